@@ -1,0 +1,112 @@
+#include "platform/BusyLayer.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include <cmath>
+
+namespace {
+constexpr char kLayerName[] = "quendraBusyLayer";
+constexpr int kSpokes = 12;
+constexpr int kSpinnerSize = 37; // points, the large spinner
+constexpr int kStepMs = 80;
+constexpr int kLayerAlpha = 77;  // 30 % black
+} // namespace
+
+BusyLayer::BusyLayer(QWidget* view) : QWidget(view)
+{
+    setObjectName(QLatin1String(kLayerName));
+    setAttribute(Qt::WA_NoMousePropagation);
+    view->installEventFilter(this);
+    setGeometry(view->rect());
+}
+
+BusyLayer* BusyLayer::over(QWidget* view)
+{
+    return view ? view->findChild<BusyLayer*>(QLatin1String(kLayerName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+BusyLayer* BusyLayer::showOver(QWidget* view)
+{
+    if (!view) {
+        return nullptr;
+    }
+    BusyLayer* layer = over(view);
+    if (!layer) {
+        layer = new BusyLayer(view);
+    }
+    layer->setGeometry(view->rect());
+    layer->show();
+    layer->raise();
+    if (!layer->timerId) {
+        layer->timerId = layer->startTimer(kStepMs);
+    }
+    return layer;
+}
+
+void BusyLayer::hideOver(QWidget* view)
+{
+    if (BusyLayer* layer = over(view)) {
+        layer->hide();
+        layer->setParent(nullptr);
+        layer->deleteLater();
+    }
+}
+
+bool BusyLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BusyLayer::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == timerId) {
+        spinnerStep = (spinnerStep + 1) % kSpokes;
+        update();
+    }
+}
+
+void BusyLayer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, kLayerAlpha));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect().center());
+    const double outer = kSpinnerSize / 2.0;
+    const double inner = outer * 0.45;
+    QPen pen(Qt::white);
+    pen.setWidthF(3.5);
+    pen.setCapStyle(Qt::RoundCap);
+    for (int i = 0; i < kSpokes; ++i) {
+        // The spoke at the current step is brightest; the ones behind it fade out.
+        const int age = (spinnerStep - i + kSpokes) % kSpokes;
+        QColor colour(Qt::white);
+        colour.setAlphaF(1.0 - 0.07 * age);
+        pen.setColor(colour);
+        painter.setPen(pen);
+        const double angle = 2.0 * M_PI * i / kSpokes;
+        painter.drawLine(QPointF(inner * std::sin(angle), -inner * std::cos(angle)),
+                         QPointF(outer * std::sin(angle), -outer * std::cos(angle)));
+    }
+}
+
+// The layer swallows every touch so that nothing under it reacts while a load runs.
+void BusyLayer::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void BusyLayer::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void BusyLayer::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+}

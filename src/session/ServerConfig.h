@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The addresses the application talks to. Each is compiled in and can be
+// replaced through an environment variable, which is how the demo and the tests
+// point the application at the sample server on 127.0.0.1.
+namespace ServerConfig {
+
+// Business server, ending in "/app/" (QUENDRA_SERVER_URL).
+QString businessBaseUrl();
+
+// Host the network check probes, "name" or "name:port" (QUENDRA_PROBE_HOST).
+QString probeHost();
+
+} // namespace ServerConfig

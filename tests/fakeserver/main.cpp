@@ -1,0 +1,59 @@
+// The sample business server as a program, for the demo:
+//     quendra-fakeserver --port 8080 [--fixtures DIR] [--variant qSoftVersion=forced]
+#include "FakeServer.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    int port = 8080;
+    QString fixtures;
+    QList<QPair<QString, QString>> variants;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString arg = args.at(i);
+        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
+        if (arg == QLatin1String("--port") && !next.isEmpty()) {
+            port = next.toInt();
+            ++i;
+        } else if (arg == QLatin1String("--fixtures") && !next.isEmpty()) {
+            fixtures = next;
+            ++i;
+        } else if (arg == QLatin1String("--variant") && next.contains(QLatin1Char('='))) {
+            variants.append({next.section(QLatin1Char('='), 0, 0), next.section(QLatin1Char('='), 1)});
+            ++i;
+        } else {
+            std::fprintf(stderr, "usage: quendra-fakeserver --port N [--fixtures DIR] [--variant type=name]...\n");
+            return 2;
+        }
+    }
+
+    FakeServer server(fixtures);
+    for (const auto& [type, name] : variants) {
+        server.setVariant(type, name);
+    }
+    if (!server.start(port)) {
+        std::fprintf(stderr, "quendra-fakeserver: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("quendra-fakeserver: serving %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+
+    // Print each request as it arrives, so that the demo shows what the application sends.
+    qsizetype printed = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const auto requests = server.requests();
+        for (; printed < requests.size(); ++printed) {
+            std::printf("%s %s\n", qPrintable(requests.at(printed).method), requests.at(printed).target.constData());
+        }
+        std::fflush(stdout);
+    });
+    poll.start(200);
+    return app.exec();
+}

@@ -1,0 +1,79 @@
+#include "TestEnvironment.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/HttpClient.h"
+#include "platform/Pause.h"
+#include "platform/SettingsStore.h"
+#include "session/User.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+constexpr int kTestStallSeconds = 3;
+}
+
+TestEnvironment::TestEnvironment()
+{
+    // Each test process gets its own configuration and data folders, so parallel
+    // test runs never share a settings file.
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    Pause::setScale(0);
+    HttpClient::setStallSeconds(kTestStallSeconds);
+    if (!fake.start()) {
+        qFatal("the sample server could not start");
+    }
+    qputenv("QUENDRA_SERVER_URL", fake.baseUrl().toUtf8());
+    qputenv("QUENDRA_PROBE_HOST", fake.hostAndPort().toUtf8());
+    reset();
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    fake.stop();
+}
+
+void TestEnvironment::reset()
+{
+    QFile::remove(SettingsStore::fileName());
+    AlertPresenter::clearHistory();
+    fake.reset();
+    fake.clearRequests();
+}
+
+void TestEnvironment::storeSession(const QJsonArray& reply, bool alsoAsApp)
+{
+    QStringList keys{QStringLiteral("userInfo")};
+    if (alsoAsApp) {
+        keys << QStringLiteral("userInfoApp");
+    }
+    User::storeReply(reply, keys);
+}
+
+QJsonArray TestEnvironment::sessionRecord(const QString& areaId, const QString& staffId, const QString& managerId,
+                                          const QString& latnId)
+{
+    QJsonObject record{{QStringLiteral("areaID"), areaId},       {QStringLiteral("staffID"), staffId},
+                       {QStringLiteral("managerID"), managerId}, {QStringLiteral("latnId"), latnId},
+                       {QStringLiteral("staffName"), QStringLiteral("王晓明")},
+                       {QStringLiteral("areaName"), QStringLiteral("玄武区分局")},
+                       {QStringLiteral("managerTypeID"), QStringLiteral("1")},
+                       {QStringLiteral("managerTypeName"), QStringLiteral("客户经理")},
+                       {QStringLiteral("salesManagerType"), QStringLiteral("1")}};
+    return QJsonArray{record};
+}
+
+QByteArray TestEnvironment::query(const QString& servlet, int n) const
+{
+    const auto requests = fake.requests(servlet);
+    if (n < 0 || n >= requests.size()) {
+        return QByteArray();
+    }
+    const QByteArray target = requests.at(n).target;
+    const int mark = target.indexOf('?');
+    return mark < 0 ? QByteArray() : target.mid(mark + 1);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "FakeServer.h"
+
+#include <QJsonArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// What every screen test needs: settings in a temporary folder of its own
+// (tests run in parallel), pauses at zero,
+// the sample server started on a free port with the application pointed at it
+// (business server and network probe), a short stall limit so that silent
+// routes do not slow the run, and an empty alert history.
+//
+//     TestEnvironment env;            // in initTestCase()
+//     env.server().setFault(...);
+//     env.storeSession(records);      // "userInfo" and "userInfoApp"
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    FakeServer& server() { return fake; }
+    QString baseUrl() const { return fake.baseUrl(); }
+
+    // Removes every stored setting and forgets alerts, requests and server faults.
+    void reset();
+
+    // Stores a login reply as the current session (both keys by default).
+    static void storeSession(const QJsonArray& reply, bool alsoAsApp = true);
+    // A one-record login reply with the given identifiers.
+    static QJsonArray sessionRecord(const QString& areaId, const QString& staffId, const QString& managerId,
+                                    const QString& latnId);
+
+    // The raw query (after "?") of the n-th request the server received for a servlet.
+    QByteArray query(const QString& servlet, int n = 0) const;
+
+private:
+    QTemporaryDir home; // settings and documents of this test process only
+    FakeServer fake;
+};
