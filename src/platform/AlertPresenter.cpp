@@ -10,25 +10,22 @@
 
 namespace {
 
-constexpr int kPanelWidth = 280;      // points
-constexpr int kButtonHeight = 44;     // points
-constexpr int kPanelRadius = 12;      // points
-constexpr int kBackdropAlpha = 77;    // 30 % black
+constexpr int kPanelWidth = 280;   // points
+constexpr int kButtonHeight = 44;  // points
+constexpr int kPanelRadius = 12;   // points
+constexpr int kBackdropAlpha = 77; // 30 % black
 
-QList<QPointer<AlertView>>& liveAlerts()
-{
+QList<QPointer<AlertView>>& liveAlerts() {
     static QList<QPointer<AlertView>> alerts;
     return alerts;
 }
 
-QList<AlertPresenter::Record>& shownRecords()
-{
+QList<AlertPresenter::Record>& shownRecords() {
     static QList<AlertPresenter::Record> records;
     return records;
 }
 
-QWidget* hostFor(QWidget* over)
-{
+QWidget* hostFor(QWidget* over) {
     if (over) {
         return over->window();
     }
@@ -49,8 +46,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -64,8 +60,7 @@ protected:
 AlertView::AlertView(QWidget* host, const QString& title, const QString& message, const QStringList& buttons,
                      int tag, Callback callback)
     : QWidget(host), titleText(title), messageText(message), buttonTexts(buttons), alertTag(tag),
-      done(std::move(callback))
-{
+      done(std::move(callback)) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (!host) {
         setWindowFlags(Qt::FramelessWindowHint);
@@ -77,8 +72,7 @@ AlertView::AlertView(QWidget* host, const QString& title, const QString& message
     fitToHost();
 }
 
-void AlertView::buildLayout()
-{
+void AlertView::buildLayout() {
     auto* panel = new AlertPanel(this);
     panel->setObjectName(QStringLiteral("alertPanel"));
     auto* column = new QVBoxLayout(panel);
@@ -126,8 +120,7 @@ void AlertView::buildLayout()
     panel->adjustSize();
 }
 
-void AlertView::fitToHost()
-{
+void AlertView::fitToHost() {
     if (parentWidget()) {
         setGeometry(parentWidget()->rect());
     }
@@ -137,16 +130,14 @@ void AlertView::fitToHost()
     }
 }
 
-bool AlertView::eventFilter(QObject* watched, QEvent* event)
-{
+bool AlertView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         fitToHost();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void AlertView::press(int index)
-{
+void AlertView::press(int index) {
     if (pressed) {
         return;
     }
@@ -160,8 +151,7 @@ void AlertView::press(int index)
     }
 }
 
-bool AlertView::pressButton(const QString& text)
-{
+bool AlertView::pressButton(const QString& text) {
     const int index = buttonTexts.indexOf(text);
     if (index < 0) {
         return false;
@@ -171,8 +161,7 @@ bool AlertView::pressButton(const QString& text)
 }
 
 AlertView* AlertPresenter::show(QWidget* over, const QString& title, const QString& message,
-                                const QStringList& buttons, int tag, AlertView::Callback callback)
-{
+                                const QStringList& buttons, int tag, AlertView::Callback callback) {
     auto* alert = new AlertView(hostFor(over), title, message, buttons, tag, std::move(callback));
     QPalette palette = alert->palette();
     palette.setColor(QPalette::Window, QColor(0, 0, 0, kBackdropAlpha));
@@ -186,13 +175,11 @@ AlertView* AlertPresenter::show(QWidget* over, const QString& title, const QStri
     return alert;
 }
 
-AlertView* AlertPresenter::tip(QWidget* over, const QString& message, AlertView::Callback callback)
-{
+AlertView* AlertPresenter::tip(QWidget* over, const QString& message, AlertView::Callback callback) {
     return show(over, QStringLiteral("提示"), message, {QStringLiteral("知道了")}, 0, std::move(callback));
 }
 
-QList<AlertView*> AlertPresenter::visible()
-{
+QList<AlertView*> AlertPresenter::visible() {
     QList<AlertView*> result;
     auto& alerts = liveAlerts();
     alerts.removeIf([](const QPointer<AlertView>& a) { return a.isNull(); });
@@ -204,18 +191,15 @@ QList<AlertView*> AlertPresenter::visible()
     return result;
 }
 
-AlertView* AlertPresenter::current()
-{
+AlertView* AlertPresenter::current() {
     const QList<AlertView*> alerts = visible();
     return alerts.isEmpty() ? nullptr : alerts.last();
 }
 
-QList<AlertPresenter::Record> AlertPresenter::history()
-{
+QList<AlertPresenter::Record> AlertPresenter::history() {
     return shownRecords();
 }
 
-void AlertPresenter::clearHistory()
-{
+void AlertPresenter::clearHistory() {
     shownRecords().clear();
 }

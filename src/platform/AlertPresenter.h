@@ -15,8 +15,8 @@ class AlertView : public QWidget {
 public:
     using Callback = std::function<void(int)>;
 
-    AlertView(QWidget* host, const QString& title, const QString& message, const QStringList& buttons, int tag,
-              Callback callback);
+    AlertView(QWidget* host, const QString& title, const QString& message, const QStringList& buttons,
+              int tag, Callback callback);
 
     QString title() const { return titleText; }
     QString message() const { return messageText; }
@@ -56,8 +56,8 @@ public:
     };
 
     // Shows an alert over the window of `over` (the active window when null).
-    static AlertView* show(QWidget* over, const QString& title, const QString& message, const QStringList& buttons,
-                           int tag = 0, AlertView::Callback callback = {});
+    static AlertView* show(QWidget* over, const QString& title, const QString& message,
+                           const QStringList& buttons, int tag = 0, AlertView::Callback callback = {});
 
     // The common notice: title "提示", one button "知道了".
     static AlertView* tip(QWidget* over, const QString& message, AlertView::Callback callback = {});

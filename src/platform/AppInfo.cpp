@@ -4,33 +4,28 @@
 
 namespace {
 
-QMutex& lock()
-{
+QMutex& lock() {
     static QMutex mutex;
     return mutex;
 }
 
-QString& overriddenVersion()
-{
+QString& overriddenVersion() {
     static QString version;
     return version;
 }
 
 } // namespace
 
-QString AppInfo::bundleVersion()
-{
+QString AppInfo::bundleVersion() {
     QMutexLocker locker(&lock());
     return overriddenVersion().isEmpty() ? QStringLiteral(QUENDRA_VERSION) : overriddenVersion();
 }
 
-QString AppInfo::displayName()
-{
+QString AppInfo::displayName() {
     return QStringLiteral("Quendra");
 }
 
-void AppInfo::setBundleVersion(const QString& version)
-{
+void AppInfo::setBundleVersion(const QString& version) {
     QMutexLocker locker(&lock());
     overriddenVersion() = version;
 }

@@ -12,24 +12,22 @@ constexpr char kLayerName[] = "quendraBusyLayer";
 constexpr int kSpokes = 12;
 constexpr int kSpinnerSize = 37; // points, the large spinner
 constexpr int kStepMs = 80;
-constexpr int kLayerAlpha = 77;  // 30 % black
+constexpr int kLayerAlpha = 77; // 30 % black
 } // namespace
 
-BusyLayer::BusyLayer(QWidget* view) : QWidget(view)
-{
+BusyLayer::BusyLayer(QWidget* view) : QWidget(view) {
     setObjectName(QLatin1String(kLayerName));
     setAttribute(Qt::WA_NoMousePropagation);
     view->installEventFilter(this);
     setGeometry(view->rect());
 }
 
-BusyLayer* BusyLayer::over(QWidget* view)
-{
-    return view ? view->findChild<BusyLayer*>(QLatin1String(kLayerName), Qt::FindDirectChildrenOnly) : nullptr;
+BusyLayer* BusyLayer::over(QWidget* view) {
+    return view ? view->findChild<BusyLayer*>(QLatin1String(kLayerName), Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
-BusyLayer* BusyLayer::showOver(QWidget* view)
-{
+BusyLayer* BusyLayer::showOver(QWidget* view) {
     if (!view) {
         return nullptr;
     }
@@ -46,8 +44,7 @@ BusyLayer* BusyLayer::showOver(QWidget* view)
     return layer;
 }
 
-void BusyLayer::hideOver(QWidget* view)
-{
+void BusyLayer::hideOver(QWidget* view) {
     if (BusyLayer* layer = over(view)) {
         layer->hide();
         layer->setParent(nullptr);
@@ -55,24 +52,21 @@ void BusyLayer::hideOver(QWidget* view)
     }
 }
 
-bool BusyLayer::eventFilter(QObject* watched, QEvent* event)
-{
+bool BusyLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void BusyLayer::timerEvent(QTimerEvent* event)
-{
+void BusyLayer::timerEvent(QTimerEvent* event) {
     if (event->timerId() == timerId) {
         spinnerStep = (spinnerStep + 1) % kSpokes;
         update();
     }
 }
 
-void BusyLayer::paintEvent(QPaintEvent*)
-{
+void BusyLayer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, kLayerAlpha));
     painter.setRenderHint(QPainter::Antialiasing);
@@ -96,17 +90,14 @@ void BusyLayer::paintEvent(QPaintEvent*)
 }
 
 // The layer swallows every touch so that nothing under it reacts while a load runs.
-void BusyLayer::mousePressEvent(QMouseEvent* event)
-{
+void BusyLayer::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void BusyLayer::mouseReleaseEvent(QMouseEvent* event)
-{
+void BusyLayer::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void BusyLayer::wheelEvent(QWheelEvent* event)
-{
+void BusyLayer::wheelEvent(QWheelEvent* event) {
     event->accept();
 }

@@ -14,21 +14,18 @@ namespace {
 constexpr int kDefaultStallSeconds = 60; // the platform's default for a synchronous read
 std::atomic<int> stallLimitSeconds{kDefaultStallSeconds};
 
-void ensureCurlInitialised()
-{
+void ensureCurlInitialised() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* userData)
-{
+size_t appendBody(char* data, size_t size, size_t count, void* userData) {
     auto* body = static_cast<QByteArray*>(userData);
     body->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
 
-void applyCommonOptions(CURL* curl, const QByteArray& url, QByteArray* body, char* errorBuffer)
-{
+void applyCommonOptions(CURL* curl, const QByteArray& url, QByteArray* body, char* errorBuffer) {
     const long stall = stallLimitSeconds.load();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
@@ -42,8 +39,7 @@ void applyCommonOptions(CURL* curl, const QByteArray& url, QByteArray* body, cha
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 }
 
-HttpResponse perform(CURL* curl, const QByteArray& body, CURLcode code, const char* errorBuffer)
-{
+HttpResponse perform(CURL* curl, const QByteArray& body, CURLcode code, const char* errorBuffer) {
     HttpResponse response;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     if (code != CURLE_OK) {
@@ -60,8 +56,7 @@ HttpResponse perform(CURL* curl, const QByteArray& body, CURLcode code, const ch
 
 // Results go to the GUI thread through the application object, which outlives
 // every screen; the guard is checked there, where the receiver lives.
-void deliver(QPointer<QObject> receiver, HttpClient::Callback done, HttpResponse response)
-{
+void deliver(QPointer<QObject> receiver, HttpClient::Callback done, HttpResponse response) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         return;
@@ -78,18 +73,15 @@ void deliver(QPointer<QObject> receiver, HttpClient::Callback done, HttpResponse
 
 } // namespace
 
-int HttpClient::stallSeconds()
-{
+int HttpClient::stallSeconds() {
     return stallLimitSeconds.load();
 }
 
-void HttpClient::setStallSeconds(int seconds)
-{
+void HttpClient::setStallSeconds(int seconds) {
     stallLimitSeconds.store(seconds > 0 ? seconds : kDefaultStallSeconds);
 }
 
-HttpResponse HttpClient::get(const QByteArray& url)
-{
+HttpResponse HttpClient::get(const QByteArray& url) {
     ensureCurlInitialised();
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -106,8 +98,7 @@ HttpResponse HttpClient::get(const QByteArray& url)
 }
 
 HttpResponse HttpClient::postMultipart(const QByteArray& url, const QList<HttpFormPart>& parts,
-                                       int timeoutSeconds)
-{
+                                       int timeoutSeconds) {
     ensureCurlInitialised();
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -141,18 +132,17 @@ HttpResponse HttpClient::postMultipart(const QByteArray& url, const QList<HttpFo
     return response;
 }
 
-void HttpClient::getAsync(const QByteArray& url, QObject* receiver, Callback done)
-{
+void HttpClient::getAsync(const QByteArray& url, QObject* receiver, Callback done) {
     QPointer<QObject> guard(receiver);
     QThreadPool::globalInstance()->start(
         [url, guard, done = std::move(done)]() mutable { deliver(guard, std::move(done), get(url)); });
 }
 
-void HttpClient::postMultipartAsync(const QByteArray& url, const QList<HttpFormPart>& parts, int timeoutSeconds,
-                                    QObject* receiver, Callback done)
-{
+void HttpClient::postMultipartAsync(const QByteArray& url, const QList<HttpFormPart>& parts,
+                                    int timeoutSeconds, QObject* receiver, Callback done) {
     QPointer<QObject> guard(receiver);
-    QThreadPool::globalInstance()->start([url, parts, timeoutSeconds, guard, done = std::move(done)]() mutable {
-        deliver(guard, std::move(done), postMultipart(url, parts, timeoutSeconds));
-    });
+    QThreadPool::globalInstance()->start(
+        [url, parts, timeoutSeconds, guard, done = std::move(done)]() mutable {
+            deliver(guard, std::move(done), postMultipart(url, parts, timeoutSeconds));
+        });
 }

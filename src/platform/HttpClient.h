@@ -13,10 +13,10 @@
 // same call on the global thread pool and hand the result to the GUI thread,
 // dropping it when the receiver is gone.
 struct HttpResponse {
-    bool ok = false;  // a complete response arrived with a 2xx status
-    long status = 0;  // HTTP status, 0 when nothing arrived
+    bool ok = false; // a complete response arrived with a 2xx status
+    long status = 0; // HTTP status, 0 when nothing arrived
     QByteArray body;
-    QString error;    // transport error text when nothing usable arrived
+    QString error; // transport error text when nothing usable arrived
 };
 
 struct HttpFormPart {

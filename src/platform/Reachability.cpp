@@ -7,8 +7,7 @@ namespace {
 
 // Mobile-network links show up as point-to-point or phonet interfaces; any other
 // active link counts as the local wireless network, as it does on the tablet.
-bool onlyMobileLinks()
-{
+bool onlyMobileLinks() {
     bool sawMobile = false;
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& iface : interfaces) {
@@ -29,8 +28,7 @@ bool onlyMobileLinks()
 
 } // namespace
 
-Reachability::Reachability(const QString& hostAndPort)
-{
+Reachability::Reachability(const QString& hostAndPort) {
     const int colon = hostAndPort.lastIndexOf(QLatin1Char(':'));
     bool portOk = false;
     const int parsedPort = colon > 0 ? hostAndPort.mid(colon + 1).toInt(&portOk) : 0;
@@ -42,8 +40,7 @@ Reachability::Reachability(const QString& hostAndPort)
     }
 }
 
-Reachability::Status Reachability::currentStatus() const
-{
+Reachability::Status Reachability::currentStatus() const {
     if (host.isEmpty()) {
         return NotReachable;
     }

@@ -10,59 +10,50 @@
 
 namespace {
 
-QMutex& writeLock()
-{
+QMutex& writeLock() {
     static QMutex lock;
     return lock;
 }
 
-QSettings openStore()
-{
+QSettings openStore() {
     return QSettings(SettingsStore::fileName(), QSettings::IniFormat);
 }
 
 // The file holds the login reply, so only its owner may read it. QSettings
 // replaces the file on each write, which is why this runs after every sync.
-void syncAndRestrict(QSettings& settings)
-{
+void syncAndRestrict(QSettings& settings) {
     settings.sync();
     QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QString toJsonText(const QJsonDocument& doc)
-{
+QString toJsonText(const QJsonDocument& doc) {
     return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
 }
 
 } // namespace
 
-QString SettingsStore::fileName()
-{
+QString SettingsStore::fileName() {
     // Resolved on each call so that tests in QStandardPaths test mode get their own folder.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return base + QStringLiteral("/Quendra/Quendra.ini");
 }
 
-bool SettingsStore::contains(const QString& key)
-{
+bool SettingsStore::contains(const QString& key) {
     return openStore().contains(key);
 }
 
-void SettingsStore::remove(const QString& key)
-{
+void SettingsStore::remove(const QString& key) {
     QMutexLocker locker(&writeLock());
     QSettings settings = openStore();
     settings.remove(key);
     syncAndRestrict(settings);
 }
 
-QVariant SettingsStore::value(const QString& key)
-{
+QVariant SettingsStore::value(const QString& key) {
     return openStore().value(key);
 }
 
-void SettingsStore::setValue(const QString& key, const QVariant& value)
-{
+void SettingsStore::setValue(const QString& key, const QVariant& value) {
     QMutexLocker locker(&writeLock());
     QDir().mkpath(QFileInfo(fileName()).absolutePath());
     QSettings settings = openStore();
@@ -70,19 +61,16 @@ void SettingsStore::setValue(const QString& key, const QVariant& value)
     syncAndRestrict(settings);
 }
 
-QString SettingsStore::string(const QString& key, const QString& fallback)
-{
+QString SettingsStore::string(const QString& key, const QString& fallback) {
     const QVariant v = value(key);
     return v.isValid() ? v.toString() : fallback;
 }
 
-void SettingsStore::setString(const QString& key, const QString& value)
-{
+void SettingsStore::setString(const QString& key, const QString& value) {
     setValue(key, value);
 }
 
-bool SettingsStore::boolean(const QString& key, bool fallback)
-{
+bool SettingsStore::boolean(const QString& key, bool fallback) {
     const QVariant v = value(key);
     if (!v.isValid()) {
         return fallback;
@@ -91,13 +79,11 @@ bool SettingsStore::boolean(const QString& key, bool fallback)
     return text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("yes");
 }
 
-void SettingsStore::setBool(const QString& key, bool value)
-{
+void SettingsStore::setBool(const QString& key, bool value) {
     setValue(key, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QJsonArray SettingsStore::array(const QString& key)
-{
+QJsonArray SettingsStore::array(const QString& key) {
     const QString text = string(key);
     if (text.isEmpty()) {
         return {};
@@ -106,18 +92,15 @@ QJsonArray SettingsStore::array(const QString& key)
     return doc.isArray() ? doc.array() : QJsonArray();
 }
 
-void SettingsStore::setArray(const QString& key, const QJsonArray& value)
-{
+void SettingsStore::setArray(const QString& key, const QJsonArray& value) {
     setValue(key, toJsonText(QJsonDocument(value)));
 }
 
-QJsonObject SettingsStore::object(const QString& key)
-{
+QJsonObject SettingsStore::object(const QString& key) {
     const QJsonDocument doc = QJsonDocument::fromJson(string(key).toUtf8());
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 
-void SettingsStore::setObject(const QString& key, const QJsonObject& value)
-{
+void SettingsStore::setObject(const QString& key, const QJsonObject& value) {
     setValue(key, toJsonText(QJsonDocument(value)));
 }

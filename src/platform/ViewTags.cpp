@@ -7,20 +7,17 @@ namespace {
 constexpr char kTagProperty[] = "quendraViewTag";
 }
 
-void setViewTag(QWidget* view, int tag)
-{
+void setViewTag(QWidget* view, int tag) {
     if (view) {
         view->setProperty(kTagProperty, tag);
     }
 }
 
-int viewTag(const QWidget* view)
-{
+int viewTag(const QWidget* view) {
     return view ? view->property(kTagProperty).toInt() : 0;
 }
 
-QWidget* viewWithTag(QWidget* view, int tag)
-{
+QWidget* viewWithTag(QWidget* view, int tag) {
     if (!view) {
         return nullptr;
     }

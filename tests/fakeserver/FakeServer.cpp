@@ -16,20 +16,17 @@ namespace {
 constexpr int kSilentLimitMs = 120000; // a silent route gives up after two minutes at most
 std::atomic<bool> stopping{false};
 
-QString routeKey(const QString& servlet, const QString& type)
-{
+QString routeKey(const QString& servlet, const QString& type) {
     return servlet + QLatin1Char('|') + type;
 }
 
-QString decode(const std::string& part)
-{
+QString decode(const std::string& part) {
     QByteArray bytes = QByteArray::fromStdString(part);
     bytes.replace('+', ' '); // form encoding, as the server's servlet container reads it
     return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
 }
 
-QByteArray contentTypeFor(const QString& path)
-{
+QByteArray contentTypeFor(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
         return "text/html; charset=utf-8";
@@ -52,25 +49,20 @@ QByteArray contentTypeFor(const QString& path)
 } // namespace
 
 FakeServer::FakeServer(const QString& fixturesDir)
-    : fixtures(fixturesDir.isEmpty() ? QStringLiteral(QUENDRA_FIXTURES_DIR) : fixturesDir)
-{
-}
+    : fixtures(fixturesDir.isEmpty() ? QStringLiteral(QUENDRA_FIXTURES_DIR) : fixturesDir) {}
 
-FakeServer::~FakeServer()
-{
+FakeServer::~FakeServer() {
     stop();
 }
 
-bool FakeServer::isLogParameter(const QString& name)
-{
-    static const QStringList names = {QStringLiteral("queryAreaId"), QStringLiteral("logStaffId"),
+bool FakeServer::isLogParameter(const QString& name) {
+    static const QStringList names = {QStringLiteral("queryAreaId"),  QStringLiteral("logStaffId"),
                                       QStringLiteral("logManagerId"), QStringLiteral("logLatnId"),
-                                      QStringLiteral("sysVersion"), QStringLiteral("terminalType")};
+                                      QStringLiteral("sysVersion"),   QStringLiteral("terminalType")};
     return names.contains(name);
 }
 
-QString FakeServer::queryType(const QMap<QString, QString>& params)
-{
+QString FakeServer::queryType(const QMap<QString, QString>& params) {
     for (const char* key : {"queryType", "QType", "qType"}) {
         const QString value = params.value(QLatin1String(key));
         if (!value.isEmpty()) {
@@ -80,8 +72,7 @@ QString FakeServer::queryType(const QMap<QString, QString>& params)
     return QStringLiteral("_");
 }
 
-bool FakeServer::start(int port)
-{
+bool FakeServer::start(int port) {
     stopping = false;
     server = std::make_unique<httplib::Server>();
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
@@ -91,9 +82,9 @@ bool FakeServer::start(int port)
         request.target = QByteArray::fromStdString(req.target);
         request.body = QByteArray::fromStdString(req.body);
         for (const auto& [name, file] : req.files) {
-            request.parts.append(FormPart{QString::fromStdString(file.name), QString::fromStdString(file.filename),
-                                          QString::fromStdString(file.content_type),
-                                          QByteArray::fromStdString(file.content)});
+            request.parts.append(
+                FormPart{QString::fromStdString(file.name), QString::fromStdString(file.filename),
+                         QString::fromStdString(file.content_type), QByteArray::fromStdString(file.content)});
         }
         const int query = request.target.indexOf('?');
         if (query >= 0) {
@@ -130,8 +121,8 @@ bool FakeServer::start(int port)
         }
         if (reply.drop) {
             // Promise a body, then close the connection before sending it.
-            res.set_content_provider(
-                64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+            res.set_content_provider(64, "application/json",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
         res.status = reply.status;
@@ -159,8 +150,7 @@ bool FakeServer::start(int port)
     return true;
 }
 
-void FakeServer::stop()
-{
+void FakeServer::stop() {
     stopping = true;
     if (server) {
         server->stop();
@@ -171,24 +161,20 @@ void FakeServer::stop()
     server.reset();
 }
 
-QString FakeServer::baseUrl() const
-{
+QString FakeServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1/app/").arg(boundPort);
 }
 
-QString FakeServer::hostAndPort() const
-{
+QString FakeServer::hostAndPort() const {
     return QStringLiteral("127.0.0.1:%1").arg(boundPort);
 }
 
-QList<FakeServer::Request> FakeServer::requests() const
-{
+QList<FakeServer::Request> FakeServer::requests() const {
     QMutexLocker locker(&lock);
     return received;
 }
 
-QList<FakeServer::Request> FakeServer::requests(const QString& servlet) const
-{
+QList<FakeServer::Request> FakeServer::requests(const QString& servlet) const {
     QList<Request> matching;
     for (const Request& request : requests()) {
         if (request.servlet == servlet) {
@@ -198,38 +184,32 @@ QList<FakeServer::Request> FakeServer::requests(const QString& servlet) const
     return matching;
 }
 
-void FakeServer::clearRequests()
-{
+void FakeServer::clearRequests() {
     QMutexLocker locker(&lock);
     received.clear();
 }
 
-void FakeServer::setFault(const QString& servlet, const QString& type, Fault fault)
-{
+void FakeServer::setFault(const QString& servlet, const QString& type, Fault fault) {
     QMutexLocker locker(&lock);
     faults.insert(routeKey(servlet, type), fault);
 }
 
-void FakeServer::setDelay(const QString& servlet, const QString& type, int milliseconds)
-{
+void FakeServer::setDelay(const QString& servlet, const QString& type, int milliseconds) {
     QMutexLocker locker(&lock);
     delays.insert(routeKey(servlet, type), milliseconds);
 }
 
-void FakeServer::setReply(const QString& servlet, const QString& type, const QByteArray& body)
-{
+void FakeServer::setReply(const QString& servlet, const QString& type, const QByteArray& body) {
     QMutexLocker locker(&lock);
     replies.insert(routeKey(servlet, type), body);
 }
 
-void FakeServer::setVariant(const QString& type, const QString& variant)
-{
+void FakeServer::setVariant(const QString& type, const QString& variant) {
     QMutexLocker locker(&lock);
     variants.insert(type, variant);
 }
 
-void FakeServer::reset()
-{
+void FakeServer::reset() {
     QMutexLocker locker(&lock);
     faults.clear();
     delays.clear();
@@ -237,14 +217,14 @@ void FakeServer::reset()
     variants.clear();
 }
 
-FakeServer::Answer FakeServer::answer(const Request& request) const
-{
+FakeServer::Answer FakeServer::answer(const Request& request) const {
     Answer reply;
     const QString type = queryType(request.params);
     Fault fault = Fault::None;
     {
         QMutexLocker locker(&lock);
-        for (const QString& key : {routeKey(request.servlet, type), routeKey(request.servlet, QStringLiteral("*"))}) {
+        for (const QString& key :
+             {routeKey(request.servlet, type), routeKey(request.servlet, QStringLiteral("*"))}) {
             if (fault == Fault::None && faults.contains(key)) {
                 fault = faults.value(key);
             }
@@ -298,15 +278,15 @@ FakeServer::Answer FakeServer::answer(const Request& request) const
     return reply;
 }
 
-QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType) const
-{
+QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType) const {
     const QString root = QDir(fixtures + QStringLiteral("/static")).canonicalPath();
     if (root.isEmpty()) {
         return QByteArray();
     }
     const QString candidate = QFileInfo(root + path).canonicalFilePath();
     // Only files inside the static folder are served.
-    if (candidate.isEmpty() || !candidate.startsWith(root + QLatin1Char('/')) || !QFileInfo(candidate).isFile()) {
+    if (candidate.isEmpty() || !candidate.startsWith(root + QLatin1Char('/')) ||
+        !QFileInfo(candidate).isFile()) {
         return QByteArray();
     }
     QFile file(candidate);
@@ -317,8 +297,7 @@ QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType) 
     return file.readAll();
 }
 
-QByteArray FakeServer::fixtureFor(const Request& request) const
-{
+QByteArray FakeServer::fixtureFor(const Request& request) const {
     if (request.servlet.isEmpty() || request.servlet.contains(QLatin1Char('/')) ||
         request.servlet.contains(QLatin1String(".."))) {
         return QByteArray();
@@ -354,7 +333,8 @@ QByteArray FakeServer::fixtureFor(const Request& request) const
             const int eq = condition.indexOf(QLatin1Char('='));
             const QString name = eq < 0 ? condition : condition.left(eq);
             const QString value = eq < 0 ? QString() : condition.mid(eq + 1);
-            if (isLogParameter(name) || !request.params.contains(name) || request.params.value(name) != value) {
+            if (isLogParameter(name) || !request.params.contains(name) ||
+                request.params.value(name) != value) {
                 matches = false;
                 break;
             }

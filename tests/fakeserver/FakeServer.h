@@ -38,13 +38,13 @@ public:
 
     struct Request {
         QString method;
-        QString path;       // e.g. "/app/JSONData"
-        QByteArray target;  // raw path and query as received
-        QString servlet;    // e.g. "JSONData"
+        QString path;                         // e.g. "/app/JSONData"
+        QByteArray target;                    // raw path and query as received
+        QString servlet;                      // e.g. "JSONData"
         QList<QPair<QString, QString>> items; // decoded query parameters, in order
         QMap<QString, QString> params;        // the same, by name
-        QByteArray body;          // raw body of a plain POST
-        QList<FormPart> parts;    // fields and files of a multipart POST
+        QByteArray body;                      // raw body of a plain POST
+        QList<FormPart> parts;                // fields and files of a multipart POST
 
         QString param(const QString& name) const { return params.value(name); }
     };

@@ -8,8 +8,7 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     int port = 8080;
@@ -28,7 +27,8 @@ int main(int argc, char* argv[])
             variants.append({next.section(QLatin1Char('='), 0, 0), next.section(QLatin1Char('='), 1)});
             ++i;
         } else {
-            std::fprintf(stderr, "usage: quendra-fakeserver --port N [--fixtures DIR] [--variant type=name]...\n");
+            std::fprintf(stderr,
+                         "usage: quendra-fakeserver --port N [--fixtures DIR] [--variant type=name]...\n");
             return 2;
         }
     }
@@ -50,7 +50,8 @@ int main(int argc, char* argv[])
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const auto requests = server.requests();
         for (; printed < requests.size(); ++printed) {
-            std::printf("%s %s\n", qPrintable(requests.at(printed).method), requests.at(printed).target.constData());
+            std::printf("%s %s\n", qPrintable(requests.at(printed).method),
+                        requests.at(printed).target.constData());
         }
         std::fflush(stdout);
     });

@@ -19,12 +19,12 @@ class PlatformTest : public QObject {
 private slots:
     void init() { env.reset(); }
 
-    void settings_storeKindsAsText()
-    {
+    void settings_storeKindsAsText() {
         SettingsStore::setArray("userInfo", QJsonArray{QJsonObject{{"managerID", "M1"}}});
         SettingsStore::setBool("autoLogin", true);
         SettingsStore::setString("userName", "王,晓明");
-        QCOMPARE(SettingsStore::array("userInfo").first().toObject().value("managerID").toString(), QStringLiteral("M1"));
+        QCOMPARE(SettingsStore::array("userInfo").first().toObject().value("managerID").toString(),
+                 QStringLiteral("M1"));
         QCOMPARE(SettingsStore::boolean("autoLogin"), true);
         QCOMPARE(SettingsStore::string("userName"), QStringLiteral("王,晓明"));
         QVERIFY(SettingsStore::array("userName").isEmpty()); // text that is no JSON array
@@ -36,8 +36,8 @@ private slots:
         const QByteArray ini = file.readAll();
         QVERIFY(ini.contains("autoLogin=true"));
         QVERIFY(ini.contains("managerID"));
-        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                       QFileDevice::WriteOther),
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                       QFileDevice::WriteGroup | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
 
         SettingsStore::remove("userInfo");
@@ -45,8 +45,7 @@ private slots:
         QVERIFY(SettingsStore::contains("autoLogin"));
     }
 
-    void viewTags_findDepthFirst()
-    {
+    void viewTags_findDepthFirst() {
         QWidget root;
         auto* a = new QWidget(&root);
         auto* b = new QWidget(a);
@@ -59,8 +58,7 @@ private slots:
         QCOMPARE(viewTag(a), 0);
     }
 
-    void alert_isReadableAndPressable()
-    {
+    void alert_isReadableAndPressable() {
         QWidget window;
         window.resize(1024, 748);
         window.show();
@@ -86,8 +84,7 @@ private slots:
         QVERIFY(AlertPresenter::visible().isEmpty());
     }
 
-    void busyLayer_coversAndSwallowsTouches()
-    {
+    void busyLayer_coversAndSwallowsTouches() {
         QWidget screen;
         screen.resize(954, 698);
         auto* button = new QPushButton("go", &screen);
@@ -112,8 +109,7 @@ private slots:
         QCOMPARE(clicks.count(), 1);
     }
 
-    void http_multipartPost()
-    {
+    void http_multipartPost() {
         const QByteArray jpeg("\xFF\xD8\xFF\xE0 fake picture", 18);
         const HttpResponse response = HttpClient::postMultipart(
             env.server().baseUrl().toUtf8() + "uploadHttpServlet?fileName=a.jpg",
@@ -124,15 +120,15 @@ private slots:
         QCOMPARE(received.first().method, QStringLiteral("POST"));
         const auto parts = received.first().parts;
         QCOMPARE(parts.size(), 2);
-        const auto file = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.name == "file"; });
+        const auto file =
+            std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.name == "file"; });
         QVERIFY(file != parts.end());
         QCOMPARE(file->fileName, QStringLiteral("a.jpg"));
         QCOMPARE(file->contentType, QStringLiteral("image/jpeg"));
         QCOMPARE(file->content, jpeg);
     }
 
-    void http_asyncDropsResultForClosedReceiver()
-    {
+    void http_asyncDropsResultForClosedReceiver() {
         auto* receiver = new QObject;
         bool called = false;
         env.server().setDelay("JSONData", "*", 200);

@@ -12,8 +12,7 @@ namespace {
 
 QStringList capturedLog;
 
-void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message)
-{
+void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
     capturedLog.append(message);
 }
 
@@ -23,14 +22,12 @@ class RequestHelperTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         env.reset();
         AppInfo::setBundleVersion(QStringLiteral("2.0"));
     }
 
-    void logSuffix_followsStoredSession()
-    {
+    void logSuffix_followsStoredSession() {
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("A1", "S1", "M1", "L1"));
         ApplicationGlobal helper;
         QCOMPARE(helper.getStat(), QStringLiteral("202611"));
@@ -38,7 +35,8 @@ private slots:
                  QByteArray("sType=ios&queryType=QStatCycleId&queryAreaId=A1&logStaffId=S1&logManagerId=M1"
                             "&logLatnId=L1&sysVersion=2.0&terminalType=ipad"));
 
-        ApplicationGlobal::getInfourl(ApplicationGlobal::baseUrl() + "JSONData?sType=ios&queryType=QStatCycleId");
+        ApplicationGlobal::getInfourl(ApplicationGlobal::baseUrl() +
+                                      "JSONData?sType=ios&queryType=QStatCycleId");
         QCOMPARE(env.query("JSONData", 1),
                  QByteArray("sType=ios&queryType=QStatCycleId&logStaffId=S1&logManagerId=M1&logLatnId=L1"
                             "&sysVersion=2.0&terminalType=ipad"));
@@ -48,8 +46,7 @@ private slots:
                                 "&sysVersion=2.0&terminalType=ipad"));
     }
 
-    void logSuffix_missingKeyIsWrittenAsNull()
-    {
+    void logSuffix_missingKeyIsWrittenAsNull() {
         TestEnvironment::storeSession(QJsonArray{QJsonObject{{"staffID", "S9"}}});
         ApplicationGlobal().getStat();
         QCOMPARE(env.query("JSONData"),
@@ -57,8 +54,7 @@ private slots:
                             "&logManagerId=(null)&logLatnId=(null)&sysVersion=2.0&terminalType=ipad"));
     }
 
-    void noSession_sendsNoSuffix()
-    {
+    void noSession_sendsNoSuffix() {
         ApplicationGlobal().getStat();
         QCOMPARE(env.query("JSONData"), QByteArray("sType=ios&queryType=QStatCycleId"));
         TestEnvironment::storeSession(QJsonArray());
@@ -66,28 +62,33 @@ private slots:
         QCOMPARE(env.query("JSONData", 1), QByteArray("sType=ios&queryType=QStatCycleId"));
     }
 
-    void valuesAreEscaped_data()
-    {
+    void valuesAreEscaped_data() {
         QTest::addColumn<bool>("viaGetInfourl");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("sentQuery");
         QTest::addColumn<QString>("receivedValue");
 
-        QTest::newRow("space dropped by getInfo") << false << "王 小明" << QByteArray("queryType=t&v=%E7%8E%8B%E5%B0%8F%E6%98%8E") << "王小明";
-        QTest::newRow("space kept by getInfourl") << true << "a b" << QByteArray("queryType=t&v=a%20b") << "a b";
-        QTest::newRow("plain value byte for byte") << false << "13912345678" << QByteArray("queryType=t&v=13912345678") << "13912345678";
-        QTest::newRow("ampersand and equals stay one value") << false << "A&B=C" << QByteArray("queryType=t&v=A%26B%3DC") << "A&B=C";
-        QTest::newRow("hash plus percent question") << true << "1#2+3%4?" << QByteArray("queryType=t&v=1%232%2B3%254%3F") << "1#2+3%4?";
-        QTest::newRow("quotes and brackets") << false << "\"x\"<y>" << QByteArray("queryType=t&v=%22x%22%3Cy%3E") << "\"x\"<y>";
+        QTest::newRow("space dropped by getInfo")
+            << false << "王 小明" << QByteArray("queryType=t&v=%E7%8E%8B%E5%B0%8F%E6%98%8E") << "王小明";
+        QTest::newRow("space kept by getInfourl")
+            << true << "a b" << QByteArray("queryType=t&v=a%20b") << "a b";
+        QTest::newRow("plain value byte for byte")
+            << false << "13912345678" << QByteArray("queryType=t&v=13912345678") << "13912345678";
+        QTest::newRow("ampersand and equals stay one value")
+            << false << "A&B=C" << QByteArray("queryType=t&v=A%26B%3DC") << "A&B=C";
+        QTest::newRow("hash plus percent question")
+            << true << "1#2+3%4?" << QByteArray("queryType=t&v=1%232%2B3%254%3F") << "1#2+3%4?";
+        QTest::newRow("quotes and brackets")
+            << false << "\"x\"<y>" << QByteArray("queryType=t&v=%22x%22%3Cy%3E") << "\"x\"<y>";
     }
 
-    void valuesAreEscaped()
-    {
+    void valuesAreEscaped() {
         QFETCH(bool, viaGetInfourl);
         QFETCH(QString, value);
         QFETCH(QByteArray, sentQuery);
         QFETCH(QString, receivedValue);
-        const QString url = ApplicationGlobal::baseUrl() + "JSONData?queryType=t&v=" + ApplicationGlobal::escapeValue(value);
+        const QString url =
+            ApplicationGlobal::baseUrl() + "JSONData?queryType=t&v=" + ApplicationGlobal::escapeValue(value);
         if (viaGetInfourl) {
             ApplicationGlobal::getInfourl(url);
         } else {
@@ -97,8 +98,7 @@ private slots:
         QCOMPARE(env.server().requests().value(0).param("v"), receivedValue);
     }
 
-    void failedReplies_giveNothing_data()
-    {
+    void failedReplies_giveNothing_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<bool>("nothing");
         QTest::newRow("empty array stays an array") << int(FakeServer::Fault::EmptyArray) << false;
@@ -108,13 +108,13 @@ private slots:
         QTest::newRow("no answer") << int(FakeServer::Fault::Silent) << true;
     }
 
-    void failedReplies_giveNothing()
-    {
+    void failedReplies_giveNothing() {
         QFETCH(int, fault);
         QFETCH(bool, nothing);
         env.server().setFault("JSONData", "QStatCycleId", FakeServer::Fault(fault));
         ApplicationGlobal helper;
-        const QJsonValue reply = helper.getInfo(ApplicationGlobal::baseUrl() + "JSONData?sType=ios&queryType=QStatCycleId");
+        const QJsonValue reply =
+            helper.getInfo(ApplicationGlobal::baseUrl() + "JSONData?sType=ios&queryType=QStatCycleId");
         QCOMPARE(reply.isUndefined(), nothing);
         if (!nothing) {
             QVERIFY(reply.isArray());
@@ -123,16 +123,15 @@ private slots:
         QVERIFY(helper.getStat().isNull());
     }
 
-    void serverDown_givesNothing()
-    {
+    void serverDown_givesNothing() {
         qputenv("QUENDRA_SERVER_URL", "http://127.0.0.1:1/app/");
-        const QJsonValue reply = ApplicationGlobal().getInfo(ApplicationGlobal::baseUrl() + "JSONData?queryType=x");
+        const QJsonValue reply =
+            ApplicationGlobal().getInfo(ApplicationGlobal::baseUrl() + "JSONData?queryType=x");
         qputenv("QUENDRA_SERVER_URL", env.baseUrl().toUtf8());
         QVERIFY(reply.isUndefined());
     }
 
-    void getStat_trimsAndNeedsKeyId_data()
-    {
+    void getStat_trimsAndNeedsKeyId_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("stat");
         QTest::newRow("blanks around") << QByteArray(R"([{"keyId":" \t202611 "}])") << "202611";
@@ -141,22 +140,19 @@ private slots:
         QTest::newRow("no record") << QByteArray("[]") << QString();
     }
 
-    void getStat_trimsAndNeedsKeyId()
-    {
+    void getStat_trimsAndNeedsKeyId() {
         QFETCH(QByteArray, body);
         QFETCH(QString, stat);
         env.server().setReply("JSONData", "QStatCycleId", body);
         QCOMPARE(ApplicationGlobal().getStat(), stat);
     }
 
-    void getDaystat_readsDayCycle()
-    {
+    void getDaystat_readsDayCycle() {
         QCOMPARE(ApplicationGlobal().getDaystat(), QStringLiteral("20261211"));
         QCOMPARE(env.query("JSONData"), QByteArray("sType=ios&queryType=QDayStatCycleId"));
     }
 
-    void getShortLatn_data()
-    {
+    void getShortLatn_data() {
         QTest::addColumn<QString>("latnId");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("shortName");
@@ -167,8 +163,7 @@ private slots:
         QTest::newRow("not JSON") << "0512" << QByteArray("oops") << "nj";
     }
 
-    void getShortLatn()
-    {
+    void getShortLatn() {
         QFETCH(QString, latnId);
         QFETCH(QByteArray, body);
         QFETCH(QString, shortName);
@@ -180,8 +175,7 @@ private slots:
         QCOMPARE(env.query("JSONData"), QByteArray("queryType=qLatn&sType=ios"));
     }
 
-    void getTime_isYesterday_data()
-    {
+    void getTime_isYesterday_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("yesterday");
         QTest::newRow("new year") << QDateTime(QDate(2026, 1, 1), QTime(8, 30)) << "20251231";
@@ -189,8 +183,7 @@ private slots:
         QTest::newRow("ordinary") << QDateTime(QDate(2026, 12, 12), QTime(23, 59)) << "20261211";
     }
 
-    void getTime_isYesterday()
-    {
+    void getTime_isYesterday() {
         QFETCH(QDateTime, now);
         QFETCH(QString, yesterday);
         ApplicationGlobal::setClock([now] { return now; });
@@ -198,33 +191,34 @@ private slots:
         ApplicationGlobal::setClock({});
     }
 
-    void passwordNeverLogged()
-    {
+    void passwordNeverLogged() {
         capturedLog.clear();
         const auto previous = qInstallMessageHandler(captureMessages);
-        ApplicationGlobal().getInfo(ApplicationGlobal::baseUrl() +
-                                    "JSONLogin?sType=ios&staffCode=1001&pwd=s3cret&latnId=025&sVersion=2.0&tType=ipad");
+        ApplicationGlobal().getInfo(
+            ApplicationGlobal::baseUrl() +
+            "JSONLogin?sType=ios&staffCode=1001&pwd=s3cret&latnId=025&sVersion=2.0&tType=ipad");
         env.server().setFault("JSONLogin", "*", FakeServer::Fault::Http500);
-        ApplicationGlobal().getInfo(ApplicationGlobal::baseUrl() + "JSONLogin?sType=ios&staffCode=1001&pwd=s3cret");
+        ApplicationGlobal().getInfo(ApplicationGlobal::baseUrl() +
+                                    "JSONLogin?sType=ios&staffCode=1001&pwd=s3cret");
         qInstallMessageHandler(previous);
         QVERIFY(!capturedLog.isEmpty());
         QVERIFY(capturedLog.join('\n').contains("pwd=***"));
         QVERIFY(!capturedLog.join('\n').contains("s3cret"));
     }
 
-    void asyncVariant_storesReplyLater()
-    {
+    void asyncVariant_storesReplyLater() {
         ApplicationGlobal helper;
         QVERIFY(helper.getAsyncHttp(ApplicationGlobal::baseUrl() + "JSONData?queryType=qLatn").isUndefined());
         QTRY_VERIFY(helper.jsonAsyncArray.isArray());
         QCOMPARE(helper.jsonAsyncArray.toArray().size(), 13);
         // A reused helper answers the previous reply at once.
         env.server().setFault("JSONData", "qLatn", FakeServer::Fault::Http500);
-        QCOMPARE(helper.getAsyncHttp(ApplicationGlobal::baseUrl() + "JSONData?queryType=qLatn").toArray().size(), 13);
+        QCOMPARE(
+            helper.getAsyncHttp(ApplicationGlobal::baseUrl() + "JSONData?queryType=qLatn").toArray().size(),
+            13);
     }
 
-    void networkStatus_data()
-    {
+    void networkStatus_data() {
         QTest::addColumn<bool>("hostUp");
         QTest::addColumn<QByteArray>("statBody");
         QTest::addColumn<bool>("usable");
@@ -234,8 +228,7 @@ private slots:
         QTest::newRow("host down") << false << QByteArray() << false << "no";
     }
 
-    void networkStatus()
-    {
+    void networkStatus() {
         QFETCH(bool, hostUp);
         QFETCH(QByteArray, statBody);
         QFETCH(bool, usable);

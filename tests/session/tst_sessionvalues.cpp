@@ -17,30 +17,41 @@ class SessionValuesTest : public QObject {
 private slots:
     void init() { env.reset(); }
 
-    void normaliser_data()
-    {
+    void normaliser_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("notNil");
         QTest::addColumn<QString>("zero");
         QTest::addColumn<bool>("isNil");
 
-        QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined) << "" << "0" << true;
-        QTest::newRow("JSON null") << QJsonValue(QJsonValue::Null) << "" << "0" << true;
-        QTest::newRow("empty") << QJsonValue("") << "" << "0" << true;
-        QTest::newRow("blanks and line break") << QJsonValue("  玄武区 \n") << "玄武区" << "玄武区" << false;
-        QTest::newRow("null between blanks") << QJsonValue(" null\t") << "" << "0" << true;
-        QTest::newRow("capitalised Null") << QJsonValue("Null") << "Null" << "Null" << false;
-        QTest::newRow("upper NULL") << QJsonValue("NULL") << "NULL" << "NULL" << false;
-        QTest::newRow("number text") << QJsonValue("1024") << "1024" << "1024" << false;
-        QTest::newRow("JSON integer") << QJsonValue(1024) << "1024" << "1024" << false;
-        QTest::newRow("JSON whole double") << QJsonValue(35.0) << "35" << "35" << false;
-        QTest::newRow("JSON fraction") << QJsonValue(12.5) << "12.5" << "12.5" << false;
-        QTest::newRow("JSON zero") << QJsonValue(0) << "0" << "0" << false;
-        QTest::newRow("nested array") << QJsonValue(QJsonArray{1}) << "" << "0" << true;
+        QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined) << ""
+                                 << "0" << true;
+        QTest::newRow("JSON null") << QJsonValue(QJsonValue::Null) << ""
+                                   << "0" << true;
+        QTest::newRow("empty") << QJsonValue("") << ""
+                               << "0" << true;
+        QTest::newRow("blanks and line break") << QJsonValue("  玄武区 \n") << "玄武区"
+                                               << "玄武区" << false;
+        QTest::newRow("null between blanks") << QJsonValue(" null\t") << ""
+                                             << "0" << true;
+        QTest::newRow("capitalised Null") << QJsonValue("Null") << "Null"
+                                          << "Null" << false;
+        QTest::newRow("upper NULL") << QJsonValue("NULL") << "NULL"
+                                    << "NULL" << false;
+        QTest::newRow("number text") << QJsonValue("1024") << "1024"
+                                     << "1024" << false;
+        QTest::newRow("JSON integer") << QJsonValue(1024) << "1024"
+                                      << "1024" << false;
+        QTest::newRow("JSON whole double") << QJsonValue(35.0) << "35"
+                                           << "35" << false;
+        QTest::newRow("JSON fraction") << QJsonValue(12.5) << "12.5"
+                                       << "12.5" << false;
+        QTest::newRow("JSON zero") << QJsonValue(0) << "0"
+                                   << "0" << false;
+        QTest::newRow("nested array") << QJsonValue(QJsonArray{1}) << ""
+                                      << "0" << true;
     }
 
-    void normaliser()
-    {
+    void normaliser() {
         QFETCH(QJsonValue, value);
         QFETCH(QString, notNil);
         QFETCH(QString, zero);
@@ -52,31 +63,43 @@ private slots:
         QCOMPARE(StringUtil::isNotNilString(value), !isNil);
     }
 
-    void shortening_data()
-    {
+    void shortening_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("result");
 
-        QTest::newRow("subtitle 12 kept") << "subTitle" << 0 << "南京市玄武区中山东路十八" << "南京市玄武区中山东路十八";
-        QTest::newRow("subtitle 13 cut") << "subTitle" << 0 << "abcdefghijklm" << "abcdefghijkl.";
-        QTest::newRow("subtitle cut after trim") << "subTitle" << 0 << "  abcdefghijkl  " << "abcdefghijkl";
-        QTest::newRow("sub 14 kept") << "sub" << 0 << "abcdefghijklmn" << "abcdefghijklmn";
-        QTest::newRow("sub 15 cut") << "sub" << 0 << "abcdefghijklmno" << "abcdefghijklmn.";
-        QTest::newRow("sub index 0 means 12") << "subIndex" << 0 << "abcdefghijklm" << "abcdefghijkl.";
-        QTest::newRow("sub index 0 keeps 12") << "subIndex" << 0 << "abcdefghijkl" << "abcdefghijkl";
-        QTest::newRow("sub index 8 cuts 9") << "subIndex" << 8 << "江苏省南京市鼓楼区" << "江苏省南京市鼓楼.";
-        QTest::newRow("sub blank") << "sub" << 0 << "null" << "";
-        QTest::newRow("zero 10 kept") << "zero" << 0 << "1234567890" << "1234567890";
-        QTest::newRow("zero 11 cut, no stop") << "zero" << 0 << "13912345678" << "1391234567";
-        QTest::newRow("zero blank") << "zero" << 0 << " " << "0";
-        QTest::newRow("zero index 0 means 10") << "zeroIndex" << 0 << "13912345678" << "1391234567";
-        QTest::newRow("zero index 4") << "zeroIndex" << 4 << "20261211" << "2026";
+        QTest::newRow("subtitle 12 kept") << "subTitle" << 0 << "南京市玄武区中山东路十八"
+                                          << "南京市玄武区中山东路十八";
+        QTest::newRow("subtitle 13 cut") << "subTitle" << 0 << "abcdefghijklm"
+                                         << "abcdefghijkl.";
+        QTest::newRow("subtitle cut after trim") << "subTitle" << 0 << "  abcdefghijkl  "
+                                                 << "abcdefghijkl";
+        QTest::newRow("sub 14 kept") << "sub" << 0 << "abcdefghijklmn"
+                                     << "abcdefghijklmn";
+        QTest::newRow("sub 15 cut") << "sub" << 0 << "abcdefghijklmno"
+                                    << "abcdefghijklmn.";
+        QTest::newRow("sub index 0 means 12") << "subIndex" << 0 << "abcdefghijklm"
+                                              << "abcdefghijkl.";
+        QTest::newRow("sub index 0 keeps 12") << "subIndex" << 0 << "abcdefghijkl"
+                                              << "abcdefghijkl";
+        QTest::newRow("sub index 8 cuts 9") << "subIndex" << 8 << "江苏省南京市鼓楼区"
+                                            << "江苏省南京市鼓楼.";
+        QTest::newRow("sub blank") << "sub" << 0 << "null"
+                                   << "";
+        QTest::newRow("zero 10 kept") << "zero" << 0 << "1234567890"
+                                      << "1234567890";
+        QTest::newRow("zero 11 cut, no stop") << "zero" << 0 << "13912345678"
+                                              << "1391234567";
+        QTest::newRow("zero blank") << "zero" << 0 << " "
+                                    << "0";
+        QTest::newRow("zero index 0 means 10") << "zeroIndex" << 0 << "13912345678"
+                                               << "1391234567";
+        QTest::newRow("zero index 4") << "zeroIndex" << 4 << "20261211"
+                                      << "2026";
     }
 
-    void shortening()
-    {
+    void shortening() {
         QFETCH(QString, operation);
         QFETCH(int, index);
         QFETCH(QString, value);
@@ -96,13 +119,17 @@ private slots:
         QCOMPARE(actual, result);
     }
 
-    void user_fillsFromFirstRecordOnly()
-    {
-        const QJsonArray reply{
-            QJsonObject{{"SID", "X1"}, {"areaID", "A1"}, {"latnId", "025"}, {"managerID", "M1"},
-                        {"staffName", "王晓明"}, {"salesManagerType", "1"}, {"passWord", "p"}, {"staffID", 77}},
-            QJsonObject{{"areaID", "A2"}, {"managerID", "M2"}},
-            QJsonObject{{"areaID", "A3"}, {"managerID", "M3"}}};
+    void user_fillsFromFirstRecordOnly() {
+        const QJsonArray reply{QJsonObject{{"SID", "X1"},
+                                           {"areaID", "A1"},
+                                           {"latnId", "025"},
+                                           {"managerID", "M1"},
+                                           {"staffName", "王晓明"},
+                                           {"salesManagerType", "1"},
+                                           {"passWord", "p"},
+                                           {"staffID", 77}},
+                               QJsonObject{{"areaID", "A2"}, {"managerID", "M2"}},
+                               QJsonObject{{"areaID", "A3"}, {"managerID", "M3"}}};
         User user;
         user.userInfo(reply);
         QCOMPARE(user.SID, QStringLiteral("X1"));
@@ -118,15 +145,13 @@ private slots:
         QCOMPARE(user.managerID, QStringLiteral("M1"));
     }
 
-    void user_keysAreCaseSensitive()
-    {
+    void user_keysAreCaseSensitive() {
         User user;
         user.userInfo(QJsonArray{QJsonObject{{"latnID", "025"}}});
         QVERIFY(user.latnId.isNull());
     }
 
-    void user_gettersReReadTheStore()
-    {
+    void user_gettersReReadTheStore() {
         User early;
         QVERIFY(early.getManagerId().isNull()); // nothing stored yet
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("A1", "S1", "M1", "025"));
@@ -147,8 +172,7 @@ private slots:
         QVERIFY(User().getManagerId().isNull());
     }
 
-    void storedReply_leavesPasswordsOut()
-    {
+    void storedReply_leavesPasswordsOut() {
         const QJsonArray reply{QJsonObject{{"managerID", "M1"}, {"passWord", "e10adc"}},
                                QJsonObject{{"managerID", "M2"}, {"passWord", "e10adc"}}};
         User::storeReply(reply, {"userInfo", "userInfoApp"});
@@ -161,8 +185,7 @@ private slots:
         }
     }
 
-    void deviceAddress_isStable()
-    {
+    void deviceAddress_isStable() {
         GetIOSIP lookup;
         const QString first = lookup.deviceIPAdress();
         QCOMPARE(lookup.deviceIPAdress(), first);

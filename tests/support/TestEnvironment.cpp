@@ -15,8 +15,7 @@ namespace {
 constexpr int kTestStallSeconds = 3;
 }
 
-TestEnvironment::TestEnvironment()
-{
+TestEnvironment::TestEnvironment() {
     // Each test process gets its own configuration and data folders, so parallel
     // test runs never share a settings file.
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
@@ -32,21 +31,18 @@ TestEnvironment::TestEnvironment()
     reset();
 }
 
-TestEnvironment::~TestEnvironment()
-{
+TestEnvironment::~TestEnvironment() {
     fake.stop();
 }
 
-void TestEnvironment::reset()
-{
+void TestEnvironment::reset() {
     QFile::remove(SettingsStore::fileName());
     AlertPresenter::clearHistory();
     fake.reset();
     fake.clearRequests();
 }
 
-void TestEnvironment::storeSession(const QJsonArray& reply, bool alsoAsApp)
-{
+void TestEnvironment::storeSession(const QJsonArray& reply, bool alsoAsApp) {
     QStringList keys{QStringLiteral("userInfo")};
     if (alsoAsApp) {
         keys << QStringLiteral("userInfoApp");
@@ -54,11 +50,12 @@ void TestEnvironment::storeSession(const QJsonArray& reply, bool alsoAsApp)
     User::storeReply(reply, keys);
 }
 
-QJsonArray TestEnvironment::sessionRecord(const QString& areaId, const QString& staffId, const QString& managerId,
-                                          const QString& latnId)
-{
-    QJsonObject record{{QStringLiteral("areaID"), areaId},       {QStringLiteral("staffID"), staffId},
-                       {QStringLiteral("managerID"), managerId}, {QStringLiteral("latnId"), latnId},
+QJsonArray TestEnvironment::sessionRecord(const QString& areaId, const QString& staffId,
+                                          const QString& managerId, const QString& latnId) {
+    QJsonObject record{{QStringLiteral("areaID"), areaId},
+                       {QStringLiteral("staffID"), staffId},
+                       {QStringLiteral("managerID"), managerId},
+                       {QStringLiteral("latnId"), latnId},
                        {QStringLiteral("staffName"), QStringLiteral("王晓明")},
                        {QStringLiteral("areaName"), QStringLiteral("玄武区分局")},
                        {QStringLiteral("managerTypeID"), QStringLiteral("1")},
@@ -67,8 +64,7 @@ QJsonArray TestEnvironment::sessionRecord(const QString& areaId, const QString& 
     return QJsonArray{record};
 }
 
-QByteArray TestEnvironment::query(const QString& servlet, int n) const
-{
+QByteArray TestEnvironment::query(const QString& servlet, int n) const {
     const auto requests = fake.requests(servlet);
     if (n < 0 || n >= requests.size()) {
         return QByteArray();
