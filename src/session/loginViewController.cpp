@@ -31,11 +31,11 @@ namespace {
 constexpr int kFieldLeft = 382;   // points
 constexpr int kFieldWidth = 260;  // points
 constexpr int kFieldHeight = 40;  // points
-constexpr int kUserNameTop = 260; // points
-constexpr int kPasswordTop = 316; // points
-constexpr int kLatnTop = 372;     // points
-constexpr int kSwitchTop = 428;   // points
-constexpr int kLoginTop = 484;    // points
+constexpr int kUserNameTop = 300; // points
+constexpr int kPasswordTop = 356; // points
+constexpr int kLatnTop = 412;     // points
+constexpr int kSwitchTop = 468;   // points
+constexpr int kLoginTop = 524;    // points
 constexpr int kSlideStart = 150;  // points: fields above this never move the form
 constexpr int kSlideBase = 300;   // points
 constexpr int kSlideMs = 300;
