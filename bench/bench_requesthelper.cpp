@@ -24,12 +24,14 @@ namespace {
 constexpr int kRuns = 400;
 constexpr int kRecords = 20;
 
-size_t collect(char* data, size_t size, size_t count, void* out) {
+size_t collect(char* data, size_t size, size_t count, void* out)
+{
     static_cast<QByteArray*>(out)->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
 
-QJsonArray rawGet(const QByteArray& url) {
+QJsonArray rawGet(const QByteArray& url)
+{
     QByteArray body;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -40,14 +42,16 @@ QJsonArray rawGet(const QByteArray& url) {
     return QJsonDocument::fromJson(body).array();
 }
 
-double median(std::vector<double> values) {
+double median(std::vector<double> values)
+{
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -68,9 +72,8 @@ int main(int argc, char* argv[]) {
     server.setReply("JSONHomePage", "QCustMsg", QJsonDocument(records).toJson(QJsonDocument::Compact));
     qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
 
-    const QString url =
-        ApplicationGlobal::baseUrl() +
-        "JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M2501&custName=";
+    const QString url = ApplicationGlobal::baseUrl() +
+                        "JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M2501&custName=";
     const QByteArray rawUrl = url.toUtf8();
 
     std::vector<double> ratios;
@@ -94,8 +97,7 @@ int main(int argc, char* argv[]) {
         ratios.push_back(h / r);
     }
     server.stop();
-    std::printf(
-        "getInfo of %d records: median %.1f us; raw GET + fromJson: median %.1f us; median ratio %.3f\n",
-        kRecords, median(helperUs), median(rawUs), median(ratios));
+    std::printf("getInfo of %d records: median %.1f us; raw GET + fromJson: median %.1f us; median ratio %.3f\n",
+                kRecords, median(helperUs), median(rawUs), median(ratios));
     return 0;
 }

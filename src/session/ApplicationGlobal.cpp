@@ -20,24 +20,28 @@ namespace {
 
 constexpr qint64 kOneDaySeconds = 86400;
 
-QMutex& clockLock() {
+QMutex& clockLock()
+{
     static QMutex lock;
     return lock;
 }
 
-std::function<QDateTime()>& clockFunction() {
+std::function<QDateTime()>& clockFunction()
+{
     static std::function<QDateTime()> clock;
     return clock;
 }
 
-QDateTime now() {
+QDateTime now()
+{
     QMutexLocker locker(&clockLock());
     return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
 }
 
 // Characters that stand in a URL as they are: the unreserved ones, the URL's own
 // delimiters and "%" (values were escaped one by one before they got here).
-bool keptInUrl(char c) {
+bool keptInUrl(char c)
+{
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
         return true;
     }
@@ -47,7 +51,8 @@ bool keptInUrl(char c) {
 
 // The log parameters of the stored session. A record that lacks a key writes
 // "(null)" there, as the server has always received it.
-QString logSuffix(bool withArea) {
+QString logSuffix(bool withArea)
+{
     const QJsonArray stored = User::storedReply();
     if (stored.isEmpty()) {
         return QString();
@@ -70,12 +75,14 @@ QString logSuffix(bool withArea) {
 }
 
 // The login request carries the password; the log never shows it.
-QString forLog(const QByteArray& url) {
+QString forLog(const QByteArray& url)
+{
     static const QRegularExpression password(QStringLiteral("([?&]pwd=)[^&]*"));
     return QString::fromUtf8(url).replace(password, QStringLiteral("\\1***"));
 }
 
-QJsonValue parseReply(const HttpResponse& response, const QByteArray& url) {
+QJsonValue parseReply(const HttpResponse& response, const QByteArray& url)
+{
     if (!response.ok) {
         qCWarning(lcRequest) << "request failed:" << response.error << forLog(url);
         return QJsonValue(QJsonValue::Undefined);
@@ -101,13 +108,15 @@ QJsonValue parseReply(const HttpResponse& response, const QByteArray& url) {
     return QJsonValue(QJsonValue::Undefined);
 }
 
-QJsonValue send(const QString& escapedUrl) {
+QJsonValue send(const QString& escapedUrl)
+{
     const QByteArray url = escapedUrl.toUtf8();
     qCInfo(lcRequest) << "GET" << forLog(url);
     return parseReply(HttpClient::get(url), url);
 }
 
-QString firstKeyId(const QJsonValue& reply) {
+QString firstKeyId(const QJsonValue& reply)
+{
     const QJsonArray records = reply.toArray();
     if (records.isEmpty()) {
         return QString();
@@ -125,41 +134,31 @@ QString firstKeyId(const QJsonValue& reply) {
 
 ApplicationGlobal::ApplicationGlobal(QObject* parent) : QObject(parent) {}
 
-QString ApplicationGlobal::baseUrl() {
+QString ApplicationGlobal::baseUrl()
+{
     return ServerConfig::businessBaseUrl();
 }
 
-QString ApplicationGlobal::escapeValue(const QString& value) {
+QString ApplicationGlobal::escapeValue(const QString& value)
+{
     QString escaped;
     escaped.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '%':
-            escaped += QStringLiteral("%25");
-            break;
-        case '&':
-            escaped += QStringLiteral("%26");
-            break;
-        case '=':
-            escaped += QStringLiteral("%3D");
-            break;
-        case '#':
-            escaped += QStringLiteral("%23");
-            break;
-        case '+':
-            escaped += QStringLiteral("%2B");
-            break;
-        case '?':
-            escaped += QStringLiteral("%3F");
-            break;
-        default:
-            escaped += c;
+        case '%': escaped += QStringLiteral("%25"); break;
+        case '&': escaped += QStringLiteral("%26"); break;
+        case '=': escaped += QStringLiteral("%3D"); break;
+        case '#': escaped += QStringLiteral("%23"); break;
+        case '+': escaped += QStringLiteral("%2B"); break;
+        case '?': escaped += QStringLiteral("%3F"); break;
+        default: escaped += c;
         }
     }
     return escaped;
 }
 
-QString ApplicationGlobal::escapeUrlText(const QString& text) {
+QString ApplicationGlobal::escapeUrlText(const QString& text)
+{
     const QByteArray utf8 = text.toUtf8();
     QString escaped;
     escaped.reserve(utf8.size());
@@ -167,36 +166,41 @@ QString ApplicationGlobal::escapeUrlText(const QString& text) {
         if (keptInUrl(c)) {
             escaped += QLatin1Char(c);
         } else {
-            escaped +=
-                QStringLiteral("%%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toUpper();
+            escaped += QStringLiteral("%%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toUpper();
         }
     }
     return escaped;
 }
 
-QJsonValue ApplicationGlobal::getInfo(const QString& url) {
+QJsonValue ApplicationGlobal::getInfo(const QString& url)
+{
     QString text = url;
     text.remove(QLatin1Char(' '));
     return send(escapeUrlText(text) + logSuffix(true));
 }
 
-QJsonValue ApplicationGlobal::getInfourl(const QString& url) {
+QJsonValue ApplicationGlobal::getInfourl(const QString& url)
+{
     return send(escapeUrlText(url) + logSuffix(false));
 }
 
-QString ApplicationGlobal::addStringToService(const QString& url) {
+QString ApplicationGlobal::addStringToService(const QString& url)
+{
     return url + logSuffix(false);
 }
 
-QString ApplicationGlobal::getStat() {
+QString ApplicationGlobal::getStat()
+{
     return firstKeyId(getInfo(baseUrl() + QStringLiteral("JSONData?sType=ios&queryType=QStatCycleId")));
 }
 
-QString ApplicationGlobal::getDaystat() {
+QString ApplicationGlobal::getDaystat()
+{
     return firstKeyId(getInfo(baseUrl() + QStringLiteral("JSONData?sType=ios&queryType=QDayStatCycleId")));
 }
 
-QString ApplicationGlobal::getShortLatn(const QString& latnId) {
+QString ApplicationGlobal::getShortLatn(const QString& latnId)
+{
     ApplicationGlobal helper;
     const QJsonArray records =
         helper.getInfo(baseUrl() + QStringLiteral("JSONData?queryType=qLatn&sType=ios")).toArray();
@@ -209,15 +213,18 @@ QString ApplicationGlobal::getShortLatn(const QString& latnId) {
     return QStringLiteral("nj");
 }
 
-QString ApplicationGlobal::getShortLatntmp(const QString& latnId) {
+QString ApplicationGlobal::getShortLatntmp(const QString& latnId)
+{
     return getShortLatn(latnId);
 }
 
-QString ApplicationGlobal::getTime() {
+QString ApplicationGlobal::getTime()
+{
     return now().addSecs(-kOneDaySeconds).toString(QStringLiteral("yyyyMMdd"));
 }
 
-QJsonValue ApplicationGlobal::getAsyncHttp(const QString& url) {
+QJsonValue ApplicationGlobal::getAsyncHttp(const QString& url)
+{
     const QByteArray escaped = escapeUrlText(url).toUtf8();
     qCInfo(lcRequest) << "GET (async)" << forLog(escaped);
     HttpClient::getAsync(escaped, this, [this](const HttpResponse& response) {
@@ -230,7 +237,8 @@ QJsonValue ApplicationGlobal::getAsyncHttp(const QString& url) {
     return jsonAsyncArray;
 }
 
-void ApplicationGlobal::GetResult(const HttpResponse& response) {
+void ApplicationGlobal::GetResult(const HttpResponse& response)
+{
     const QJsonValue parsed = parseReply(response, QByteArray());
     if (!parsed.isUndefined()) {
         jsonAsyncArray = parsed;
@@ -239,7 +247,8 @@ void ApplicationGlobal::GetResult(const HttpResponse& response) {
 
 void ApplicationGlobal::GetErr(const HttpResponse&) {}
 
-void ApplicationGlobal::setClock(std::function<QDateTime()> clock) {
+void ApplicationGlobal::setClock(std::function<QDateTime()> clock)
+{
     QMutexLocker locker(&clockLock());
     clockFunction() = std::move(clock);
 }

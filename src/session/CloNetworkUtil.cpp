@@ -4,11 +4,13 @@
 #include "session/ServerConfig.h"
 #include "session/StringUtil.h"
 
-Reachability CloNetworkUtil::initReachability() const {
+Reachability CloNetworkUtil::initReachability() const
+{
     return Reachability(ServerConfig::probeHost());
 }
 
-bool CloNetworkUtil::getNetWorkStatus() const {
+bool CloNetworkUtil::getNetWorkStatus() const
+{
     if (initReachability().currentStatus() == Reachability::NotReachable) {
         return false;
     }
@@ -16,7 +18,8 @@ bool CloNetworkUtil::getNetWorkStatus() const {
     return StringUtil::isNotNilString(helper.getStat());
 }
 
-QString CloNetworkUtil::getNetWorkType() const {
+QString CloNetworkUtil::getNetWorkType() const
+{
     switch (initReachability().currentStatus()) {
     case Reachability::ReachableViaWiFi:
         return QStringLiteral("wifi");

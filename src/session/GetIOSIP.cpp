@@ -30,12 +30,14 @@ struct InterfaceTables {
 InterfaceTables tables;
 QMutex tablesLock;
 
-void clearTables() {
+void clearTables()
+{
     tables = InterfaceTables{};
 }
 
 // Steps 1 and 2: the active IPv4 interfaces with their addresses.
-void listAddresses(int sock) {
+void listAddresses(int sock)
+{
     char buffer[kBufferSize];
     ifconf config{};
     config.ifc_len = sizeof(buffer);
@@ -77,7 +79,8 @@ void listAddresses(int sock) {
 
 // Step 3: hardware addresses against the recorded interfaces. Linux lists no
 // link-level entries in the configuration, so each interface is asked directly.
-void listHardwareAddresses(int sock) {
+void listHardwareAddresses(int sock)
+{
     for (int row = 0; row < tables.count; ++row) {
         if (tables.hardware[row][0] != '\0') {
             continue;
@@ -96,7 +99,8 @@ void listHardwareAddresses(int sock) {
 
 } // namespace
 
-QString GetIOSIP::deviceIPAdress() {
+QString GetIOSIP::deviceIPAdress()
+{
     QMutexLocker locker(&tablesLock);
     clearTables();
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);

@@ -7,14 +7,16 @@ namespace {
 constexpr char kBusinessBaseUrl[] = "http://business.quendra.invalid:8080/app/";
 constexpr char kProbeHost[] = "www.example.com";
 
-QString fromEnvironment(const char* name, const char* fallback) {
+QString fromEnvironment(const char* name, const char* fallback)
+{
     const QString value = qEnvironmentVariable(name).trimmed();
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
 } // namespace
 
-QString ServerConfig::businessBaseUrl() {
+QString ServerConfig::businessBaseUrl()
+{
     QString url = fromEnvironment("QUENDRA_SERVER_URL", kBusinessBaseUrl);
     // Request formats append the servlet name directly, so the base must end in a slash.
     if (!url.endsWith(QLatin1Char('/'))) {
@@ -23,6 +25,7 @@ QString ServerConfig::businessBaseUrl() {
     return url;
 }
 
-QString ServerConfig::probeHost() {
+QString ServerConfig::probeHost()
+{
     return fromEnvironment("QUENDRA_PROBE_HOST", kProbeHost);
 }

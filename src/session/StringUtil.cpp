@@ -1,12 +1,14 @@
 #include "session/StringUtil.h"
 
+
 #include <cmath>
 
 namespace {
 
 const QString kFullStop = QStringLiteral(".");
 
-QString numberText(double number) {
+QString numberText(double number)
+{
     double whole = 0;
     if (std::modf(number, &whole) == 0.0 && std::fabs(number) < 9.0e15) {
         return QString::number(static_cast<qint64>(number));
@@ -14,14 +16,16 @@ QString numberText(double number) {
     return QString::number(number, 'g', 15);
 }
 
-QString trimmedOrBlank(const QJsonValue& value, bool* blank) {
+QString trimmedOrBlank(const QJsonValue& value, bool* blank)
+{
     const QString trimmed = StringUtil::text(value).trimmed();
     *blank = trimmed.isEmpty() || trimmed == QLatin1String("null");
     return trimmed;
 }
 
 // Cuts texts longer than `limit` to `limit` characters, with or without a full stop.
-QString cut(const QString& text, int limit, bool addFullStop) {
+QString cut(const QString& text, int limit, bool addFullStop)
+{
     if (text.size() <= limit) {
         return text;
     }
@@ -30,7 +34,8 @@ QString cut(const QString& text, int limit, bool addFullStop) {
 
 } // namespace
 
-QString StringUtil::text(const QJsonValue& value) {
+QString StringUtil::text(const QJsonValue& value)
+{
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
@@ -43,44 +48,53 @@ QString StringUtil::text(const QJsonValue& value) {
     }
 }
 
-QString StringUtil::toNotNilString(const QJsonValue& value) {
+QString StringUtil::toNotNilString(const QJsonValue& value)
+{
     bool blank = false;
     const QString trimmed = trimmedOrBlank(value, &blank);
     return blank ? QString(QLatin1String("")) : trimmed;
 }
 
-QString StringUtil::toZeroString(const QJsonValue& value) {
+QString StringUtil::toZeroString(const QJsonValue& value)
+{
     bool blank = false;
     const QString trimmed = trimmedOrBlank(value, &blank);
     return blank ? QStringLiteral("0") : trimmed;
 }
 
-bool StringUtil::isNilString(const QJsonValue& value) {
+bool StringUtil::isNilString(const QJsonValue& value)
+{
     bool blank = false;
     trimmedOrBlank(value, &blank);
     return blank;
 }
 
-bool StringUtil::isNotNilString(const QJsonValue& value) {
+bool StringUtil::isNotNilString(const QJsonValue& value)
+{
     return !isNilString(value);
 }
 
-QString StringUtil::toNotNilSubTitleStr(const QJsonValue& value) {
+QString StringUtil::toNotNilSubTitleStr(const QJsonValue& value)
+{
     return cut(toNotNilString(value), 12, true);
 }
 
-QString StringUtil::toNotNilSubStr(const QJsonValue& value) {
+QString StringUtil::toNotNilSubStr(const QJsonValue& value)
+{
     return cut(toNotNilString(value), 14, true);
 }
 
-QString StringUtil::toNotNilSubStrIndex(const QJsonValue& value, int index) {
+QString StringUtil::toNotNilSubStrIndex(const QJsonValue& value, int index)
+{
     return cut(toNotNilString(value), index <= 0 ? 12 : index, true);
 }
 
-QString StringUtil::toZeroSubStr(const QJsonValue& value) {
+QString StringUtil::toZeroSubStr(const QJsonValue& value)
+{
     return cut(toZeroString(value), 10, false);
 }
 
-QString StringUtil::toZeroSubStrIndex(const QJsonValue& value, int index) {
+QString StringUtil::toZeroSubStrIndex(const QJsonValue& value, int index)
+{
     return cut(toZeroString(value), index <= 0 ? 10 : index, false);
 }

@@ -5,14 +5,13 @@
 
 #include <QJsonObject>
 
-void User::userInfo(const QJsonArray& reply) {
+void User::userInfo(const QJsonArray& reply)
+{
     if (reply.isEmpty() || !reply.first().isObject()) {
         return;
     }
     const QJsonObject record = reply.first().toObject();
-    const auto field = [&record](const char* key) {
-        return StringUtil::text(record.value(QLatin1String(key)));
-    };
+    const auto field = [&record](const char* key) { return StringUtil::text(record.value(QLatin1String(key))); };
     SID = field("SID");
     areaID = field("areaID");
     areaName = field("areaName");
@@ -28,11 +27,13 @@ void User::userInfo(const QJsonArray& reply) {
     sumAreaId = field("sumAreaId");
 }
 
-QJsonArray User::storedReply() {
+QJsonArray User::storedReply()
+{
     return SettingsStore::array(QStringLiteral("userInfo"));
 }
 
-void User::storeReply(const QJsonArray& reply, const QStringList& keys) {
+void User::storeReply(const QJsonArray& reply, const QStringList& keys)
+{
     QJsonArray withoutPasswords;
     for (const QJsonValue& element : reply) {
         if (element.isObject()) {
@@ -48,46 +49,55 @@ void User::storeReply(const QJsonArray& reply, const QStringList& keys) {
     }
 }
 
-void User::reloadFromStore() {
+void User::reloadFromStore()
+{
     userInfo(storedReply());
 }
 
-QString User::getManagerId() {
+QString User::getManagerId()
+{
     reloadFromStore();
     return managerID;
 }
 
-QString User::getLatnId() {
+QString User::getLatnId()
+{
     reloadFromStore();
     return latnId;
 }
 
-QString User::getStaffName() {
+QString User::getStaffName()
+{
     reloadFromStore();
     return staffName;
 }
 
-QString User::getAreaId() {
+QString User::getAreaId()
+{
     reloadFromStore();
     return areaID;
 }
 
-QString User::getAreaName() {
+QString User::getAreaName()
+{
     reloadFromStore();
     return areaName;
 }
 
-QString User::getManagerTypeId() {
+QString User::getManagerTypeId()
+{
     reloadFromStore();
     return managerTypeID;
 }
 
-QString User::getManagerTypeName() {
+QString User::getManagerTypeName()
+{
     reloadFromStore();
     return managerTypeName;
 }
 
-QString User::getSalesManagerType() {
+QString User::getSalesManagerType()
+{
     reloadFromStore();
     return salesManagerType;
 }
