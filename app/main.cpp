@@ -11,6 +11,9 @@ int main(int argc, char* argv[]) {
     if (delegate.handOverToRunningInstance(QApplication::arguments())) {
         return 0;
     }
+    if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"))) {
+        delegate.quitAfterFirstPaint();
+    }
     delegate.didFinishLaunchingWithOptions();
     return app.exec();
 }

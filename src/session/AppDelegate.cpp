@@ -10,6 +10,10 @@
 #include "session/WelcomeViewController.h"
 #include "shell/HomeViewController.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
 namespace {
 const QString kSourceOption = QStringLiteral("--source-application");
 }
@@ -153,4 +157,19 @@ void AppDelegate::mychange() {
     abortview->setGeometry(0, 0, LoginChangeController::kWidth, LoginChangeController::kHeight);
     appWindow->show();
     appWindow->activateWindow();
+}
+
+void AppDelegate::quitAfterFirstPaint() {
+    quitOnPaint = true;
+    qApp->installEventFilter(this);
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (quitOnPaint && event->type() == QEvent::Paint && watched == appWindow.data()) {
+        quitOnPaint = false;
+        qApp->removeEventFilter(this);
+        // Leave after this paint has been drawn and flushed.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    }
+    return QObject::eventFilter(watched, event);
 }

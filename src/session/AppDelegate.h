@@ -37,6 +37,10 @@ public:
     // should end). Otherwise starts listening for later starts and answers false.
     bool handOverToRunningInstance(const QStringList& arguments);
 
+    // Ends the application once its window has been painted for the first time
+    // (the start-up benchmark measures launch to first frame).
+    void quitAfterFirstPaint();
+
     // Notification handlers.
     void myHome();
     void unsubscribe();
@@ -58,4 +62,8 @@ private:
     QPointer<QWidget> appWindow;
     QPointer<QWidget> root;
     InstanceChannel* channel = nullptr;
+    bool quitOnPaint = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

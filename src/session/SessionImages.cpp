@@ -16,7 +16,9 @@ QPixmap SessionImages::pixmap(const QString& name, const QSize& size) {
     const QString path = QStringLiteral(":/images/session/") + name;
     if (!name.endsWith(QLatin1String(".svg"))) {
         QPixmap picture(path);
-        return size.isValid() && !picture.isNull() ? picture.scaled(size) : picture;
+        return size.isValid() && !picture.isNull()
+                   ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   : picture;
     }
     QSvgRenderer renderer(path);
     if (!renderer.isValid()) {

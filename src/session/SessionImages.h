@@ -7,7 +7,8 @@
 // file lives in a static library, so it is registered on first use.
 namespace SessionImages {
 
-// A picture under ":/images/session/", e.g. "bg1.png"; SVG files are rendered at `size` when given.
+// A picture under ":/images/session/", e.g. "bg1.png", at its own size or stretched to `size`.
+// Backgrounds are small gradients stretched to the screen, which keeps start-up fast.
 QPixmap pixmap(const QString& name, const QSize& size = QSize());
 
 } // namespace SessionImages

@@ -44,7 +44,11 @@ void WelcomeViewController::buildLayout() {
     resize(kWidth, kHeight);
     auto* background = new QLabel(this);
     background->setGeometry(0, 0, kWidth, kHeight);
-    background->setPixmap(SessionImages::pixmap(QStringLiteral("welcome_bg.svg")));
+    background->setPixmap(SessionImages::pixmap(QStringLiteral("welcome_bg.png"), size()));
+    auto* name = new QLabel(QStringLiteral("Quendra"), this);
+    name->setGeometry(0, 310, kWidth, 80);
+    name->setAlignment(Qt::AlignCenter);
+    name->setStyleSheet(QStringLiteral("color: white; font-size: 64px;"));
 
     // Prepared by the automatic login, never shown.
     splitViewController = new SplitViewController(this);
@@ -123,17 +127,19 @@ void WelcomeViewController::alertViewClickedButtonAtIndex(int tag, int buttonInd
 
 void WelcomeViewController::loadData() {
     ApplicationGlobal helper;
-    const QString day = helper.getDaystat();
-    if (day.isNull()) {
-        SettingsStore::remove(QStringLiteral("dayStatCycleId"));
-    } else {
-        SettingsStore::setString(QStringLiteral("dayStatCycleId"), day);
-    }
-    const QString month = helper.getStat();
-    if (month.isNull()) {
-        SettingsStore::remove(QStringLiteral("statCycleId"));
-    } else {
-        SettingsStore::setString(QStringLiteral("statCycleId"), month);
+    storeCycle(QStringLiteral("dayStatCycleId"), helper.getDaystat());
+    storeCycle(QStringLiteral("statCycleId"), helper.getStat());
+}
+
+void WelcomeViewController::storeCycle(const QString& key, const QString& cycle) {
+    // Each write syncs the store to disk; a cycle changes once a day or month, so
+    // most starts find it unchanged and write nothing.
+    if (cycle.isNull()) {
+        if (SettingsStore::contains(key)) {
+            SettingsStore::remove(key);
+        }
+    } else if (!SettingsStore::contains(key) || SettingsStore::string(key) != cycle) {
+        SettingsStore::setString(key, cycle);
     }
 }
 

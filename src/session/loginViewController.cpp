@@ -28,6 +28,10 @@
 #include <thread>
 
 namespace {
+constexpr int kPanelLeft = 332;   // points
+constexpr int kPanelTop = 210;    // points
+constexpr int kPanelWidth = 360;  // points
+constexpr int kPanelHeight = 430; // points
 constexpr int kFieldLeft = 382;   // points
 constexpr int kFieldWidth = 260;  // points
 constexpr int kFieldHeight = 40;  // points
@@ -61,7 +65,20 @@ void loginViewController::buildLayout() {
     resize(kWidth, kHeight);
     auto* background = new QLabel(this);
     background->setGeometry(0, 0, kWidth, kHeight);
-    background->setPixmap(SessionImages::pixmap(QStringLiteral("login_bg.svg")));
+    background->setPixmap(SessionImages::pixmap(QStringLiteral("login_bg.png"), size()));
+    // Clicks on the background reach the form, which takes the keyboard away.
+    background->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* panel = new QLabel(this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setGeometry(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    panel->setStyleSheet(
+        QStringLiteral("#panel { background: white; border: 2px solid #9dbde0; border-radius: 16px; }"));
+    auto* title = new QLabel(QStringLiteral("员工登录"), panel);
+    title->setGeometry(0, 36, kPanelWidth, 44);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: #1c5fa8; font-size: 30px; border: none;"));
 
     userName = new QLineEdit(this);
     userName->setObjectName(QStringLiteral("userName"));

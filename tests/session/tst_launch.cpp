@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <thread>
@@ -108,6 +109,29 @@ private slots:
         NotificationCenter::defaultCenter().postNotificationName("mychange");
         QCOMPARE(delegate.rootViewController(), delegate.abortview.data());
         QVERIFY(delegate.window()->isVisible());
+    }
+
+    void notificationCenter_workerPostsRunOnGuiThread_destroyedObserversForgotten() {
+        NotificationCenter& center = NotificationCenter::defaultCenter();
+        auto observer = std::make_unique<QObject>();
+        QThread* ranOn = nullptr;
+        int calls = 0;
+        center.addObserver(observer.get(), "probe", [&] {
+            ranOn = QThread::currentThread();
+            ++calls;
+        });
+        center.addObserver(observer.get(), "probe", [&] {
+            ranOn = QThread::currentThread();
+            ++calls;
+        });
+        std::thread([&center] { center.postNotificationName("probe"); }).join();
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(ranOn, qApp->thread());
+
+        observer.reset();
+        QCOMPARE(center.observerCount("probe"), 0);
+        center.postNotificationName("probe");
+        QCOMPARE(calls, 1);
     }
 
     void secondStart_handsUrlToRunningInstance() {
