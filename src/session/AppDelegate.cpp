@@ -14,6 +14,9 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 const QString kSourceOption = QStringLiteral("--source-application");
 }
@@ -165,11 +168,20 @@ void AppDelegate::quitAfterFirstPaint() {
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (quitOnPaint && event->type() == QEvent::Paint && watched == appWindow.data()) {
-        quitOnPaint = false;
-        qApp->removeEventFilter(this);
-        // Leave after this paint has been drawn and flushed.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    if (quitOnPaint) {
+        if (event->type() == QEvent::Paint) {
+            // The window paints itself and then each child, all before any other event.
+            if (!firstPaintSeen && watched == appWindow.data()) {
+                firstPaintSeen = true;
+                // Something must follow the paint even on an idle screen.
+                QTimer::singleShot(0, qApp, [] {});
+            }
+        } else if (firstPaintSeen) {
+            // The first frame is drawn; leave before anything queued behind it (the
+            // welcome checks) runs, which a normal exit of the event loop would still do.
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

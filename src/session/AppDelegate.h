@@ -63,6 +63,7 @@ private:
     QPointer<QWidget> root;
     InstanceChannel* channel = nullptr;
     bool quitOnPaint = false;
+    bool firstPaintSeen = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

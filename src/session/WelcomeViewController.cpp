@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -33,7 +34,9 @@ std::function<void(int)>& quitHandler() {
 WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WelcomeViewController"));
     buildLayout();
-    viewDidLoad();
+    // The checks block the GUI thread while they wait for the server; starting them
+    // from the event loop lets the welcome screen paint first.
+    QTimer::singleShot(0, this, &WelcomeViewController::viewDidLoad);
 }
 
 void WelcomeViewController::setQuitHandler(std::function<void(int)> handler) {

@@ -74,7 +74,7 @@ private slots:
             QVERIFY(env.server().requests().isEmpty());
         } else {
             QCOMPARE(delegate.rootViewController(), delegate.welcom.data());
-            QVERIFY(delegate.welcom->loginView);
+            QTRY_VERIFY(delegate.welcom->loginView); // after the welcome checks ran
         }
         QTRY_COMPARE(RemoteNotifications::registeredTypes(),
                      RemoteNotifications::Badge | RemoteNotifications::Sound | RemoteNotifications::Alert);

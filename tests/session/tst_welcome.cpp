@@ -70,6 +70,7 @@ private slots:
             qputenv("QUENDRA_PROBE_HOST", "127.0.0.1:1");
         }
         welcome = std::make_unique<WelcomeViewController>();
+        QCoreApplication::processEvents(); // the checks start from the event loop
         qputenv("QUENDRA_PROBE_HOST", env.server().hostAndPort().toUtf8());
 
         AlertView* alert = AlertPresenter::current();
@@ -119,6 +120,7 @@ private slots:
         }
 
         welcome = std::make_unique<WelcomeViewController>();
+        QCoreApplication::processEvents(); // the checks start from the event loop
         QCOMPARE(env.query("JSONData", 0), kNetworkCheck);
         QCOMPARE(env.query("JSONData", 1), kVersionCheck);
         QCOMPARE(ApplicationBadge::number(), badgeOnAlert);
@@ -153,6 +155,7 @@ private slots:
         env.server().setFault("JSONData", "QDayStatCycleId", FakeServer::Fault::EmptyArray);
         SettingsStore::setString("dayStatCycleId", "20200101");
         welcome = std::make_unique<WelcomeViewController>();
+        QCoreApplication::processEvents(); // the checks start from the event loop
         QVERIFY(AlertPresenter::history().isEmpty());
         QCOMPARE(ApplicationBadge::number(), 0);
         QVERIFY(welcome->loginView);
@@ -199,6 +202,7 @@ private slots:
         }
 
         welcome = std::make_unique<WelcomeViewController>();
+        QCoreApplication::processEvents(); // the checks start from the event loop
         QVERIFY(AlertPresenter::history().isEmpty());
         QCOMPARE(!welcome->homepage.isNull(), shellShown);
         QCOMPARE(!welcome->loginView.isNull(), !shellShown);
