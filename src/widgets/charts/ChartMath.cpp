@@ -1,6 +1,7 @@
 #include "widgets/charts/ChartMath.h"
 
 #include <QJsonValue>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -189,6 +190,17 @@ double columnLeft(double centre, int seriesCount, int slot, double columnWidth) 
 
 QString valueText(const QVariant& value, bool showFloat) {
     return showFloat ? QString::asprintf("%.2f", floatValue(value)) : QString::number(intValue(value));
+}
+
+QString decimalText(double value) {
+    QString text = QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', 3);
+    while (text.endsWith(QLatin1Char('0'))) {
+        text.chop(1);
+    }
+    if (text.endsWith(QLatin1Char('.'))) {
+        text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 Faces seriesFaces(int k) {

@@ -79,6 +79,10 @@ double columnLeft(double centre, int seriesCount, int slot, double columnWidth);
 // "%d" of the integer value, or "%.2f" of the float value.
 QString valueText(const QVariant& value, bool showFloat);
 
+// A number as a decimal formatter writes it: up to three decimals, no trailing zeros, thousands
+// grouped (94.1, 1,250).
+QString decimalText(double value);
+
 // Colours of the pseudo-3-D columns.
 struct Faces {
     QColor front;

@@ -1,6 +1,7 @@
 #include "ChartRender.h"
 
 #include "widgets/charts/HeapHistogramChartView.h"
+#include "widgets/charts/Histogram_Point.h"
 #include "widgets/charts/NTChartView.h"
 #include "widgets/charts/SingleNTChartView.h"
 #include "widgets/charts/TransverseChartView.h"
@@ -136,6 +137,44 @@ private slots:
         QCOMPARE(rgbAt(image, 465, 200), white());           // sum 0 draws nothing
     }
 
+    // 600 x 400 with averages up to 23: top 25, floor at 350, 12 points a unit; columns 30 wide
+    // (the marker offset keeps the former width 36), category centres 160, 270, 380, 490.
+    void histogramPoint_columnsMarkersLegend() {
+        Histogram_Point chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{10, 20, 0, 15}, {5, 8, 12, 18}}));
+        chart.setGroupaverageData(groups({{12, 12, 12, 12}, {23, 10, 10, 10}}));
+        chart.setGroupTitle({"本月", "上月"});
+        chart.setGroupaverageTitle({"全市平均"});
+        chart.setChartTitle({"移动业务发展"});
+        chart.setXAxisLabel({"移动", "宽带", "固话", "IPTV"});
+        chart.setIsNeedShowData(true);
+        const QImage image = renderOnWhite(chart);
+        QCOMPARE(rgbAt(image, 145, 300), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, 145, 220), white());
+        QCOMPARE(rgbAt(image, 175, 330), rgbOf(kSeries1));
+        QCOMPARE(rgbAt(image, 175, 280), white());
+        QCOMPARE(rgbAt(image, 139, 206),
+                 rgbOf(Qt::red)); // average 12 of series 0, 9 right of its column's edge
+        QCOMPARE(rgbAt(image, 169, 74), rgbOf(Qt::red));  // average 23 sets the scale top
+        QCOMPARE(rgbAt(image, 60, 379), rgbOf(kSeries0)); // legend squares, then the average disc
+        QCOMPARE(rgbAt(image, 223, 379), rgbOf(kSeries1));
+        QCOMPARE(rgbAt(image, 386, 379), rgbOf(Qt::red));
+        QCOMPARE(chart.colorArray().size(), 2);
+
+        // Caller colours win over the palette; averages shorter than the data draw what there is.
+        Histogram_Point own(QRect(0, 0, 600, 400));
+        own.setGroupData(groups({{10, 20, 0, 15}, {5, 8, 12, 18}, {1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}}));
+        own.setGroupaverageData(groups({{12}}));
+        own.setColorArray({Qt::green, Qt::magenta});
+        own.setColorleftArray({Qt::darkGreen, Qt::darkMagenta});
+        own.setColorTopArray({Qt::green, Qt::magenta});
+        const QImage mine = renderOnWhite(own);
+        // Five series of 30 in the group centred at 160: series 0 from 85, the fifth from 205 in black.
+        QCOMPARE(rgbAt(mine, 100, 300), rgbOf(Qt::green));
+        QCOMPARE(rgbAt(mine, 130, 330), rgbOf(Qt::magenta));
+        QCOMPARE(rgbAt(mine, 220, 340), rgbOf(Qt::black));
+    }
+
     // Each chart draws the data it holds now: a second data set is scaled on its own, and
     // repainting gives the same picture.
     void charts_redrawFromCurrentDataOnly_data() {
@@ -145,6 +184,7 @@ private slots:
         QTest::newRow("SingleNTChartView") << 2;
         QTest::newRow("TransverseChartView") << 3;
         QTest::newRow("HeapHistogramChartView") << 4;
+        QTest::newRow("Histogram_Point") << 5;
     }
     void charts_redrawFromCurrentDataOnly() {
         QFETCH(int, kind);
@@ -182,6 +222,14 @@ private slots:
                 chart->setYAxisLabel(labels);
                 return chart;
             }
+            case 5: {
+                auto* chart = new Histogram_Point(QRect(0, 0, 500, 300));
+                chart->setGroupData(data);
+                chart->setGroupaverageData(data);
+                chart->setXAxisLabel(labels);
+                chart->setIsNeedShowData(true);
+                return chart;
+            }
             default: {
                 auto* chart = new HeapHistogramChartView(QRect(0, 0, 500, 300));
                 chart->setGroupData(data);
@@ -206,6 +254,9 @@ private slots:
             t->setGroupData(small);
         } else if (auto* hh = qobject_cast<HeapHistogramChartView*>(reused.get())) {
             hh->setGroupData(small);
+        } else if (auto* hp = qobject_cast<Histogram_Point*>(reused.get())) {
+            hp->setGroupData(small);
+            hp->setGroupaverageData(small);
         }
         const QImage first = renderOnWhite(*reused);
         QCOMPARE(first, renderOnWhite(*fresh));
