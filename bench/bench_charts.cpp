@@ -2,8 +2,12 @@
 // 1024 x 748 image: the median of many paints. With a folder as argument, each picture is also
 // written there as a PNG file.
 
+#include "widgets/charts/Gauge.h"
 #include "widgets/charts/HeapHistogramChartView.h"
+#include "widgets/charts/Histogram_Point.h"
 #include "widgets/charts/NTChartView.h"
+#include "widgets/charts/NTChartView1.h"
+#include "widgets/charts/PieChartViewController.h"
 #include "widgets/charts/SingleNTChartView.h"
 #include "widgets/charts/TransverseChartView.h"
 #include "widgets/charts/lineChartView.h"
@@ -113,6 +117,52 @@ QList<Case> cases() {
                      chart->setXAxisLabel(months());
                      chart->setChartYType("0~100");
                      chart->setIsNeedShowData(true);
+                     return chart;
+                 }});
+    list.append({"Histogram_Point 12 months x 4 series + averages", [] {
+                     auto chart = std::make_unique<Histogram_Point>(kScreen);
+                     ChartGroups data;
+                     ChartGroups averages;
+                     for (int k = 0; k < 4; ++k) {
+                         data.append(series(12, 10, 200, 40 + k));
+                         averages.append(series(12, 50, 100, 50 + k));
+                     }
+                     chart->setGroupData(data);
+                     chart->setGroupaverageData(averages);
+                     chart->setXAxisLabel(months());
+                     chart->setGroupTitle({"本月", "上月", "去年同期", "目标"});
+                     chart->setGroupaverageTitle({"全市平均"});
+                     chart->setChartTitle({"移动业务发展趋势"});
+                     chart->setIsNeedShowData(true);
+                     return chart;
+                 }});
+    list.append({"Gauge 1024 x 748", [] {
+                     auto gauge = std::make_unique<Gauge>(kScreen);
+                     gauge->setLabelText("完成率 87%");
+                     gauge->setGaugeValue(87, false);
+                     return gauge;
+                 }});
+    list.append({"PieChartViewController 12 slices", [] {
+                     auto screen = std::make_unique<PieChartViewController>();
+                     screen->setGeometry(kScreen);
+                     QVariantList slices;
+                     for (int i = 0; i < 12; ++i) {
+                         slices.append(QVariant(
+                             QVariantList{100 + 37 * i, QStringLiteral("%1档").arg(i + 1), 100 + 37 * i}));
+                     }
+                     screen->initwithheightWidthArray(kScreen.height(), kScreen.width(), slices);
+                     return screen;
+                 }});
+    list.append({"NTChartView1 8 months x 2 series", [] {
+                     auto chart = std::make_unique<NTChartView1>(kScreen);
+                     chart->setGroupData({{78, 82, 90.2, 94.1, 92.5, 93.9, 95.2, 93.5},
+                                          {38, 42, 50.2, 54.1, 52.5, 53.9, 55.2, 53.5}});
+                     chart->setXAxisLabel({"12年3月", "12年4月", "12年5月", "12年6月", "12年7月", "12年8月",
+                                           "12年9月", "12年10月"});
+                     chart->setGroupTitle({"实际收入", "预算收入"});
+                     chart->setChartTitle({"XX本地网——收入", ""});
+                     chart->setYAxisLabel(
+                         {"0万元", "60000万元", "120000万元", "180000万元", "240000万元", "300000万元", ""});
                      return chart;
                  }});
     return list;

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QVariant>
 
-class PCPieChart;
+#include "widgets/charts/PCPieChart.h"
 
 // A screen holding one pie chart of up to five coloured slices (more slices are grey). Hosts make
 // it, set its geometry, configure it with one of the two initialisers and add it to a panel.
@@ -31,7 +31,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildChart(int height, int width, const QList<class PCPieComponent>& components);
+    void buildChart(int height, int width, const QList<PCPieComponent>& components);
 
     int m_viewheight = 0;
     int m_viewwidth = 0;
