@@ -182,7 +182,13 @@ int main(int argc, char** argv) {
 
     std::printf("%-48s %10s %10s\n", "chart", "median ms", "max ms");
     int index = 0;
+    // QUENDRA_BENCH_ONLY=<part of a name> runs only the matching cases (for profiling one chart).
+    const QString only = qEnvironmentVariable("QUENDRA_BENCH_ONLY");
     for (const Case& c : cases()) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only)) {
+            ++index;
+            continue;
+        }
         std::unique_ptr<QWidget> chart = c.make();
         QImage image(kScreen.size(), QImage::Format_ARGB32_Premultiplied);
         QList<double> times;

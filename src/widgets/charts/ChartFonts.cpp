@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <optional>
+
 static void initChartResources() {
     Q_INIT_RESOURCE(charts);
 }
@@ -36,6 +38,18 @@ QFont makeFont(const QStringList& families, qreal size, bool bold) {
     return font;
 }
 
+// The charts measure many texts in the same few fonts; making metrics anew for each costs more
+// than drawing the text.
+const QFontMetricsF& metricsFor(const QFont& font) {
+    thread_local QFont last;
+    thread_local std::optional<QFontMetricsF> metrics;
+    if (!metrics || !(font == last) || font.resolveMask() != last.resolveMask()) {
+        last = font;
+        metrics.emplace(font);
+    }
+    return *metrics;
+}
+
 } // namespace
 
 QFont system(qreal size) {
@@ -55,12 +69,11 @@ QFont named(const QString& name, qreal size) {
 }
 
 void drawTextAt(QPainter& painter, const QPointF& topLeft, const QString& text) {
-    const QFontMetricsF metrics(painter.font());
-    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metricsFor(painter.font()).ascent()), text);
 }
 
 qreal textWidth(const QFont& font, const QString& text) {
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return metricsFor(font).horizontalAdvance(text);
 }
 
 } // namespace ChartFonts

@@ -115,7 +115,7 @@ void lineChartView::drawColumn(QPainter& painter, const QRectF& rect) {
         // colour. An opaque tint keeps the paint within a frame, where a translucent blurred
         // stroke of a long zigzag line would not.
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(kShadowTint, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(kShadowTint, 1));
         for (int i = 1; i < segments.size(); ++i) {
             painter.drawLine(segments.at(i - 1) + kShadowOffset, segments.at(i) + kShadowOffset);
         }
