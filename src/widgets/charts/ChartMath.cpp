@@ -130,8 +130,9 @@ Scale barScale(const ValueRange& range, const QString& chartYType) {
 QList<int> levelValues(const Scale& scale) {
     QList<int> values;
     for (int i = 0; i <= 5; ++i) {
+        // Held in the int range: figures in yuan can pass it, and the texts are whole numbers.
         values.append(
-            int(std::ceil(scale.minScaleValue + i * (scale.maxScaleValue - scale.minScaleValue) / 5.0)));
+            intValue(std::ceil(scale.minScaleValue + i * (scale.maxScaleValue - scale.minScaleValue) / 5.0)));
     }
     return values;
 }

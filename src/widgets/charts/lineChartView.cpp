@@ -50,7 +50,7 @@ void lineChartView::drawScale(QPainter& painter, const QRectF& rect) {
     gridColour.setAlphaF(0.2f);
     for (int i = 0; i <= 5; ++i) {
         const double y = floor - i * floor / 6;
-        const QString text = QString::number(int(std::ceil(i * maxScaleValue / 5)));
+        const QString text = QString::number(ChartMath::intValue(std::ceil(i * maxScaleValue / 5)));
         painter.setPen(Qt::black);
         ChartFonts::drawTextAt(painter, {48 - ChartFonts::textWidth(painter.font(), text), y - 10}, text);
         line(painter, pen(gridColour), {50, y}, {w - 10, y});

@@ -66,6 +66,9 @@ private slots:
                                  << QStringList{"0%", "20%", "40%", "60%", "80%", "100%"};
         QTest::newRow("percent above 100") << QList<QList<double>>{{130, 40}} << "0~100"
                                            << QList<int>{0, 26, 52, 78, 104, 130} << QStringList();
+        QTest::newRow("beyond int range")
+            << QList<QList<double>>{{1e10}} << QString()
+            << QList<int>{0, 400000001, 800000002, 1200000003, 1600000004, 2000000005} << QStringList();
         QTest::newRow("percent negative") << QList<QList<double>>{{50, -10}} << "0~100"
                                           << QList<int>{-10, 12, 34, 56, 78, 100} << QStringList();
     }
