@@ -31,10 +31,12 @@ void RootViewController::resizeEvent(QResizeEvent* event) {
 }
 
 void RootViewController::tableViewDidSelectRowAtIndexPath(int row) {
+    const QString item = QStringLiteral("Row %1").arg(row);
+    emit detailItemChanged(item);
     if (!m_detailViewController) {
         return;
     }
-    m_detailViewController->setProperty("detailItem", QStringLiteral("Row %1").arg(row));
+    m_detailViewController->setProperty("detailItem", item);
     if (row != 0) {
         return;
     }

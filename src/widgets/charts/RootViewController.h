@@ -6,8 +6,9 @@
 class QListWidget;
 #include "widgets/charts/imageViewController.h"
 
-// Master list of the demo split view: ten rows; the first opens the demo detail page.
-// The detail controller is any widget; its "detailItem" property receives the chosen row's text.
+// Master list of the demo split view: ten rows; the first opens the demo detail page inside the
+// detail controller. The chosen row's text goes to the detail controller as its "detailItem"
+// property and through detailItemChanged, which the split view's owner connects to its detail.
 class RootViewController : public QWidget {
     Q_OBJECT
 
@@ -24,6 +25,9 @@ public:
     // Selects row 0 and handles it as a tap.
     void selectFirstRow();
     imageViewController* detailPage() const { return m_detailPage; }
+
+signals:
+    void detailItemChanged(const QString& item);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

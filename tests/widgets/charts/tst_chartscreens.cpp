@@ -1,5 +1,6 @@
 #include "ChartRender.h"
 
+#include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/Gauge.h"
 #include "widgets/charts/NTChartView1.h"
 #include "widgets/charts/PCPieChart.h"
@@ -8,8 +9,10 @@
 #include "widgets/charts/ViewController.h"
 #include "widgets/charts/imageViewController.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -36,6 +39,20 @@ class ChartScreensTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void fonts_mapToPackagedFaces() {
+        const QFontInfo digital(ChartFonts::named("DBLCDTempBlack", 12));
+        QVERIFY2(digital.family().startsWith("DSEG7"), qPrintable(digital.family()));
+        const QFontInfo bold(ChartFonts::named("Helvetica-Bold", 15));
+        QCOMPARE(bold.family(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(bold.bold());
+        QVERIFY(QFontInfo(ChartFonts::named("HelveticaNeue-Bold", 16)).bold());
+        const QFontInfo plain(ChartFonts::named("GeezaPro", 10));
+        QCOMPARE(plain.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(plain.pixelSize(), 10);
+        QVERIFY(!plain.bold());
+        QVERIFY(ChartFonts::system(12).families().contains("WenQuanYi Micro Hei"));
+    }
+
     void gauge_createdAtZero() {
         Gauge gauge(QRect(0, 0, 100, 100));
         QCOMPARE(gauge.scoleNum(), 1.0);
@@ -183,8 +200,10 @@ private slots:
         QCOMPARE(root.table()->geometry(), QRect(0, 44, 200, 704));
         QCOMPARE(root.preferredContentSize(), QSize(200, 600));
 
+        QSignalSpy items(&root, &RootViewController::detailItemChanged);
         root.tableViewDidSelectRowAtIndexPath(3);
         QCOMPARE(detail.property("detailItem").toString(), QStringLiteral("Row 3"));
+        QCOMPARE(items.takeFirst().at(0).toString(), QStringLiteral("Row 3"));
         QCOMPARE(detail.findChildren<imageViewController*>().size(), 0);
 
         root.selectFirstRow();
