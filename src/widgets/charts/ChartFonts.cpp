@@ -20,7 +20,7 @@ const QString kCjk = QStringLiteral("WenQuanYi Micro Hei");
 // The seven-segment face is compiled in, so it is there even where fonts-dseg is not installed.
 QString digitalFamily() {
     static const QString family = [] {
-        initChartResources();
+        registerResources();
         const int id =
             QFontDatabase::addApplicationFont(QStringLiteral(":/charts/fonts/DSEG7Classic-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -51,6 +51,14 @@ const QFontMetricsF& metricsFor(const QFont& font) {
 }
 
 } // namespace
+
+void registerResources() {
+    static const bool registered = [] {
+        initChartResources();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 QFont system(qreal size) {
     return makeFont({kSans, kCjk}, size, false);

@@ -21,7 +21,7 @@ QImage renderPicture(const QString& path, const QSize& size) {
     if (size.isEmpty()) {
         return {};
     }
-    ChartFonts::system(10); // makes sure the chart resources are registered
+    ChartFonts::registerResources();
     QSvgRenderer renderer(path);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

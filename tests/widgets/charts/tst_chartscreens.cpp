@@ -9,9 +9,11 @@
 #include "widgets/charts/ViewController.h"
 #include "widgets/charts/imageViewController.h"
 
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -132,6 +134,8 @@ private slots:
         QCOMPARE(screen.viewheight(), 300);
         QCOMPARE(screen.viewwidth(), 400);
         QCOMPARE(screen.titleLabel()->text(), QStringLiteral("Pie Chart"));
+        QVERIFY(QFile::exists(":/charts/images/back_button.svg"));
+        QCOMPARE(screen.backButton()->text(), QStringLiteral("Back"));
         PCPieChart* chart = screen.chart();
         QCOMPARE(chart->geometry(), QRect(0, 17, 400, 266));
         QCOMPARE(chart->diameter(), 200);
