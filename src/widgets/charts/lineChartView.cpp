@@ -4,7 +4,6 @@
 #include "widgets/charts/ChartPaint.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 
 #include <cmath>
@@ -87,14 +86,12 @@ void lineChartView::drawColumn(QPainter& painter, const QRectF& rect) {
         const QColor colour = k == 0 ? m_color1 : m_color2;
         const QVariantList& series = m_groupData.at(k);
         const QVariantList texts = m_dataArray.value(k);
-        QPainterPath markers;
         QPolygonF segments{corner};
         QList<QPair<QPointF, QString>> labels;
         for (int j = 0; j < series.size(); ++j) {
             const double v = ChartMath::floatValue(series.at(j));
             const QPointF point(kFirstPoint + j * m_width,
                                 maxScaleValue != 0 ? floor - v / maxScaleValue * maxScaleHeight : floor);
-            markers.addEllipse(QRectF(point.x() - 1.5, point.y() - 1.5, 3, 3));
             // Each segment runs from the previous point (the axis corner for the first one).
             segments.append(point);
 
@@ -119,14 +116,18 @@ void lineChartView::drawColumn(QPainter& painter, const QRectF& rect) {
         for (int i = 1; i < segments.size(); ++i) {
             painter.drawLine(segments.at(i - 1) + kShadowOffset, segments.at(i) + kShadowOffset);
         }
-        QPen linePen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen linePen(colour, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
         linePen.setMiterLimit(1);
         painter.setPen(linePen);
         // Segment by segment: a single polyline of a zigzag line is many times slower to stroke.
+        // The segments have flat ends, which cost far less than round ones; each joint lies under
+        // the point's marker, which rounds it off.
         for (int i = 1; i < segments.size(); ++i) {
             painter.drawLine(segments.at(i - 1), segments.at(i));
         }
-        painter.drawPath(markers);
+        for (int i = 1; i < segments.size(); ++i) { // the markers, one per point
+            painter.drawEllipse(QRectF(segments.at(i).x() - 1.5, segments.at(i).y() - 1.5, 3, 3));
+        }
 
         // The shadow stays in force for the texts too.
         for (const auto& [topLeft, text] : labels) {
