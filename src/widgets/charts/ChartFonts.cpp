@@ -4,8 +4,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include <optional>
-
 static void initChartResources() {
     Q_INIT_RESOURCE(charts);
 }
@@ -38,18 +36,6 @@ QFont makeFont(const QStringList& families, qreal size, bool bold) {
     return font;
 }
 
-// The charts measure many texts in the same few fonts; making metrics anew for each costs more
-// than drawing the text.
-const QFontMetricsF& metricsFor(const QFont& font) {
-    thread_local QFont last;
-    thread_local std::optional<QFontMetricsF> metrics;
-    if (!metrics || !(font == last) || font.resolveMask() != last.resolveMask()) {
-        last = font;
-        metrics.emplace(font);
-    }
-    return *metrics;
-}
-
 } // namespace
 
 void registerResources() {
@@ -77,11 +63,11 @@ QFont named(const QString& name, qreal size) {
 }
 
 void drawTextAt(QPainter& painter, const QPointF& topLeft, const QString& text) {
-    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metricsFor(painter.font()).ascent()), text);
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetricsF(painter.font()).ascent()), text);
 }
 
 qreal textWidth(const QFont& font, const QString& text) {
-    return metricsFor(font).horizontalAdvance(text);
+    return QFontMetricsF(font).horizontalAdvance(text);
 }
 
 } // namespace ChartFonts

@@ -8,7 +8,8 @@
 #include "widgets/charts/PCPieChart.h"
 
 // A screen holding one pie chart of up to five coloured slices (more slices are grey). Hosts make
-// it, set its geometry, configure it with one of the two initialisers and add it to a panel.
+// it, set its geometry, configure it with one of the two initialisers (which give the screen a
+// white background), add it to a panel and, for a clear background, turn autoFillBackground off.
 class PieChartViewController : public GenericViewController {
     Q_OBJECT
 
