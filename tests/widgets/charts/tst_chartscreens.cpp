@@ -251,6 +251,7 @@ private slots:
         QCOMPARE(rgbAt(image, 170, 600), rgbOf(Qt::blue));
         QCOMPARE(rgbAt(image, 190, 300), rgbOf(QColor::fromRgbF(0.5f, 0.5f, 0.5f)));
         QCOMPARE(rgbAt(image, 90, 400), rgbOf(Qt::black));
+        QCOMPARE(renderOnWhite(*chart), image);
         QCOMPARE(ChartMath::decimalText(94.1), QStringLiteral("94.1"));
         QCOMPARE(ChartMath::decimalText(1250), QStringLiteral("1,250"));
     }

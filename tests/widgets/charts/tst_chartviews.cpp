@@ -1,5 +1,6 @@
 #include "ChartRender.h"
 
+#include "widgets/charts/ChartPaint.h"
 #include "widgets/charts/HeapHistogramChartView.h"
 #include "widgets/charts/Histogram_Point.h"
 #include "widgets/charts/NTChartView.h"
@@ -64,6 +65,19 @@ private slots:
         QCOMPARE(rgbAt(image, 420, 280), rgbOf(kSeries0)); // hangs below the zero line
         QCOMPARE(rgbAt(image, 420, 255), white());
         QCOMPARE(rgbAt(image, 100, 275), rgbOf(Qt::black)); // solid zero line
+    }
+
+    void ntChart_percentAxisWithReferenceLine() {
+        NTChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{80, 20}}));
+        chart.setChartYType("0~100");
+        chart.setMiddleline("50");
+        const QImage image = renderOnWhite(chart);
+        // 0 to 100 over 283.3 points: 50 lies at y 198.3, the line set back 10 up on the back wall.
+        QCOMPARE(rgbAt(image, 300, 188), rgbOf(ChartPaint::grey()));
+        QCOMPARE(rgbAt(image, 300, 184), white());
+        QCOMPARE(rgbAt(image, 240, 200), rgbOf(kSeries0)); // 80 % reaches up to y 113
+        QCOMPARE(rgbAt(image, 240, 95), white());
     }
 
     void ntChart_removedSeriesLeavesItsSlot() {
@@ -173,6 +187,16 @@ private slots:
         QCOMPARE(rgbAt(mine, 100, 300), rgbOf(Qt::green));
         QCOMPARE(rgbAt(mine, 130, 330), rgbOf(Qt::magenta));
         QCOMPARE(rgbAt(mine, 220, 340), rgbOf(Qt::black));
+
+        // Three series stay 15 wide whatever addDistance says: one group centred at 325 from 302.5.
+        Histogram_Point three(QRect(0, 0, 600, 400));
+        three.setGroupData(groups({{10}, {10}, {10}}));
+        three.setAddDistance({"40", "25"});
+        const QImage narrow = renderOnWhite(three);
+        QCOMPARE(rgbAt(narrow, 310, 300), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(narrow, 325, 300), rgbOf(kSeries1));
+        QCOMPARE(rgbAt(narrow, 340, 300), rgbOf(kHighlight));
+        QCOMPARE(rgbAt(narrow, 360, 300), white());
     }
 
     // Each chart draws the data it holds now: a second data set is scaled on its own, and
