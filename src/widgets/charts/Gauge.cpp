@@ -1,0 +1,178 @@
+#include "widgets/charts/Gauge.h"
+
+#include "widgets/charts/ChartFonts.h"
+#include "widgets/charts/ChartMath.h"
+#include "widgets/charts/ChartPaint.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPivot = 0.78;   // the needle turns about this fraction of its height from its top
+constexpr int kAnimationMs = 600; // an animated needle move
+constexpr int kLabelCount = 6;    // scale steps: 0, 20, ..., 120
+constexpr int kTickCount = 30;    // tick steps
+
+QImage renderPicture(const QString& path, const QSize& size) {
+    if (size.isEmpty()) {
+        return {};
+    }
+    ChartFonts::registerResources();
+    QSvgRenderer renderer(path);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+} // namespace
+
+Gauge::Gauge(const QRect& frame, QWidget* parent) : QWidget(parent) {
+    setGeometry(frame);
+    m_frameWidth = frame.width();
+    m_scoleNum = frame.width() != 0 ? 100.0 / frame.width() : 1;
+    setTextLabel(kLabelCount);
+    m_needleAngle = m_gaugeAngle;
+}
+
+double Gauge::transToRadian(double degrees) {
+    return degrees * M_PI / 180;
+}
+
+double Gauge::parseToX(double radius, double degrees) {
+    return radius * std::cos(transToRadian(degrees));
+}
+
+double Gauge::parseToY(double radius, double degrees) {
+    return radius * std::sin(transToRadian(degrees));
+}
+
+double Gauge::parseToAngle(double value) const {
+    return ChartMath::Gauge::turnFor(m_gaugeValue, value);
+}
+
+void Gauge::setTextLabel(int n) {
+    if (n < 0) {
+        return;
+    }
+    m_labelArray.clear();
+    const double w = m_frameWidth;
+    const QPointF centre(w / 2, height() / 2.0);
+    const double radius = m_scoleNum * (w / 2 - 26);
+    for (int i = 0; i <= n; ++i) {
+        const double angle = n > 0 ? ChartMath::Gauge::labelAngle(i, n) : m_minAngle - 90;
+        const QPointF at = centre + QPointF(parseToX(radius, angle), parseToY(radius, angle));
+        Qt::Alignment alignment = Qt::AlignHCenter;
+        if (2 * i < n) {
+            alignment = Qt::AlignLeft;
+        } else if (2 * i > n) {
+            alignment = Qt::AlignRight;
+        }
+        m_labelArray.append({n > 0 ? ChartMath::Gauge::labelText(i, n) : QString::number(int(m_minNum)),
+                             QRectF(at.x() - 9, at.y() - 5, 18, 10), alignment});
+    }
+}
+
+void Gauge::setLabelText(const QString& text) {
+    // One caption: a second call replaces the first instead of stacking a second label over it.
+    m_caption = text;
+    update();
+}
+
+void Gauge::setGaugeValue(double value, bool animation) {
+    const double target = ChartMath::Gauge::clampValue(value);
+    const double turn = parseToAngle(target);
+    m_gaugeValue = target;
+    pointToAngle(turn, animation ? kAnimationMs / 1000.0 : 0);
+}
+
+void Gauge::pointToAngle(double turn, double duration) {
+    m_keyFrames = ChartMath::Gauge::keyFrames(m_gaugeAngle, turn);
+    m_gaugeAngle += turn;
+    if (m_animation) {
+        m_animation->stop();
+        delete m_animation;
+    }
+    if (duration <= 0) {
+        m_needleAngle = m_keyFrames.last();
+        update();
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(int(duration * 1000));
+    const int last = int(m_keyFrames.size()) - 1;
+    for (int k = 0; k <= last; ++k) {
+        animation->setKeyValueAt(double(k) / last, m_keyFrames.at(k));
+    }
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+        m_needleAngle = angle.toDouble();
+        update();
+    });
+    m_animation = animation;
+    animation->start();
+}
+
+void Gauge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    if (m_gaugeView.size() != size()) {
+        m_gaugeView = renderPicture(QStringLiteral(":/charts/images/gaugeback.svg"), size());
+    }
+    painter.drawImage(QPointF(0, 0), m_gaugeView);
+    setLineMark(painter, kTickCount);
+
+    painter.setFont(ChartFonts::system(10));
+    painter.setPen(Qt::white);
+    for (const ScaleLabel& label : m_labelArray) {
+        painter.drawText(label.rect, int(label.alignment) | Qt::AlignVCenter | Qt::TextDontClip, label.text);
+    }
+
+    drawNeedle(painter);
+
+    if (!m_caption.isEmpty()) {
+        painter.setFont(ChartFonts::system(12));
+        painter.setPen(ChartPaint::grey());
+        const QRectF caption(width() / 2.0 - 60, 0.75 * height() - 10 - 10, 120, 20);
+        ChartPaint::textInRect(painter, caption, Qt::AlignHCenter, m_caption);
+    }
+}
+
+void Gauge::setLineMark(QPainter& painter, int n) {
+    if (n < 0) {
+        return;
+    }
+    const double w = width();
+    const QPointF centre(w / 2, height() / 2.0);
+    const double outer = w / 2 + 18;
+    for (int g = 0; g <= n; ++g) {
+        const double angle = n > 0 ? ChartMath::Gauge::tickAngle(g, n) : m_minAngle - 90;
+        const bool major = ChartMath::Gauge::isMajorTick(g);
+        const double from = outer - 25 * m_scoleNum;
+        const double to = outer - (major ? 35 : 30) * m_scoleNum;
+        QPen pen(ChartMath::Gauge::tickColor(g, n), major ? 2 : 1, Qt::SolidLine, Qt::SquareCap);
+        painter.setPen(pen);
+        painter.drawLine(centre + QPointF(parseToX(from, angle), parseToY(from, angle)),
+                         centre + QPointF(parseToX(to, angle), parseToY(to, angle)));
+    }
+}
+
+void Gauge::drawNeedle(QPainter& painter) {
+    // The needle picture points straight up; it is sized to the dial.
+    const QSize needle(qMax(2, qRound(width() * 0.07)), qMax(4, qRound(width() * 0.5)));
+    if (m_pointer.size() != needle) {
+        m_pointer = renderPicture(QStringLiteral(":/charts/images/pointer1.svg"), needle);
+    }
+    painter.save();
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.rotate(m_needleAngle);
+    painter.drawImage(QPointF(-needle.width() / 2.0, -kPivot * needle.height()), m_pointer);
+    painter.restore();
+}

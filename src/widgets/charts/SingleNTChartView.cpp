@@ -1,0 +1,110 @@
+#include "widgets/charts/SingleNTChartView.h"
+
+#include "widgets/charts/ChartFonts.h"
+#include "widgets/charts/ChartPaint.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr double kMarginBottom = 60; // points under the plot floor
+constexpr double kDepth = 10;
+const QColor kFront(168, 193, 91);
+const QColor kSide(98, 130, 7);
+const QColor kTop(165, 199, 89);
+} // namespace
+
+SingleNTChartView::SingleNTChartView(const QRect& frame, QWidget* parent) : QWidget(parent) {
+    setGeometry(frame);
+}
+
+void SingleNTChartView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF area = rect();
+    calcScales(area);
+    drawScale(painter, area);
+    drawColumn(painter, area);
+}
+
+void SingleNTChartView::calcScales(const QRectF& rect) {
+    const ChartMath::ValueRange range = ChartMath::valueRange(m_groupData);
+    maxValue = range.maxValue;
+    minValue = range.minValue;
+    const ChartMath::Scale scale = ChartMath::groupedScale(range, QString());
+    maxScaleValue = scale.maxScaleValue;
+    minScaleValue = scale.minScaleValue;
+    columnWidth = ChartMath::singleColumnWidth(rect.width(), ChartMath::firstFilledCount(m_groupData));
+    gapWidth = int(columnWidth);
+}
+
+void SingleNTChartView::drawScale(QPainter& painter, const QRectF& rect) {
+    using namespace ChartPaint;
+    const double w = rect.width();
+    const double h = rect.height();
+    const double floor = h - kMarginBottom;
+
+    if (minScaleValue == 0) {
+        polyline(painter, pen(Qt::black), {{50, 30}, {50, floor + 1}, {w - 10, floor + 1}});
+    } else {
+        line(painter, pen(Qt::black), {50, 30}, {50, floor + 1});
+        line(painter, pen(grey(), 1, true), {50, floor + 1}, {w - 10, floor + 1});
+    }
+    polyline(painter, pen(grey(), 1, true), {{60, 20}, {60, floor - 9}, {w, floor - 9}});
+
+    const QList<int> levels = ChartMath::levelValues({maxScaleValue, minScaleValue});
+    painter.setFont(ChartFonts::system(12));
+    for (int i = 0; i <= 5; ++i) {
+        const double y = floor - i * floor / 6;
+        const QString text = QString::number(levels.at(i));
+        painter.setPen(Qt::black);
+        ChartFonts::drawTextAt(painter, {48 - ChartFonts::textWidth(painter.font(), text), y - 10}, text);
+        line(painter, pen(grey()), {50, y}, {47, y});
+        line(painter, pen(grey(), 1, true), {50, y}, {60, y - kDepth});
+        line(painter, pen(grey(), 1, true), {60, y - kDepth}, {w, y - kDepth});
+    }
+    maxScaleHeight = 5 * floor / 6;
+
+    const int N = m_groupData.isEmpty() ? 0 : int(m_groupData.first().size());
+    painter.setFont(ChartFonts::system(11));
+    painter.setPen(Qt::black);
+    for (int j = 0; j <= N; ++j) {
+        const QString text = m_xAxisLabel.value(j);
+        textInRect(painter, ChartMath::singleLabelRect(j, columnWidth, h, text), Qt::AlignLeft, text, true);
+    }
+}
+
+void SingleNTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
+    using namespace ChartPaint;
+    const double w = rect.width();
+    const double floor = rect.height() - kMarginBottom;
+    const double span = maxScaleValue - minScaleValue;
+    const double S = span != 0 ? maxScaleHeight / span : 0;
+    const double y0 = std::trunc(floor + minScaleValue * S);
+
+    if (minScaleValue != 0) {
+        line(painter, pen(Qt::black), {50, y0}, {47, y0});
+        line(painter, pen(Qt::black, 1, true), {50, y0}, {60, y0 - kDepth});
+        line(painter, pen(Qt::black, 1, true), {60, y0 - kDepth}, {w, y0 - kDepth});
+    }
+
+    for (int k = 0; k < m_groupData.size(); ++k) {
+        const QVariantList& series = m_groupData.at(k);
+        for (int j = 0; j < series.size(); ++j) {
+            const double H = ChartMath::floatValue(series.at(j)) * S;
+            const Column column{ChartMath::singleColumnLeft(j, k, columnWidth), y0 - H, columnWidth, y0,
+                                kDepth};
+            frontFace(painter, column, kFront);
+            if (H != 0) {
+                sideFace(painter, column, kSide);
+                topFace(painter, column, kTop);
+            }
+        }
+    }
+
+    if (minScaleValue != 0) {
+        line(painter, pen(Qt::black), {50, y0}, {w, y0});
+    }
+}

@@ -1,0 +1,320 @@
+#include "ChartRender.h"
+
+#include "widgets/charts/ChartPaint.h"
+#include "widgets/charts/HeapHistogramChartView.h"
+#include "widgets/charts/Histogram_Point.h"
+#include "widgets/charts/NTChartView.h"
+#include "widgets/charts/SingleNTChartView.h"
+#include "widgets/charts/TransverseChartView.h"
+#include "widgets/charts/lineChartView.h"
+
+#include <QTest>
+
+namespace {
+
+const QColor kSeries0(33, 118, 191);
+const QColor kSeries0Side(22, 87, 191);
+const QColor kSeries1(222, 201, 136);
+const QColor kHighlight(255, 100, 88);
+
+ChartGroups groups(const QList<QVariantList>& rows) {
+    return ChartGroups(rows.begin(), rows.end());
+}
+
+} // namespace
+
+class ChartViewsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // 600 x 400: floor at 340, scale top 5 for a largest value 4, so 1 unit = 56.67 points;
+    // category centres 195, 330, 465.
+    void ntChart_columnsWhereValuesAre() {
+        NTChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{4, 0, 2}}));
+        chart.setXAxisLabel({"一月", "二月"});
+        const QImage image = renderOnWhite(chart);
+        QCOMPARE(rgbAt(image, 195, 300), rgbOf(kSeries0));     // front face of 4
+        QCOMPARE(rgbAt(image, 215, 300), rgbOf(kSeries0Side)); // its side face
+        QCOMPARE(rgbAt(image, 195, 100), white());             // above it
+        QCOMPARE(rgbAt(image, 330, 320), white());             // the value 0 draws nothing
+        QCOMPARE(rgbAt(image, 465, 300), rgbOf(kSeries0));     // 2 reaches up to y 227
+        QCOMPARE(rgbAt(image, 465, 210), white());
+        QCOMPARE(rgbAt(image, 50, 200), rgbOf(Qt::black));  // value axis
+        QCOMPARE(rgbAt(image, 300, 341), rgbOf(Qt::black)); // solid floor
+    }
+
+    void ntChart_highlightFifthSeriesAndNegatives() {
+        NTChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}}));
+        chart.setNeedChangeColorIndex("1");
+        chart.setAddDistance({"60", "20"});
+        QImage image = renderOnWhite(chart);
+        // Two categories in 600: centres 240 and 420; five slots of 20 start at centre - 50.
+        QCOMPARE(rgbAt(image, 200, 300), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, 220, 300), rgbOf(kSeries1));
+        QCOMPARE(rgbAt(image, 280, 300), rgbOf(Qt::black)); // fifth series has no colour of its own
+        QCOMPARE(rgbAt(image, 380, 300), rgbOf(kHighlight));
+        QCOMPARE(rgbAt(image, 460, 300), rgbOf(kHighlight));
+
+        // Values 10 and -3: floor at 320, scale -3 to 15, zero line at y 275.
+        NTChartView negative(QRect(0, 0, 600, 400));
+        negative.setGroupData(groups({{10, -3}}));
+        image = renderOnWhite(negative);
+        QCOMPARE(rgbAt(image, 240, 250), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, 420, 280), rgbOf(kSeries0)); // hangs below the zero line
+        QCOMPARE(rgbAt(image, 420, 255), white());
+        QCOMPARE(rgbAt(image, 100, 275), rgbOf(Qt::black)); // solid zero line
+    }
+
+    void ntChart_percentAxisWithReferenceLine() {
+        NTChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{80, 20}}));
+        chart.setChartYType("0~100");
+        chart.setMiddleline("50");
+        const QImage image = renderOnWhite(chart);
+        // 0 to 100 over 283.3 points: 50 lies at y 198.3, the line set back 10 up on the back wall.
+        QCOMPARE(rgbAt(image, 300, 188), rgbOf(ChartPaint::grey()));
+        QCOMPARE(rgbAt(image, 300, 184), white());
+        QCOMPARE(rgbAt(image, 240, 200), rgbOf(kSeries0)); // 80 % reaches up to y 113
+        QCOMPARE(rgbAt(image, 240, 95), white());
+    }
+
+    void ntChart_removedSeriesLeavesItsSlot() {
+        NTChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{4}, {4}, {4}}));
+        chart.setRemoveLine("2");
+        const QImage image = renderOnWhite(chart);
+        // One category at 330, three slots of 15 from 307.5: series 3 (colours of index 2) in slot 1.
+        QCOMPARE(rgbAt(image, 314, 300), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, 329, 300), rgbOf(kHighlight));
+        QCOMPARE(rgbAt(image, 352, 300), white());
+    }
+
+    void lineChart_pointsAndSeriesColours() {
+        lineChartView chart(QRect(0, 0, 620, 300));
+        chart.setGroupData(groups({{0, 480}, {240, 240}}));
+        chart.setColor1(Qt::red);
+        chart.setColor2(Qt::blue);
+        chart.setPx(620);
+        const QImage image = renderOnWhite(chart);
+        // Two points: spacing 280; top 485, floor at 260, scale height 216.67.
+        QCOMPARE(chart.pointWidth(), 280);
+        // Series 0 climbs from (60, 260) to (340, 45.7): a quarter of the way it passes (130, 206.4).
+        QVERIFY(isNear(rgbAt(image, 130, 206), Qt::red, 60));
+        QCOMPARE(rgbAt(image, 130, 150), white());
+        QVERIFY(isNear(rgbAt(image, 300, 152), Qt::blue)); // series 1 runs level at y 152.8
+        QCOMPARE(rgbAt(image, 50, 100), rgbOf(Qt::black));
+    }
+
+    void singleChart_greenColumnsSideBySide() {
+        SingleNTChartView chart(QRect(0, 0, 490, 250));
+        chart.setGroupData(groups({{4, 0}, {2, 4}}));
+        const QImage image = renderOnWhite(chart);
+        // Width 0.8 * 430 / 4 = 86; floor at 190, 1 unit = 31.67 points.
+        QCOMPARE(rgbAt(image, 100, 150), rgbOf(QColor(168, 193, 91))); // series 0, category 0
+        QCOMPARE(rgbAt(image, 190, 180), rgbOf(QColor(168, 193, 91))); // series 1, category 0
+        QCOMPARE(rgbAt(image, 190, 110), white());
+        QCOMPARE(rgbAt(image, 280, 170), white());                   // 0 stands flat
+        QCOMPARE(rgbAt(image, 150, 100), rgbOf(QColor(98, 130, 7))); // side face of series 0
+    }
+
+    void transverseChart_barsAndHighlight() {
+        TransverseChartView chart(QRect(0, 0, 220, 220));
+        chart.setGroupData(groups({{95.3, 40, 0}}));
+        chart.setYAxisLabel({"城区", "郊区"});
+        chart.setUnit("%");
+        chart.setChartYType("0~100");
+        chart.setShowColorRow({"1"});
+        const QImage image = renderOnWhite(chart);
+        // Rows at 63.3 and 126.7, bars from row + 10 to row + 40; 160 points for 100 %.
+        QCOMPARE(rgbAt(image, 150, 90), rgbOf(QColor(168, 193, 91)));
+        QCOMPARE(rgbAt(image, 205, 90), white());
+        QCOMPARE(rgbAt(image, 100, 150), rgbOf(QColor(102, 153, 204)));
+        QCOMPARE(rgbAt(image, 120, 150), white());
+        QCOMPARE(rgbAt(image, 50, 60), rgbOf(Qt::black));
+    }
+
+    void heapChart_sharesFillThePlot() {
+        HeapHistogramChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{10, 30, 40, 20}, {5, 0, 5}, {0, 0}}));
+        chart.setChartYType("0~100");
+        chart.setNeedChangeColorIndex("2");
+        const QImage image = renderOnWhite(chart);
+        // Plot from 340 up to 30 (310 points); columns at 195, 330 and 465.
+        QCOMPARE(rgbAt(image, 195, 335), rgbOf(kSeries0));   // 10 %: 340 .. 309
+        QCOMPARE(rgbAt(image, 195, 250), rgbOf(kSeries1));   // 30 %: 309 .. 216
+        QCOMPARE(rgbAt(image, 195, 150), rgbOf(kHighlight)); // highlighted band 2
+        QCOMPARE(rgbAt(image, 195, 40), rgbOf(QColor(75, 75, 75)));
+        QCOMPARE(rgbAt(image, 330, 200), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, 330, 100), rgbOf(kHighlight)); // the zero band leaves no gap
+        QCOMPARE(rgbAt(image, 465, 200), white());           // sum 0 draws nothing
+    }
+
+    // 600 x 400 with averages up to 23: top 25, floor at 350, 12 points a unit; columns 30 wide
+    // (the marker offset keeps the former width 36), category centres 160, 270, 380, 490.
+    void histogramPoint_columnsMarkersLegend() {
+        Histogram_Point chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{10, 20, 0, 15}, {5, 8, 12, 18}}));
+        chart.setGroupaverageData(groups({{12, 12, 12, 12}, {23, 10, 10, 10}}));
+        chart.setGroupTitle({"本月", "上月"});
+        chart.setGroupaverageTitle({"全市平均"});
+        chart.setChartTitle({"移动业务发展"});
+        chart.setXAxisLabel({"移动", "宽带", "固话", "IPTV"});
+        chart.setIsNeedShowData(true);
+        const QImage image = renderOnWhite(chart);
+        QCOMPARE(rgbAt(image, 145, 300), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, 145, 220), white());
+        QCOMPARE(rgbAt(image, 175, 330), rgbOf(kSeries1));
+        QCOMPARE(rgbAt(image, 175, 280), white());
+        QCOMPARE(rgbAt(image, 139, 206),
+                 rgbOf(Qt::red)); // average 12 of series 0, 9 right of its column's edge
+        QCOMPARE(rgbAt(image, 169, 74), rgbOf(Qt::red));  // average 23 sets the scale top
+        QCOMPARE(rgbAt(image, 60, 379), rgbOf(kSeries0)); // legend squares, then the average disc
+        QCOMPARE(rgbAt(image, 223, 379), rgbOf(kSeries1));
+        QCOMPARE(rgbAt(image, 386, 379), rgbOf(Qt::red));
+        QCOMPARE(chart.colorArray().size(), 2);
+
+        // Caller colours win over the palette; averages shorter than the data draw what there is.
+        Histogram_Point own(QRect(0, 0, 600, 400));
+        own.setGroupData(groups({{10, 20, 0, 15}, {5, 8, 12, 18}, {1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}}));
+        own.setGroupaverageData(groups({{12}}));
+        own.setColorArray({Qt::green, Qt::magenta});
+        own.setColorleftArray({Qt::darkGreen, Qt::darkMagenta});
+        own.setColorTopArray({Qt::green, Qt::magenta});
+        const QImage mine = renderOnWhite(own);
+        // Five series of 30 in the group centred at 160: series 0 from 85, the fifth from 205 in black.
+        QCOMPARE(rgbAt(mine, 100, 300), rgbOf(Qt::green));
+        QCOMPARE(rgbAt(mine, 130, 330), rgbOf(Qt::magenta));
+        QCOMPARE(rgbAt(mine, 220, 340), rgbOf(Qt::black));
+
+        // Three series stay 15 wide whatever addDistance says: one group centred at 325 from 302.5.
+        Histogram_Point three(QRect(0, 0, 600, 400));
+        three.setGroupData(groups({{10}, {10}, {10}}));
+        three.setAddDistance({"40", "25"});
+        const QImage narrow = renderOnWhite(three);
+        QCOMPARE(rgbAt(narrow, 310, 300), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(narrow, 325, 300), rgbOf(kSeries1));
+        QCOMPARE(rgbAt(narrow, 340, 300), rgbOf(kHighlight));
+        QCOMPARE(rgbAt(narrow, 360, 300), white());
+    }
+
+    // Each chart draws the data it holds now: a second data set is scaled on its own, and
+    // repainting gives the same picture.
+    void charts_redrawFromCurrentDataOnly_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("NTChartView") << 0;
+        QTest::newRow("lineChartView") << 1;
+        QTest::newRow("SingleNTChartView") << 2;
+        QTest::newRow("TransverseChartView") << 3;
+        QTest::newRow("HeapHistogramChartView") << 4;
+        QTest::newRow("Histogram_Point") << 5;
+    }
+    void charts_redrawFromCurrentDataOnly() {
+        QFETCH(int, kind);
+        const ChartGroups big = groups({{900, -50, 300}, {120, 40, 10}});
+        const ChartGroups small = groups({{4, 2, 1}, {3, 1, 2}});
+        auto make = [kind](const ChartGroups& data) -> QWidget* {
+            const QStringList labels{"一月", "二月", "三月"};
+            switch (kind) {
+            case 0: {
+                auto* chart = new NTChartView(QRect(0, 0, 500, 300));
+                chart->setGroupData(data);
+                chart->setXAxisLabel(labels);
+                chart->setIsNeedShowData(true);
+                return chart;
+            }
+            case 1: {
+                auto* chart = new lineChartView(QRect(0, 0, 500, 300));
+                chart->setGroupData(data);
+                chart->setDataArray(data);
+                chart->setXAxisLabel(labels);
+                chart->setColor1(Qt::red);
+                chart->setColor2(Qt::blue);
+                chart->setPx(500);
+                return chart;
+            }
+            case 2: {
+                auto* chart = new SingleNTChartView(QRect(0, 0, 500, 300));
+                chart->setGroupData(data);
+                chart->setXAxisLabel(labels);
+                return chart;
+            }
+            case 3: {
+                auto* chart = new TransverseChartView(QRect(0, 0, 500, 300));
+                chart->setGroupData(data);
+                chart->setYAxisLabel(labels);
+                return chart;
+            }
+            case 5: {
+                auto* chart = new Histogram_Point(QRect(0, 0, 500, 300));
+                chart->setGroupData(data);
+                chart->setGroupaverageData(data);
+                chart->setXAxisLabel(labels);
+                chart->setIsNeedShowData(true);
+                return chart;
+            }
+            default: {
+                auto* chart = new HeapHistogramChartView(QRect(0, 0, 500, 300));
+                chart->setGroupData(data);
+                chart->setXAxisLabel(labels);
+                chart->setIsNeedShowData(true);
+                return chart;
+            }
+            }
+        };
+        std::unique_ptr<QWidget> reused(make(big));
+        renderOnWhite(*reused);
+        std::unique_ptr<QWidget> fresh(make(small));
+        // Feed the used view the small data set through its own setter.
+        if (auto* c = qobject_cast<NTChartView*>(reused.get())) {
+            c->setGroupData(small);
+        } else if (auto* l = qobject_cast<lineChartView*>(reused.get())) {
+            l->setGroupData(small);
+            l->setDataArray(small);
+        } else if (auto* s = qobject_cast<SingleNTChartView*>(reused.get())) {
+            s->setGroupData(small);
+        } else if (auto* t = qobject_cast<TransverseChartView*>(reused.get())) {
+            t->setGroupData(small);
+        } else if (auto* hh = qobject_cast<HeapHistogramChartView*>(reused.get())) {
+            hh->setGroupData(small);
+        } else if (auto* hp = qobject_cast<Histogram_Point*>(reused.get())) {
+            hp->setGroupData(small);
+            hp->setGroupaverageData(small);
+        }
+        const QImage first = renderOnWhite(*reused);
+        QCOMPARE(first, renderOnWhite(*fresh));
+        QCOMPARE(renderOnWhite(*reused), first);
+        QCOMPARE(reused->findChildren<QWidget*>().size(), 0); // texts are painted, not added as views
+    }
+
+    void charts_emptyAndRaggedDataDrawWhatThereIs() {
+        // No series, empty series, a short label list, ragged series: nothing is read past an end.
+        NTChartView nt(QRect(0, 0, 400, 300));
+        nt.setGroupData(groups({{}, {1}}));
+        nt.setXAxisLabel({});
+        renderOnWhite(nt);
+        nt.setGroupData(groups({{1, 2}, {3}, {4, 5, 6}}));
+        nt.setAddDistance({"60"});
+        renderOnWhite(nt);
+        HeapHistogramChartView heap(QRect(0, 0, 400, 300));
+        heap.setGroupData(groups({{}, {1, "abc"}}));
+        heap.setIsNeedShowData(true);
+        renderOnWhite(heap);
+        lineChartView line(QRect(0, 0, 400, 300));
+        line.setGroupData(groups({{1, 2, 3}, {4}}));
+        line.setDataArray(groups({{1}}));
+        renderOnWhite(line);
+        TransverseChartView bars(QRect(0, 0, 400, 300));
+        bars.setGroupData(groups({{1, 2, 3}}));
+        bars.setYAxisLabel({"一"});
+        renderOnWhite(bars);
+        SingleNTChartView single(QRect(0, 0, 400, 300));
+        single.setGroupData({});
+        const QImage image = renderOnWhite(single);
+        QCOMPARE(rgbAt(image, 50, 150), rgbOf(Qt::black));
+    }
+};
+
+QTEST_MAIN(ChartViewsTest)
+#include "tst_chartviews.moc"
