@@ -9,10 +9,12 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QRegion>
+#include <QVariant>
 
 namespace {
 
 constexpr char kDialogAnimation[] = "Dialog";
+constexpr char kCornerClip[] = "quendraCornerClip";
 
 // Keeps a rounded mask on a view while it changes size.
 class CornerClip : public QObject {
@@ -84,11 +86,12 @@ void roundCorners(QWidget* view, int radius) {
     if (!view) {
         return;
     }
-    if (auto* clip = view->findChild<CornerClip*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // One clip per view, found again through a property; the class has no meta-object of its own.
+    if (auto* clip = static_cast<CornerClip*>(view->property(kCornerClip).value<QObject*>())) {
         clip->setRadius(radius);
         return;
     }
-    new CornerClip(view, radius);
+    view->setProperty(kCornerClip, QVariant::fromValue<QObject*>(new CornerClip(view, radius)));
 }
 
 DimView::DimView(QWidget* parent, const QRect& frame, double alpha, int tag)
