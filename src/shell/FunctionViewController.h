@@ -52,6 +52,7 @@ public:
     int numberOfRowsInSection(int section) const;
     int heightForRowInSection(int section) const;
     int currentSection() const { return openSection; }
+    void setCurrentSection(int section) { openSection = section; }
 
     // The screen last opened for a function key ("myCust", "kmyGrid", ...), or nothing.
     QWidget* openedScreen(const QString& key) const;
