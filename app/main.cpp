@@ -1,15 +1,19 @@
+#include "session/AppDelegate.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     QApplication::setApplicationName(QStringLiteral("Quendra"));
 
-    // The launch sequence replaces this empty root screen.
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Quendra"));
-    window.setFixedSize(1024, 748);
-    window.show();
+    AppDelegate delegate;
+    if (delegate.handOverToRunningInstance(QApplication::arguments())) {
+        return 0;
+    }
+    if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"))) {
+        delegate.quitAfterFirstPaint();
+    }
+    delegate.didFinishLaunchingWithOptions();
     return app.exec();
 }

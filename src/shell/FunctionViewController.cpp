@@ -18,17 +18,15 @@
 #include "sales/SalesPlanViewController.h"
 #include "session/ServerConfig.h"
 #include "shell/ContainerTags.h"
-#include "shell/FunctionViewCell.h"
 #include "shell/MyWarningViewController.h"
 #include "shell/QueryResultViewController.h"
 #include "shell/UserChangeViewController.h"
+#include "widgets/tables/FunctionViewCell.h"
 #include "work/MyWorkController.h"
 #include "work/MyWorkLogViewController.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QWebEngineView>
 
 namespace {
@@ -37,7 +35,7 @@ constexpr int kMenuWidth = 954;    // points
 constexpr int kMenuHeight = 698;   // points
 constexpr int kHeaderHeight = 80;  // points
 constexpr int kRowHeight = 80;     // points, while the section is open
-constexpr int kFooterHeight = 2;   // points
+constexpr int kFooterHeight = 2;   // points, between one section and the next
 constexpr int kOverlayWidth = 968; // points
 constexpr double kOverlayAlpha = 0.2;
 const QColor kHeaderIdle(Qt::lightGray);
@@ -170,7 +168,7 @@ FunctionViewController::FunctionViewController(QWidget* parent) : QWidget(parent
     }
     buildLayout();
     loadModel();
-    layoutTable();
+    reloadTable();
 }
 
 // Screens put away by a later tap are kept detached until their function opens
@@ -201,22 +199,20 @@ void FunctionViewController::buildLayout() {
     tableBackground->setGeometry(10, 44, 260, 654);
     ImageResource::setImage(tableBackground, QStringLiteral("tableBackgroud.png"));
 
-    list = new QScrollArea(this);
+    list = new TableView(this);
     list->setGeometry(10, 44, 260, 645);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setWidgetResizable(false);
-    list->viewport()->setAutoFillBackground(false);
     roundCorners(list, 5);
-    listContent = new QWidget;
-    listContent->setAutoFillBackground(false);
-    list->setWidget(listContent);
+    list->setDataSource(this);
+    connect(list, &TableView::didSelectRow, this, [this](const IndexPath& index) {
+        tableViewDidSelectRowAtIndexPath(list, index.section, index.row);
+    });
+    headerStore = new QWidget(this);
+    headerStore->hide();
 }
 
 void FunctionViewController::loadModel() {
     for (int i = 0; i < sections.size(); ++i) {
-        auto* header = new HeadView(listContent);
+        auto* header = new HeadView(headerStore);
         header->delegate = this;
         header->section = i;
         QFont font = header->backBtn()->font();
@@ -227,19 +223,6 @@ void FunctionViewController::loadModel() {
         HeadView::setButtonColour(header->backBtn(), kHeaderIdle);
         ImageResource::setImage(header->promptImageView(), QStringLiteral("arrow1.png"));
         headers.append(header);
-
-        QList<FunctionViewCell*> rows;
-        for (int r = 0; r < sections.at(i).entries.size(); ++r) {
-            const Entry& entry = sections.at(i).entries.at(r);
-            auto* cell = new FunctionViewCell(listContent);
-            cell->setObjectName(QStringLiteral("FunctionViewCell"));
-            cell->labelName->setText(entry.title);
-            ImageResource::setImage(cell->imageUrl, entry.icon);
-            connect(cell, &FunctionViewCell::clicked, this,
-                    [this, i, r] { tableViewDidSelectRowAtIndexPath(list, i, r); });
-            rows.append(cell);
-        }
-        cells.append(rows);
     }
 }
 
@@ -254,23 +237,55 @@ int FunctionViewController::heightForRowInSection(int section) const {
     return section >= 0 && section < headers.size() && headers.at(section)->open() ? kRowHeight : 0;
 }
 
-// Lays the headers and the rows of the open section out one under the other, as
-// the table's section headers, rows and footers.
-void FunctionViewController::layoutTable() {
-    int y = 0;
-    for (int s = 0; s < headers.size(); ++s) {
-        headers.at(s)->setGeometry(0, y, 260, kHeaderHeight);
-        headers.at(s)->show();
-        y += kHeaderHeight;
-        const int rowHeight = heightForRowInSection(s);
-        for (FunctionViewCell* cell : cells.at(s)) {
-            cell->setVisible(rowHeight > 0);
-            cell->setGeometry(0, y, 260, rowHeight);
-            y += rowHeight;
-        }
-        y += kFooterHeight;
+int FunctionViewController::numberOfSections(TableView*) {
+    return int(headers.size());
+}
+
+int FunctionViewController::numberOfRows(TableView*, int section) {
+    return numberOfRowsInSection(section);
+}
+
+double FunctionViewController::heightForRow(TableView*, const IndexPath& index) {
+    return heightForRowInSection(index.section);
+}
+
+// Each section ends in a 2-point gap; it is laid above the next header, which
+// looks the same.
+double FunctionViewController::heightForHeader(TableView*, int section) {
+    return section == 0 ? kHeaderHeight : kHeaderHeight + kFooterHeight;
+}
+
+// The table releases the header views it is given when it rebuilds, so each
+// header is handed over inside a wrapper and taken back before the next rebuild.
+QWidget* FunctionViewController::viewForHeader(TableView*, int section) {
+    auto* wrapper = new QWidget;
+    HeadView* header = headers.value(section);
+    if (header) {
+        header->setParent(wrapper);
+        header->setGeometry(0, section == 0 ? 0 : kFooterHeight, 260, kHeaderHeight);
+        header->show();
     }
-    listContent->resize(260, y);
+    return wrapper;
+}
+
+TableViewCell* FunctionViewController::cellForRow(TableView* table, const IndexPath& index) {
+    auto* cell =
+        static_cast<FunctionViewCell*>(table->dequeueReusableCell(QStringLiteral("FunctionViewCell")));
+    if (!cell) {
+        cell = new FunctionViewCell(QStringLiteral("FunctionViewCell"));
+    }
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
+    const Entry entry = sections.value(index.section).entries.value(index.row);
+    cell->labelName->setText(entry.title);
+    ImageResource::setImage(cell->imageUrl, entry.icon);
+    return cell;
+}
+
+void FunctionViewController::reloadTable() {
+    for (HeadView* header : std::as_const(headers)) {
+        header->setParent(headerStore);
+    }
+    list->reloadData();
 }
 
 void FunctionViewController::selectedWith(HeadView* header) {
@@ -285,7 +300,7 @@ void FunctionViewController::selectedWith(HeadView* header) {
                 ImageResource::setImage(headers.at(s)->promptImageView(), QStringLiteral("arrow1.png"));
             }
         }
-        layoutTable();
+        reloadTable();
         return;
     }
     openSection = header->section;
@@ -320,21 +335,20 @@ void FunctionViewController::reset() {
                                     current ? QStringLiteral("arrow2.png") : QStringLiteral("arrow1.png"));
         }
     }
-    layoutTable();
+    reloadTable();
 }
 
 void FunctionViewController::scrollToLastEntry(int section) {
-    const QList<FunctionViewCell*>& rows = cells.value(section);
-    if (rows.isEmpty()) {
+    const int rows = numberOfRowsInSection(section);
+    if (rows == 0) {
         return;
     }
-    const QRect last = rows.last()->geometry();
-    QScrollBar* bar = list->verticalScrollBar();
-    bar->setRange(0, qMax(0, listContent->height() - list->viewport()->height()));
-    bar->setValue(qMax(0, last.bottom() + 1 - list->viewport()->height()));
+    const QRectF last = list->rectForRow({section, rows - 1});
+    const double top = qMax(0.0, last.bottom() - list->height());
+    list->setContentOffsetAnimated(QPointF(0, top));
 }
 
-void FunctionViewController::tableViewDidSelectRowAtIndexPath(QScrollArea*, int section, int row) {
+void FunctionViewController::tableViewDidSelectRowAtIndexPath(TableView*, int section, int row) {
     if (section < 0 || section >= entryKeys.size() || row < 0 || row >= entryKeys.at(section).size()) {
         return;
     }
@@ -345,11 +359,7 @@ void FunctionViewController::tableViewDidSelectRowAtIndexPath(QScrollArea*, int 
 }
 
 void FunctionViewController::selectRowAtIndexPath(int section, int row) {
-    for (int s = 0; s < cells.size(); ++s) {
-        for (int r = 0; r < cells.at(s).size(); ++r) {
-            cells.at(s).at(r)->setSelected(s == section && r == row);
-        }
-    }
+    list->selectRow({section, row});
     selected = {section, row};
 }
 
@@ -406,7 +416,7 @@ QWidget* FunctionViewController::openedScreen(const QString& key) const {
     return found == placements().constEnd() ? nullptr : screens.value(found.value().slot).data();
 }
 
-void FunctionViewController::tableViewDidSelectqType(QScrollArea*, const QString& qType) {
+void FunctionViewController::tableViewDidSelectqType(TableView*, const QString& qType) {
     removeView(queryList);
     columnView->hide();
     list->hide();

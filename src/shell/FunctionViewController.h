@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TableView.h"
 #include "shell/HeadView.h"
 
 #include <QList>
@@ -9,8 +10,6 @@
 
 #include <functional>
 
-class FunctionViewCell;
-class QScrollArea;
 class QWebEngineView;
 class QueryResultViewController;
 
@@ -20,7 +19,7 @@ class QueryResultViewController;
 // screen (grid list, product videos) or the promotion web page directly. The
 // shell drives it too: its hand-overs open an entry, and a query type replaces
 // the column with a query result list.
-class FunctionViewController : public QWidget, public HeadViewDelegate {
+class FunctionViewController : public QWidget, public HeadViewDelegate, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit FunctionViewController(QWidget* parent = nullptr);
@@ -32,7 +31,7 @@ public:
     const QStringList& titleTag() const { return sectionKeys; }
     const QList<QStringList>& choiceTag() const { return entryKeys; }
     const QList<HeadView*>& headViewArray() const { return headers; }
-    QScrollArea* table() const { return list; }
+    TableView* table() const { return list; }
 
     // A header was tapped (or the shell taps it).
     void selectedWith(HeadView* header) override;
@@ -40,17 +39,26 @@ public:
     void reset();
 
     // An entry was tapped (or the shell taps it).
-    void tableViewDidSelectRowAtIndexPath(QScrollArea* table, int section, int row);
+    void tableViewDidSelectRowAtIndexPath(TableView* table, int section, int row);
     // Shows the row as selected, without animation and without scrolling.
     void selectRowAtIndexPath(int section, int row);
     int selectedSection() const { return selected.first; }
     int selectedRow() const { return selected.second; }
 
     // Replaces the column with the query result list of the query type.
-    void tableViewDidSelectqType(QScrollArea* table, const QString& qType);
+    void tableViewDidSelectqType(TableView* table, const QString& qType);
 
     int numberOfRowsInSection(int section) const;
     int heightForRowInSection(int section) const;
+
+    // The menu's table: eight sections, each under its header, with its entries
+    // while it is open.
+    int numberOfSections(TableView* table) override;
+    int numberOfRows(TableView* table, int section) override;
+    TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
+    double heightForRow(TableView* table, const IndexPath& index) override;
+    QWidget* viewForHeader(TableView* table, int section) override;
+    double heightForHeader(TableView* table, int section) override;
     int currentSection() const { return openSection; }
     void setCurrentSection(int section) { openSection = section; }
 
@@ -82,7 +90,7 @@ private:
 
     void buildLayout();
     void loadModel();
-    void layoutTable();
+    void reloadTable();
     void addOverlay();
     void removeOverlay();
     void removeOpenedScreens();
@@ -98,10 +106,10 @@ private:
     QList<QStringList> entryKeys;
 
     QList<HeadView*> headers;
-    QList<QList<FunctionViewCell*>> cells;
     QPair<int, int> selected{-1, -1};
-    QScrollArea* list = nullptr;
-    QWidget* listContent = nullptr;
+    TableView* list = nullptr;
+    // Holds the headers while the table rebuilds, which releases the header views it was given.
+    QWidget* headerStore = nullptr;
     QWidget* columnView = nullptr;
     QWidget* smile = nullptr;
     QPointer<QWidget> overlay;

@@ -37,6 +37,8 @@ namespace {
 
 constexpr int kShellWidth = 1024; // points
 constexpr int kShellHeight = 748; // points
+constexpr int kHeaderHeight = 50; // points; the content area starts below it
+constexpr int kTabBarWidth = 70;  // points; the content area starts right of it
 const QRect kHomeFrame(70, 50, 957, 698);
 const QRect kMenuFrame(70, 50, 954, 698);
 constexpr int kSearchTabHeight = 699;  // points: the search tab's panel is one point taller
@@ -89,12 +91,12 @@ void HomeViewController::setToday(std::function<QDate()> today) {
 }
 
 HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("HomeViewController"));
     setGeometry(0, 0, kShellWidth, kShellHeight);
     buildLayout();
 
     User user;
-    userNameLabel->setText(QStringLiteral("%1  %2").arg(
-        user.getStaffName(), todayProvider()().toString(QStringLiteral("MM月dd日"))));
+    userName->setText(headerText(user.getStaffName(), todayProvider()()));
     homeButtonBackgroupColor();
     giveSelectedLook(homeTab);
 
@@ -109,22 +111,41 @@ HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
 
 HomeViewController::~HomeViewController() = default;
 
+QString HomeViewController::headerText(const QString& staffName, const QDate& day) {
+    return QStringLiteral("%1  %2").arg(staffName, day.toString(QStringLiteral("MM月dd日")));
+}
+
 void HomeViewController::buildLayout() {
     setAutoFillBackground(true);
-    userNameLabel = new QLabel(this);
-    userNameLabel->setObjectName(QStringLiteral("userName"));
-    userNameLabel->setGeometry(80, 5, 260, 40);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
+    setPalette(palette);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("header"));
+    header->setGeometry(0, 0, kShellWidth, kHeaderHeight);
+    header->setStyleSheet(QStringLiteral("#header { background: #1c5fa8; }"));
+
+    auto* tabBar = new QWidget(this);
+    tabBar->setObjectName(QStringLiteral("tabBar"));
+    tabBar->setGeometry(0, kHeaderHeight, kTabBarWidth, kShellHeight - kHeaderHeight);
+    tabBar->setStyleSheet(QStringLiteral("#tabBar { background: #24364d; }"));
+
+    userName = new QLabel(header);
+    userName->setObjectName(QStringLiteral("userName"));
+    userName->setGeometry(kTabBarWidth + 10, 0, 360, kHeaderHeight);
+    userName->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
 
     searchNameButton = new QPushButton(QStringLiteral("搜索客户"), this);
     searchNameButton->setObjectName(QStringLiteral("searchname_button"));
-    searchNameButton->setGeometry(380, 8, 96, 34);
+    searchNameButton->setGeometry(450, 8, 80, 34);
     searchField = new QLineEdit(this);
     searchField->setObjectName(QStringLiteral("searchText"));
-    searchField->setGeometry(476, 8, 260, 34);
+    searchField->setGeometry(530, 8, 220, 34);
     searchField->setPlaceholderText(QStringLiteral("请输入客户名称"));
     searchButton = new QPushButton(QStringLiteral("搜索"), this);
     searchButton->setObjectName(QStringLiteral("search"));
-    searchButton->setGeometry(736, 8, 56, 34);
+    searchButton->setGeometry(750, 8, 56, 34);
 
     roleButton = new QPushButton(QStringLiteral("角色"), this);
     roleButton->setGeometry(810, 8, 50, 34);
@@ -145,7 +166,7 @@ void HomeViewController::buildLayout() {
     for (int i = 0; i < 5; ++i) {
         *tabs[i] = new QPushButton(this);
         (*tabs[i])->setObjectName(QString::fromLatin1(names[i]));
-        (*tabs[i])->setGeometry(0, 50 + i * 100, 70, 100);
+        (*tabs[i])->setGeometry(0, kHeaderHeight + i * 100, kTabBarWidth, 100);
     }
     connect(homeTab, &QPushButton::clicked, this, &HomeViewController::homepage);
     connect(functionTab, &QPushButton::clicked, this, &HomeViewController::function);

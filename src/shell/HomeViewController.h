@@ -93,12 +93,14 @@ public:
     SetingsViewController* setingsScreen() const;
     QWidget* navC() const;
     QWidget* viewBackgroud() const;
-    QLabel* userName() const { return userNameLabel; }
+    QLabel* userNameLabel() const { return userName; }
     QLineEdit* searchText() const { return searchField; }
     QPushButton* searchnameButton() const { return searchNameButton; }
     QPushButton* tabButton(int index) const; // 0 home .. 4 settings
     bool secretaryAnswer() const { return secretaryFlag; }
 
+    // The header text for a staff name on a given day: the name, two blanks, "MM月dd日".
+    static QString headerText(const QString& staffName, const QDate& day);
     // Tests fix the date the header shows.
     static void setToday(std::function<QDate()> today);
 
@@ -120,7 +122,7 @@ private:
     void openMenuEntry(const QString& rowKey);
     void showMenuForHandOver();
 
-    QLabel* userNameLabel = nullptr;
+    QLabel* userName = nullptr;
     QPushButton* homeTab = nullptr;
     QPushButton* functionTab = nullptr;
     QPushButton* searchTab = nullptr;

@@ -13,8 +13,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
 using namespace ShellTestData;
@@ -166,10 +164,11 @@ private slots:
         FunctionViewController menu;
         menu.show();
         menu.headViewArray().at(7)->backBtn()->click();
-        QScrollArea* table = menu.table();
-        // Eight headers of 80 and their footers of 2 plus two rows of 80 end at 816.
-        QCOMPARE(table->widget()->height(), 8 * 82 + 2 * 80);
-        QCOMPARE(table->verticalScrollBar()->value(), 8 * 82 + 2 * 80 - 2 - table->viewport()->height());
+        TableView* table = menu.table();
+        // Eight headers of 80 with the 2-point gaps between sections, and two rows of 80.
+        QCOMPARE(table->contentSize().height(), 8 * 80 + 7 * 2 + 2 * 80.0);
+        QCOMPARE(table->rectForRow({7, 1}).bottom(), 814.0);
+        QTRY_COMPARE(table->contentOffset().y(), 814.0 - 645);
     }
 
     void queryType_replacesColumnWithResultList() {

@@ -129,7 +129,7 @@ private slots:
 
     void header_showsNameTwoBlanksAndDate() {
         HomeViewController shell;
-        QCOMPARE(shell.userName()->text(), QString("李秀英  03月07日"));
+        QCOMPARE(shell.userNameLabel()->text(), QString("李秀英  03月07日"));
         QCOMPARE(viewTag(shell.searchText()), 40001);
     }
 

@@ -1,0 +1,370 @@
+#include "platform/ScrollView.h"
+
+#include <QMouseEvent>
+#include <QScrollEvent>
+#include <QScrollPrepareEvent>
+#include <QScroller>
+#include <QScrollerProperties>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kWheelStep = 40.0; // points per wheel notch
+constexpr int kSettleMs = 400;      // spring back after a release beyond an edge
+
+} // namespace
+
+ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    scroller = QScroller::scroller(this);
+    QScrollerProperties properties = scroller->scrollerProperties();
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootWhenScrollable));
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                               QVariant::fromValue(QScrollerProperties::OvershootWhenScrollable));
+    // A pull of the content past its edge moves it half as far as the finger,
+    // and at most half the view's height.
+    properties.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.5);
+    properties.setScrollMetric(QScrollerProperties::OvershootDragDistanceFactor, 0.5);
+    properties.setScrollMetric(QScrollerProperties::OvershootScrollTime, 0.4);
+    scroller->setScrollerProperties(properties);
+
+    connect(scroller, &QScroller::stateChanged, this, [this](QScroller::State state) {
+        if (state == QScroller::Dragging && !dragging) {
+            dragging = true;
+            dragSeen = true;
+            emit willBeginDragging();
+        } else if (state != QScroller::Dragging && dragging) {
+            dragging = false;
+            emit didEndDragging(state == QScroller::Scrolling);
+            if (!isWithinRange(offset)) {
+                settle();
+            }
+        }
+        if (state == QScroller::Inactive && !dragging && dragSeen) {
+            emit didEndDecelerating();
+        }
+    });
+}
+
+ScrollView::~ScrollView() {
+    stopAnimations();
+    // The content subviews are deleted with the widget after this; stop listening first.
+    for (auto it = frames.cbegin(); it != frames.cend(); ++it) {
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    }
+}
+
+bool ScrollView::isDecelerating() const {
+    return scroller->state() == QScroller::Scrolling;
+}
+
+void ScrollView::setAlwaysBounceVertical(bool on) {
+    bounceVertical = on;
+    QScrollerProperties properties = scroller->scrollerProperties();
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                               QVariant::fromValue(on ? QScrollerProperties::OvershootAlwaysOn
+                                                      : QScrollerProperties::OvershootWhenScrollable));
+    scroller->setScrollerProperties(properties);
+}
+
+QRectF ScrollView::offsetRange() const {
+    const double minX = -inset.left();
+    const double minY = -inset.top();
+    const double maxX = std::max(minX, size.width() + inset.right() - width());
+    const double maxY = std::max(minY, size.height() + inset.bottom() - height());
+    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
+QRectF ScrollView::visibleContentRect() const {
+    return QRectF(offset, QSizeF(width(), height()));
+}
+
+void ScrollView::applyOffset(const QPointF& point) {
+    if (point == offset) {
+        return;
+    }
+    offset = point;
+    layoutContent();
+    emit didScroll();
+}
+
+bool ScrollView::isWithinRange(const QPointF& point) const {
+    const QRectF range = offsetRange();
+    return point.x() >= range.left() && point.x() <= range.right() && point.y() >= range.top() &&
+           point.y() <= range.bottom();
+}
+
+void ScrollView::settle() {
+    // Content released beyond an edge springs back to it. The edge is looked up
+    // on every step, so an inset that opens meanwhile (a refresh header) is where
+    // the content comes to rest.
+    if (scroller->state() != QScroller::Inactive) {
+        // Stopping makes the scroller jump to its own resting place; the content stays where it was let go.
+        ignoreScroller = true;
+        scroller->stop();
+        ignoreScroller = false;
+    }
+    stopAnimations();
+    auto* animation = new QVariantAnimation(this);
+    offsetAnimation = animation;
+    const QPointF from = offset;
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(kSettleMs);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    auto clamped = [this] {
+        const QRectF range = offsetRange();
+        return QPointF(std::clamp(offset.x(), range.left(), range.right()),
+                       std::clamp(offset.y(), range.top(), range.bottom()));
+    };
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, from, clamped](const QVariant& value) {
+        const double t = value.toDouble();
+        const QPointF target = clamped();
+        applyOffset(from * (1.0 - t) + target * t);
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, animation, clamped] {
+        applyOffset(clamped());
+        if (offsetAnimation == animation) {
+            offsetAnimation = nullptr;
+        }
+        animation->deleteLater();
+    });
+    animation->start();
+}
+
+void ScrollView::stopAnimations() {
+    if (offsetAnimation) {
+        offsetAnimation->stop();
+        offsetAnimation->deleteLater();
+        offsetAnimation = nullptr;
+    }
+}
+
+void ScrollView::setContentOffset(const QPointF& point) {
+    stopAnimations();
+    if (scroller->state() == QScroller::Scrolling) {
+        scroller->stop();
+    }
+    applyOffset(point);
+}
+
+void ScrollView::setContentOffsetAnimated(const QPointF& point, double seconds, QEasingCurve curve,
+                                          std::function<void()> done) {
+    setContentOffset(offset); // stops what moves the content now
+    auto* animation = new QVariantAnimation(this);
+    offsetAnimation = animation;
+    animation->setStartValue(offset);
+    animation->setEndValue(point);
+    animation->setDuration(std::max(1, int(seconds * 1000)));
+    animation->setEasingCurve(curve);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { applyOffset(value.toPointF()); });
+    connect(animation, &QVariantAnimation::finished, this, [this, animation, point, done] {
+        applyOffset(point);
+        if (offsetAnimation == animation) {
+            offsetAnimation = nullptr;
+        }
+        animation->deleteLater();
+        if (done) {
+            done();
+        }
+    });
+    animation->start();
+}
+
+void ScrollView::setContentSize(const QSizeF& contentSize) {
+    if (contentSize == size) {
+        return;
+    }
+    size = contentSize;
+    if (scroller->state() != QScroller::Inactive) {
+        scroller->resendPrepareEvent();
+    }
+    layoutContent();
+    emit contentSizeChanged(size);
+}
+
+void ScrollView::setContentInset(const QMarginsF& margins) {
+    const QMarginsF old = inset;
+    inset = margins;
+    if (scroller->state() != QScroller::Inactive) {
+        // A bounce in progress settles at the new edges.
+        scroller->resendPrepareEvent();
+        return;
+    }
+    if (offsetAnimation) {
+        return;
+    }
+    // An edge whose inset shrank pulls a content resting beyond it back to the edge.
+    QPointF settled = offset;
+    const QRectF range = offsetRange();
+    if (margins.top() < old.top() && settled.y() < range.top()) {
+        settled.setY(range.top());
+    }
+    if (margins.bottom() < old.bottom() && settled.y() > range.bottom()) {
+        settled.setY(range.bottom());
+    }
+    applyOffset(settled);
+}
+
+void ScrollView::setContentInsetAnimated(const QMarginsF& margins, double seconds, QEasingCurve curve,
+                                         std::function<void()> done) {
+    if (insetAnimation) {
+        insetAnimation->stop();
+        insetAnimation->deleteLater();
+        insetAnimation = nullptr;
+    }
+    auto* animation = new QVariantAnimation(this);
+    insetAnimation = animation;
+    const QMarginsF from = inset;
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(std::max(1, int(seconds * 1000)));
+    animation->setEasingCurve(curve);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, from, margins](const QVariant& value) {
+        const double t = value.toDouble();
+        setContentInset(from * (1.0 - t) + margins * t);
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, animation, margins, done] {
+        setContentInset(margins);
+        if (insetAnimation == animation) {
+            insetAnimation = nullptr;
+        }
+        animation->deleteLater();
+        if (done) {
+            done();
+        }
+    });
+    animation->start();
+}
+
+void ScrollView::addContentSubview(QWidget* view, const QRectF& frame) {
+    view->setParent(this);
+    frames.insert(view, frame);
+    connect(view, &QObject::destroyed, this, [this, view] { frames.remove(view); });
+    view->setGeometry(frame.translated(-offset).toRect());
+    view->show();
+}
+
+void ScrollView::setContentFrame(QWidget* view, const QRectF& frame) {
+    if (!frames.contains(view)) {
+        return;
+    }
+    frames[view] = frame;
+    view->setGeometry(frame.translated(-offset).toRect());
+}
+
+QRectF ScrollView::contentFrame(QWidget* view) const {
+    return frames.value(view);
+}
+
+void ScrollView::removeContentSubview(QWidget* view) {
+    frames.remove(view);
+}
+
+void ScrollView::placeContentSubviews() {
+    for (auto it = frames.cbegin(); it != frames.cend(); ++it) {
+        it.key()->setGeometry(it.value().translated(-offset).toRect());
+    }
+}
+
+void ScrollView::layoutContent() {
+    placeContentSubviews();
+}
+
+void ScrollView::tapped(const QPointF&) {}
+
+void ScrollView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+bool ScrollView::event(QEvent* event) {
+    if (event->type() == QEvent::ScrollPrepare) {
+        auto* prepare = static_cast<QScrollPrepareEvent*>(event);
+        stopAnimations();
+        prepare->setViewportSize(QSizeF(width(), height()));
+        prepare->setContentPosRange(offsetRange());
+        prepare->setContentPos(offset);
+        prepare->accept();
+        return true;
+    }
+    if (event->type() == QEvent::Scroll) {
+        auto* scroll = static_cast<QScrollEvent*>(event);
+        if (ignoreScroller) {
+            return true;
+        }
+        applyOffset(scroll->contentPos() + scroll->overshootDistance());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ScrollView::feedScrollers(int input, const QPoint& globalPos, quint64 timestamp) {
+    // A drag moves this view and every scroll view around it, each along the
+    // axes it can scroll: a table inside a sideways-scrolling pane pans both ways.
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        if (auto* view = qobject_cast<ScrollView*>(w)) {
+            QScroller::scroller(view)->handleInput(QScroller::Input(input), view->mapFromGlobal(globalPos),
+                                                   qint64(timestamp));
+        }
+    }
+}
+
+void ScrollView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const bool wasMoving = scroller->state() == QScroller::Scrolling || offsetAnimation;
+    pressed = true;
+    dragSeen = wasMoving; // a touch that stops moving content is no tap
+    pressPos = event->globalPosition().toPoint();
+    feedScrollers(QScroller::InputPress, pressPos, event->timestamp());
+    event->accept();
+}
+
+void ScrollView::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    feedScrollers(QScroller::InputMove, event->globalPosition().toPoint(), event->timestamp());
+    event->accept();
+}
+
+void ScrollView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!pressed || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    pressed = false;
+    feedScrollers(QScroller::InputRelease, event->globalPosition().toPoint(), event->timestamp());
+    const bool tap = !dragSeen && !dragging;
+    dragSeen = false;
+    event->accept();
+    if (tap) {
+        tapped(mapFromGlobal(event->globalPosition()) + offset);
+    }
+}
+
+void ScrollView::wheelEvent(QWheelEvent* event) {
+    QPointF delta = event->pixelDelta();
+    if (delta.isNull()) {
+        delta = QPointF(event->angleDelta()) / 120.0 * kWheelStep;
+    }
+    const QRectF range = offsetRange();
+    QPointF target = offset - delta;
+    target.setX(std::clamp(target.x(), range.left(), range.right()));
+    target.setY(std::clamp(target.y(), range.top(), range.bottom()));
+    if (target == offset) {
+        event->ignore(); // the scroll view around this one may take it
+        return;
+    }
+    setContentOffset(target);
+    event->accept();
+}

@@ -1,0 +1,175 @@
+#include "session/AppDelegate.h"
+
+#include "platform/AppInfo.h"
+#include "platform/InstanceChannel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RemoteNotifications.h"
+#include "platform/SettingsStore.h"
+#include "session/LoginChangeController.h"
+#include "session/UserGuideViewController.h"
+#include "session/WelcomeViewController.h"
+#include "shell/HomeViewController.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+const QString kSourceOption = QStringLiteral("--source-application");
+}
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    delete appWindow.data();
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions() {
+    launchSequence();
+    return true;
+}
+
+bool AppDelegate::openURL(const QString&, const QString& sourceApplication) {
+    if (sourceApplication == QLatin1String("qorl")) {
+        launchSequence();
+    }
+    return true;
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken) {
+    qInfo("My token is: <%s>", deviceToken.toHex(' ').constData());
+}
+
+bool AppDelegate::handOverToRunningInstance(const QStringList& arguments) {
+    QString url;
+    QString source;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == kSourceOption && i + 1 < arguments.size()) {
+            source = arguments.at(++i);
+        } else if (argument.startsWith(kSourceOption + QLatin1Char('='))) {
+            source = argument.mid(kSourceOption.size() + 1);
+        } else if (!argument.startsWith(QLatin1String("--"))) {
+            url = argument;
+        }
+    }
+    if (!url.isEmpty() && InstanceChannel::handToRunningInstance(url, source)) {
+        return true;
+    }
+    if (!channel) {
+        channel = new InstanceChannel(this);
+        channel->listen(
+            [this](const QString& openedUrl, const QString& openedBy) { openURL(openedUrl, openedBy); });
+    }
+    return false;
+}
+
+void AppDelegate::launchSequence() {
+    isLogin = false;
+
+    // A re-launch builds a new window; the old one goes with everything in it.
+    QWidget* previous = appWindow;
+    appWindow = new QWidget;
+    appWindow->setObjectName(QStringLiteral("window"));
+    appWindow->setWindowTitle(AppInfo::displayName());
+    appWindow->setFixedSize(kWidth, kHeight);
+    appWindow->setAutoFillBackground(true);
+    QPalette palette = appWindow->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    appWindow->setPalette(palette);
+    root = nullptr;
+    if (previous) {
+        previous->hide();
+        previous->deleteLater();
+    }
+
+    // Registering again replaces the earlier registration, so a re-launch never doubles a handler.
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("myHome"), [this] { myHome(); });
+    center.addObserver(this, QStringLiteral("unsubscribe"), [this] { unsubscribe(); });
+    center.addObserver(this, QStringLiteral("mychange"), [this] { mychange(); });
+
+    appWindow->show();
+
+    if (!SettingsStore::boolean(QStringLiteral("everLaunched"))) {
+        SettingsStore::setBool(QStringLiteral("everLaunched"), true);
+        SettingsStore::setBool(QStringLiteral("firstLaunch"), true);
+    }
+
+    const QString version = AppInfo::bundleVersion();
+    if (version == SettingsStore::string(QStringLiteral("firstLauchVersion"))) {
+        welcom = new WelcomeViewController(appWindow);
+        setRoot(welcom);
+    } else {
+        SettingsStore::setBool(QStringLiteral("firstLaunch"), true);
+        appStartController = new UserGuideViewController(appWindow);
+        setRoot(appStartController);
+        SettingsStore::setString(QStringLiteral("firstLauchVersion"), version);
+    }
+
+    appWindow->show();
+    appWindow->raise();
+    appWindow->activateWindow();
+
+    RemoteNotifications::registerForRemoteNotificationTypes(
+        RemoteNotifications::Badge | RemoteNotifications::Sound | RemoteNotifications::Alert, this,
+        [this](const QByteArray& token) { didRegisterForRemoteNotificationsWithDeviceToken(token); });
+}
+
+void AppDelegate::setRoot(QWidget* screen) {
+    QWidget* previous = root;
+    root = screen;
+    if (screen) {
+        screen->setParent(appWindow);
+        screen->setGeometry(0, 0, kWidth, kHeight);
+        screen->show();
+        screen->raise();
+    }
+    if (previous && previous != screen) {
+        previous->hide();
+        previous->deleteLater();
+    }
+}
+
+void AppDelegate::myHome() {
+    if (!appWindow) {
+        return;
+    }
+    home = new HomeViewController(appWindow);
+    setRoot(home);
+}
+
+void AppDelegate::unsubscribe() {
+    if (!appWindow) {
+        return;
+    }
+    welcom = new WelcomeViewController(appWindow);
+    setRoot(welcom);
+}
+
+void AppDelegate::mychange() {
+    if (!appWindow) {
+        return;
+    }
+    abortview = new LoginChangeController(appWindow);
+    setRoot(abortview);
+    abortview->setGeometry(0, 0, LoginChangeController::kWidth, LoginChangeController::kHeight);
+    appWindow->show();
+    appWindow->activateWindow();
+}
+
+void AppDelegate::quitAfterFirstPaint() {
+    quitOnPaint = true;
+    qApp->installEventFilter(this);
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (quitOnPaint && event->type() == QEvent::Paint && watched == appWindow.data()) {
+        quitOnPaint = false;
+        qApp->removeEventFilter(this);
+        // Leave after this paint has been drawn and flushed.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    }
+    return QObject::eventFilter(watched, event);
+}

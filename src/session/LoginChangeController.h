@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+class QLabel;
+class HomeViewController;
+
+// The role chooser after a login that answered several roles. It lists the
+// roles of the stored session, one section each; choosing one logs in again as
+// that role and opens the main shell in the chooser's container.
+class LoginChangeController : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 408;  // points
+    static constexpr int kHeight = 530; // points
+
+    explicit LoginChangeController(QWidget* parent = nullptr);
+
+    int numberOfSections() const { return typeName.size(); }
+    void didSelectSection(int section);
+    void goToHomeView();
+    void changeRole();
+
+    QListWidget* managerTypeLst = nullptr;
+    QLabel* navigationTitle = nullptr;
+    QStringList typeName;
+    QStringList managerId;
+    QStringList areaName;
+    QPointer<HomeViewController> home;
+
+signals:
+    // The role list has been shown (also when it came back empty).
+    void rolesLoaded();
+
+private:
+    struct Roles {
+        QStringList typeName;
+        QStringList managerId;
+        QStringList areaName;
+    };
+
+    void buildLayout();
+    void viewDidLoad();
+    static Roles dataOnLoad();
+    void reloadData(const Roles& roles);
+    void endLoading();
+    QWidget* container();
+};

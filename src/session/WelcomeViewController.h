@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class HomeViewController;
+class loginViewController;
+class SplitViewController;
+class SplitDetailViewController;
+
+// The first screen of a launch once the guide has been seen. While it loads it
+// checks the network and the version, fetches the statistics cycles and then
+// logs in automatically (main shell) or lays the login form over itself. The
+// checks run on the GUI thread before the screen is first drawn.
+class WelcomeViewController : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 1024; // points
+    static constexpr int kHeight = 748; // points
+
+    enum AlertTag { NetworkDownAlert = 1, OptionalUpdateAlert = 2, ForcedUpdateAlert = 3 };
+
+    explicit WelcomeViewController(QWidget* parent = nullptr);
+
+    void checkVersion();
+    void doLogin();
+    void loadData();
+    void goToHomePage();
+    void goToLoginPage();
+    void alertViewClickedButtonAtIndex(int tag, int buttonIndex);
+
+    // How the application ends when the user asks to quit; tests replace it.
+    static void setQuitHandler(std::function<void(int status)> handler);
+
+    QString updateUrl;
+    QPointer<HomeViewController> homepage;
+    QPointer<loginViewController> loginView;
+    SplitViewController* splitViewController = nullptr;
+
+private:
+    void buildLayout();
+    void viewDidLoad();
+    void prepareSplitView();
+    static void storeCycle(const QString& key, const QString& cycle);
+    // The master screen of the hidden split view, given its detail screen; none yet.
+    static QWidget* makeSplitMaster(SplitDetailViewController* detail);
+};

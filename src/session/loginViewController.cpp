@@ -1,0 +1,383 @@
+#include "session/loginViewController.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
+#include "platform/Pause.h"
+#include "platform/Popover.h"
+#include "platform/SettingsStore.h"
+#include "session/ApplicationGlobal.h"
+#include "session/LoginChangeController.h"
+#include "session/SessionImages.h"
+#include "session/StringUtil.h"
+#include "session/User.h"
+#include "shell/HomeViewController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+#include <thread>
+
+namespace {
+constexpr int kPanelLeft = 332;   // points
+constexpr int kPanelTop = 210;    // points
+constexpr int kPanelWidth = 360;  // points
+constexpr int kPanelHeight = 430; // points
+constexpr int kFieldLeft = 382;   // points
+constexpr int kFieldWidth = 260;  // points
+constexpr int kFieldHeight = 40;  // points
+constexpr int kUserNameTop = 300; // points
+constexpr int kPasswordTop = 356; // points
+constexpr int kLatnTop = 412;     // points
+constexpr int kSwitchTop = 468;   // points
+constexpr int kLoginTop = 524;    // points
+constexpr int kSlideStart = 150;  // points: fields above this never move the form
+constexpr int kSlideBase = 300;   // points
+constexpr int kSlideMs = 300;
+constexpr int kDialogMs = 500;
+constexpr int kChooserWidth = 408;  // points
+constexpr int kChooserHeight = 530; // points
+constexpr int kChooserRadius = 10;  // points
+constexpr int kPopoverWidth = 300;  // points
+constexpr int kPopoverHeight = 500; // points
+
+const QString kFieldStyle = QStringLiteral(
+    "QLineEdit { border: 1px solid #9dbde0; border-radius: 6px; padding: 0 10px; font-size: 17px;"
+    " background: white; }");
+} // namespace
+
+loginViewController::loginViewController(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("loginViewController"));
+    buildLayout();
+    viewDidLoad();
+}
+
+void loginViewController::buildLayout() {
+    resize(kWidth, kHeight);
+    auto* background = new QLabel(this);
+    background->setGeometry(0, 0, kWidth, kHeight);
+    background->setPixmap(SessionImages::pixmap(QStringLiteral("login_bg.png"), size()));
+    // Clicks on the background reach the form, which takes the keyboard away.
+    background->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* panel = new QLabel(this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setGeometry(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    panel->setStyleSheet(
+        QStringLiteral("#panel { background: white; border: 2px solid #9dbde0; border-radius: 16px; }"));
+    auto* title = new QLabel(QStringLiteral("员工登录"), panel);
+    title->setGeometry(0, 36, kPanelWidth, 44);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: #1c5fa8; font-size: 30px; border: none;"));
+
+    userName = new QLineEdit(this);
+    userName->setObjectName(QStringLiteral("userName"));
+    userName->setGeometry(kFieldLeft, kUserNameTop, kFieldWidth, kFieldHeight);
+    userName->setPlaceholderText(QStringLiteral("工号"));
+
+    password = new QLineEdit(this);
+    password->setObjectName(QStringLiteral("password"));
+    password->setGeometry(kFieldLeft, kPasswordTop, kFieldWidth, kFieldHeight);
+    password->setPlaceholderText(QStringLiteral("密码"));
+    password->setEchoMode(QLineEdit::Password);
+
+    for (QLineEdit* field : {userName, password}) {
+        field->setStyleSheet(kFieldStyle);
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { textFiledReturnEditing(field); });
+    }
+
+    latnButton = new QPushButton(this);
+    latnButton->setObjectName(QStringLiteral("latnButton"));
+    latnButton->setGeometry(kFieldLeft, kLatnTop, kFieldWidth, kFieldHeight);
+    latnButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #9dbde0; border-radius: 6px;"
+                                             " background: white; }"));
+    locationLabel = new QLabel(latnButton);
+    locationLabel->setObjectName(QStringLiteral("locationLabel"));
+    locationLabel->setGeometry(10, 0, kFieldWidth - 20, kFieldHeight);
+    locationLabel->setStyleSheet(QStringLiteral("font-size: 17px; color: #1b1b1b;"));
+    locationLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    AutoLogin = new QCheckBox(QStringLiteral("自动登录"), this);
+    AutoLogin->setObjectName(QStringLiteral("AutoLogin"));
+    AutoLogin->setGeometry(kFieldLeft, kSwitchTop, kFieldWidth / 2, kFieldHeight);
+
+    recordpassword = new QCheckBox(QStringLiteral("记住密码"), this);
+    recordpassword->setObjectName(QStringLiteral("recordpassword"));
+    recordpassword->setGeometry(kFieldLeft + kFieldWidth / 2, kSwitchTop, kFieldWidth / 2, kFieldHeight);
+
+    login_button = new QPushButton(QStringLiteral("登 录"), this);
+    login_button->setObjectName(QStringLiteral("login_button"));
+    login_button->setGeometry(kFieldLeft, kLoginTop, kFieldWidth, 44);
+    login_button->setStyleSheet(
+        QStringLiteral("QPushButton { background: #1c5fa8; color: white; font-size: 18px;"
+                       " border: none; border-radius: 6px; }"
+                       "QPushButton:pressed { background: #164c87; }"));
+
+    connect(login_button, &QPushButton::clicked, this, &loginViewController::doLogin);
+    connect(latnButton, &QPushButton::clicked, this, &loginViewController::getLatn);
+    connect(AutoLogin, &QCheckBox::clicked, this, &loginViewController::swAutoLogin);
+    connect(recordpassword, &QCheckBox::clicked, this, &loginViewController::swSavePwd);
+}
+
+void loginViewController::viewDidLoad() {
+    User user;
+    latnID = user.getLatnId();
+
+    if (StringUtil::isNilString(user.getManagerId())) {
+        // No session yet: offer both conveniences from the start.
+        AutoLogin->setChecked(true);
+        recordpassword->setChecked(true);
+    } else {
+        AutoLogin->setChecked(SettingsStore::boolean(QStringLiteral("isAutoLogin")));
+        recordpassword->setChecked(SettingsStore::boolean(QStringLiteral("isSavePwd")));
+        userName->setText(SettingsStore::string(QStringLiteral("userName")));
+        if (SettingsStore::boolean(QStringLiteral("isSavePwd"))) {
+            password->setText(SettingsStore::string(QStringLiteral("password")));
+        }
+    }
+
+    // The local networks of the province.
+    ApplicationGlobal helper;
+    const QJsonArray records =
+        helper.getInfo(ApplicationGlobal::baseUrl() + "JSONData?sType=ios&queryType=qLatn").toArray();
+    for (const QJsonValue& value : records) {
+        const QJsonObject record = value.toObject();
+        const QString name = StringUtil::toNotNilString(record.value(QStringLiteral("latnName")));
+        const QString id = StringUtil::toNotNilString(record.value(QStringLiteral("latnID")));
+        listName.append(name);
+        listId.append(id);
+        if (!latnID.isEmpty() && id == latnID) {
+            locationLabel->setText(name);
+        }
+    }
+}
+
+// ---- local-network popover
+
+void loginViewController::getLatn() {
+    userName->clearFocus();
+    password->clearFocus();
+    showPopover();
+}
+
+void loginViewController::showPopover() {
+    if (popover) {
+        popover->dismiss();
+    }
+    auto* table = new QListWidget;
+    table->setObjectName(QStringLiteral("latnTable"));
+    table->setStyleSheet(QStringLiteral("QListWidget { background: white; font-size: 17px; border: none; }"
+                                        "QListWidget::item { height: 44px; border-bottom: 1px solid #e0e0e0;"
+                                        " padding-left: 12px; }"));
+    for (const QString& name : std::as_const(listName)) {
+        table->addItem(name);
+    }
+    connect(table, &QListWidget::itemClicked, this,
+            [this, table](QListWidgetItem* item) { didSelectRow(table->row(item)); });
+    latnTable = table;
+
+    popover = new Popover(table);
+    popover->setTintColor(Qt::black);
+    popover->setContentSize(QSize(kPopoverWidth, kPopoverHeight));
+    popover->presentFromWidget(latnButton, Popover::ArrowOnRight);
+}
+
+void loginViewController::didSelectRow(int row) {
+    if (row < 0 || row >= listName.size() || row >= listId.size()) {
+        return;
+    }
+    locationLabel->setText(listName.at(row));
+    latnID = listId.at(row);
+    if (popover) {
+        popover->dismiss();
+    }
+}
+
+// ---- login
+
+void loginViewController::doLogin() {
+    if (userName->text().isEmpty() || password->text().isEmpty() || latnID.isEmpty()) {
+        AlertPresenter::tip(this, QStringLiteral("用户名、密码和本地网不能为空"));
+        return;
+    }
+    saveSwitch();
+    BusyLayer::showOver(this);
+
+    const QString url =
+        ApplicationGlobal::baseUrl() +
+        QStringLiteral("JSONLogin?sType=ios&staffCode=%1&pwd=%2&latnId=%3&sVersion=%4&tType=ipad")
+            .arg(ApplicationGlobal::escapeValue(userName->text()),
+                 ApplicationGlobal::escapeValue(password->text()), ApplicationGlobal::escapeValue(latnID),
+                 ApplicationGlobal::escapeValue(AppInfo::bundleVersion()));
+    // The guard is read on the GUI thread only; a form closed meanwhile gets nothing.
+    QPointer<loginViewController> guard(this);
+    std::thread([guard, url] {
+        ApplicationGlobal helper;
+        const QJsonValue reply = helper.getInfo(url);
+        Pause::sleepOnWorker(1.0);
+        QMetaObject::invokeMethod(
+            qApp,
+            [guard, reply] {
+                if (guard) {
+                    guard->endLoading(reply);
+                }
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void loginViewController::saveSwitch() {
+    SettingsStore::setBool(QStringLiteral("isAutoLogin"), AutoLogin->isChecked());
+    SettingsStore::setBool(QStringLiteral("isSavePwd"), recordpassword->isChecked());
+    if (recordpassword->isChecked()) {
+        SettingsStore::setString(QStringLiteral("userName"), userName->text());
+        SettingsStore::setString(QStringLiteral("password"), password->text());
+    } else {
+        SettingsStore::setString(QStringLiteral("password"), QString());
+    }
+}
+
+void loginViewController::endLoading(const QJsonValue& reply) {
+    const QJsonArray records = reply.toArray();
+    if (!records.isEmpty()) {
+        User::storeReply(records, {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
+        if (records.size() == 1) {
+            goToHomePage();
+        } else {
+            abort = new LoginChangeController(this);
+            abort->setGeometry(306, kHeight, kChooserWidth, kChooserHeight);
+            QPainterPath rounded;
+            rounded.addRoundedRect(QRectF(0, 0, kChooserWidth, kChooserHeight), kChooserRadius,
+                                   kChooserRadius);
+            abort->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+            abort->show();
+            abort->raise();
+            showDialogView(abort);
+        }
+        return;
+    }
+    BusyLayer::hideOver(this);
+    if (reply.isUndefined()) {
+        // No answer at all (server down, HTTP error, not JSON) is not a wrong password.
+        AlertPresenter::tip(this, QStringLiteral("获取数据失败！"));
+    } else {
+        AlertPresenter::tip(this, QStringLiteral("用户名或密码不正确"));
+    }
+}
+
+void loginViewController::goToHomePage() {
+    homepage = new HomeViewController(this);
+    homepage->setGeometry(0, 0, kWidth, kHeight);
+    homepage->show();
+    homepage->raise();
+}
+
+void loginViewController::showDialogView(QWidget* dialog) {
+    auto* slide = new QPropertyAnimation(dialog, "pos", dialog);
+    slide->setObjectName(QStringLiteral("Dialog"));
+    slide->setDuration(kDialogMs);
+    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    slide->setEndValue(QPoint(qRound(width() * 0.3), qRound(height() / 6.0)));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// ---- switches
+
+void loginViewController::swAutoLogin() {
+    SettingsStore::setBool(QStringLiteral("isAutoLogin"), AutoLogin->isChecked());
+}
+
+void loginViewController::swSavePwd() {
+    SettingsStore::setBool(QStringLiteral("isSavePwd"), recordpassword->isChecked());
+    if (recordpassword->isChecked()) {
+        SettingsStore::setString(QStringLiteral("userName"), userName->text());
+        SettingsStore::setString(QStringLiteral("password"), password->text());
+    } else {
+        SettingsStore::setString(QStringLiteral("password"), QString());
+    }
+}
+
+// ---- editing
+
+int loginViewController::slideShift(double fieldTop) {
+    const int y = static_cast<int>(fieldTop);
+    return y <= kSlideStart ? 0 : y - kSlideBase;
+}
+
+void loginViewController::textFieldDidBeginEditing(QLineEdit* field) {
+    actionText = field;
+    slideFrame(field, true);
+}
+
+void loginViewController::textFieldDidEndEditing(QLineEdit* field) {
+    slideFrame(field, false);
+}
+
+void loginViewController::slideFrame(QLineEdit* field, bool up) {
+    const int shift = slideShift(field->y());
+    if (shift != 0) {
+        moveBy(up ? -shift : shift);
+    }
+}
+
+void loginViewController::moveBy(int dy) {
+    auto* anim = new QPropertyAnimation(this, "pos", this);
+    anim->setObjectName(QStringLiteral("anim"));
+    anim->setDuration(kSlideMs);
+    anim->setStartValue(pos());
+    anim->setEndValue(pos() + QPoint(0, dy));
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void loginViewController::keyboardWillShow(const QSize& keyboardSize) {
+    kbsize = keyboardSize;
+    if (y() == 0) {
+        moveBy(-kbsize.width() / 2);
+    }
+}
+
+void loginViewController::keyboardWillHide() {
+    moveBy(-y());
+}
+
+void loginViewController::backgroundTap() {
+    userName->clearFocus();
+    password->clearFocus();
+}
+
+void loginViewController::textFiledReturnEditing(QLineEdit* field) {
+    field->clearFocus();
+}
+
+void loginViewController::transparendValue(const QString& value) {
+    returnValue = value;
+    userName->setText(value);
+}
+
+bool loginViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == userName || watched == password) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusIn) {
+            textFieldDidBeginEditing(field);
+        } else if (event->type() == QEvent::FocusOut) {
+            textFieldDidEndEditing(field);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void loginViewController::mousePressEvent(QMouseEvent* event) {
+    backgroundTap();
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,27 @@
+#include "widgets/tables/FourListCell.h"
+
+#include "widgets/tables/CellParts.h"
+
+#include <QResizeEvent>
+
+FourListCell::FourListCell(const QString& reuseIdentifier, QWidget* parent)
+    : TableViewCell(reuseIdentifier, parent) {
+    QWidget* c = contentView();
+    imageUrl = CellParts::imageView(c);
+    firstValue = CellParts::label(c, 17, QColor(34, 34, 34), true);
+    secondValue = CellParts::label(c, 14, QColor(102, 102, 102));
+    thirdValue = CellParts::label(c, 14, QColor(102, 102, 102));
+    fourthValue = CellParts::label(c, 14, QColor(102, 102, 102));
+}
+
+void FourListCell::resizeEvent(QResizeEvent* event) {
+    TableViewCell::resizeEvent(event);
+    const int w = contentView()->width();
+    const int h = contentView()->height();
+    imageUrl->setGeometry(10, (h - 48) / 2, 48, 48);
+    const int row = h / 4;
+    firstValue->setGeometry(68, 0, w - 74, row);
+    secondValue->setGeometry(68, row, w - 74, row);
+    thirdValue->setGeometry(68, row * 2, w - 74, row);
+    fourthValue->setGeometry(68, row * 3, w - 74, h - row * 3);
+}

@@ -1,0 +1,329 @@
+#include "TestEnvironment.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
+#include "platform/Popover.h"
+#include "platform/SettingsStore.h"
+#include "session/DemoTableController.h"
+#include "session/LoginChangeController.h"
+#include "session/ManagerTypeCell.h"
+#include "session/User.h"
+#include "session/loginViewController.h"
+#include "shell/HomeViewController.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+// Staff code 2002 holds three roles; the form stored the first (M2601) before the chooser opened.
+const QByteArray kSuffix2002 =
+    "&queryAreaId=320104&logStaffId=S20017&logManagerId=M2601&logLatnId=025&sysVersion=1.0&terminalType=ipad";
+
+QString storedManagerId(const QString& key) {
+    return SettingsStore::array(key).first().toObject().value("managerID").toString();
+}
+} // namespace
+
+class LoginTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        env.reset();
+        AppInfo::setBundleVersion(QStringLiteral("1.0"));
+        host = std::make_unique<QWidget>();
+        host->resize(1024, 748);
+        host->show();
+    }
+
+    void cleanup() {
+        form = nullptr;
+        host.reset();
+    }
+
+    void firstStart_switchesOnAndFieldsEmpty() {
+        openForm();
+        QVERIFY(form->AutoLogin->isChecked());
+        QVERIFY(form->recordpassword->isChecked());
+        QVERIFY(form->userName->text().isEmpty());
+        QVERIFY(form->password->text().isEmpty());
+        QVERIFY(form->locationLabel->text().isEmpty());
+        QCOMPARE(env.query("JSONData"), QByteArray("sType=ios&queryType=qLatn"));
+        QCOMPARE(form->numberOfRows(), 13);
+    }
+
+    void storedSession_fillsForm_data() {
+        QTest::addColumn<bool>("savePwd");
+        QTest::addColumn<QString>("latnId");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("remembered password, known network") << true << "0512"
+                                                            << "123456"
+                                                            << "苏州";
+        QTest::newRow("no password, unknown network") << false << "0999"
+                                                      << ""
+                                                      << "";
+    }
+
+    void storedSession_fillsForm() {
+        QFETCH(bool, savePwd);
+        QFETCH(QString, latnId);
+        QFETCH(QString, password);
+        QFETCH(QString, location);
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", latnId));
+        SettingsStore::setBool("isAutoLogin", false);
+        SettingsStore::setBool("isSavePwd", savePwd);
+        SettingsStore::setString("userName", "1001");
+        SettingsStore::setString("password", "123456");
+
+        openForm();
+        QVERIFY(!form->AutoLogin->isChecked());
+        QCOMPARE(form->recordpassword->isChecked(), savePwd);
+        QCOMPARE(form->userName->text(), QStringLiteral("1001"));
+        QCOMPARE(form->password->text(), password);
+        QCOMPARE(form->latnID, latnId);
+        QCOMPARE(form->locationLabel->text(), location);
+    }
+
+    void latnPopover_choosesNetworkAndClosesOnOutsideTap() {
+        openForm();
+        QTest::mouseClick(form->latnButton, Qt::LeftButton);
+        QPointer<Popover> popover = Popover::presentedIn(form);
+        QVERIFY(popover);
+        QCOMPARE(popover->contentSize(), QSize(300, 500));
+        QCOMPARE(popover->arrowEdge(), Popover::ArrowOnRight);
+        auto* table = qobject_cast<QListWidget*>(popover->contentWidget());
+        QVERIFY(table);
+        QCOMPARE(table->count(), 13);
+        QCOMPARE(table->item(1)->text(), QStringLiteral("苏州"));
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->item(1)).center());
+        QCOMPARE(form->locationLabel->text(), QStringLiteral("苏州"));
+        QCOMPARE(form->latnID, QStringLiteral("0512"));
+        QTRY_VERIFY(popover.isNull());
+
+        // A tap outside an open popover only closes it.
+        QTest::mouseClick(form->latnButton, Qt::LeftButton);
+        popover = Popover::presentedIn(form);
+        QVERIFY(popover);
+        QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(900, 700));
+        QTRY_VERIFY(popover.isNull());
+        QCOMPARE(form->latnID, QStringLiteral("0512"));
+    }
+
+    void emptyFields_refused_data() {
+        QTest::addColumn<QString>("staff");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<bool>("chooseNetwork");
+        QTest::newRow("no staff code") << ""
+                                       << "123456" << true;
+        QTest::newRow("no password") << "1001"
+                                     << "" << true;
+        QTest::newRow("no local network") << "1001"
+                                          << "123456" << false;
+    }
+
+    void emptyFields_refused() {
+        QFETCH(QString, staff);
+        QFETCH(QString, pwd);
+        QFETCH(bool, chooseNetwork);
+        openForm();
+        fill(staff, pwd, chooseNetwork);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("用户名、密码和本地网不能为空"));
+        QCOMPARE(AlertPresenter::current()->buttons(), QStringList{"知道了"});
+        QVERIFY(!BusyLayer::over(form));
+        QVERIFY(!SettingsStore::contains("isAutoLogin"));
+        QVERIFY(env.server().requests("JSONLogin").isEmpty());
+    }
+
+    void login_data() {
+        QTest::addColumn<QString>("staff");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("managerId");
+
+        const int none = int(FakeServer::Fault::None);
+        QTest::newRow("one role opens the shell") << "1001" << none << "shell"
+                                                  << "M2501";
+        QTest::newRow("three roles open the chooser") << "2002" << none << "chooser"
+                                                      << "M2601";
+        QTest::newRow("wrong credentials") << "3003" << none << "用户名或密码不正确"
+                                           << "";
+        QTest::newRow("empty reply") << "1001" << int(FakeServer::Fault::EmptyArray) << "用户名或密码不正确"
+                                     << "";
+        QTest::newRow("server down") << "1001" << int(FakeServer::Fault::Drop) << "获取数据失败！"
+                                     << "";
+        QTest::newRow("server error") << "1001" << int(FakeServer::Fault::Http500) << "获取数据失败！"
+                                      << "";
+        QTest::newRow("not JSON") << "1001" << int(FakeServer::Fault::NotJson) << "获取数据失败！"
+                                  << "";
+    }
+
+    void login() {
+        QFETCH(QString, staff);
+        QFETCH(int, fault);
+        QFETCH(QString, outcome);
+        QFETCH(QString, managerId);
+        env.server().setFault("JSONLogin", "*", FakeServer::Fault(fault));
+
+        openForm();
+        fill(staff, "123456", true);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QVERIFY(BusyLayer::over(form));
+        QTRY_VERIFY(form->homepage || form->abort || AlertPresenter::current());
+
+        QCOMPARE(env.query("JSONLogin"), QByteArray("sType=ios&staffCode=") + staff.toUtf8() +
+                                             "&pwd=123456&latnId=025&sVersion=1.0&tType=ipad");
+        // First start: both switches were on and stay stored so.
+        QVERIFY(SettingsStore::boolean("isAutoLogin"));
+        QVERIFY(SettingsStore::boolean("isSavePwd"));
+        QCOMPARE(SettingsStore::string("userName"), staff);
+        QCOMPARE(SettingsStore::string("password"), QStringLiteral("123456"));
+
+        QCOMPARE(storedManagerId("userInfo"), managerId);
+        QCOMPARE(storedManagerId("userInfoApp"), managerId);
+        if (outcome == QLatin1String("shell")) {
+            QVERIFY(!form->abort);
+            QCOMPARE(form->homepage->geometry(), QRect(0, 0, 1024, 748));
+            QCOMPARE(form->homepage->userNameLabel()->text(),
+                     QStringLiteral("王晓明  ") + QDate::currentDate().toString("MM月dd日"));
+            QVERIFY(AlertPresenter::history().isEmpty());
+        } else if (outcome == QLatin1String("chooser")) {
+            QVERIFY(!form->homepage);
+            QCOMPARE(form->abort->size(), QSize(408, 530));
+            QTRY_COMPARE(form->abort->pos(), QPoint(307, 125));
+            QVERIFY(AlertPresenter::history().isEmpty());
+        } else {
+            QVERIFY(!form->homepage && !form->abort);
+            QCOMPARE(AlertPresenter::current()->title(), QStringLiteral("提示"));
+            QCOMPARE(AlertPresenter::current()->message(), outcome);
+            QCOMPARE(AlertPresenter::current()->buttons(), QStringList{"知道了"});
+            QVERIFY(!BusyLayer::over(form));
+        }
+    }
+
+    void rememberOff_keepsUserNameOnly() {
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", "025"));
+        SettingsStore::setBool("isSavePwd", false);
+        SettingsStore::setString("userName", "0999");
+        SettingsStore::setString("password", "old");
+        openForm();
+        fill("1001", "123456", true);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QTRY_VERIFY(form->homepage);
+        QCOMPARE(SettingsStore::string("password"), QString(""));
+        QCOMPARE(SettingsStore::string("userName"), QStringLiteral("0999"));
+        QVERIFY(!SettingsStore::boolean("isSavePwd"));
+    }
+
+    void fieldSlide_data() {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<int>("shift");
+        QTest::newRow("upper field") << 100.0 << 0;
+        QTest::newRow("at 150") << 150.9 << 0;
+        QTest::newRow("at 200 lowers") << 200.0 << -100;
+        QTest::newRow("at 400 lifts") << 400.0 << 100;
+    }
+
+    void fieldSlide() {
+        QFETCH(double, top);
+        QFETCH(int, shift);
+        QCOMPARE(loginViewController::slideShift(top), shift);
+    }
+
+    void roleChooser_listsRolesAndLogsInAsChosen() {
+        openForm();
+        fill("2002", "123456", true);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QTRY_VERIFY(form->abort);
+        LoginChangeController* chooser = form->abort;
+        QTRY_COMPARE(chooser->managerTypeLst->count(), 3);
+        QCOMPARE(env.query("JSONData", 1),
+                 QByteArray("queryType=qManagerType&managerId=M2601") + kSuffix2002);
+        QCOMPARE(chooser->navigationTitle->text(), QStringLiteral("请选择角色"));
+
+        const QStringList roles{"片区经理", "客户经理", "营业厅销售助理"};
+        for (int i = 0; i < 3; ++i) {
+            auto* cell = qobject_cast<ManagerTypeCell*>(
+                chooser->managerTypeLst->itemWidget(chooser->managerTypeLst->item(i)));
+            QVERIFY(cell);
+            QCOMPARE(cell->height(), 68);
+            QCOMPARE(cell->typeName->text(), roles.at(i));
+            QCOMPARE(cell->managerId->text(), QStringLiteral("M260%1").arg(i + 1));
+        }
+
+        auto* list = chooser->managerTypeLst;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(env.query("JSONLogin", 1),
+                 QByteArray("sType=ios&managerID=M2602&sVersion=1.0&tType=ipad") + kSuffix2002);
+        QCOMPARE(storedManagerId("userInfo"), QStringLiteral("M2602"));
+        QCOMPARE(storedManagerId("userInfoApp"), QStringLiteral("M2602"));
+        QVERIFY(chooser->home);
+        QCOMPARE(chooser->home->parentWidget(), form.data());
+        QCOMPARE(chooser->home->geometry(), QRect(0, 0, 1024, 748));
+        QVERIFY(BusyLayer::over(form));
+    }
+
+    void roleChooser_failedReloginKeepsSessionAndBlankValuesShowEmpty() {
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320104", "S20017", "M2601", "025"));
+        env.server().setReply("JSONData", "qManagerType",
+                              R"([{"ManagerTypeName":"null","managerID":"M2609","areaName":"  "}])");
+        env.server().setFault("JSONLogin", "*", FakeServer::Fault::EmptyArray);
+        auto* chooser = new LoginChangeController(host.get());
+        QTRY_COMPARE(chooser->managerTypeLst->count(), 1);
+        auto* cell = qobject_cast<ManagerTypeCell*>(
+            chooser->managerTypeLst->itemWidget(chooser->managerTypeLst->item(0)));
+        QCOMPARE(cell->typeName->text(), QString(""));
+        QCOMPARE(cell->areaName->text(), QString(""));
+        chooser->didSelectSection(0);
+        QCOMPARE(env.query("JSONLogin"),
+                 QByteArray("sType=ios&managerID=M2609&sVersion=1.0&tType=ipad") +
+                     "&queryAreaId=320104&logStaffId=S20017&logManagerId=M2601&logLatnId=025"
+                     "&sysVersion=1.0&terminalType=ipad");
+        QCOMPARE(storedManagerId("userInfo"), QStringLiteral("M2601"));
+        QVERIFY(chooser->home);
+    }
+
+    void demoTable_listsNetworks() {
+        DemoTableController demo;
+        QCOMPARE(demo.titleLabel->text(), QStringLiteral("选择本地网"));
+        QCOMPARE(demo.numberOfRows(), 13);
+        QCOMPARE(demo.listId.first(), QStringLiteral("025"));
+        demo.didSelectRow(0);
+        QVERIFY(demo.delegate);
+        QVERIFY(!demo.delegate->isVisible());
+    }
+
+private:
+    void openForm() {
+        form = new loginViewController(host.get());
+        form->show();
+    }
+
+    void fill(const QString& staff, const QString& pwd, bool chooseNetwork) {
+        form->userName->setText(staff);
+        form->password->setText(pwd);
+        if (chooseNetwork) {
+            form->getLatn();
+            form->didSelectRow(0);
+        }
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<QWidget> host;
+    QPointer<loginViewController> form;
+};
+
+QTEST_MAIN(LoginTest)
+#include "tst_login.moc"

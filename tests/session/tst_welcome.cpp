@@ -1,0 +1,236 @@
+#include "TestEnvironment.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/AppInfo.h"
+#include "platform/ApplicationBadge.h"
+#include "platform/SettingsStore.h"
+#include "platform/SplitViewController.h"
+#include "session/User.h"
+#include "session/WelcomeViewController.h"
+#include "session/loginViewController.h"
+#include "shell/HomeViewController.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+const QByteArray kNetworkCheck = "sType=ios&queryType=QStatCycleId";
+const QByteArray kVersionCheck = "queryType=qSoftVersion&sType=ipad&sysType=qorl";
+const QByteArray kDayCycle = "sType=ios&queryType=QDayStatCycleId";
+// The stored session of staff code 1001 as the log suffix writes it.
+const QByteArray kSuffix1001 =
+    "&queryAreaId=320102&logStaffId=S10086&logManagerId=M2501&logLatnId=025&sysVersion=1.0&terminalType=ipad";
+} // namespace
+
+class WelcomeTest : public QObject {
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl& url) { openedUrls.append(url); }
+
+private slots:
+    void initTestCase() {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+        WelcomeViewController::setQuitHandler([this](int status) { quitStatus = status; });
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+
+    void init() {
+        env.reset();
+        AppInfo::setBundleVersion(QStringLiteral("1.0"));
+        ApplicationBadge::setNumber(-1);
+        openedUrls.clear();
+        quitStatus = -1;
+    }
+
+    void cleanup() { welcome.reset(); }
+
+    void networkDown_showsQuitAlert_data() {
+        QTest::addColumn<bool>("hostUp");
+        QTest::addColumn<QByteArray>("statBody");
+        QTest::newRow("server unreachable") << false << QByteArray();
+        QTest::newRow("no keyId") << true << QByteArray(R"([{"keyName":"2026年11月"}])");
+        QTest::newRow("no cycle at all") << true << QByteArray("[]");
+    }
+
+    void networkDown_showsQuitAlert() {
+        QFETCH(bool, hostUp);
+        QFETCH(QByteArray, statBody);
+        if (!statBody.isEmpty()) {
+            env.server().setReply("JSONData", "QStatCycleId", statBody);
+        }
+        if (!hostUp) {
+            qputenv("QUENDRA_PROBE_HOST", "127.0.0.1:1");
+        }
+        welcome = std::make_unique<WelcomeViewController>();
+        qputenv("QUENDRA_PROBE_HOST", env.server().hostAndPort().toUtf8());
+
+        AlertView* alert = AlertPresenter::current();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("提示"));
+        QCOMPARE(alert->message(), QStringLiteral("当前网络不可用！"));
+        QCOMPARE(alert->buttons(), QStringList{QStringLiteral("退出应用程序")});
+        QCOMPARE(alert->tag(), 1);
+        // Nothing else happens until the button is pressed.
+        QCOMPARE(env.server().requests().size(), hostUp ? 1 : 0);
+        QVERIFY(!welcome->loginView && !welcome->homepage);
+        alert->press(0);
+        QCOMPARE(quitStatus, 0);
+    }
+
+    void versionCheck_data() {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("badgeOnAlert");
+        QTest::addColumn<int>("badgeAfter");
+        QTest::addColumn<QString>("openedUrl");
+        QTest::addColumn<bool>("loginShown");
+
+        QTest::newRow("same version") << ""
+                                      << "" << QStringList() << 0 << 0 << "" << true;
+        QTest::newRow("optional, cancel") << "optional"
+                                          << "取消" << QStringList{"取消", "更新"} << 1 << 1 << "" << true;
+        QTest::newRow("optional, update") << "optional"
+                                          << "更新" << QStringList{"取消", "更新"} << 1 << 0
+                                          << "http://download.quendra.invalid/app/quendra-1.1.pkg" << false;
+        QTest::newRow("forced") << "forced"
+                                << "更新" << QStringList{"更新"} << 0 << 0
+                                << "http://download.quendra.invalid/app/quendra-2.0.pkg" << false;
+    }
+
+    void versionCheck() {
+        QFETCH(QString, variant);
+        QFETCH(QString, press);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, badgeOnAlert);
+        QFETCH(int, badgeAfter);
+        QFETCH(QString, openedUrl);
+        QFETCH(bool, loginShown);
+        if (!variant.isEmpty()) {
+            env.server().setVariant(QStringLiteral("qSoftVersion"), variant);
+        }
+
+        welcome = std::make_unique<WelcomeViewController>();
+        QCOMPARE(env.query("JSONData", 0), kNetworkCheck);
+        QCOMPARE(env.query("JSONData", 1), kVersionCheck);
+        QCOMPARE(ApplicationBadge::number(), badgeOnAlert);
+
+        if (buttons.isEmpty()) {
+            QVERIFY(AlertPresenter::history().isEmpty());
+        } else {
+            AlertView* alert = AlertPresenter::current();
+            QVERIFY(alert);
+            QCOMPARE(alert->title(), QStringLiteral("版本更新"));
+            QVERIFY(!alert->message().isEmpty());
+            QCOMPARE(alert->buttons(), buttons);
+            QCOMPARE(alert->tag(), buttons.size() == 1 ? 3 : 2);
+            QCOMPARE(env.server().requests().size(), 2);
+            QVERIFY(alert->pressButton(press));
+        }
+
+        QCOMPARE(ApplicationBadge::number(), badgeAfter);
+        QCOMPARE(openedUrls, openedUrl.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(openedUrl)});
+        QCOMPARE(!welcome->loginView.isNull(), loginShown);
+        QVERIFY(!welcome->homepage);
+        if (loginShown) {
+            QCOMPARE(env.query("JSONData", 2), kDayCycle);
+            QCOMPARE(env.query("JSONData", 3), kNetworkCheck);
+            QCOMPARE(SettingsStore::string("dayStatCycleId"), QStringLiteral("20261211"));
+            QCOMPARE(SettingsStore::string("statCycleId"), QStringLiteral("202611"));
+        }
+    }
+
+    void missingVersionReply_continuesLogin() {
+        env.server().setFault("JSONData", "qSoftVersion", FakeServer::Fault::Http500);
+        env.server().setFault("JSONData", "QDayStatCycleId", FakeServer::Fault::EmptyArray);
+        SettingsStore::setString("dayStatCycleId", "20200101");
+        welcome = std::make_unique<WelcomeViewController>();
+        QVERIFY(AlertPresenter::history().isEmpty());
+        QCOMPARE(ApplicationBadge::number(), 0);
+        QVERIFY(welcome->loginView);
+        // A cycle the server no longer answers is not kept.
+        QVERIFY(!SettingsStore::contains("dayStatCycleId"));
+        QCOMPARE(SettingsStore::string("statCycleId"), QStringLiteral("202611"));
+    }
+
+    void automaticLogin_data() {
+        QTest::addColumn<bool>("autoLogin");
+        QTest::addColumn<bool>("appStored");
+        QTest::addColumn<bool>("sessionStored");
+        QTest::addColumn<bool>("loginFails");
+        QTest::addColumn<bool>("shellShown");
+
+        QTest::newRow("on, stored reply") << true << true << true << false << true;
+        QTest::newRow("off, stored reply") << false << true << true << false << false;
+        QTest::newRow("on, no stored reply") << true << false << false << false << false;
+        QTest::newRow("on, login fails, session kept") << true << true << true << true << true;
+        QTest::newRow("on, login fails, no session") << true << true << false << true << false;
+    }
+
+    void automaticLogin() {
+        QFETCH(bool, autoLogin);
+        QFETCH(bool, appStored);
+        QFETCH(bool, sessionStored);
+        QFETCH(bool, loginFails);
+        QFETCH(bool, shellShown);
+
+        // An older session of the same person; the automatic login replaces it.
+        QJsonArray stored = TestEnvironment::sessionRecord("320102", "S10086", "M2501", "025");
+        QJsonObject first = stored.first().toObject();
+        first.insert("staffName", "旧会话");
+        stored = QJsonArray{first};
+        if (appStored) {
+            User::storeReply(stored, {"userInfoApp"});
+        }
+        if (sessionStored) {
+            User::storeReply(stored, {"userInfo"});
+        }
+        SettingsStore::setBool("isAutoLogin", autoLogin);
+        if (loginFails) {
+            env.server().setFault("JSONLogin", "*", FakeServer::Fault::Drop);
+        }
+
+        welcome = std::make_unique<WelcomeViewController>();
+        QVERIFY(AlertPresenter::history().isEmpty());
+        QCOMPARE(!welcome->homepage.isNull(), shellShown);
+        QCOMPARE(!welcome->loginView.isNull(), !shellShown);
+
+        const bool requested = autoLogin && appStored;
+        QCOMPARE(env.server().requests("JSONLogin").size(), requested ? 1 : 0);
+        if (requested) {
+            QCOMPARE(env.query("JSONLogin"), QByteArray("sType=ios&managerID=M2501&sVersion=1.0&tType=ipad") +
+                                                 (sessionStored ? kSuffix1001 : QByteArray()));
+        }
+        const QString expectedName =
+            requested && !loginFails ? QStringLiteral("王晓明") : QStringLiteral("旧会话");
+        if (sessionStored || (requested && !loginFails)) {
+            QCOMPARE(User().getStaffName(), expectedName);
+            QCOMPARE(SettingsStore::array("userInfoApp").first().toObject().value("staffName").toString(),
+                     expectedName);
+        }
+        if (shellShown) {
+            QCOMPARE(welcome->homepage->userNameLabel()->text(),
+                     HomeViewController::headerText(expectedName, QDate::currentDate()));
+            QCOMPARE(welcome->homepage->geometry(), QRect(0, 0, 1024, 748));
+            QVERIFY(welcome->splitViewController->isHidden());
+            QCOMPARE(welcome->splitViewController->geometry(), QRect(50, 20, 1024, 748));
+        }
+    }
+
+private:
+    TestEnvironment env;
+    std::unique_ptr<WelcomeViewController> welcome;
+    QList<QUrl> openedUrls;
+    int quitStatus = -1;
+};
+
+QTEST_MAIN(WelcomeTest)
+#include "tst_welcome.moc"
