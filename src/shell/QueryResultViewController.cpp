@@ -15,6 +15,8 @@
 #include "session/StringUtil.h"
 #include "session/User.h"
 #include "shell/ContainerTags.h"
+#include "widgets/tables/FourListCell.h"
+#include "widgets/tables/ThreeListCell.h"
 #include "work/MyWorkViewController.h"
 
 #include <QDebug>
@@ -24,9 +26,12 @@
 
 namespace {
 
-constexpr int kListWidth = 300;    // points
-constexpr int kListHeight = 699;   // points
-constexpr double kPullPause = 1.0; // seconds between a pull and its page load
+constexpr int kListWidth = 300;      // points
+constexpr int kListHeight = 699;     // points
+constexpr double kPullPause = 1.0;   // seconds between a pull and its page load
+constexpr int kThreeRowHeight = 100; // points
+constexpr int kFourRowHeight = 120;  // points
+const QColor kOddRowShade(0xee, 0xf2, 0xf7);
 
 enum class Opens { Nothing, Customer, Subscriber, Grid, WorkOrder };
 
@@ -161,27 +166,32 @@ void QueryResultViewController::canel() {
 }
 
 // A new list: every column is emptied (the fourth with the others, so that a
-// list never shows four columns left over from an earlier one) and page 1 is
-// requested at once.
+// list never shows four columns left over from an earlier one), a new table
+// replaces the old one and page 1 is requested at once.
 void QueryResultViewController::setUpRefreshView() {
     ++generation;
     pages = 0;
-    atEnd = false;
     footerMessage.clear();
+    removeView(list);
     paramValue0.clear();
     paramValue1.clear();
     paramValue2.clear();
     paramValue3.clear();
     paramValue4.clear();
-    pullingTableViewDidStartRefreshing();
+    list = new PullingRefreshTableView(QRect(0, 44, 295, 651), this, this);
+    list->setDataSource(this);
+    connect(list, &TableView::didSelectRow, this,
+            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
+    list->show();
+    list->launchRefreshing();
 }
 
-void QueryResultViewController::pullingTableViewDidStartRefreshing() {
+void QueryResultViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
     reloading = true;
     scheduleLoad();
 }
 
-void QueryResultViewController::pullingTableViewDidStartLoading() {
+void QueryResultViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
     scheduleLoad();
 }
 
@@ -191,6 +201,10 @@ void QueryResultViewController::scheduleLoad() {
             doneLoadingTableViewData();
         }
     });
+}
+
+bool QueryResultViewController::reachedTheEnd() const {
+    return list && list->reachedTheEnd();
 }
 
 void QueryResultViewController::doneLoadingTableViewData() {
@@ -221,10 +235,13 @@ void QueryResultViewController::doneLoadingTableViewData() {
     if (!records.isEmpty()) {
         appendRecords(records, pages == 1);
         footerMessage.clear();
-        atEnd = false;
+        list->tableViewDidFinishedLoading();
+        list->setReachedTheEnd(false);
+        list->reloadData();
     } else {
         footerMessage = QStringLiteral("没有数据加载..");
-        atEnd = true;
+        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
+        list->setReachedTheEnd(true);
     }
 }
 
@@ -260,6 +277,49 @@ QStringList QueryResultViewController::rowValues(int row) const {
         values.append(paramValue4.value(row));
     }
     return values;
+}
+
+int QueryResultViewController::numberOfRows(TableView*, int) {
+    return int(paramValue0.size());
+}
+
+double QueryResultViewController::heightForRow(TableView*, const IndexPath&) {
+    return paramValue4.isEmpty() ? kThreeRowHeight : kFourRowHeight;
+}
+
+TableViewCell* QueryResultViewController::cellForRow(TableView* tableView, const IndexPath& index) {
+    const int row = index.row;
+    TableViewCell* cell = nullptr;
+    if (!paramValue4.isEmpty()) {
+        auto* four =
+            static_cast<FourListCell*>(tableView->dequeueReusableCell(QStringLiteral("FourListCell ")));
+        if (!four) {
+            four = new FourListCell(QStringLiteral("FourListCell "));
+        }
+        four->firstValue->setText(paramValue1.value(row));
+        four->secondValue->setText(paramValue2.value(row));
+        four->thirdValue->setText(paramValue3.value(row));
+        four->fourthValue->setText(paramValue4.value(row));
+        const bool red =
+            queryType == QLatin1String("QMaturityServ") || queryType == QLatin1String("QDisassembleServ");
+        four->fourthValue->setStyleSheet(red ? QStringLiteral("color: red;") : QString());
+        cell = four;
+    } else {
+        auto* three =
+            static_cast<ThreeListCell*>(tableView->dequeueReusableCell(QStringLiteral("ThreeListCell ")));
+        if (!three) {
+            three = new ThreeListCell(QStringLiteral("ThreeListCell "));
+        }
+        three->firstValue->setText(paramValue1.value(row));
+        three->secondValue->setText(paramValue2.value(row));
+        three->thirdValue->setText(paramValue3.value(row));
+        three->thirdValue->setStyleSheet(
+            queryType == QLatin1String("QMCustOwe") ? QStringLiteral("color: red;") : QString());
+        cell = three;
+    }
+    cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
+    cell->setBackgroundColor(row % 2 == 1 ? kOddRowShade : QColor());
+    return cell;
 }
 
 void QueryResultViewController::tableViewDidSelectRowAtIndexPath(int row) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/tables/PullingRefreshTableView.h"
+
 #include <QJsonArray>
 #include <QPointer>
 #include <QString>
@@ -16,7 +18,9 @@ class ServViewController;
 // opener writes the query type under "qType"; the list fetches that type page by
 // page from the home-page servlet and opens a tapped row in the customer,
 // subscriber, grid or work-order screen.
-class QueryResultViewController : public QWidget {
+class QueryResultViewController : public QWidget,
+                                  public TableViewDataSource,
+                                  public PullingRefreshTableViewDelegate {
     Q_OBJECT
 public:
     explicit QueryResultViewController(QWidget* parent = nullptr);
@@ -31,8 +35,14 @@ public:
     void setUpRefreshView();
 
     // The two pulls: both load the next page one second later.
-    void pullingTableViewDidStartRefreshing();
-    void pullingTableViewDidStartLoading();
+    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
+    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
+
+    // The list's rows: four columns when the type has a fourth, else three.
+    int numberOfRows(TableView* tableView, int section) override;
+    double heightForRow(TableView* tableView, const IndexPath& index) override;
+    TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
+    PullingRefreshTableView* table() const { return list; }
 
     void tableViewDidSelectRowAtIndexPath(int row);
 
@@ -41,7 +51,7 @@ public:
     QStringList rowValues(int row) const;
     bool usesFourColumns() const { return !paramValue4.isEmpty(); }
     int pageNumber() const { return pages; }
-    bool reachedTheEnd() const { return atEnd; }
+    bool reachedTheEnd() const;
     QString lastMessage() const { return footerMessage; }
 
     CustViewController* myCustView() const;
@@ -62,9 +72,9 @@ private:
 
     QString queryType;
     QLabel* titleName = nullptr;
+    QPointer<PullingRefreshTableView> list;
     int pages = 0;
     bool reloading = false;
-    bool atEnd = false;
     QString footerMessage;
     // Raised whenever a new list starts, so that a load scheduled for an older
     // list is dropped instead of landing in the new one.

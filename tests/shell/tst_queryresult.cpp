@@ -7,7 +7,11 @@
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 #include "shell/QueryResultViewController.h"
+#include "widgets/tables/FourListCell.h"
+#include "widgets/tables/ThreeListCell.h"
 #include "work/MyWorkViewController.h"
+
+#include <QLabel>
 
 #include <QTest>
 
@@ -78,14 +82,14 @@ private slots:
         QCOMPARE(list->rowValues(0), firstRow);
         QCOMPARE(env.query("JSONHomePage"), withLogSuffix(firstQuery));
 
-        list->pullingTableViewDidStartRefreshing();
+        list->table()->launchRefreshing();
         QTRY_COMPARE(list->rowCount(), 10);
         QByteArray second = firstQuery;
         second.replace("pageNum=1", "pageNum=2");
         QCOMPARE(env.query("JSONHomePage", 1), withLogSuffix(second));
         QCOMPARE(list->rowValues(0), firstRow);
 
-        list->pullingTableViewDidStartLoading();
+        list->pullingTableViewDidStartLoading(list->table());
         QTRY_VERIFY(list->reachedTheEnd());
         QCOMPARE(list->lastMessage(), QString("没有数据加载.."));
         QCOMPARE(list->rowCount(), 10);
@@ -141,6 +145,46 @@ private slots:
             QCOMPARE(detail->workFlag(), QString());
             QCOMPARE(detail->workFlagId(), QString());
         }
+    }
+
+    void cells_showColumnsWithTheirRedValue_data() {
+        QTest::addColumn<QString>("qType");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("redColumn"); // 0: none
+        QTest::newRow("arrears amount") << "QMCustOwe" << 3 << 3;
+        QTest::newRow("expiry period") << "QMaturityServ" << 4 << 4;
+        QTest::newRow("teardown date") << "QDisassembleServ" << 4 << 4;
+        QTest::newRow("potential subscribers") << "QPotentialServ" << 3 << 0;
+    }
+
+    void cells_showColumnsWithTheirRedValue() {
+        QFETCH(QString, qType);
+        QFETCH(int, columns);
+        QFETCH(int, redColumn);
+        SettingsStore::setString("qType", qType);
+        auto* list = new QueryResultViewController(menu.get());
+        QTRY_COMPARE(list->rowCount(), 6);
+        TableViewCell* cell = list->table()->cellForRow({0, 1});
+        QVERIFY(cell);
+        QList<QLabel*> labels;
+        if (columns == 4) {
+            auto* four = qobject_cast<FourListCell*>(cell);
+            QVERIFY(four);
+            QCOMPARE(four->reuseIdentifier(), QString("FourListCell "));
+            QCOMPARE(list->table()->rectForRow({0, 1}).height(), 120.0);
+            labels = {four->firstValue, four->secondValue, four->thirdValue, four->fourthValue};
+        } else {
+            auto* three = qobject_cast<ThreeListCell*>(cell);
+            QVERIFY(three);
+            QCOMPARE(three->reuseIdentifier(), QString("ThreeListCell "));
+            QCOMPARE(list->table()->rectForRow({0, 1}).height(), 100.0);
+            labels = {three->firstValue, three->secondValue, three->thirdValue};
+        }
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(labels.at(i)->text(), list->rowValues(1).at(i));
+            QCOMPARE(labels.at(i)->styleSheet().contains("red"), i + 1 == redColumn);
+        }
+        QCOMPARE(cell->accessoryType(), TableViewCell::Accessory::DisclosureIndicator);
     }
 
     void gridRow_replacesThePreviousCard() {
