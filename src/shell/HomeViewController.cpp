@@ -9,12 +9,15 @@
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
+#include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 #include "session/ApplicationGlobal.h"
+#include "session/ManagerTypeCell.h"
 #include "session/SetingsViewController.h"
 #include "session/StringUtil.h"
 #include "session/User.h"
+#include "session/loginViewController.h"
 #include "shell/ContainerTags.h"
 #include "shell/FunctionViewController.h"
 #include "shell/HomePageViewController.h"
@@ -45,6 +48,11 @@ constexpr int kSearchTabHeight = 699;  // points: the search tab's panel is one 
 constexpr int kSearchBoxHeight = 698;  // points
 constexpr double kRoleListPause = 1.0; // seconds before the role list is shown
 constexpr int kLogoutAlertTag = 1;
+constexpr int kKindTableWidth = 300;  // points
+constexpr int kKindTableHeight = 500; // points
+constexpr int kKindRowHeight = 44;    // points
+constexpr int kRoleTableWidth = 320;  // points
+constexpr int kRoleTableHeight = 500; // points
 
 struct TabLook {
     const char* selected;
@@ -157,6 +165,8 @@ void HomeViewController::buildLayout() {
     logoutButton = new QPushButton(QStringLiteral("注销"), this);
     logoutButton->setGeometry(972, 8, 50, 34);
     connect(feedbackButton, &QPushButton::clicked, this, &HomeViewController::feedback);
+    connect(searchNameButton, &QPushButton::clicked, this, [this] { getLatn(searchNameButton); });
+    connect(roleButton, &QPushButton::clicked, this, [this] { popoverSwitch(roleButton); });
     connect(switchUserButton, &QPushButton::clicked, this, &HomeViewController::SwitchUser);
     connect(logoutButton, &QPushButton::clicked, this, &HomeViewController::Canceled);
 
@@ -562,6 +572,119 @@ bool HomeViewController::textFieldShouldReturn() {
     return true;
 }
 
+void HomeViewController::getLatn(QWidget* sender) {
+    searchField->clearFocus();
+    if (searchPanel) {
+        searchPanel->searchTextFiled()->clearFocus();
+    }
+    popover(sender);
+}
+
+// The popover owns what it shows and goes with it, so each opening builds its table anew.
+void HomeViewController::popover(QWidget* sender) {
+    if (popoverView) {
+        popoverView->dismiss();
+    }
+    controller1 = new TableView;
+    controller1->setGeometry(0, 0, kKindTableWidth, kKindTableHeight);
+    setViewTag(controller1, ContainerTag::kKindTable);
+    controller1->setDataSource(this);
+    connect(controller1, &TableView::didSelectRow, this,
+            [this, table = controller1.data()](const IndexPath& index) {
+                tableViewDidSelectRowAtIndexPath(table, index);
+            });
+    controller1->reloadData();
+    popoverView = new Popover(controller1);
+    popoverView->setTintColor(Qt::black);
+    popoverView->setContentSize(QSize(kKindTableWidth, kKindTableHeight));
+    popoverView->presentFromWidget(sender, Popover::ArrowOnTop);
+}
+
+int HomeViewController::numberOfSections(TableView* table) {
+    switch (viewTag(table)) {
+    case ContainerTag::kKindTable:
+        return int(std::size(kKindRows));
+    case ContainerTag::kRoleTable:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int HomeViewController::numberOfRows(TableView* table, int) {
+    return viewTag(table) == ContainerTag::kRoleTable ? int(managerId.size()) : 1;
+}
+
+double HomeViewController::heightForRow(TableView* table, const IndexPath&) {
+    return viewTag(table) == ContainerTag::kRoleTable ? ManagerTypeCell::kHeight : kKindRowHeight;
+}
+
+TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath& index) {
+    if (viewTag(table) == ContainerTag::kRoleTable) {
+        auto* cell = table->dequeueReusableCell(QString::fromLatin1(ManagerTypeCell::kReuseIdentifier));
+        ManagerTypeCell* role = cell ? cell->contentView()->findChild<ManagerTypeCell*>() : nullptr;
+        if (!cell) {
+            cell = new TableViewCell(QString::fromLatin1(ManagerTypeCell::kReuseIdentifier));
+            role = new ManagerTypeCell(cell->contentView());
+            role->setGeometry(0, 0, kRoleTableWidth, ManagerTypeCell::kHeight);
+            auto* check = new QLabel(QStringLiteral("✓"), cell->contentView());
+            check->setObjectName(QStringLiteral("checkmark"));
+            check->setGeometry(kRoleTableWidth - 30, 0, 24, ManagerTypeCell::kHeight);
+            check->setStyleSheet(QStringLiteral("color: white; font-size: 20px;"));
+        }
+        const int row = index.row;
+        role->setValues(typeName.value(row), managerId.value(row), areaName.value(row));
+        // The current role is the row with the checkmark, the dark background and white text;
+        // a reused row gets the other look back.
+        const bool current = User().getManagerId() == managerId.value(row);
+        const QString colour = current ? QStringLiteral("color: white;") : QString();
+        for (QLabel* label : {role->typeName, role->managerId, role->areaName}) {
+            label->setStyleSheet(colour);
+        }
+        cell->contentView()->findChild<QLabel*>(QStringLiteral("checkmark"))->setVisible(current);
+        cell->setBackgroundColor(current ? QColor(0x1c, 0x5f, 0xa8) : QColor(0xf4, 0xf4, 0xf4));
+        cell->setProperty("backgroundImage", current ? QStringLiteral("background_04.png")
+                                                     : QStringLiteral("background_03.png"));
+        return cell;
+    }
+    if (viewTag(table) == ContainerTag::kKindTable) {
+        auto* cell = table->dequeueReusableCell(QStringLiteral("Cell"));
+        if (!cell) {
+            cell = new TableViewCell(QStringLiteral("Cell"));
+            auto* image = new QLabel(cell->contentView());
+            image->setObjectName(QStringLiteral("imageView"));
+            image->setGeometry(10, 7, 30, 30);
+            auto* text = new QLabel(cell->contentView());
+            text->setObjectName(QStringLiteral("textLabel"));
+            text->setGeometry(50, 0, kKindTableWidth - 60, kKindRowHeight);
+        }
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+        const SearchKindRow& row = kKindRows[qBound(0, index.section, int(std::size(kKindRows)) - 1)];
+        ImageResource::setImage(cell->contentView()->findChild<QLabel*>(QStringLiteral("imageView")),
+                                QString::fromUtf8(row.cellImage));
+        cell->contentView()
+            ->findChild<QLabel*>(QStringLiteral("textLabel"))
+            ->setText(QString::fromUtf8(row.cellText));
+        return cell;
+    }
+    TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("Cell"));
+    return cell ? cell : new TableViewCell(QStringLiteral("Cell"));
+}
+
+void HomeViewController::tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& index) {
+    const int tag = viewTag(table);
+    if (tag == ContainerTag::kKindTable) {
+        chooseSearchKindSection(index.section);
+    } else if (tag == ContainerTag::kRoleTable) {
+        chooseRole(index.row);
+    } else {
+        return;
+    }
+    if (popoverView) {
+        popoverView->dismiss();
+    }
+}
+
 void HomeViewController::chooseSearchKindSection(int section) {
     if (section < 0 || section >= int(std::size(kKindRows))) {
         return;
@@ -586,6 +709,31 @@ void HomeViewController::homeViewSearchWillChange(int kind) {
 }
 
 // Role popover ---------------------------------------------------------------
+
+void HomeViewController::popoverSwitch(QWidget* sender) {
+    if (popoverView) {
+        popoverView->dismiss();
+    }
+    auto* holder = new QWidget;
+    holder->resize(kRoleTableWidth, kRoleTableHeight);
+    auto* background = new QLabel(holder);
+    background->setGeometry(0, 0, kRoleTableWidth, kRoleTableHeight);
+    ImageResource::setImage(background, QStringLiteral("bg1.png"));
+    tableView2 = new TableView(holder);
+    tableView2->setGeometry(0, 44, kRoleTableWidth, kRoleTableHeight - 44);
+    setViewTag(tableView2, ContainerTag::kRoleTable);
+    tableView2->setDataSource(this);
+    connect(tableView2, &TableView::didSelectRow, this,
+            [this, table = tableView2.data()](const IndexPath& index) {
+                tableViewDidSelectRowAtIndexPath(table, index);
+            });
+    tableView2->reloadData();
+    popoverView = new Popover(holder);
+    popoverView->setTintColor(Qt::black);
+    popoverView->setContentSize(QSize(kRoleTableWidth, kRoleTableHeight));
+    popoverView->presentFromWidget(sender, Popover::ArrowOnTop);
+    dataOnLoad();
+}
 
 void HomeViewController::dataOnLoad() {
     BusyLayer::showOver(parentWidget() ? parentWidget() : this);
@@ -623,6 +771,9 @@ void HomeViewController::dataOnLoad() {
 }
 
 void HomeViewController::endLoading() {
+    if (tableView2) {
+        tableView2->reloadData();
+    }
     BusyLayer::hideOver(parentWidget() ? parentWidget() : this);
 }
 
@@ -738,6 +889,10 @@ void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonI
     SettingsStore::remove(QStringLiteral("userInfo"));
     SettingsStore::remove(QStringLiteral("userName"));
     SettingsStore::remove(QStringLiteral("password"));
+    loginForm = new loginViewController(this);
+    loginForm->setGeometry(0, 0, kShellWidth, kShellHeight);
+    loginForm->show();
+    loginForm->raise();
 }
 
 // Memory warning: what is not on screen is released; the pages and screens
@@ -785,4 +940,10 @@ QWidget* HomeViewController::navC() const {
 }
 QWidget* HomeViewController::viewBackgroud() const {
     return settingsBackground;
+}
+Popover* HomeViewController::currentPopover() const {
+    return popoverView;
+}
+loginViewController* HomeViewController::loginView() const {
+    return loginForm;
 }

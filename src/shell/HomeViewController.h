@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TableView.h"
 #include "session/SetingsViewControllerDelegate.h"
 #include "shell/HomePageViewControllerDelegate.h"
 #include "shell/SearchViewControllerDelegate.h"
@@ -16,6 +17,8 @@ class FunctionViewController;
 class HomePageViewController;
 class ManagerHomePageViewController;
 class MapViewController;
+class Popover;
+class loginViewController;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,7 +34,8 @@ class SetingsViewController;
 class HomeViewController : public QWidget,
                            public HomePageViewControllerDelegate,
                            public SearchViewControllerDelegate,
-                           public SetingsViewControllerDelegate {
+                           public SetingsViewControllerDelegate,
+                           public TableViewDataSource {
     Q_OBJECT
 public:
     explicit HomeViewController(QWidget* parent = nullptr);
@@ -58,11 +62,15 @@ public:
     void Canceled();
     void alertViewClickedButtonAtIndex(int alertTag, int buttonIndex);
 
+    // The kind button: the fields give up the keyboard, then the kind popover shows.
+    void getLatn(QWidget* sender);
+    void popover(QWidget* sender);
     // The kind chosen in the kind popover, by the row's section (0 to 7).
     void chooseSearchKindSection(int section);
     int searchSymbol() const { return SearchSymbol; }
 
-    // Role popover: the list load and the choice of a row.
+    // Role popover: the popover, the list load and the choice of a row.
+    void popoverSwitch(QWidget* sender);
     void dataOnLoad();
     void endLoading();
     void chooseRole(int row);
@@ -83,6 +91,13 @@ public:
 
     void didReceiveMemoryWarning();
 
+    // The two popover tables, told apart by their tags (30001 kinds, 30002 roles).
+    int numberOfSections(TableView* table) override;
+    int numberOfRows(TableView* table, int section) override;
+    double heightForRow(TableView* table, const IndexPath& index) override;
+    TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& index);
+
     // Children and controls, read by the screens the shell opens and by tests.
     HomePageViewController* home() const;
     ManagerHomePageViewController* managerHome() const;
@@ -93,6 +108,11 @@ public:
     SetingsViewController* setingsScreen() const;
     QWidget* navC() const;
     QWidget* viewBackgroud() const;
+    Popover* currentPopover() const;
+    TableView* kindTable() const { return controller1; }
+    TableView* roleTable() const { return tableView2; }
+    loginViewController* loginView() const;
+    QPushButton* roleSwitchButton() const { return roleButton; }
     QLabel* userNameLabel() const { return userName; }
     QLineEdit* searchText() const { return searchField; }
     QPushButton* searchnameButton() const { return searchNameButton; }
@@ -145,6 +165,11 @@ private:
     QPointer<SetingsViewController> settingsScreen;
     QPointer<QWidget> navigation;
     QPointer<QWidget> settingsBackground;
+
+    QPointer<Popover> popoverView;
+    QPointer<TableView> controller1;
+    QPointer<TableView> tableView2;
+    QPointer<loginViewController> loginForm;
 
     bool secretaryFlag = false;
     int SearchSymbol = 0;

@@ -7,10 +7,14 @@
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/ImageResource.h"
+#include "platform/Popover.h"
 #include "platform/SettingsStore.h"
+#include "platform/TableView.h"
 #include "platform/ViewTags.h"
+#include "session/ManagerTypeCell.h"
 #include "session/SetingsViewController.h"
 #include "session/User.h"
+#include "session/loginViewController.h"
 #include "shell/FunctionViewController.h"
 #include "shell/HomePageViewController.h"
 #include "shell/HomeViewController.h"
@@ -279,8 +283,16 @@ private slots:
         QFETCH(QString, placeholder);
 
         HomeViewController shell;
+        shell.show();
         shell.searchText()->setText("南京");
-        shell.chooseSearchKindSection(section);
+        shell.getLatn(shell.searchnameButton());
+        QVERIFY(shell.currentPopover()->isPresented());
+        TableView* kinds = shell.kindTable();
+        QCOMPARE(viewTag(kinds), 30001);
+        QCOMPARE(kinds->numberOfSections(), 8);
+        QCOMPARE(kinds->rectForRow({section, 0}).height(), 44.0);
+        shell.tableViewDidSelectRowAtIndexPath(kinds, {section, 0});
+        QTRY_VERIFY(!shell.currentPopover());
         QCOMPARE(shell.searchSymbol(), kind);
         QCOMPARE(shell.searchnameButton()->text(), title);
         QCOMPARE(shell.searchText()->placeholderText(), placeholder);
@@ -340,6 +352,7 @@ private slots:
         AlertView* alert = AlertPresenter::current();
         QCOMPARE(alert->message(), QString("确定注销此用户？"));
         QCOMPARE(alert->buttons(), QStringList({"取消", "确定"}));
+        QCOMPARE(alert->tag(), 1);
         alert->pressButton("取消");
         QVERIFY(SettingsStore::contains("userInfo"));
 
@@ -350,21 +363,38 @@ private slots:
         QVERIFY(!SettingsStore::contains("password"));
         QVERIFY(SettingsStore::contains("userInfoApp"));
         QVERIFY(SettingsStore::boolean("isAutoLogin"));
+        QVERIFY(shell.loginView());
+        QCOMPARE(shell.loginView()->parentWidget(), &shell);
+        QCOMPARE(shell.loginView()->geometry(), QRect(0, 0, 1024, 748));
     }
 
     // The new role is a branch sales assistant: its own secretary answer decides.
     void roleChange_storesBothKeysAndRebuildsHome() {
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
+        shell.show();
         QVERIFY(shell.managerHome());
-        shell.dataOnLoad();
-        QTRY_COMPARE(shell.roleManagerIds(), QStringList({"M2601", "M2602", "M2603"}));
+        shell.popoverSwitch(shell.roleSwitchButton());
+        QVERIFY(shell.currentPopover()->isPresented());
+        QVERIFY(BusyLayer::over(&shell));
+        QTRY_VERIFY(!BusyLayer::over(&shell));
+        QCOMPARE(shell.roleManagerIds(), QStringList({"M2601", "M2602", "M2603"}));
         QCOMPARE(shell.roleTypeNames().at(2), QString("营业厅销售助理"));
         QCOMPARE(env.query("JSONData", 1),
                  "queryType=qManagerType&managerId=M2601" + suffix("320104", "M2601"));
+        TableView* roles = shell.roleTable();
+        QCOMPARE(viewTag(roles), 30002);
+        QCOMPARE(roles->numberOfRows(0), 3);
+        for (int row = 0; row < 3; ++row) {
+            TableViewCell* cell = roles->cellForRow({0, row});
+            QVERIFY(cell);
+            QCOMPARE(cell->findChild<QLabel*>("checkmark")->isVisibleTo(cell), row == 0);
+            QCOMPARE(cell->findChild<ManagerTypeCell*>()->typeName->styleSheet().contains("white"), row == 0);
+        }
 
         env.server().clearRequests();
-        shell.chooseRole(2);
+        shell.tableViewDidSelectRowAtIndexPath(roles, {0, 2});
+        QTRY_VERIFY(!shell.currentPopover());
         QCOMPARE(env.query("JSONLogin"),
                  "sType=ios&managerID=M2603&sVersion=1.0&tType=ipad" + suffix("320104", "M2601"));
         QCOMPARE(SettingsStore::array("userInfo").at(0).toObject().value("managerID").toString(),
