@@ -64,6 +64,8 @@ const TabLook kTabLooks[] = {
     {"018图标_设置1.png", "018图标_设置2.png"},
 };
 
+const char* const kTabTitles[] = {"首页", "功能", "搜索", "附近", "设置"};
+
 struct SearchKindRow {
     const char* cellText;
     const char* cellImage;
@@ -176,6 +178,8 @@ void HomeViewController::buildLayout() {
     for (int i = 0; i < 5; ++i) {
         *tabs[i] = new QPushButton(this);
         (*tabs[i])->setObjectName(QString::fromLatin1(names[i]));
+        // Until the tab images are drawn, the tabs carry their names.
+        (*tabs[i])->setText(QString::fromUtf8(kTabTitles[i]));
         (*tabs[i])->setGeometry(0, kHeaderHeight + i * 100, kTabBarWidth, 100);
     }
     connect(homeTab, &QPushButton::clicked, this, &HomeViewController::homepage);
