@@ -781,6 +781,11 @@ void HomeViewController::endLoading() {
     BusyLayer::hideOver(parentWidget() ? parentWidget() : this);
 }
 
+void HomeViewController::changeRole() {
+    goToHomeView();
+    Pause::later(this, kRoleListPause, [this] { endLoading(); });
+}
+
 // A role change that gets no record keeps the session and the page as they
 // are and says so; a good one stores the reply under both keys and rebuilds the
 // home page for it.

@@ -73,6 +73,8 @@ public:
     void popoverSwitch(QWidget* sender);
     void dataOnLoad();
     void endLoading();
+    // Rebuilds the home page, then ends the loading overlay a second later.
+    void changeRole();
     void chooseRole(int row);
     QStringList roleTypeNames() const { return typeName; }
     QStringList roleManagerIds() const { return managerId; }

@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
 
 namespace {
 
@@ -139,6 +140,10 @@ void QueryResultViewController::buildLayout() {
     titleName->setObjectName(QStringLiteral("titleName"));
     titleName->setAlignment(Qt::AlignCenter);
     titleName->setGeometry(0, 0, kListWidth, 44);
+    auto* reload = new QPushButton(QStringLiteral("刷新"), this);
+    reload->setObjectName(QStringLiteral("checkList"));
+    reload->setGeometry(4, 4, 56, 35);
+    connect(reload, &QPushButton::clicked, this, &QueryResultViewController::checkList);
 }
 
 void QueryResultViewController::setTitleName() {
