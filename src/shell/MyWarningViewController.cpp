@@ -174,6 +174,9 @@ void MyWarningViewController::ToMyWariningDetail(QPushButton* sender) {
     back->setObjectName(QStringLiteral("backButton"));
     back->setGeometry(244, 4, 56, 35);
     ImageResource::setButtonImage(back, QStringLiteral("back.png"));
+    if (ImageResource::pixmap(QStringLiteral("back.png")).isNull()) {
+        back->setText(QStringLiteral("返回"));
+    }
     connect(back, &QPushButton::clicked, this, &MyWarningViewController::canel);
     back->show();
 
