@@ -20,6 +20,7 @@
 #include "shell/ContainerTags.h"
 #include "shell/MyWarningViewController.h"
 #include "shell/QueryResultViewController.h"
+#include "shell/ShellResources.h"
 #include "shell/UserChangeViewController.h"
 #include "widgets/tables/FunctionViewCell.h"
 #include "work/MyWorkController.h"
@@ -121,6 +122,7 @@ const QMap<QString, Placement>& placements() {
 } // namespace
 
 FunctionViewController::FunctionViewController(QWidget* parent) : QWidget(parent) {
+    registerShellResources();
     resize(kMenuWidth, kMenuHeight);
     sections = {
         {"我的客户",

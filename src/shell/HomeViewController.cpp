@@ -24,6 +24,7 @@
 #include "shell/QueryResultViewController.h"
 #include "shell/SearchKinds.h"
 #include "shell/SearchViewController.h"
+#include "shell/ShellResources.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -101,6 +102,7 @@ void HomeViewController::setToday(std::function<QDate()> today) {
 }
 
 HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
+    registerShellResources();
     setObjectName(QStringLiteral("HomeViewController"));
     setGeometry(0, 0, kShellWidth, kShellHeight);
     buildLayout();
@@ -178,8 +180,11 @@ void HomeViewController::buildLayout() {
     for (int i = 0; i < 5; ++i) {
         *tabs[i] = new QPushButton(this);
         (*tabs[i])->setObjectName(QString::fromLatin1(names[i]));
-        // Until the tab images are drawn, the tabs carry their names.
-        (*tabs[i])->setText(QString::fromUtf8(kTabTitles[i]));
+        (*tabs[i])->setFlat(true);
+        // A tab without its image carries its name.
+        if (ImageResource::pixmap(QString::fromUtf8(kTabLooks[i].normal)).isNull()) {
+            (*tabs[i])->setText(QString::fromUtf8(kTabTitles[i]));
+        }
         (*tabs[i])->setGeometry(0, kHeaderHeight + i * 100, kTabBarWidth, 100);
     }
     connect(homeTab, &QPushButton::clicked, this, &HomeViewController::homepage);
