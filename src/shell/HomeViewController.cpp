@@ -746,7 +746,7 @@ void HomeViewController::popoverSwitch(QWidget* sender) {
 
 void HomeViewController::dataOnLoad() {
     BusyLayer::showOver(parentWidget() ? parentWidget() : this);
-    std::thread([guard = QPointer<HomeViewController>(this)] {
+    std::thread([guard = QPointer<HomeViewController>(this), load = ++roleListGeneration] {
         User user;
         user.userInfo(User::storedReply());
         const QString url =
@@ -765,8 +765,8 @@ void HomeViewController::dataOnLoad() {
         Pause::sleepOnWorker(kRoleListPause);
         QMetaObject::invokeMethod(
             qApp,
-            [guard, reply, types, ids, areas] {
-                if (!guard) {
+            [guard, load, reply, types, ids, areas] {
+                if (!guard || guard->roleListGeneration != load) {
                     return;
                 }
                 guard->jsonArray = reply;
@@ -808,6 +808,7 @@ void HomeViewController::chooseRole(int row) {
         return;
     }
     User::storeReply(reply, {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
+    ++roleListGeneration;
     goToHomeView();
 }
 

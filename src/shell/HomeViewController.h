@@ -173,6 +173,8 @@ private:
     QPointer<TableView> tableView2;
     QPointer<loginViewController> loginForm;
 
+    // Raised at each role-list load and role change; an older load's list is dropped.
+    int roleListGeneration = 0;
     bool secretaryFlag = false;
     int SearchSymbol = 0;
     QJsonValue jsonArray;

@@ -406,18 +406,42 @@ private slots:
         QCOMPARE(ImageResource::backgroundImageName(shell.tabButton(0)), QString("06.png"));
     }
 
+    void failedRoleChange_keepsSessionAndPage_data() {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("no record") << int(FakeServer::Fault::EmptyArray);
+        QTest::newRow("no reply") << int(FakeServer::Fault::Http500);
+    }
+
     void failedRoleChange_keepsSessionAndPage() {
+        QFETCH(int, fault);
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
         shell.dataOnLoad();
         QTRY_COMPARE(shell.roleManagerIds().size(), 2 + 1);
         ManagerHomePageViewController* page = shell.managerHome();
-        env.server().setFault("JSONLogin", "*", FakeServer::Fault::EmptyArray);
+        env.server().setFault("JSONLogin", "*", FakeServer::Fault(fault));
         shell.chooseRole(1);
         QCOMPARE(AlertPresenter::current()->message(), QString("切换失败！"));
         QCOMPARE(SettingsStore::array("userInfo").at(0).toObject().value("managerID").toString(),
                  QString("M2601"));
         QCOMPARE(shell.managerHome(), page);
+    }
+
+    // A role list that answers late never replaces the list of a later opening.
+    void lateRoleList_isDropped() {
+        TestEnvironment::storeSession(session("M2601", "320104", "2"));
+        HomeViewController shell;
+        env.server().setDelay("JSONData", "qManagerType", 400);
+        shell.dataOnLoad();
+        QTRY_COMPARE(env.server().requests("JSONData").size(), 2);
+        env.server().setDelay("JSONData", "qManagerType", 0);
+        env.server().setReply(
+            "JSONData", "qManagerType",
+            R"([{"ManagerTypeName":"片区经理","managerID":"M2601","areaName":"秦淮区分局"}])");
+        shell.dataOnLoad();
+        QTRY_COMPARE(shell.roleManagerIds(), QStringList{"M2601"});
+        QTest::qWait(700);
+        QCOMPARE(shell.roleManagerIds(), QStringList{"M2601"});
     }
 
     void settingsDialogs_openAsDescribed() {
