@@ -6,6 +6,7 @@ namespace {
 
 constexpr char kBusinessBaseUrl[] = "http://business.quendra.invalid:8080/app/";
 constexpr char kProbeHost[] = "www.example.com";
+constexpr char kPromotionUrl[] = "http://www.quendra.invalid/promotion/index.html";
 
 QString fromEnvironment(const char* name, const char* fallback) {
     const QString value = qEnvironmentVariable(name).trimmed();
@@ -25,4 +26,8 @@ QString ServerConfig::businessBaseUrl() {
 
 QString ServerConfig::probeHost() {
     return fromEnvironment("QUENDRA_PROBE_HOST", kProbeHost);
+}
+
+QString ServerConfig::promotionUrl() {
+    return fromEnvironment("QUENDRA_PROMOTION_URL", kPromotionUrl);
 }

@@ -13,4 +13,8 @@ QString businessBaseUrl();
 // Host the network check probes, "name" or "name:port" (QUENDRA_PROBE_HOST).
 QString probeHost();
 
+// The operator's promotion page that the function menu's business-acceptance
+// row shows (QUENDRA_PROMOTION_URL).
+QString promotionUrl();
+
 } // namespace ServerConfig

@@ -1,24 +1,133 @@
 #include "shell/HomeViewController.h"
 
+#include "dashboards/operator/SecretaryViewController.h"
+#include "grids/MapViewController.h"
+#include "managerhome/ManagerHomePageViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
+#include "platform/DialogPresentation.h"
+#include "platform/ImageResource.h"
+#include "platform/Pause.h"
+#include "platform/Popover.h"
+#include "platform/SettingsStore.h"
+#include "platform/ViewTags.h"
+#include "session/ApplicationGlobal.h"
+#include "session/ManagerTypeCell.h"
+#include "session/SetingsViewController.h"
+#include "session/StringUtil.h"
 #include "session/User.h"
+#include "session/loginViewController.h"
+#include "shell/ContainerTags.h"
+#include "shell/FunctionViewController.h"
+#include "shell/HomePageViewController.h"
+#include "shell/QueryResultViewController.h"
+#include "shell/SearchKinds.h"
+#include "shell/SearchViewController.h"
+#include "shell/ShellResources.h"
 
+#include <QApplication>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <thread>
 
 namespace {
-constexpr int kWidth = 1024;      // points
-constexpr int kHeight = 748;      // points
+
+constexpr int kShellWidth = 1024; // points
+constexpr int kShellHeight = 748; // points
 constexpr int kHeaderHeight = 50; // points; the content area starts below it
 constexpr int kTabBarWidth = 70;  // points; the content area starts right of it
+const QRect kHomeFrame(70, 50, 957, 698);
+const QRect kMenuFrame(70, 50, 954, 698);
+constexpr int kSearchTabHeight = 699;  // points: the search tab's panel is one point taller
+constexpr int kSearchBoxHeight = 698;  // points
+constexpr double kRoleListPause = 1.0; // seconds before the role list is shown
+constexpr int kLogoutAlertTag = 1;
+constexpr int kKindTableWidth = 300;  // points
+constexpr int kKindTableHeight = 500; // points
+constexpr int kKindRowHeight = 44;    // points
+constexpr int kRoleTableWidth = 320;  // points
+constexpr int kRoleTableHeight = 500; // points
+
+struct TabLook {
+    const char* selected;
+    const char* normal;
+};
+const TabLook kTabLooks[] = {
+    {"014图标_首页1.png", "014图标_首页2.png"}, {"015图标_功能1.png", "015图标_功能2.png"},
+    {"016图标_搜索1.png", "016图标_搜索2.png"}, {"017图标_附近1.png", "017图标_附近2.png"},
+    {"018图标_设置1.png", "018图标_设置2.png"},
+};
+
+const char* const kTabTitles[] = {"首页", "功能", "搜索", "附近", "设置"};
+
+struct SearchKindRow {
+    const char* cellText;
+    const char* cellImage;
+    const char* buttonTitle;
+    const char* placeholder;
+    int kind;
+};
+// The kind popover's sections, in order; the knowledge row comes before arrears.
+const SearchKindRow kKindRows[] = {
+    {"搜索客户", "my_cust_45.png", "搜索客户", "请输入客户名称", SearchKind::kCustomers},
+    {"搜索用户", "my_serv_45.png", "搜索用户", "请输入用户号码", SearchKind::kSubscribers},
+    {"搜索全市客户", "my_cust_45.png", "全市客户", "请输入客户号码", SearchKind::kCityCustomers},
+    {"搜索网格", "my_gird_45.png", "搜索网格", "请输入网格名称", SearchKind::kGrids},
+    {"搜索日志", "my_log_45.png", "搜索日志", "请输入客户号码", SearchKind::kWorkLogs},
+    {"搜索工单", "my_work_45.png", "搜索工单", "请输入工单标题", SearchKind::kWorkOrders},
+    {"知识库", "knowledge_base_45.png", "知识库", "", SearchKind::kKnowledge},
+    {"搜索实时欠费", "home_work.png", "实时欠费", "请输详细号码", SearchKind::kArrears},
+};
+
+std::function<QDate()>& todayProvider() {
+    static std::function<QDate()> provider = [] { return QDate::currentDate(); };
+    return provider;
+}
+
+void releaseView(QWidget* view) {
+    removeView(view);
+}
+
 } // namespace
 
+void HomeViewController::setToday(std::function<QDate()> today) {
+    todayProvider() = today ? std::move(today) : [] { return QDate::currentDate(); };
+}
+
 HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
+    registerShellResources();
     setObjectName(QStringLiteral("HomeViewController"));
+    setGeometry(0, 0, kShellWidth, kShellHeight);
     buildLayout();
-    viewDidLoad();
+
+    User user;
+    userName->setText(headerText(user.getStaffName(), todayProvider()()));
+    homeButtonBackgroupColor();
+    giveSelectedLook(homeTab);
+
+    secretaryFlag = isSecretary();
+    showHomePage(true);
+
+    connect(searchButton, &QPushButton::clicked, this, &HomeViewController::searchInfo);
+    connect(searchField, &QLineEdit::returnPressed, this, &HomeViewController::textFieldShouldReturn);
+    SearchSymbol = SearchKind::kCustomers;
+    setViewTag(searchField, ContainerTag::kSearchBox);
+}
+
+HomeViewController::~HomeViewController() = default;
+
+QString HomeViewController::headerText(const QString& staffName, const QDate& day) {
+    return QStringLiteral("%1  %2").arg(staffName, day.toString(QStringLiteral("MM月dd日")));
 }
 
 void HomeViewController::buildLayout() {
-    resize(kWidth, kHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
@@ -26,25 +135,830 @@ void HomeViewController::buildLayout() {
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("header"));
-    header->setGeometry(0, 0, kWidth, kHeaderHeight);
+    header->setGeometry(0, 0, kShellWidth, kHeaderHeight);
     header->setStyleSheet(QStringLiteral("#header { background: #1c5fa8; }"));
 
     auto* tabBar = new QWidget(this);
     tabBar->setObjectName(QStringLiteral("tabBar"));
-    tabBar->setGeometry(0, kHeaderHeight, kTabBarWidth, kHeight - kHeaderHeight);
+    tabBar->setGeometry(0, kHeaderHeight, kTabBarWidth, kShellHeight - kHeaderHeight);
     tabBar->setStyleSheet(QStringLiteral("#tabBar { background: #24364d; }"));
 
     userName = new QLabel(header);
     userName->setObjectName(QStringLiteral("userName"));
     userName->setGeometry(kTabBarWidth + 10, 0, 360, kHeaderHeight);
     userName->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
+
+    searchNameButton = new QPushButton(QStringLiteral("搜索客户"), this);
+    searchNameButton->setObjectName(QStringLiteral("searchname_button"));
+    searchNameButton->setGeometry(450, 8, 80, 34);
+    searchField = new QLineEdit(this);
+    searchField->setObjectName(QStringLiteral("searchText"));
+    searchField->setGeometry(530, 8, 220, 34);
+    searchField->setPlaceholderText(QStringLiteral("请输入客户名称"));
+    searchButton = new QPushButton(QStringLiteral("搜索"), this);
+    searchButton->setObjectName(QStringLiteral("search"));
+    searchButton->setGeometry(750, 8, 56, 34);
+
+    roleButton = new QPushButton(QStringLiteral("角色"), this);
+    roleButton->setGeometry(810, 8, 50, 34);
+    feedbackButton = new QPushButton(QStringLiteral("反馈"), this);
+    feedbackButton->setObjectName(QStringLiteral("feedback_button"));
+    feedbackButton->setGeometry(864, 8, 50, 34);
+    switchUserButton = new QPushButton(QStringLiteral("切换"), this);
+    switchUserButton->setGeometry(918, 8, 50, 34);
+    logoutButton = new QPushButton(QStringLiteral("注销"), this);
+    logoutButton->setGeometry(972, 8, 50, 34);
+    connect(feedbackButton, &QPushButton::clicked, this, &HomeViewController::feedback);
+    connect(searchNameButton, &QPushButton::clicked, this, [this] { getLatn(searchNameButton); });
+    connect(roleButton, &QPushButton::clicked, this, [this] { popoverSwitch(roleButton); });
+    connect(switchUserButton, &QPushButton::clicked, this, &HomeViewController::SwitchUser);
+    connect(logoutButton, &QPushButton::clicked, this, &HomeViewController::Canceled);
+
+    const char* names[] = {"home_button", "function_button", "search_button", "near_button",
+                           "setings_button"};
+    QPushButton** tabs[] = {&homeTab, &functionTab, &searchTab, &nearTab, &setingsTab};
+    for (int i = 0; i < 5; ++i) {
+        *tabs[i] = new QPushButton(this);
+        (*tabs[i])->setObjectName(QString::fromLatin1(names[i]));
+        (*tabs[i])->setFlat(true);
+        // A tab without its image carries its name.
+        if (ImageResource::pixmap(QString::fromUtf8(kTabLooks[i].normal)).isNull()) {
+            (*tabs[i])->setText(QString::fromUtf8(kTabTitles[i]));
+        }
+        (*tabs[i])->setGeometry(0, kHeaderHeight + i * 100, kTabBarWidth, 100);
+    }
+    connect(homeTab, &QPushButton::clicked, this, &HomeViewController::homepage);
+    connect(functionTab, &QPushButton::clicked, this, &HomeViewController::function);
+    connect(searchTab, &QPushButton::clicked, this, &HomeViewController::search);
+    connect(nearTab, &QPushButton::clicked, this, &HomeViewController::near);
+    connect(setingsTab, &QPushButton::clicked, this, &HomeViewController::setings);
 }
 
-void HomeViewController::viewDidLoad() {
+QPushButton* HomeViewController::tabButton(int index) const {
+    const QPushButton* const tabs[] = {homeTab, functionTab, searchTab, nearTab, setingsTab};
+    return index >= 0 && index < 5 ? const_cast<QPushButton*>(tabs[index]) : nullptr;
+}
+
+// Home-page rule -------------------------------------------------------------
+
+bool HomeViewController::isSecretary() {
     User user;
-    userName->setText(headerText(user.getStaffName(), QDate::currentDate()));
+    user.userInfo(User::storedReply());
+    const QString url =
+        ApplicationGlobal::baseUrl() +
+        QStringLiteral("JSONOperatorRresponsibilityServlet?sType=ios&QType=ifSubStationOrder"
+                       "&latnId=%1&areaId=%2")
+            .arg(ApplicationGlobal::escapeValue(user.latnId), ApplicationGlobal::escapeValue(user.areaID));
+    const QJsonArray reply = ApplicationGlobal().getInfo(url).toArray();
+    const QString lid = reply.isEmpty() ? QString() : StringUtil::text(reply.at(0).toObject().value("lid"));
+    qInfo().noquote() << "lid" << lid;
+    secretaryFlag = lid == QLatin1String("5");
+    return secretaryFlag;
 }
 
-QString HomeViewController::headerText(const QString& staffName, const QDate& day) {
-    return QStringLiteral("%1  %2").arg(staffName, day.toString(QStringLiteral("MM月dd日")));
+bool HomeViewController::isManagerForLatnid(const QString& areaId, const QString& latnId) {
+    const QString url =
+        ApplicationGlobal::baseUrl() +
+        QStringLiteral("JSONData?queryType=QManagerArea&areaId=%1&latnId=%2")
+            .arg(ApplicationGlobal::escapeValue(areaId), ApplicationGlobal::escapeValue(latnId));
+    return !ApplicationGlobal().getInfo(url).toArray().isEmpty();
+}
+
+HomeViewController::HomeKind HomeViewController::chooseHomeKind() {
+    if (secretaryFlag) {
+        return HomeKind::Secretary;
+    }
+    User user;
+    user.userInfo(User::storedReply());
+    if (user.salesManagerType == QLatin1String("1") || user.salesManagerType == QLatin1String("4")) {
+        return HomeKind::CustomerManager;
+    }
+    if (isManagerForLatnid(user.areaID, user.latnId)) {
+        return HomeKind::ManagerHome;
+    }
+    return HomeKind::CustomerManager;
+}
+
+// Shows the page the rule chooses: an existing page of that kind again, or a
+// new one. With createOnly every page is new (loading and rebuilding).
+void HomeViewController::showHomePage(bool createOnly) {
+    const HomeKind kind = chooseHomeKind();
+    QWidget* page = nullptr;
+    switch (kind) {
+    case HomeKind::Secretary:
+        if (!secretaryPage || createOnly) {
+            secretaryPage = new SecretaryViewController(this);
+        }
+        page = secretaryPage;
+        break;
+    case HomeKind::CustomerManager:
+        if (!homePage || createOnly) {
+            homePage = new HomePageViewController(this);
+            homePage->setDelegate(this);
+        }
+        page = homePage;
+        break;
+    case HomeKind::ManagerHome:
+        if (!managerHomePage || createOnly) {
+            managerHomePage = new ManagerHomePageViewController(this);
+            managerHomePage->setDelegate(this);
+        }
+        page = managerHomePage;
+        break;
+    }
+    // A page of another kind left from before must not show through.
+    for (QWidget* other :
+         {static_cast<QWidget*>(secretaryPage.data()), static_cast<QWidget*>(homePage.data()),
+          static_cast<QWidget*>(managerHomePage.data())}) {
+        if (other && other != page) {
+            other->hide();
+        }
+    }
+    page->setGeometry(kHomeFrame);
+    page->show();
+    page->raise();
+}
+
+// Looks and putting away ---------------------------------------------------
+
+void HomeViewController::homeButtonBackgroupColor() {
+    for (int i = 0; i < 5; ++i) {
+        QPushButton* tab = tabButton(i);
+        ImageResource::setButtonBackgroundImage(tab, QString());
+        ImageResource::setButtonImage(tab, QString::fromUtf8(kTabLooks[i].normal));
+    }
+}
+
+void HomeViewController::giveSelectedLook(QPushButton* tab) {
+    for (int i = 0; i < 5; ++i) {
+        if (tabButton(i) == tab) {
+            ImageResource::setButtonImage(tab, QString::fromUtf8(kTabLooks[i].selected));
+            ImageResource::setButtonBackgroundImage(tab, QStringLiteral("06.png"));
+        }
+    }
+}
+
+void HomeViewController::hideHomePages() {
+    for (QWidget* page : {static_cast<QWidget*>(secretaryPage.data()), static_cast<QWidget*>(homePage.data()),
+                          static_cast<QWidget*>(managerHomePage.data())}) {
+        if (page) {
+            page->hide();
+        }
+    }
+}
+
+void HomeViewController::removeFunctionMenu() {
+    releaseView(menu);
+    menu = nullptr;
+}
+
+void HomeViewController::removeSearchPanel() {
+    releaseView(searchPanel);
+    searchPanel = nullptr;
+}
+
+void HomeViewController::removeSettingsDialog() {
+    releaseView(settingsScreen);
+    releaseView(navigation);
+    settingsScreen = nullptr;
+    navigation = nullptr;
+}
+
+void HomeViewController::removeSettingsBackground() {
+    releaseView(settingsBackground);
+    settingsBackground = nullptr;
+}
+
+// Tabs ---------------------------------------------------------------------
+
+void HomeViewController::homepage() {
+    searchField->clearFocus();
+    removeSettingsBackground();
+    homeButtonBackgroupColor();
+    giveSelectedLook(homeTab);
+    removeFunctionMenu();
+    removeSearchPanel();
+    removeSettingsDialog();
+    if (map) {
+        map->hide();
+    }
+    showHomePage(false);
+}
+
+void HomeViewController::createFunctionMenu() {
+    menu = new FunctionViewController(this);
+    menu->setGeometry(kMenuFrame);
+    menu->show();
+    menu->raise();
+}
+
+void HomeViewController::function() {
+    searchField->clearFocus();
+    removeSettingsBackground();
+    homeButtonBackgroupColor();
+    giveSelectedLook(functionTab);
+    hideHomePages();
+    removeSearchPanel();
+    removeSettingsDialog();
+    if (map) {
+        map->hide();
+    }
+    if (menu && menu->web()) {
+        removeFunctionMenu();
+        createFunctionMenu();
+    }
+    if (menu && menu->queryView()) {
+        removeFunctionMenu();
+        createFunctionMenu();
+    }
+    if (!menu) {
+        createFunctionMenu();
+    }
+    SettingsStore::setString(QStringLiteral("gridLoadingMode"), QStringLiteral("function"));
+}
+
+SearchViewController* HomeViewController::createSearchPanel(int height) {
+    searchPanel = new SearchViewController(this);
+    searchPanel->setGeometry(70, 50, 954, height);
+    searchPanel->setDelegate(this);
+    searchPanel->show();
+    searchPanel->raise();
+    return searchPanel;
+}
+
+void HomeViewController::search() {
+    removeSettingsBackground();
+    homeButtonBackgroupColor();
+    giveSelectedLook(searchTab);
+    hideHomePages();
+    removeFunctionMenu();
+    removeSettingsDialog();
+    if (map) {
+        map->hide();
+    }
+    if (searchPanel && searchPanel->table()) {
+        removeSearchPanel();
+        createSearchPanel(kSearchTabHeight);
+    }
+    if (!searchPanel) {
+        createSearchPanel(kSearchTabHeight);
+    }
+    searchPanel->searchView()->show();
+}
+
+void HomeViewController::near() {
+    searchField->clearFocus();
+    removeSettingsBackground();
+    homeButtonBackgroupColor();
+    giveSelectedLook(nearTab);
+    hideHomePages();
+    removeFunctionMenu();
+    removeSearchPanel();
+    removeSettingsDialog();
+    if (map) {
+        map->show();
+        map->raise();
+        return;
+    }
+    map = new MapViewController(this);
+    map->setGeometry(kMenuFrame);
+    map->show();
+    map->raise();
+    map->initWithBaiduMap();
+}
+
+// Settings, feedback and switching user -------------------------------------
+
+void HomeViewController::openSettingsDialog(int tag, const QRect& start, bool slide) {
+    removeSettingsBackground();
+    settingsBackground = new DimView(this, QRect(73, 50, 1024, 748), 0.3, tag);
+    settingsBackground->raise();
+
+    auto* stack = new QStackedWidget(this);
+    navigation = stack;
+    roundCorners(stack, 5);
+    stack->setGeometry(start);
+    settingsScreen = new SetingsViewController;
+    settingsScreen->setGeometry(0, 0, settingsScreen->width(), settingsScreen->height());
+    roundCorners(settingsScreen, 5);
+    stack->addWidget(settingsScreen);
+    stack->show();
+    stack->raise();
+    settingsScreen->setSetingDelegate(this);
+    if (slide) {
+        showDialogView(stack, QRect(0, 0, 600, 540), 260, 120);
+    }
+}
+
+void HomeViewController::setings() {
+    searchField->clearFocus();
+    homeButtonBackgroupColor();
+    giveSelectedLook(setingsTab);
+    hideHomePages();
+    removeFunctionMenu();
+    removeSearchPanel();
+    if (map) {
+        map->hide();
+    }
+    if (settingsScreen) {
+        return;
+    }
+    openSettingsDialog(ContainerTag::kSettingsBackground, QRect(260, 700, 600, 540), true);
+}
+
+void HomeViewController::feedback() {
+    searchField->clearFocus();
+    homeButtonBackgroupColor();
+    giveSelectedLook(setingsTab);
+    hideHomePages();
+    removeFunctionMenu();
+    removeSearchPanel();
+    if (map) {
+        map->hide();
+    }
+    removeSettingsDialog();
+    openSettingsDialog(ContainerTag::kSettingsBackground, QRect(260, 700, 600, 540), true);
+    settingsScreen->tableViewDidSelectRowAtIndexPath(settingsScreen->table(), 1, 0);
+}
+
+void HomeViewController::SwitchUser() {
+    searchField->clearFocus();
+    homeButtonBackgroupColor();
+    giveSelectedLook(setingsTab);
+    hideHomePages();
+    removeFunctionMenu();
+    removeSearchPanel();
+    if (map) {
+        map->hide();
+    }
+    if (settingsScreen) {
+        if (settingsScreen->changeView()) {
+            return;
+        }
+    } else {
+        openSettingsDialog(0, QRect(260, 120, 600, 500), false);
+    }
+    settingsScreen->tableViewDidSelectRowAtIndexPath(settingsScreen->table(), 0, 0);
+}
+
+void HomeViewController::viewWillDisapper() {
+    settingsScreen = nullptr;
+    removeSettingsBackground();
+    releaseView(navigation);
+    navigation = nullptr;
+}
+
+// Search box -----------------------------------------------------------------
+
+void HomeViewController::openMenuEntry(const QString& rowKey) {
+    for (int s = 0; s < menu->choiceTag().size(); ++s) {
+        const int row = int(menu->choiceTag().at(s).indexOf(rowKey));
+        if (row < 0) {
+            continue;
+        }
+        HeadView* header = menu->headViewArray().at(s);
+        header->setOpen(true);
+        HeadView::setButtonColour(header->backBtn(), QColor(Qt::gray));
+        menu->tableViewDidSelectRowAtIndexPath(menu->table(), s, row);
+        // The section is shown open before its row is marked, so that the row can be seen.
+        menu->setCurrentSection(s);
+        menu->reset();
+        menu->selectRowAtIndexPath(s, row);
+        return;
+    }
+}
+
+void HomeViewController::searchInfo() {
+    removeSettingsBackground();
+    searchField->clearFocus();
+    homeButtonBackgroupColor();
+    hideHomePages();
+    removeFunctionMenu();
+    removeSettingsDialog();
+    if (map) {
+        map->hide();
+    }
+    if (SearchSymbol == SearchKind::kKnowledge) {
+        giveSelectedLook(functionTab);
+        createFunctionMenu();
+        openMenuEntry(QStringLiteral("knowledgeSearch"));
+        SettingsStore::setString(QStringLiteral("gridLoadingMode"), QStringLiteral("function"));
+        return;
+    }
+    giveSelectedLook(searchTab);
+    if (!searchPanel) {
+        createSearchPanel(kSearchBoxHeight);
+        searchPanel->searchView()->hide();
+        searchPanel->searchTextFiled()->clearFocus();
+    }
+    if (!searchField->text().isEmpty()) {
+        searchPanel->searchView()->hide();
+        searchPanel->getTextSearchSymbol(searchField->text(), SearchSymbol);
+    } else {
+        AlertPresenter::tip(this, QStringLiteral("搜索内容不能为空"));
+        searchPanel->searchView()->show();
+    }
+}
+
+bool HomeViewController::textFieldShouldReturn() {
+    searchField->clearFocus();
+    if (searchField->text().isEmpty()) {
+        AlertPresenter::tip(this, QStringLiteral("搜索内容不能为空"));
+        return true;
+    }
+    hideHomePages();
+    removeFunctionMenu();
+    removeSettingsDialog();
+    if (map) {
+        map->hide();
+    }
+    if (!searchPanel) {
+        createSearchPanel(kSearchBoxHeight);
+        searchPanel->searchView()->hide();
+        searchPanel->searchTextFiled()->clearFocus();
+    }
+    searchPanel->getTextSearchSymbol(searchField->text(), SearchSymbol);
+    return true;
+}
+
+void HomeViewController::getLatn(QWidget* sender) {
+    searchField->clearFocus();
+    if (searchPanel) {
+        searchPanel->searchTextFiled()->clearFocus();
+    }
+    popover(sender);
+}
+
+// The popover owns what it shows and goes with it, so each opening builds its table anew.
+void HomeViewController::popover(QWidget* sender) {
+    if (popoverView) {
+        popoverView->dismiss();
+    }
+    controller1 = new TableView;
+    controller1->setGeometry(0, 0, kKindTableWidth, kKindTableHeight);
+    setViewTag(controller1, ContainerTag::kKindTable);
+    controller1->setDataSource(this);
+    connect(controller1, &TableView::didSelectRow, this,
+            [this, table = controller1.data()](const IndexPath& index) {
+                tableViewDidSelectRowAtIndexPath(table, index);
+            });
+    controller1->reloadData();
+    popoverView = new Popover(controller1);
+    popoverView->setTintColor(Qt::black);
+    popoverView->setContentSize(QSize(kKindTableWidth, kKindTableHeight));
+    popoverView->presentFromWidget(sender, Popover::ArrowOnTop);
+}
+
+int HomeViewController::numberOfSections(TableView* table) {
+    switch (viewTag(table)) {
+    case ContainerTag::kKindTable:
+        return int(std::size(kKindRows));
+    case ContainerTag::kRoleTable:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int HomeViewController::numberOfRows(TableView* table, int) {
+    return viewTag(table) == ContainerTag::kRoleTable ? int(managerId.size()) : 1;
+}
+
+double HomeViewController::heightForRow(TableView* table, const IndexPath&) {
+    return viewTag(table) == ContainerTag::kRoleTable ? ManagerTypeCell::kHeight : kKindRowHeight;
+}
+
+TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath& index) {
+    if (viewTag(table) == ContainerTag::kRoleTable) {
+        auto* cell = table->dequeueReusableCell(QString::fromLatin1(ManagerTypeCell::kReuseIdentifier));
+        ManagerTypeCell* role = cell ? cell->contentView()->findChild<ManagerTypeCell*>() : nullptr;
+        if (!cell) {
+            cell = new TableViewCell(QString::fromLatin1(ManagerTypeCell::kReuseIdentifier));
+            role = new ManagerTypeCell(cell->contentView());
+            role->setGeometry(0, 0, kRoleTableWidth, ManagerTypeCell::kHeight);
+            auto* check = new QLabel(QStringLiteral("✓"), cell->contentView());
+            check->setObjectName(QStringLiteral("checkmark"));
+            check->setGeometry(kRoleTableWidth - 30, 0, 24, ManagerTypeCell::kHeight);
+            check->setStyleSheet(QStringLiteral("color: white; font-size: 20px;"));
+        }
+        const int row = index.row;
+        role->setValues(typeName.value(row), managerId.value(row), areaName.value(row));
+        // The current role is the row with the checkmark, the dark background and white text;
+        // a reused row gets the other look back.
+        const bool current = User().getManagerId() == managerId.value(row);
+        const QString colour = current ? QStringLiteral("color: white;") : QString();
+        for (QLabel* label : {role->typeName, role->managerId, role->areaName}) {
+            label->setStyleSheet(colour);
+        }
+        cell->contentView()->findChild<QLabel*>(QStringLiteral("checkmark"))->setVisible(current);
+        cell->setBackgroundColor(current ? QColor(0x1c, 0x5f, 0xa8) : QColor(0xf4, 0xf4, 0xf4));
+        cell->setProperty("backgroundImage", current ? QStringLiteral("background_04.png")
+                                                     : QStringLiteral("background_03.png"));
+        return cell;
+    }
+    if (viewTag(table) == ContainerTag::kKindTable) {
+        auto* cell = table->dequeueReusableCell(QStringLiteral("Cell"));
+        if (!cell) {
+            cell = new TableViewCell(QStringLiteral("Cell"));
+            auto* image = new QLabel(cell->contentView());
+            image->setObjectName(QStringLiteral("imageView"));
+            image->setGeometry(10, 7, 30, 30);
+            auto* text = new QLabel(cell->contentView());
+            text->setObjectName(QStringLiteral("textLabel"));
+            text->setGeometry(50, 0, kKindTableWidth - 60, kKindRowHeight);
+        }
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+        const SearchKindRow& row = kKindRows[qBound(0, index.section, int(std::size(kKindRows)) - 1)];
+        ImageResource::setImage(cell->contentView()->findChild<QLabel*>(QStringLiteral("imageView")),
+                                QString::fromUtf8(row.cellImage));
+        cell->contentView()
+            ->findChild<QLabel*>(QStringLiteral("textLabel"))
+            ->setText(QString::fromUtf8(row.cellText));
+        return cell;
+    }
+    TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("Cell"));
+    return cell ? cell : new TableViewCell(QStringLiteral("Cell"));
+}
+
+void HomeViewController::tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& index) {
+    const int tag = viewTag(table);
+    if (tag == ContainerTag::kKindTable) {
+        chooseSearchKindSection(index.section);
+    } else if (tag == ContainerTag::kRoleTable) {
+        chooseRole(index.row);
+    } else {
+        return;
+    }
+    if (popoverView) {
+        popoverView->dismiss();
+    }
+}
+
+void HomeViewController::chooseSearchKindSection(int section) {
+    if (section < 0 || section >= int(std::size(kKindRows))) {
+        return;
+    }
+    const SearchKindRow& row = kKindRows[section];
+    searchNameButton->setText(QString::fromUtf8(row.buttonTitle));
+    SearchSymbol = row.kind;
+    searchField->setPlaceholderText(QString::fromUtf8(row.placeholder));
+    if (row.kind == SearchKind::kKnowledge) {
+        searchInfo();
+    }
+}
+
+void HomeViewController::homeViewSearchWillChange(int kind) {
+    if (kind >= SearchKind::kCustomers && kind <= SearchKind::kWorkOrders) {
+        chooseSearchKindSection(kind);
+    } else if (kind == SearchKind::kArrears) {
+        searchNameButton->setText(QStringLiteral("实时欠费"));
+        SearchSymbol = SearchKind::kArrears;
+        searchField->setPlaceholderText(QStringLiteral("请输入详细号码"));
+    }
+}
+
+// Role popover ---------------------------------------------------------------
+
+void HomeViewController::popoverSwitch(QWidget* sender) {
+    if (popoverView) {
+        popoverView->dismiss();
+    }
+    auto* holder = new QWidget;
+    holder->resize(kRoleTableWidth, kRoleTableHeight);
+    auto* background = new QLabel(holder);
+    background->setGeometry(0, 0, kRoleTableWidth, kRoleTableHeight);
+    ImageResource::setImage(background, QStringLiteral("bg1.png"));
+    tableView2 = new TableView(holder);
+    tableView2->setGeometry(0, 44, kRoleTableWidth, kRoleTableHeight - 44);
+    setViewTag(tableView2, ContainerTag::kRoleTable);
+    tableView2->setDataSource(this);
+    connect(tableView2, &TableView::didSelectRow, this,
+            [this, table = tableView2.data()](const IndexPath& index) {
+                tableViewDidSelectRowAtIndexPath(table, index);
+            });
+    tableView2->reloadData();
+    popoverView = new Popover(holder);
+    popoverView->setTintColor(Qt::black);
+    popoverView->setContentSize(QSize(kRoleTableWidth, kRoleTableHeight));
+    popoverView->presentFromWidget(sender, Popover::ArrowOnTop);
+    dataOnLoad();
+}
+
+void HomeViewController::dataOnLoad() {
+    BusyLayer::showOver(parentWidget() ? parentWidget() : this);
+    std::thread([guard = QPointer<HomeViewController>(this), load = ++roleListGeneration] {
+        User user;
+        user.userInfo(User::storedReply());
+        const QString url =
+            ApplicationGlobal::baseUrl() + QStringLiteral("JSONData?queryType=qManagerType&managerId=%1")
+                                               .arg(ApplicationGlobal::escapeValue(user.managerID));
+        const QJsonValue reply = ApplicationGlobal().getInfo(url);
+        QStringList types;
+        QStringList ids;
+        QStringList areas;
+        for (const QJsonValue& record : reply.toArray()) {
+            const QJsonObject fields = record.toObject();
+            types.append(StringUtil::toNotNilString(fields.value("ManagerTypeName")));
+            ids.append(StringUtil::toNotNilString(fields.value("managerID")));
+            areas.append(StringUtil::toNotNilString(fields.value("areaName")));
+        }
+        Pause::sleepOnWorker(kRoleListPause);
+        QMetaObject::invokeMethod(
+            qApp,
+            [guard, load, reply, types, ids, areas] {
+                if (!guard || guard->roleListGeneration != load) {
+                    return;
+                }
+                guard->jsonArray = reply;
+                guard->typeName = types;
+                guard->managerId = ids;
+                guard->areaName = areas;
+                guard->endLoading();
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void HomeViewController::endLoading() {
+    if (tableView2) {
+        tableView2->reloadData();
+    }
+    BusyLayer::hideOver(parentWidget() ? parentWidget() : this);
+}
+
+void HomeViewController::changeRole() {
+    goToHomeView();
+    Pause::later(this, kRoleListPause, [this] { endLoading(); });
+}
+
+// A role change that gets no record keeps the session and the page as they
+// are and says so; a good one stores the reply under both keys and rebuilds the
+// home page for it.
+void HomeViewController::chooseRole(int row) {
+    if (row < 0 || row >= managerId.size()) {
+        return;
+    }
+    const QString url = ApplicationGlobal::baseUrl() +
+                        QStringLiteral("JSONLogin?sType=ios&managerID=%1&sVersion=%2&tType=ipad")
+                            .arg(ApplicationGlobal::escapeValue(managerId.at(row)),
+                                 ApplicationGlobal::escapeValue(AppInfo::bundleVersion()));
+    const QJsonArray reply = ApplicationGlobal().getInfo(url).toArray();
+    if (reply.isEmpty() || !reply.at(0).isObject()) {
+        AlertPresenter::tip(this, QStringLiteral("切换失败！"));
+        return;
+    }
+    User::storeReply(reply, {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
+    ++roleListGeneration;
+    goToHomeView();
+}
+
+// Rebuilding after a role change --------------------------------------------
+
+void HomeViewController::goToHomeView() {
+    for (QWidget* page : {static_cast<QWidget*>(secretaryPage.data()), static_cast<QWidget*>(homePage.data()),
+                          static_cast<QWidget*>(managerHomePage.data())}) {
+        removeView(page);
+    }
+    homePage = nullptr;
+    managerHomePage = nullptr;
+    secretaryPage = nullptr;
+
+    removeSettingsBackground();
+    homeButtonBackgroupColor();
+    searchField->clearFocus();
+    removeSearchPanel();
+    removeFunctionMenu();
+    removeSettingsDialog();
+    giveSelectedLook(homeTab);
+
+    // The new session may belong to a branch sales assistant, or no longer: its
+    // own answer decides, not the one of the session the shell was opened with.
+    isSecretary();
+    showHomePage(true);
+}
+
+// Hand-overs from the home dashboards ----------------------------------------
+
+void HomeViewController::showMenuForHandOver() {
+    homeButtonBackgroupColor();
+    searchField->clearFocus();
+    removeSettingsBackground();
+    giveSelectedLook(functionTab);
+    hideHomePages();
+    if (map) {
+        map->hide();
+    }
+    removeSearchPanel();
+    removeSettingsDialog();
+    if (!menu) {
+        createFunctionMenu();
+    }
+}
+
+void HomeViewController::viewAWillDoThisActionQType(QObject*, const QString& qType) {
+    showMenuForHandOver();
+    if (qType == QLatin1String("QMyCust")) {
+        openMenuEntry(QStringLiteral("myCust"));
+    } else if (qType == QLatin1String("QMyServ")) {
+        openMenuEntry(QStringLiteral("mySer"));
+    } else if (qType == QLatin1String("QMyGrid")) {
+        HeadView* header = menu->headViewArray().value(1);
+        HeadView::setButtonColour(header->backBtn(), QColor(Qt::gray));
+        menu->selectedWith(header);
+    } else {
+        menu->tableViewDidSelectqType(menu->table(), qType);
+    }
+}
+
+void HomeViewController::viewAWillDoThisActionQ() {
+    showMenuForHandOver();
+    const QString key = SettingsStore::string(QStringLiteral("Shortcut"));
+    qInfo().noquote() << "----------" << key;
+    const int section = int(menu->titleTag().indexOf(key));
+    if (section >= 0) {
+        HeadView* header = menu->headViewArray().at(section);
+        HeadView::setButtonColour(header->backBtn(), QColor(Qt::gray));
+        menu->selectedWith(header);
+    }
+    openMenuEntry(key);
+}
+
+// Log-out --------------------------------------------------------------------
+
+void HomeViewController::Canceled() {
+    AlertPresenter::show(this, QStringLiteral("提示"), QStringLiteral("确定注销此用户？"),
+                         {QStringLiteral("取消"), QStringLiteral("确定")}, kLogoutAlertTag,
+                         [guard = QPointer<HomeViewController>(this)](int index) {
+                             if (guard) {
+                                 guard->alertViewClickedButtonAtIndex(kLogoutAlertTag, index);
+                             }
+                         });
+}
+
+void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonIndex) {
+    if (alertTag != kLogoutAlertTag || buttonIndex != 1) {
+        return;
+    }
+    // "userInfoApp" and the auto-login flag stay: the next launch signs in again
+    // as the last chosen role.
+    SettingsStore::remove(QStringLiteral("userInfo"));
+    SettingsStore::remove(QStringLiteral("userName"));
+    SettingsStore::remove(QStringLiteral("password"));
+    loginForm = new loginViewController(this);
+    loginForm->setGeometry(0, 0, kShellWidth, kShellHeight);
+    loginForm->show();
+    loginForm->raise();
+}
+
+// Memory warning: what is not on screen is released; the pages and screens
+// the user can see stay, so that nothing is left on screen without an owner.
+void HomeViewController::didReceiveMemoryWarning() {
+    jsonArray = QJsonValue();
+    typeName.clear();
+    managerId.clear();
+    areaName.clear();
+    if (homePage && homePage->isHidden()) {
+        removeView(homePage);
+        homePage = nullptr;
+    }
+    if (managerHomePage && managerHomePage->isHidden()) {
+        removeView(managerHomePage);
+        managerHomePage = nullptr;
+    }
+}
+
+// Accessors ------------------------------------------------------------------
+
+HomePageViewController* HomeViewController::home() const {
+    return homePage;
+}
+ManagerHomePageViewController* HomeViewController::managerHome() const {
+    return managerHomePage;
+}
+SecretaryViewController* HomeViewController::secretary() const {
+    return secretaryPage;
+}
+FunctionViewController* HomeViewController::functionMenu() const {
+    return menu;
+}
+SearchViewController* HomeViewController::searchView() const {
+    return searchPanel;
+}
+MapViewController* HomeViewController::mapview() const {
+    return map;
+}
+SetingsViewController* HomeViewController::setingsScreen() const {
+    return settingsScreen;
+}
+QWidget* HomeViewController::navC() const {
+    return navigation;
+}
+QWidget* HomeViewController::viewBackgroud() const {
+    return settingsBackground;
+}
+Popover* HomeViewController::currentPopover() const {
+    return popoverView;
+}
+loginViewController* HomeViewController::loginView() const {
+    return loginForm;
 }

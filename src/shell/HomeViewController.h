@@ -1,25 +1,184 @@
 #pragma once
 
+#include "platform/TableView.h"
+#include "session/SetingsViewControllerDelegate.h"
+#include "shell/HomePageViewControllerDelegate.h"
+#include "shell/SearchViewControllerDelegate.h"
+
 #include <QDate>
+#include <QJsonValue>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
-class QLabel;
+#include <functional>
 
-// The main shell: the screen that owns the whole display after a login. For now
-// it carries its header with the signed-in person's name and today's date.
-class HomeViewController : public QWidget {
+class FunctionViewController;
+class HomePageViewController;
+class ManagerHomePageViewController;
+class MapViewController;
+class Popover;
+class loginViewController;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SearchViewController;
+class SecretaryViewController;
+class SetingsViewController;
+
+// The main shell: the screen that owns the display after a login. The header
+// shows the staff member's name and today's date, the search box with its kind
+// button and the role, feedback, switch-user and log-out buttons; five tabs
+// choose what fills the content area at (70, 50): the home page chosen for the
+// session, the function menu, the search panel, the map or the settings dialog.
+class HomeViewController : public QWidget,
+                           public HomePageViewControllerDelegate,
+                           public SearchViewControllerDelegate,
+                           public SetingsViewControllerDelegate,
+                           public TableViewDataSource {
     Q_OBJECT
 public:
     explicit HomeViewController(QWidget* parent = nullptr);
+    ~HomeViewController() override;
 
+    // The home-page rule's two tests; both send their request each time.
+    bool isSecretary();
+    bool isManagerForLatnid(const QString& areaId, const QString& latnId);
+
+    void homeButtonBackgroupColor();
+
+    // Tab actions.
+    void homepage();
+    void function();
+    void search();
+    void near();
+    void setings();
+
+    // Header actions.
+    void searchInfo();
+    bool textFieldShouldReturn();
+    void feedback();
+    void SwitchUser();
+    void Canceled();
+    void alertViewClickedButtonAtIndex(int alertTag, int buttonIndex);
+
+    // The kind button: the fields give up the keyboard, then the kind popover shows.
+    void getLatn(QWidget* sender);
+    void popover(QWidget* sender);
+    // The kind chosen in the kind popover, by the row's section (0 to 7).
+    void chooseSearchKindSection(int section);
+    int searchSymbol() const { return SearchSymbol; }
+
+    // Role popover: the popover, the list load and the choice of a row.
+    void popoverSwitch(QWidget* sender);
+    void dataOnLoad();
+    void endLoading();
+    // Rebuilds the home page, then ends the loading overlay a second later.
+    void changeRole();
+    void chooseRole(int row);
+    QStringList roleTypeNames() const { return typeName; }
+    QStringList roleManagerIds() const { return managerId; }
+    QStringList roleAreaNames() const { return areaName; }
+
+    // Rebuilds the home page for the session now stored.
+    void goToHomeView();
+
+    // HomePageViewControllerDelegate
+    void viewAWillDoThisActionQType(QObject* sender, const QString& qType) override;
+    void viewAWillDoThisActionQ() override;
+    // SearchViewControllerDelegate
+    void homeViewSearchWillChange(int kind) override;
+    // SetingsViewControllerDelegate
+    void viewWillDisapper() override;
+
+    void didReceiveMemoryWarning();
+
+    // The two popover tables, told apart by their tags (30001 kinds, 30002 roles).
+    int numberOfSections(TableView* table) override;
+    int numberOfRows(TableView* table, int section) override;
+    double heightForRow(TableView* table, const IndexPath& index) override;
+    TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
+    void tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& index);
+
+    // Children and controls, read by the screens the shell opens and by tests.
+    HomePageViewController* home() const;
+    ManagerHomePageViewController* managerHome() const;
+    SecretaryViewController* secretary() const;
+    FunctionViewController* functionMenu() const;
+    SearchViewController* searchView() const;
+    MapViewController* mapview() const;
+    SetingsViewController* setingsScreen() const;
+    QWidget* navC() const;
+    QWidget* viewBackgroud() const;
+    Popover* currentPopover() const;
+    TableView* kindTable() const { return controller1; }
+    TableView* roleTable() const { return tableView2; }
+    loginViewController* loginView() const;
+    QPushButton* roleSwitchButton() const { return roleButton; }
     QLabel* userNameLabel() const { return userName; }
+    QLineEdit* searchText() const { return searchField; }
+    QPushButton* searchnameButton() const { return searchNameButton; }
+    QPushButton* tabButton(int index) const; // 0 home .. 4 settings
+    bool secretaryAnswer() const { return secretaryFlag; }
 
     // The header text for a staff name on a given day: the name, two blanks, "MM月dd日".
     static QString headerText(const QString& staffName, const QDate& day);
+    // Tests fix the date the header shows.
+    static void setToday(std::function<QDate()> today);
 
 private:
+    enum class HomeKind { Secretary, CustomerManager, ManagerHome };
+
     void buildLayout();
-    void viewDidLoad();
+    void giveSelectedLook(QPushButton* tab);
+    HomeKind chooseHomeKind();
+    void showHomePage(bool createOnly);
+    void hideHomePages();
+    void removeFunctionMenu();
+    void removeSearchPanel();
+    void removeSettingsDialog();
+    void removeSettingsBackground();
+    void createFunctionMenu();
+    SearchViewController* createSearchPanel(int height);
+    void openSettingsDialog(int tag, const QRect& start, bool slide);
+    void openMenuEntry(const QString& rowKey);
+    void showMenuForHandOver();
 
     QLabel* userName = nullptr;
+    QPushButton* homeTab = nullptr;
+    QPushButton* functionTab = nullptr;
+    QPushButton* searchTab = nullptr;
+    QPushButton* nearTab = nullptr;
+    QPushButton* setingsTab = nullptr;
+    QPushButton* feedbackButton = nullptr;
+    QPushButton* roleButton = nullptr;
+    QPushButton* switchUserButton = nullptr;
+    QPushButton* logoutButton = nullptr;
+    QLineEdit* searchField = nullptr;
+    QPushButton* searchButton = nullptr;
+    QPushButton* searchNameButton = nullptr;
+
+    QPointer<HomePageViewController> homePage;
+    QPointer<ManagerHomePageViewController> managerHomePage;
+    QPointer<SecretaryViewController> secretaryPage;
+    QPointer<FunctionViewController> menu;
+    QPointer<SearchViewController> searchPanel;
+    QPointer<MapViewController> map;
+    QPointer<SetingsViewController> settingsScreen;
+    QPointer<QWidget> navigation;
+    QPointer<QWidget> settingsBackground;
+
+    QPointer<Popover> popoverView;
+    QPointer<TableView> controller1;
+    QPointer<TableView> tableView2;
+    QPointer<loginViewController> loginForm;
+
+    // Raised at each role-list load and role change; an older load's list is dropped.
+    int roleListGeneration = 0;
+    bool secretaryFlag = false;
+    int SearchSymbol = 0;
+    QJsonValue jsonArray;
+    QStringList typeName;
+    QStringList managerId;
+    QStringList areaName;
 };

@@ -1,0 +1,29 @@
+#include "customers/CustViewController.h"
+
+#include "customers/CustExpListController.h"
+#include "platform/DialogPresentation.h"
+#include "platform/SettingsStore.h"
+#include "platform/StandIn.h"
+#include "shell/ContainerTags.h"
+
+CustViewController::CustViewController(QWidget* parent) : QWidget(parent) {
+    StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("客户详情"));
+    customerId = SettingsStore::string(QStringLiteral("custIdKey"));
+}
+
+void CustViewController::canel() {
+    if (SettingsStore::string(QStringLiteral("gridLoadingMode")) == QLatin1String("map")) {
+        showDialogView(this, rect(), 150, 768);
+        return;
+    }
+    for (int tag : {ContainerTag::kCustomerList, ContainerTag::kWarningQueryList}) {
+        if (QWidget* list = siblingWithTag(this, tag)) {
+            showDialogView(list, QRect(0, 0, 300, list->height()), 285, -1);
+        }
+    }
+    removeView(this);
+}
+
+CustExpListController* CustViewController::custSatelliteListView() const {
+    return satellites;
+}

@@ -1,0 +1,14 @@
+#include "customers/MyCustController.h"
+
+#include "platform/DialogPresentation.h"
+#include "platform/StandIn.h"
+#include "shell/ContainerTags.h"
+
+MyCustController::MyCustController(QWidget* parent) : QWidget(parent) {
+    StandIn::buildLayout(this, QSize(300, 698), QStringLiteral("我的客户"));
+    StandIn::removeOverlayWhenLoaded(this, ContainerTag::kMenuOverlay);
+}
+
+void MyCustController::canel() {
+    removeView(this);
+}

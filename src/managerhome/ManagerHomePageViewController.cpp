@@ -1,0 +1,16 @@
+#include "managerhome/ManagerHomePageViewController.h"
+
+#include "platform/StandIn.h"
+#include "shell/HomePageViewControllerDelegate.h"
+
+ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : QWidget(parent) {
+    StandIn::buildLayout(this, QSize(957, 698), QStringLiteral("区域经理首页"));
+}
+
+void ManagerHomePageViewController::reloadView(const QVariant&) {}
+
+void ManagerHomePageViewController::ShortcutDo() {
+    if (delegate) {
+        delegate->viewAWillDoThisActionQ();
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+class HomePageViewControllerDelegate;
+
+// The area manager's home (stand-in), placed by the shell at (70, 50) with the
+// shell as its delegate. A shortcut tap of its grid reaches the shell through
+// ShortcutDo.
+class ManagerHomePageViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit ManagerHomePageViewController(QWidget* parent = nullptr);
+
+    void setDelegate(HomePageViewControllerDelegate* shell) { delegate = shell; }
+    HomePageViewControllerDelegate* getDelegate() const { return delegate; }
+
+    // Reloads the page's map, panels and graph with the argument.
+    void reloadView(const QVariant& argument);
+    // Sent after a shortcut's key was stored under "Shortcut"; asks the shell to open it.
+    void ShortcutDo();
+
+private:
+    HomePageViewControllerDelegate* delegate = nullptr;
+};

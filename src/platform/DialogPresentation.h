@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+// How every screen places the screens it opens: the opener sets the new view's
+// start frame, adds it to its own view, then slides it to its target with
+// showDialogView(). The slide is an ease-in-out animation of the frame; the
+// rectangle gives the target size only, x and y the target origin.
+//
+// Durations belong to the presenting class. Tests run them at zero (they follow
+// the pause scale), which puts the view at its target at once.
+namespace DialogDuration {
+constexpr double kDefault = 0.5;   // the shell, the menu, the lists and cards: seconds
+constexpr double kMap = 0.8;       // the map screen and the work-log list: seconds
+constexpr double kBuildings = 1.0; // the building, room, room-list and claim screens: seconds
+constexpr double kAddLog = 1.5;    // the two work-log forms: seconds
+} // namespace DialogDuration
+
+// Slides `view` to (x, y) at rect's size. A slide still running on the same view
+// is stopped first, so the last call decides where the view ends.
+void showDialogView(QWidget* view, const QRect& rect, int x, int y,
+                    double seconds = DialogDuration::kDefault);
+
+// The one-argument variant of the shell: keeps the view's size and moves its
+// origin to three tenths of the host's width and one sixth of its height.
+void showDialogViewCentred(QWidget* view, const QWidget* host, double seconds = DialogDuration::kDefault);
+
+// Clips a view to rounded corners of the given radius, following its size.
+void roundCorners(QWidget* view, int radius);
+
+// A darkened background: a plain black view at a uniform opacity, laid between the
+// content and a dialog. It takes the touches that fall on it.
+class DimView : public QWidget {
+    Q_OBJECT
+public:
+    DimView(QWidget* parent, const QRect& frame, double alpha, int tag = 0);
+    double alpha() const { return opacity; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    double opacity;
+};
+
+// The direct child of `parent` carrying the tag (not searched deeper); nullptr when none.
+QWidget* childWithTag(const QWidget* parent, int tag);
+// The same among the siblings of `view` (the children of its parent, itself excluded).
+QWidget* siblingWithTag(const QWidget* view, int tag);
+
+// Takes a screen's view off the screen and releases it: it is hidden and
+// detached at once and deleted when control returns to the event loop, so a
+// screen may remove itself from its own handler. Null is ignored.
+void removeView(QWidget* view);

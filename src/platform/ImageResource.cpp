@@ -1,0 +1,94 @@
+#include "platform/ImageResource.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QVariant>
+
+namespace {
+constexpr char kImageProperty[] = "quendraImageName";
+constexpr char kBackgroundProperty[] = "quendraBackgroundImageName";
+
+// The compiled-in file for an image name: under ":/images/" or one of its
+// subsystem folders, as named or drawn as SVG under the same base name. Empty
+// when there is none.
+QString resourcePath(const QString& name) {
+    if (name.isEmpty()) {
+        return {};
+    }
+    const QString svgName = QFileInfo(name).completeBaseName() + QStringLiteral(".svg");
+    QStringList folders{QStringLiteral(":/images/")};
+    for (const QString& sub : QDir(QStringLiteral(":/images")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        folders.append(QStringLiteral(":/images/%1/").arg(sub));
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        for (const QString& candidate : {name, svgName}) {
+            if (QFile::exists(folder + candidate)) {
+                return folder + candidate;
+            }
+        }
+    }
+    return {};
+}
+} // namespace
+
+QPixmap ImageResource::pixmap(const QString& name) {
+    const QString path = resourcePath(name);
+    if (path.isEmpty()) {
+        return {};
+    }
+    if (!path.endsWith(QLatin1String(".svg"))) {
+        return QPixmap(path);
+    }
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid()) {
+        return {};
+    }
+    QPixmap picture(renderer.defaultSize());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    return picture;
+}
+
+void ImageResource::setImage(QLabel* view, const QString& name) {
+    if (!view) {
+        return;
+    }
+    view->setProperty(kImageProperty, name);
+    view->setScaledContents(true);
+    view->setPixmap(pixmap(name));
+}
+
+void ImageResource::setButtonImage(QAbstractButton* button, const QString& name) {
+    if (!button) {
+        return;
+    }
+    button->setProperty(kImageProperty, name);
+    const QPixmap image = pixmap(name);
+    button->setIcon(image.isNull() ? QIcon() : QIcon(image));
+    if (!image.isNull()) {
+        button->setIconSize(button->size());
+    }
+}
+
+void ImageResource::setButtonBackgroundImage(QAbstractButton* button, const QString& name) {
+    if (!button) {
+        return;
+    }
+    button->setProperty(kBackgroundProperty, name);
+    const QString path = resourcePath(name);
+    button->setStyleSheet(path.isEmpty() ? QString() : QStringLiteral("border-image: url(%1);").arg(path));
+}
+
+QString ImageResource::imageName(const QWidget* view) {
+    return view ? view->property(kImageProperty).toString() : QString();
+}
+
+QString ImageResource::backgroundImageName(const QWidget* view) {
+    return view ? view->property(kBackgroundProperty).toString() : QString();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+// The layouts name their images ("arrow1.png", "text.png"). An image is looked
+// up among the compiled-in resources under ":/images/"; a name without a file
+// shows nothing. The name a view shows is kept on the view, so that code and
+// tests can ask which image a control carries.
+namespace ImageResource {
+
+QPixmap pixmap(const QString& name);
+
+// An image view's image.
+void setImage(QLabel* view, const QString& name);
+// A button's image for its normal state.
+void setButtonImage(QAbstractButton* button, const QString& name);
+// A button's background image for its normal state; an empty name clears it.
+void setButtonBackgroundImage(QAbstractButton* button, const QString& name);
+
+QString imageName(const QWidget* view);
+QString backgroundImageName(const QWidget* view);
+
+} // namespace ImageResource

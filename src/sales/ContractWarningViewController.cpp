@@ -1,0 +1,14 @@
+#include "sales/ContractWarningViewController.h"
+
+#include "platform/DialogPresentation.h"
+#include "platform/StandIn.h"
+#include "shell/ContainerTags.h"
+
+ContractWarningViewController::ContractWarningViewController(QWidget* parent) : QWidget(parent) {
+    StandIn::buildLayout(this, QSize(654, 698), QStringLiteral("合同预警"));
+    StandIn::removeOverlayWhenLoaded(this, ContainerTag::kMenuOverlay);
+}
+
+void ContractWarningViewController::canel() {
+    removeView(this);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "widgets/tables/PullingRefreshTableView.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class CustViewController;
+class GridViewController;
+class MyWorkViewController;
+class QLabel;
+class ServViewController;
+
+// The drill-down list behind the home figures and the warning counts. Its
+// opener writes the query type under "qType"; the list fetches that type page by
+// page from the home-page servlet and opens a tapped row in the customer,
+// subscriber, grid or work-order screen.
+class QueryResultViewController : public QWidget,
+                                  public TableViewDataSource,
+                                  public PullingRefreshTableViewDelegate {
+    Q_OBJECT
+public:
+    explicit QueryResultViewController(QWidget* parent = nullptr);
+
+    // Reads "qType" and sets the title.
+    void setTitleName();
+    QString titleText() const;
+    QString qType() const { return queryType; }
+
+    // Starts the list again at page 1.
+    void loadingView();
+    void setUpRefreshView();
+
+    // The two pulls: both load the next page one second later.
+    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
+    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
+
+    // The list's rows: four columns when the type has a fourth, else three.
+    int numberOfRows(TableView* tableView, int section) override;
+    double heightForRow(TableView* tableView, const IndexPath& index) override;
+    TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
+    PullingRefreshTableView* table() const { return list; }
+
+    void tableViewDidSelectRowAtIndexPath(int row);
+
+    int rowCount() const { return int(paramValue0.size()); }
+    // The texts of a row, columns 1 to 4; column 0 is the row's id.
+    QStringList rowValues(int row) const;
+    bool usesFourColumns() const { return !paramValue4.isEmpty(); }
+    int pageNumber() const { return pages; }
+    bool reachedTheEnd() const;
+    QString lastMessage() const { return footerMessage; }
+
+    CustViewController* myCustView() const;
+    ServViewController* myServView() const;
+    GridViewController* myGridView() const;
+    MyWorkViewController* workView() const;
+
+public slots:
+    void checkList();
+    void canel();
+
+private:
+    void buildLayout();
+    void scheduleLoad();
+    void doneLoadingTableViewData();
+    void appendRecords(const QJsonArray& records, bool replace);
+    void placeOpenedScreen(QWidget* screen);
+
+    QString queryType;
+    QLabel* titleName = nullptr;
+    QPointer<PullingRefreshTableView> list;
+    int pages = 0;
+    bool reloading = false;
+    QString footerMessage;
+    // Raised whenever a new list starts, so that a load scheduled for an older
+    // list is dropped instead of landing in the new one.
+    int generation = 0;
+
+    QStringList paramValue0;
+    QStringList paramValue1;
+    QStringList paramValue2;
+    QStringList paramValue3;
+    QStringList paramValue4;
+
+    QPointer<CustViewController> custCard;
+    QPointer<ServViewController> servCard;
+    QPointer<GridViewController> gridCard;
+    QPointer<MyWorkViewController> workDetail;
+};
