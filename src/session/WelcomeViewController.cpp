@@ -12,6 +12,7 @@
 #include "session/User.h"
 #include "session/loginViewController.h"
 #include "shell/HomeViewController.h"
+#include "widgets/charts/RootViewController.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -193,9 +194,12 @@ void WelcomeViewController::prepareSplitView() {
     splitViewController->setDelegate(detail);
 }
 
-QWidget* WelcomeViewController::makeSplitMaster(SplitDetailViewController*) {
-    // The demo chart list is the master here once it exists; it keeps the detail screen.
-    return nullptr;
+QWidget* WelcomeViewController::makeSplitMaster(SplitDetailViewController* detail) {
+    // The demo chart list is the master; it keeps the detail screen and tells it each chosen item.
+    auto* root = new RootViewController;
+    root->setDetailViewController(detail);
+    connect(root, &RootViewController::detailItemChanged, detail, &SplitDetailViewController::setDetailItem);
+    return root;
 }
 
 void WelcomeViewController::goToLoginPage() {
