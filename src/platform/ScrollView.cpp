@@ -74,8 +74,8 @@ void ScrollView::setAlwaysBounceVertical(bool on) {
 QRectF ScrollView::offsetRange() const {
     const double minX = -inset.left();
     const double minY = -inset.top();
-    const double maxX = std::max(minX, size.width() + inset.right() - width());
-    const double maxY = std::max(minY, size.height() + inset.bottom() - height());
+    const double maxX = std::max(minX, extent.width() + inset.right() - width());
+    const double maxY = std::max(minY, extent.height() + inset.bottom() - height());
     return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
 }
 
@@ -177,15 +177,15 @@ void ScrollView::setContentOffsetAnimated(const QPointF& point, double seconds, 
 }
 
 void ScrollView::setContentSize(const QSizeF& contentSize) {
-    if (contentSize == size) {
+    if (contentSize == extent) {
         return;
     }
-    size = contentSize;
+    extent = contentSize;
     if (scroller->state() != QScroller::Inactive) {
         scroller->resendPrepareEvent();
     }
     layoutContent();
-    emit contentSizeChanged(size);
+    emit contentSizeChanged(extent);
 }
 
 void ScrollView::setContentInset(const QMarginsF& margins) {

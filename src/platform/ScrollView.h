@@ -36,7 +36,7 @@ public:
                                   QEasingCurve curve = QEasingCurve::OutCubic,
                                   std::function<void()> done = {});
 
-    QSizeF contentSize() const { return size; }
+    QSizeF contentSize() const { return extent; }
     void setContentSize(const QSizeF& contentSize);
 
     QMarginsF contentInset() const { return inset; }
@@ -95,7 +95,7 @@ private:
     void feedScrollers(int input, const QPoint& globalPos, quint64 timestamp);
 
     QPointF offset;
-    QSizeF size;
+    QSizeF extent;
     QMarginsF inset;
     QHash<QWidget*, QRectF> frames;
     QScroller* scroller = nullptr;
