@@ -304,11 +304,39 @@ bool ScrollView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+Qt::Orientations ScrollView::scrollableAxes() const {
+    const QRectF range = offsetRange();
+    Qt::Orientations axes;
+    if (range.width() > 0) {
+        axes |= Qt::Horizontal;
+    }
+    if (range.height() > 0 || bounceVertical) {
+        axes |= Qt::Vertical;
+    }
+    return axes;
+}
+
 void ScrollView::feedScrollers(int input, const QPoint& globalPos, quint64 timestamp) {
-    // A drag moves this view and every scroll view around it, each along the
-    // axes it can scroll: a table inside a sideways-scrolling pane pans both ways.
-    for (QWidget* w = this; w; w = w->parentWidget()) {
-        if (auto* view = qobject_cast<ScrollView*>(w)) {
+    if (input == QScroller::InputPress) {
+        // A drag moves this view, and a scroll view around it only when that one
+        // scrolls along an axis the views inside cannot: a table inside a
+        // sideways-scrolling pane pans both ways, a list inside a list moves alone.
+        fed.clear();
+        Qt::Orientations taken;
+        for (QWidget* w = this; w; w = w->parentWidget()) {
+            auto* view = qobject_cast<ScrollView*>(w);
+            if (!view) {
+                continue;
+            }
+            const Qt::Orientations axes = view->scrollableAxes();
+            if (view == this || (axes & ~taken)) {
+                fed.append(view);
+                taken |= axes;
+            }
+        }
+    }
+    for (const QPointer<ScrollView>& view : std::as_const(fed)) {
+        if (view) {
             QScroller::scroller(view)->handleInput(QScroller::Input(input), view->mapFromGlobal(globalPos),
                                                    qint64(timestamp));
         }

@@ -2,8 +2,10 @@
 
 #include <QEasingCurve>
 #include <QHash>
+#include <QList>
 #include <QMarginsF>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -91,6 +93,7 @@ private:
     void applyOffset(const QPointF& point);
     void stopAnimations();
     bool isWithinRange(const QPointF& point) const;
+    Qt::Orientations scrollableAxes() const;
     void settle();
     void feedScrollers(int input, const QPoint& globalPos, quint64 timestamp);
 
@@ -107,4 +110,5 @@ private:
     bool bounceVertical = false;
     bool ignoreScroller = false;
     QPoint pressPos;
+    QList<QPointer<ScrollView>> fed; // the scroll views the current drag moves
 };

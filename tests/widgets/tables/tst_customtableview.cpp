@@ -216,6 +216,31 @@ private slots:
         view.leftTableView()->setContentOffset(QPointF(0, 75));
         QCOMPARE(view.rightTableView()->contentOffset(), QPointF(0, 75));
     }
+
+    void dragOnFigures_pansSidewaysOrDown() {
+        // 400 wide: the frozen pane takes 200, the figures (300 wide) scroll in the other 200.
+        CustomTableView view(statisticsRows(20), kWidths, QSizeF(400, 200), 1, {"sumFlagId", "areaName"},
+                             {"m1", "m2", "rate"});
+        QCOMPARE(view.rightScrollView()->contentSize(), QSizeF(300, 200));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto drag = [&view](QPoint at, QPoint step) {
+            QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, at);
+            for (int i = 0; i < 12; ++i) {
+                at += step;
+                QTest::mouseMove(view.windowHandle(), at, 16);
+            }
+            QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, {}, at, 16);
+        };
+        drag(QPoint(380, 100), QPoint(-10, 1)); // mostly sideways: only the pane moves
+        QTRY_VERIFY(view.rightScrollView()->contentOffset().x() > 50);
+        QCOMPARE(view.rightTableView()->contentOffset(), QPointF(0, 0));
+
+        drag(QPoint(300, 180), QPoint(1, -10)); // mostly up: the rows move, the names follow
+        QTRY_VERIFY(view.rightTableView()->contentOffset().y() > 40);
+        QCOMPARE(view.leftTableView()->contentOffset(), view.rightTableView()->contentOffset());
+        QCOMPARE(view.leftScrollView()->contentOffset(), QPointF(0, 0));
+    }
 };
 
 QTEST_MAIN(CustomTableViewTest)
