@@ -189,6 +189,9 @@ void CustomTableView::setShowColorRow(const QStringList& rows) {
     for (const QString& row : rows) {
         showColorRow.append(int(leadingInteger(row).value_or(0)));
     }
+    // Rows already in view were built without the marks.
+    _leftTableView->reloadData();
+    _rightTableView->reloadData();
 }
 
 void CustomTableView::setReceiver(Receiver& slot, CustomTableViewDelegate* receiver) {

@@ -168,10 +168,12 @@ private slots:
         CustomTableView view(statisticsRows(4), kWidths, QSizeF(500, 200), 1, {"sumFlagId", "areaName"},
                              {"m1", "m2", "rate"});
         view.setShowColorRow({"2"});
-        std::unique_ptr<QWidget> marked(view.viewWithRightContent(2));
-        std::unique_ptr<QWidget> plain(view.viewWithRightContent(1));
-        QCOMPARE(marked->grab().toImage().pixelColor(5, 3), QColor(102, 153, 204));
-        QVERIFY(plain->grab().toImage().pixelColor(5, 3) != QColor(102, 153, 204));
+        const QImage shown = view.grab().toImage();
+        for (int x : {5, 150, 250, 480}) { // both panes, every column
+            QCOMPARE(shown.pixelColor(x, 2 * 25 + 3), QColor(102, 153, 204));
+            QVERIFY(shown.pixelColor(x, 1 * 25 + 3) != QColor(102, 153, 204));
+            QVERIFY(shown.pixelColor(x, 3 * 25 + 3) != QColor(102, 153, 204));
+        }
     }
 
     void pick_sendsRowIndexToReceivers() {
