@@ -149,6 +149,7 @@ CustomTableView::CustomTableView(const QJsonArray& data, const QJsonObject& trDi
     _rightTableView = new TableView;
     for (TableView* table : {_leftTableView, _rightTableView}) {
         table->setRowHeight(kRowHeight);
+        table->setSeparatorStyle(TableView::SeparatorStyle::None);
         table->setDataSource(this);
     }
     _leftScrollView->addContentSubview(_leftTableView, QRectF(0, 0, leftWidth, h));

@@ -208,6 +208,13 @@ private slots:
 
         tapRow(4, 300); // the figures pane picks nothing
         QCOMPARE(channel.picked.size(), 2);
+
+        // A receiver that has gone is not called any more.
+        auto* smartphone = new Receiver;
+        view.setDevelopingSmartphoneChildViewControllerdelegate(smartphone);
+        delete smartphone;
+        tapRow(5);
+        QCOMPARE(channel.picked, QList<int>({2, 3, 5}));
     }
 
     void scrolling_keepsPanesLevel() {

@@ -248,19 +248,30 @@ private slots:
         QCOMPARE(f.table.contentFrame(f.table.headerView()), QRectF(0, -kTableHeight, 320, kTableHeight));
     }
 
+    void pageLoad_movesListOnceOnly_data() {
+        QTest::addColumn<bool>("autoScroll");
+        QTest::addColumn<double>("step");
+        QTest::newRow("44 points") << false << 44.0;
+        QTest::newRow("a screen down") << true << double(kTableHeight);
+    }
+
     void pageLoad_movesListOnceOnly() {
+        QFETCH(bool, autoScroll);
+        QFETCH(double, step);
         Fixture f;
+        f.table.setAutoScrollToNextPage(autoScroll);
         f.pull(f.footerPull(70));
         f.release();
         const double before = f.table.contentOffset().y();
         f.table.tableViewDidFinishedLoading();
         f.screen.rows = 40;
         f.table.reloadData();
-        QCOMPARE(f.table.contentOffset().y(), before + 44);
+        QTRY_COMPARE(f.table.contentOffset().y(), before + step);
         // Later size changes leave the list where it is.
         f.screen.rows = 41;
         f.table.reloadData();
-        QCOMPARE(f.table.contentOffset().y(), before + 44);
+        QTest::qWait(20);
+        QCOMPARE(f.table.contentOffset().y(), before + step);
         QCOMPARE(f.table.contentFrame(f.table.footerView()).top(), 41.0 * kRowHeight);
     }
 
