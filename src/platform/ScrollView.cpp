@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,7 +52,11 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
 }
 
 ScrollView::~ScrollView() {
-    stopAnimations();
+    stopAnimations(false);
+    if (insetAnimation) {
+        insetAnimation->disconnect(this);
+        insetAnimation->stop();
+    }
     // The content subviews are deleted with the widget after this; stop listening first.
     for (auto it = frames.cbegin(); it != frames.cend(); ++it) {
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
@@ -136,11 +141,17 @@ void ScrollView::settle() {
     animation->start();
 }
 
-void ScrollView::stopAnimations() {
+void ScrollView::stopAnimations(bool runDone) {
     if (offsetAnimation) {
+        offsetAnimation->disconnect(this);
         offsetAnimation->stop();
         offsetAnimation->deleteLater();
         offsetAnimation = nullptr;
+    }
+    // A move cut short still reports its end, where the content now is.
+    const std::function<void()> done = std::exchange(offsetDone, {});
+    if (runDone && done) {
+        done();
     }
 }
 
@@ -157,20 +168,20 @@ void ScrollView::setContentOffsetAnimated(const QPointF& point, double seconds, 
     setContentOffset(offset); // stops what moves the content now
     auto* animation = new QVariantAnimation(this);
     offsetAnimation = animation;
+    offsetDone = std::move(done);
     animation->setStartValue(offset);
     animation->setEndValue(point);
     animation->setDuration(std::max(1, int(seconds * 1000)));
     animation->setEasingCurve(curve);
     connect(animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyOffset(value.toPointF()); });
-    connect(animation, &QVariantAnimation::finished, this, [this, animation, point, done] {
+    connect(animation, &QVariantAnimation::finished, this, [this, animation, point] {
         applyOffset(point);
-        if (offsetAnimation == animation) {
-            offsetAnimation = nullptr;
-        }
+        offsetAnimation = nullptr;
         animation->deleteLater();
-        if (done) {
-            done();
+        const std::function<void()> finished = std::exchange(offsetDone, {});
+        if (finished) {
+            finished();
         }
     });
     animation->start();
@@ -214,12 +225,18 @@ void ScrollView::setContentInset(const QMarginsF& margins) {
 void ScrollView::setContentInsetAnimated(const QMarginsF& margins, double seconds, QEasingCurve curve,
                                          std::function<void()> done) {
     if (insetAnimation) {
+        insetAnimation->disconnect(this);
         insetAnimation->stop();
         insetAnimation->deleteLater();
         insetAnimation = nullptr;
     }
+    // A change cut short by this one still reports its end.
+    if (const std::function<void()> previous = std::exchange(insetDone, {})) {
+        previous();
+    }
     auto* animation = new QVariantAnimation(this);
     insetAnimation = animation;
+    insetDone = std::move(done);
     const QMarginsF from = inset;
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
@@ -229,14 +246,13 @@ void ScrollView::setContentInsetAnimated(const QMarginsF& margins, double second
         const double t = value.toDouble();
         setContentInset(from * (1.0 - t) + margins * t);
     });
-    connect(animation, &QVariantAnimation::finished, this, [this, animation, margins, done] {
+    connect(animation, &QVariantAnimation::finished, this, [this, animation, margins] {
         setContentInset(margins);
-        if (insetAnimation == animation) {
-            insetAnimation = nullptr;
-        }
+        insetAnimation = nullptr;
         animation->deleteLater();
-        if (done) {
-            done();
+        const std::function<void()> finished = std::exchange(insetDone, {});
+        if (finished) {
+            finished();
         }
     });
     animation->start();

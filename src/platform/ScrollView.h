@@ -91,7 +91,7 @@ protected:
 private:
     QRectF offsetRange() const;
     void applyOffset(const QPointF& point);
-    void stopAnimations();
+    void stopAnimations(bool runDone = true);
     bool isWithinRange(const QPointF& point) const;
     Qt::Orientations scrollableAxes() const;
     void settle();
@@ -104,6 +104,8 @@ private:
     QScroller* scroller = nullptr;
     QVariantAnimation* offsetAnimation = nullptr;
     QVariantAnimation* insetAnimation = nullptr;
+    std::function<void()> offsetDone;
+    std::function<void()> insetDone;
     bool dragging = false;
     bool pressed = false;
     bool dragSeen = false;

@@ -185,6 +185,18 @@ private slots:
         QCOMPARE(shown->text(), QStringLiteral("没有新数据"));
     }
 
+    void finishing_messageShowsEvenWhenNextPullComesQuickly() {
+        Fixture f;
+        f.pull(-80);
+        f.release();
+        f.table.tableViewDidFinishedLoadingWithMessage(QStringLiteral("没有新数据.."));
+        f.pull(-90); // pulled again before the list has settled
+        f.release();
+        QCOMPARE(f.screen.refreshes, 2);
+        QVERIFY(MessageStrip::current(&f.table));
+        QCOMPARE(MessageStrip::current(&f.table)->text(), QStringLiteral("没有新数据.."));
+    }
+
     void finishing_whenNothingLoads_isIgnored() {
         Fixture f;
         f.table.tableViewDidFinishedLoadingWithMessage(QStringLiteral("没有数据加载.."));
