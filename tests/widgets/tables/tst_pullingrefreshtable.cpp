@@ -88,6 +88,8 @@ private slots:
         QCOMPARE(f.table.headerView()->stateLabel()->text(),
                  header == 1 ? QStringLiteral("释放刷新") : QStringLiteral("下拉刷新"));
         QCOMPARE(f.table.headerView()->isArrowVisible(), true);
+        QTRY_COMPARE(f.table.headerView()->arrowAngle(), header == 1 ? 180.0 : 0.0);
+        QTRY_COMPARE(f.table.footerView()->arrowAngle(), footer == 1 ? 180.0 : 0.0);
         if (footer == 1) {
             QCOMPARE(f.table.footerView()->stateLabel()->text(), QStringLiteral("释放加载更多"));
         }
