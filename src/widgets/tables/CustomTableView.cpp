@@ -234,7 +234,9 @@ QWidget* CustomTableView::viewWithRightContent(int row) {
 
 QWidget* CustomTableView::rowView(int row, bool left) {
     const QStringList& keys = left ? _leftDataKeys : _rightDataKeys;
-    const QJsonObject record = _dataArray.at(row).toObject();
+    // A row outside the reply shows empty cells.
+    const QJsonObject record =
+        row >= 0 && row < _dataArray.size() ? _dataArray.at(row).toObject() : QJsonObject();
     const QColor band = row == 0 ? kHeaderBand : (row % 2 == 0 ? kEvenBand : kOddBand);
     auto* view = new QWidget;
     double x = 0;

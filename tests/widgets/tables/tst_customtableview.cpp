@@ -151,6 +151,8 @@ private slots:
         std::unique_ptr<QWidget> figures(view.viewWithRightContent(2));
         QCOMPARE(labelTexts(figures.get()), QStringList({"1237", "1181", "4.3%"}));
         QCOMPARE(figures->width(), 300);
+        std::unique_ptr<QWidget> beyond(view.viewWithRightContent(99));
+        QCOMPARE(labelTexts(beyond.get()), QStringList({"", "", ""}));
     }
 
     void build_widthSmallOrEmptyShowsNothing() {
