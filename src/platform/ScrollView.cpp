@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,7 +52,11 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
 }
 
 ScrollView::~ScrollView() {
-    stopAnimations();
+    stopAnimations(false);
+    if (insetAnimation) {
+        insetAnimation->disconnect(this);
+        insetAnimation->stop();
+    }
     // The content subviews are deleted with the widget after this; stop listening first.
     for (auto it = frames.cbegin(); it != frames.cend(); ++it) {
         disconnect(it.key(), &QObject::destroyed, this, nullptr);
@@ -74,8 +79,8 @@ void ScrollView::setAlwaysBounceVertical(bool on) {
 QRectF ScrollView::offsetRange() const {
     const double minX = -inset.left();
     const double minY = -inset.top();
-    const double maxX = std::max(minX, size.width() + inset.right() - width());
-    const double maxY = std::max(minY, size.height() + inset.bottom() - height());
+    const double maxX = std::max(minX, extent.width() + inset.right() - width());
+    const double maxY = std::max(minY, extent.height() + inset.bottom() - height());
     return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
 }
 
@@ -136,11 +141,17 @@ void ScrollView::settle() {
     animation->start();
 }
 
-void ScrollView::stopAnimations() {
+void ScrollView::stopAnimations(bool runDone) {
     if (offsetAnimation) {
+        offsetAnimation->disconnect(this);
         offsetAnimation->stop();
         offsetAnimation->deleteLater();
         offsetAnimation = nullptr;
+    }
+    // A move cut short still reports its end, where the content now is.
+    const std::function<void()> done = std::exchange(offsetDone, {});
+    if (runDone && done) {
+        done();
     }
 }
 
@@ -157,35 +168,35 @@ void ScrollView::setContentOffsetAnimated(const QPointF& point, double seconds, 
     setContentOffset(offset); // stops what moves the content now
     auto* animation = new QVariantAnimation(this);
     offsetAnimation = animation;
+    offsetDone = std::move(done);
     animation->setStartValue(offset);
     animation->setEndValue(point);
     animation->setDuration(std::max(1, int(seconds * 1000)));
     animation->setEasingCurve(curve);
     connect(animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyOffset(value.toPointF()); });
-    connect(animation, &QVariantAnimation::finished, this, [this, animation, point, done] {
+    connect(animation, &QVariantAnimation::finished, this, [this, animation, point] {
         applyOffset(point);
-        if (offsetAnimation == animation) {
-            offsetAnimation = nullptr;
-        }
+        offsetAnimation = nullptr;
         animation->deleteLater();
-        if (done) {
-            done();
+        const std::function<void()> finished = std::exchange(offsetDone, {});
+        if (finished) {
+            finished();
         }
     });
     animation->start();
 }
 
 void ScrollView::setContentSize(const QSizeF& contentSize) {
-    if (contentSize == size) {
+    if (contentSize == extent) {
         return;
     }
-    size = contentSize;
+    extent = contentSize;
     if (scroller->state() != QScroller::Inactive) {
         scroller->resendPrepareEvent();
     }
     layoutContent();
-    emit contentSizeChanged(size);
+    emit contentSizeChanged(extent);
 }
 
 void ScrollView::setContentInset(const QMarginsF& margins) {
@@ -214,12 +225,18 @@ void ScrollView::setContentInset(const QMarginsF& margins) {
 void ScrollView::setContentInsetAnimated(const QMarginsF& margins, double seconds, QEasingCurve curve,
                                          std::function<void()> done) {
     if (insetAnimation) {
+        insetAnimation->disconnect(this);
         insetAnimation->stop();
         insetAnimation->deleteLater();
         insetAnimation = nullptr;
     }
+    // A change cut short by this one still reports its end.
+    if (const std::function<void()> previous = std::exchange(insetDone, {})) {
+        previous();
+    }
     auto* animation = new QVariantAnimation(this);
     insetAnimation = animation;
+    insetDone = std::move(done);
     const QMarginsF from = inset;
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
@@ -229,14 +246,13 @@ void ScrollView::setContentInsetAnimated(const QMarginsF& margins, double second
         const double t = value.toDouble();
         setContentInset(from * (1.0 - t) + margins * t);
     });
-    connect(animation, &QVariantAnimation::finished, this, [this, animation, margins, done] {
+    connect(animation, &QVariantAnimation::finished, this, [this, animation, margins] {
         setContentInset(margins);
-        if (insetAnimation == animation) {
-            insetAnimation = nullptr;
-        }
+        insetAnimation = nullptr;
         animation->deleteLater();
-        if (done) {
-            done();
+        const std::function<void()> finished = std::exchange(insetDone, {});
+        if (finished) {
+            finished();
         }
     });
     animation->start();
@@ -304,11 +320,39 @@ bool ScrollView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+Qt::Orientations ScrollView::scrollableAxes() const {
+    const QRectF range = offsetRange();
+    Qt::Orientations axes;
+    if (range.width() > 0) {
+        axes |= Qt::Horizontal;
+    }
+    if (range.height() > 0 || bounceVertical) {
+        axes |= Qt::Vertical;
+    }
+    return axes;
+}
+
 void ScrollView::feedScrollers(int input, const QPoint& globalPos, quint64 timestamp) {
-    // A drag moves this view and every scroll view around it, each along the
-    // axes it can scroll: a table inside a sideways-scrolling pane pans both ways.
-    for (QWidget* w = this; w; w = w->parentWidget()) {
-        if (auto* view = qobject_cast<ScrollView*>(w)) {
+    if (input == QScroller::InputPress) {
+        // A drag moves this view, and a scroll view around it only when that one
+        // scrolls along an axis the views inside cannot: a table inside a
+        // sideways-scrolling pane pans both ways, a list inside a list moves alone.
+        fed.clear();
+        Qt::Orientations taken;
+        for (QWidget* w = this; w; w = w->parentWidget()) {
+            auto* view = qobject_cast<ScrollView*>(w);
+            if (!view) {
+                continue;
+            }
+            const Qt::Orientations axes = view->scrollableAxes();
+            if (view == this || (axes & ~taken)) {
+                fed.append(view);
+                taken |= axes;
+            }
+        }
+    }
+    for (const QPointer<ScrollView>& view : std::as_const(fed)) {
+        if (view) {
             QScroller::scroller(view)->handleInput(QScroller::Input(input), view->mapFromGlobal(globalPos),
                                                    qint64(timestamp));
         }

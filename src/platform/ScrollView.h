@@ -2,8 +2,10 @@
 
 #include <QEasingCurve>
 #include <QHash>
+#include <QList>
 #include <QMarginsF>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -36,7 +38,7 @@ public:
                                   QEasingCurve curve = QEasingCurve::OutCubic,
                                   std::function<void()> done = {});
 
-    QSizeF contentSize() const { return size; }
+    QSizeF contentSize() const { return extent; }
     void setContentSize(const QSizeF& contentSize);
 
     QMarginsF contentInset() const { return inset; }
@@ -89,22 +91,26 @@ protected:
 private:
     QRectF offsetRange() const;
     void applyOffset(const QPointF& point);
-    void stopAnimations();
+    void stopAnimations(bool runDone = true);
     bool isWithinRange(const QPointF& point) const;
+    Qt::Orientations scrollableAxes() const;
     void settle();
     void feedScrollers(int input, const QPoint& globalPos, quint64 timestamp);
 
     QPointF offset;
-    QSizeF size;
+    QSizeF extent;
     QMarginsF inset;
     QHash<QWidget*, QRectF> frames;
     QScroller* scroller = nullptr;
     QVariantAnimation* offsetAnimation = nullptr;
     QVariantAnimation* insetAnimation = nullptr;
+    std::function<void()> offsetDone;
+    std::function<void()> insetDone;
     bool dragging = false;
     bool pressed = false;
     bool dragSeen = false;
     bool bounceVertical = false;
     bool ignoreScroller = false;
     QPoint pressPos;
+    QList<QPointer<ScrollView>> fed; // the scroll views the current drag moves
 };

@@ -31,6 +31,13 @@ void TableViewCell::setBackgroundColor(const QColor& colour) {
     update();
 }
 
+void TableViewCell::setSeparatorColor(const QColor& colour) {
+    if (separator != colour) {
+        separator = colour;
+        update();
+    }
+}
+
 void TableViewCell::setSelected(bool on, bool) {
     if (selected == on) {
         return;
@@ -50,6 +57,9 @@ void TableViewCell::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), kSelectedColour);
     } else if (background.isValid()) {
         painter.fillRect(rect(), background);
+    }
+    if (separator.isValid()) {
+        painter.fillRect(QRect(0, height() - 1, width(), 1), separator);
     }
     if (accessory == Accessory::DisclosureIndicator) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -236,6 +246,7 @@ void TableView::layoutContent() {
             }
             const QRectF frame(0, tops[row], width(), tops[row + 1] - tops[row]);
             cell->setGeometry(frame.translated(-contentOffset()).toRect());
+            cell->setSeparatorColor(separatorStyle == SeparatorStyle::None ? QColor() : separatorColour);
             cell->show();
         }
     }
@@ -254,6 +265,16 @@ void TableView::resizeEvent(QResizeEvent* event) {
         setContentSize(QSizeF(width(), contentSize().height()));
     }
     ScrollView::resizeEvent(event);
+}
+
+void TableView::setSeparatorStyle(SeparatorStyle style) {
+    separatorStyle = style;
+    layoutContent();
+}
+
+void TableView::setSeparatorColor(const QColor& colour) {
+    separatorColour = colour;
+    layoutContent();
 }
 
 void TableView::selectRow(const IndexPath& index) {

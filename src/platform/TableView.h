@@ -38,6 +38,8 @@ public:
     void setAccessoryType(Accessory type);
     // A colour drawn behind the content; an invalid colour draws nothing.
     void setBackgroundColor(const QColor& colour);
+    // A one-pixel line along the bottom edge; the table sets it by its separator style.
+    void setSeparatorColor(const QColor& colour);
 
     bool isSelected() const { return selected; }
     virtual void setSelected(bool on, bool animated = false);
@@ -52,6 +54,7 @@ private:
     SelectionStyle selection = SelectionStyle::Default;
     Accessory accessory = Accessory::None;
     QColor background;
+    QColor separator;
     bool selected = false;
 };
 
@@ -109,6 +112,11 @@ public:
     // Whether a tap selects rows at all.
     void setAllowsSelection(bool on) { allowsSelection = on; }
 
+    enum class SeparatorStyle { None, SingleLine };
+    // Rows are parted by thin lines unless the style is None.
+    void setSeparatorStyle(SeparatorStyle style);
+    void setSeparatorColor(const QColor& colour);
+
 signals:
     // A tap chose the row (after the cell took its selected look).
     void didSelectRow(const IndexPath& index);
@@ -136,5 +144,7 @@ private:
     QHash<QString, QList<TableViewCell*>> reusable;
     IndexPath selected{-1, -1};
     bool allowsSelection = true;
+    SeparatorStyle separatorStyle = SeparatorStyle::SingleLine;
+    QColor separatorColour{224, 224, 224};
     bool laying = false;
 };

@@ -149,6 +149,7 @@ CustomTableView::CustomTableView(const QJsonArray& data, const QJsonObject& trDi
     _rightTableView = new TableView;
     for (TableView* table : {_leftTableView, _rightTableView}) {
         table->setRowHeight(kRowHeight);
+        table->setSeparatorStyle(TableView::SeparatorStyle::None);
         table->setDataSource(this);
     }
     _leftScrollView->addContentSubview(_leftTableView, QRectF(0, 0, leftWidth, h));
@@ -189,6 +190,9 @@ void CustomTableView::setShowColorRow(const QStringList& rows) {
     for (const QString& row : rows) {
         showColorRow.append(int(leadingInteger(row).value_or(0)));
     }
+    // Rows already in view were built without the marks.
+    _leftTableView->reloadData();
+    _rightTableView->reloadData();
 }
 
 void CustomTableView::setReceiver(Receiver& slot, CustomTableViewDelegate* receiver) {
@@ -230,7 +234,9 @@ QWidget* CustomTableView::viewWithRightContent(int row) {
 
 QWidget* CustomTableView::rowView(int row, bool left) {
     const QStringList& keys = left ? _leftDataKeys : _rightDataKeys;
-    const QJsonObject record = _dataArray.at(row).toObject();
+    // A row outside the reply shows empty cells.
+    const QJsonObject record =
+        row >= 0 && row < _dataArray.size() ? _dataArray.at(row).toObject() : QJsonObject();
     const QColor band = row == 0 ? kHeaderBand : (row % 2 == 0 ? kEvenBand : kOddBand);
     auto* view = new QWidget;
     double x = 0;

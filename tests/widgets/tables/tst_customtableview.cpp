@@ -151,6 +151,8 @@ private slots:
         std::unique_ptr<QWidget> figures(view.viewWithRightContent(2));
         QCOMPARE(labelTexts(figures.get()), QStringList({"1237", "1181", "4.3%"}));
         QCOMPARE(figures->width(), 300);
+        std::unique_ptr<QWidget> beyond(view.viewWithRightContent(99));
+        QCOMPARE(labelTexts(beyond.get()), QStringList({"", "", ""}));
     }
 
     void build_widthSmallOrEmptyShowsNothing() {
@@ -168,10 +170,12 @@ private slots:
         CustomTableView view(statisticsRows(4), kWidths, QSizeF(500, 200), 1, {"sumFlagId", "areaName"},
                              {"m1", "m2", "rate"});
         view.setShowColorRow({"2"});
-        std::unique_ptr<QWidget> marked(view.viewWithRightContent(2));
-        std::unique_ptr<QWidget> plain(view.viewWithRightContent(1));
-        QCOMPARE(marked->grab().toImage().pixelColor(5, 3), QColor(102, 153, 204));
-        QVERIFY(plain->grab().toImage().pixelColor(5, 3) != QColor(102, 153, 204));
+        const QImage shown = view.grab().toImage();
+        for (int x : {5, 150, 250, 480}) { // both panes, every column
+            QCOMPARE(shown.pixelColor(x, 2 * 25 + 3), QColor(102, 153, 204));
+            QVERIFY(shown.pixelColor(x, 1 * 25 + 3) != QColor(102, 153, 204));
+            QVERIFY(shown.pixelColor(x, 3 * 25 + 3) != QColor(102, 153, 204));
+        }
     }
 
     void pick_sendsRowIndexToReceivers() {
@@ -206,6 +210,13 @@ private slots:
 
         tapRow(4, 300); // the figures pane picks nothing
         QCOMPARE(channel.picked.size(), 2);
+
+        // A receiver that has gone is not called any more.
+        auto* smartphone = new Receiver;
+        view.setDevelopingSmartphoneChildViewControllerdelegate(smartphone);
+        delete smartphone;
+        tapRow(5);
+        QCOMPARE(channel.picked, QList<int>({2, 3, 5}));
     }
 
     void scrolling_keepsPanesLevel() {
@@ -215,6 +226,31 @@ private slots:
         QCOMPARE(view.leftTableView()->contentOffset(), QPointF(0, 50));
         view.leftTableView()->setContentOffset(QPointF(0, 75));
         QCOMPARE(view.rightTableView()->contentOffset(), QPointF(0, 75));
+    }
+
+    void dragOnFigures_pansSidewaysOrDown() {
+        // 400 wide: the frozen pane takes 200, the figures (300 wide) scroll in the other 200.
+        CustomTableView view(statisticsRows(20), kWidths, QSizeF(400, 200), 1, {"sumFlagId", "areaName"},
+                             {"m1", "m2", "rate"});
+        QCOMPARE(view.rightScrollView()->contentSize(), QSizeF(300, 200));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto drag = [&view](QPoint at, QPoint step) {
+            QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, at);
+            for (int i = 0; i < 12; ++i) {
+                at += step;
+                QTest::mouseMove(view.windowHandle(), at, 16);
+            }
+            QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, {}, at, 16);
+        };
+        drag(QPoint(380, 100), QPoint(-10, 1)); // mostly sideways: only the pane moves
+        QTRY_VERIFY(view.rightScrollView()->contentOffset().x() > 50);
+        QCOMPARE(view.rightTableView()->contentOffset(), QPointF(0, 0));
+
+        drag(QPoint(300, 180), QPoint(1, -10)); // mostly up: the rows move, the names follow
+        QTRY_VERIFY(view.rightTableView()->contentOffset().y() > 40);
+        QCOMPARE(view.leftTableView()->contentOffset(), view.rightTableView()->contentOffset());
+        QCOMPARE(view.leftScrollView()->contentOffset(), QPointF(0, 0));
     }
 };
 

@@ -88,6 +88,8 @@ private slots:
         QCOMPARE(f.table.headerView()->stateLabel()->text(),
                  header == 1 ? QStringLiteral("释放刷新") : QStringLiteral("下拉刷新"));
         QCOMPARE(f.table.headerView()->isArrowVisible(), true);
+        QTRY_COMPARE(f.table.headerView()->arrowAngle(), header == 1 ? 180.0 : 0.0);
+        QTRY_COMPARE(f.table.footerView()->arrowAngle(), footer == 1 ? 180.0 : 0.0);
         if (footer == 1) {
             QCOMPARE(f.table.footerView()->stateLabel()->text(), QStringLiteral("释放加载更多"));
         }
@@ -185,6 +187,18 @@ private slots:
         QCOMPARE(shown->text(), QStringLiteral("没有新数据"));
     }
 
+    void finishing_messageShowsEvenWhenNextPullComesQuickly() {
+        Fixture f;
+        f.pull(-80);
+        f.release();
+        f.table.tableViewDidFinishedLoadingWithMessage(QStringLiteral("没有新数据.."));
+        f.pull(-90); // pulled again before the list has settled
+        f.release();
+        QCOMPARE(f.screen.refreshes, 2);
+        QVERIFY(MessageStrip::current(&f.table));
+        QCOMPARE(MessageStrip::current(&f.table)->text(), QStringLiteral("没有新数据.."));
+    }
+
     void finishing_whenNothingLoads_isIgnored() {
         Fixture f;
         f.table.tableViewDidFinishedLoadingWithMessage(QStringLiteral("没有数据加载.."));
@@ -248,19 +262,30 @@ private slots:
         QCOMPARE(f.table.contentFrame(f.table.headerView()), QRectF(0, -kTableHeight, 320, kTableHeight));
     }
 
+    void pageLoad_movesListOnceOnly_data() {
+        QTest::addColumn<bool>("autoScroll");
+        QTest::addColumn<double>("step");
+        QTest::newRow("44 points") << false << 44.0;
+        QTest::newRow("a screen down") << true << double(kTableHeight);
+    }
+
     void pageLoad_movesListOnceOnly() {
+        QFETCH(bool, autoScroll);
+        QFETCH(double, step);
         Fixture f;
+        f.table.setAutoScrollToNextPage(autoScroll);
         f.pull(f.footerPull(70));
         f.release();
         const double before = f.table.contentOffset().y();
         f.table.tableViewDidFinishedLoading();
         f.screen.rows = 40;
         f.table.reloadData();
-        QCOMPARE(f.table.contentOffset().y(), before + 44);
+        QTRY_COMPARE(f.table.contentOffset().y(), before + step);
         // Later size changes leave the list where it is.
         f.screen.rows = 41;
         f.table.reloadData();
-        QCOMPARE(f.table.contentOffset().y(), before + 44);
+        QTest::qWait(20);
+        QCOMPARE(f.table.contentOffset().y(), before + step);
         QCOMPARE(f.table.contentFrame(f.table.footerView()).top(), 41.0 * kRowHeight);
     }
 

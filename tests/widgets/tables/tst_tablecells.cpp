@@ -1,0 +1,174 @@
+#include "platform/TableView.h"
+#include "platform/ViewTags.h"
+#include "widgets/tables/CustExpFourListCell.h"
+#include "widgets/tables/CustExpListCell.h"
+#include "widgets/tables/CustExpTwoListCell.h"
+#include "widgets/tables/CustLabelsCell.h"
+#include "widgets/tables/CustView.h"
+#include "widgets/tables/ListBaseCell.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kLongName =
+    QStringLiteral("南京市玄武区中山东路三百零八号江苏省电信实业集团综合楼十七层客户服务部");
+
+// A table of one row showing whatever cell it is given.
+class OneRow : public TableViewDataSource {
+public:
+    TableViewCell* cell = nullptr;
+    int numberOfRows(TableView*, int) override { return 1; }
+    double heightForRow(TableView*, const IndexPath&) override { return 64; }
+    TableViewCell* cellForRow(TableView*, const IndexPath&) override { return cell; }
+};
+
+std::unique_ptr<TwoRecordCell> makeTwoRecordCell(const QString& kind) {
+    if (kind == "CustExpListCell") {
+        return std::make_unique<CustExpListCell>(QStringLiteral("CustExpListCell "));
+    }
+    if (kind == "CustExpTwoListCell") {
+        return std::make_unique<CustExpTwoListCell>(QStringLiteral("CustExpTwoListCell "));
+    }
+    return std::make_unique<CustExpFourListCell>(QStringLiteral("CustExpFourListCell "));
+}
+
+// Fills row r the way the section lists do: record 2r on the left, 2r + 1 on the right.
+void fillRow(TwoRecordCell* cell, const QStringList& records, int row) {
+    for (TwoRecordCell::Side side : {TwoRecordCell::Left, TwoRecordCell::Right}) {
+        const int record = 2 * row + side;
+        if (record >= records.size()) {
+            cell->clearHalf(side);
+            continue;
+        }
+        for (QLabel* value : cell->values(side)) {
+            value->setText(records[record]);
+        }
+        cell->showRecord(side, record);
+    }
+}
+
+} // namespace
+
+class TableCellsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void longNames_wrap_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("ListBaseCell") << "ListBaseCell";
+        QTest::newRow("CustLabelsCell") << "CustLabelsCell";
+    }
+
+    void longNames_wrap() {
+        QFETCH(QString, kind);
+        OneRow source;
+        QLabel* name = nullptr;
+        if (kind == "ListBaseCell") {
+            auto* cell = new ListBaseCell(QStringLiteral("ListBaseCell "));
+            name = cell->nameLabel;
+            source.cell = cell;
+        } else {
+            auto* cell = new CustLabelsCell;
+            name = cell->nameLabel;
+            source.cell = cell;
+        }
+        name->setText(kLongName);
+        TableView table;
+        table.resize(330, 300);
+        table.setDataSource(&source);
+        table.reloadData();
+        QCOMPARE(table.cellForRow({0, 0}), source.cell);
+        QVERIFY(name->wordWrap());
+        const int oneLine = name->fontMetrics().height();
+        QVERIFY(name->heightForWidth(name->width()) > oneLine);
+    }
+
+    void custView_wrapsFromTheStart() {
+        CustView view;
+        view.resize(330, 64);
+        view.nameLabel->setText(kLongName);
+        QVERIFY(view.nameLabel->wordWrap());
+        QVERIFY(view.nameLabel->heightForWidth(view.nameLabel->width()) >
+                view.nameLabel->fontMetrics().height());
+        QVERIFY(CustView::shouldAutorotateToInterfaceOrientation(Qt::PortraitOrientation));
+        QVERIFY(!CustView::shouldAutorotateToInterfaceOrientation(Qt::LandscapeOrientation));
+    }
+
+    void twoRecordRows_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right"); // -1: the right half is empty
+        for (const char* kind : {"CustExpListCell", "CustExpTwoListCell", "CustExpFourListCell"}) {
+            QTest::addRow("%s one record", kind) << kind << 1 << 0 << 0 << -1;
+            QTest::addRow("%s two records", kind) << kind << 2 << 0 << 0 << 1;
+            QTest::addRow("%s odd count, last row", kind) << kind << 5 << 2 << 4 << -1;
+            QTest::addRow("%s even count, last row", kind) << kind << 6 << 2 << 4 << 5;
+        }
+    }
+
+    void twoRecordRows() {
+        QFETCH(QString, kind);
+        QFETCH(int, records);
+        QFETCH(int, row);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QStringList names;
+        for (int i = 0; i < records; ++i) {
+            names.append(QStringLiteral("鼓楼区网格%1").arg(i + 1));
+        }
+        std::unique_ptr<TwoRecordCell> cell = makeTwoRecordCell(kind);
+        cell->resize(660, 84);
+        // The cell comes from the reuse pool after showing a full row.
+        fillRow(cell.get(), {"甲", "乙"}, 0);
+        fillRow(cell.get(), names, row);
+
+        QSignalSpy touched(cell.get(), &TwoRecordCell::recordTouched);
+        QCOMPARE(cell->recordIndex(TwoRecordCell::Left), left);
+        QCOMPARE(cell->values(TwoRecordCell::Left).first()->text(), names[left]);
+        QVERIFY(!cell->image(TwoRecordCell::Left)->isHidden());
+        cell->button(TwoRecordCell::Left)->click();
+        QCOMPARE(viewTag(cell->button(TwoRecordCell::Left)), left);
+
+        QCOMPARE(cell->recordIndex(TwoRecordCell::Right), right);
+        QCOMPARE(cell->image(TwoRecordCell::Right)->isHidden(), right < 0);
+        QCOMPARE(cell->button(TwoRecordCell::Right)->isEnabled(), right >= 0);
+        for (QLabel* value : cell->values(TwoRecordCell::Right)) {
+            QCOMPARE(value->text(), right < 0 ? QString() : names[right]);
+        }
+        cell->button(TwoRecordCell::Right)->click();
+        QList<int> expected{left};
+        if (right >= 0) {
+            expected.append(right);
+        }
+        QCOMPARE(touched.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(touched.at(i).at(0).toInt(), expected[i]);
+        }
+    }
+
+    void twoRecordOutlets_belongToTheirHalves() {
+        CustExpFourListCell four;
+        QCOMPARE(four.values(TwoRecordCell::Left), QList<QLabel*>({four.oneFirstValue, four.oneSecondValue,
+                                                                   four.oneThirdValue, four.oneFourValue}));
+        QCOMPARE(four.values(TwoRecordCell::Right), QList<QLabel*>({four.twoFirstValue, four.twoSecondValue,
+                                                                    four.twoThirdValue, four.twoFourValue}));
+        QCOMPARE(four.oneB, four.button(TwoRecordCell::Left));
+        QCOMPARE(four.twoImage, four.image(TwoRecordCell::Right));
+        // The identifier asked for may differ from the layout's own name (a trailing blank).
+        QCOMPARE(four.reuseIdentifier(), QStringLiteral("CustExpFourListCell"));
+        QCOMPARE(CustExpListCell(QStringLiteral("CustExpListCell ")).reuseIdentifier(),
+                 QStringLiteral("CustExpListCell "));
+    }
+};
+
+QTEST_MAIN(TableCellsTest)
+#include "tst_tablecells.moc"

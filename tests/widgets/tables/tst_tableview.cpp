@@ -1,0 +1,134 @@
+#include "platform/TableView.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// Two sections with 30-point headers; rows alternate 40 and 60 points.
+class Source : public TableViewDataSource {
+public:
+    QList<int> rows{3, 50};
+    int made = 0;
+    int numberOfSections(TableView*) override { return int(rows.size()); }
+    int numberOfRows(TableView*, int section) override { return rows[section]; }
+    double heightForRow(TableView*, const IndexPath& index) override { return index.row % 2 ? 60 : 40; }
+    double heightForHeader(TableView*, int) override { return 30; }
+    QWidget* viewForHeader(TableView*, int section) override {
+        return new QLabel(QStringLiteral("第%1组").arg(section + 1));
+    }
+    TableViewCell* cellForRow(TableView* table, const IndexPath& index) override {
+        TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("row"));
+        if (!cell) {
+            cell = new TableViewCell(QStringLiteral("row"));
+            new QLabel(cell->contentView());
+            ++made;
+        }
+        cell->contentView()->findChild<QLabel*>()->setText(
+            QStringLiteral("%1-%2").arg(index.section).arg(index.row));
+        return cell;
+    }
+};
+
+QString cellText(TableViewCell* cell) {
+    return cell ? cell->contentView()->findChild<QLabel*>()->text() : QString();
+}
+
+} // namespace
+
+class TableViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sections_placeHeadersAndRows() {
+        Source source;
+        TableView table;
+        table.resize(300, 400);
+        QSignalSpy sized(&table, &ScrollView::contentSizeChanged);
+        table.setDataSource(&source);
+        table.reloadData();
+        // 30 + (40 + 60 + 40) + 30 + 25 * (40 + 60)
+        QCOMPARE(table.contentSize(), QSizeF(300, 30 + 140 + 30 + 2500));
+        QCOMPARE(sized.size(), 1);
+        table.reloadData();
+        QCOMPARE(sized.size(), 1); // the same size is no change
+
+        QCOMPARE(table.rectForRow({1, 0}), QRectF(0, 200, 300, 40));
+        QCOMPARE(table.indexPathForPoint(QPointF(10, 150)), IndexPath({0, 2}));
+        QCOMPARE(table.indexPathForPoint(QPointF(10, 200)), IndexPath({1, 0}));
+        QCOMPARE(table.indexPathForPoint(QPointF(10, 185)), IndexPath({-1, -1})); // a header
+        QVERIFY(table.rectForRow({1, 50}).isEmpty());
+        QCOMPARE(cellText(table.cellForRow({0, 1})), QStringLiteral("0-1"));
+        QCOMPARE(table.cellForRow({0, 1})->geometry(), QRect(0, 70, 300, 60));
+    }
+
+    void scrolling_reusesCells() {
+        Source source;
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        const int firstScreen = source.made;
+        QSignalSpy scrolled(&table, &ScrollView::didScroll);
+        for (int y = 0; y <= 2000; y += 37) {
+            table.setContentOffset(QPointF(0, y));
+        }
+        QVERIFY(scrolled.size() > 50);
+        QVERIFY2(source.made <= firstScreen + 2, qPrintable(QString::number(source.made)));
+        const QList<IndexPath> visible = table.indexPathsForVisibleRows();
+        QVERIFY(!visible.isEmpty());
+        for (const IndexPath& index : visible) {
+            QVERIFY(table.rectForRow(index).intersects(table.visibleContentRect()));
+            QCOMPARE(cellText(table.cellForRow(index)),
+                     QStringLiteral("%1-%2").arg(index.section).arg(index.row));
+        }
+    }
+
+    void tap_selectsRow_dragDoesNot() {
+        Source source;
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QSignalSpy picked(&table, &TableView::didSelectRow);
+
+        QTest::mouseClick(table.windowHandle(), Qt::LeftButton, {}, QPoint(100, 215));
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked.at(0).at(0).value<IndexPath>(), IndexPath({1, 0}));
+        QVERIFY(table.cellForRow({1, 0})->isSelected());
+
+        QPoint at(100, 300);
+        QTest::mousePress(table.windowHandle(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < 10; ++i) {
+            at.ry() -= 15;
+            QTest::mouseMove(table.windowHandle(), at, 16);
+        }
+        QTest::mouseRelease(table.windowHandle(), Qt::LeftButton, {}, at, 16);
+        QCOMPARE(picked.size(), 1);
+        QTRY_VERIFY(table.contentOffset().y() > 30);
+    }
+
+    void wheel_scrollsWithinContent() {
+        Source source;
+        source.rows = {1, 10};
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120 * 30), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&table, &down);
+        QCOMPARE(table.contentOffset().y(), table.contentSize().height() - 400);
+        QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&table, &up);
+        QCOMPARE(table.contentOffset().y(), table.contentSize().height() - 400 - 40);
+    }
+};
+
+QTEST_MAIN(TableViewTest)
+#include "tst_tableview.moc"
