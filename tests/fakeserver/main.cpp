@@ -3,6 +3,7 @@
 #include "FakeServer.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
 
@@ -50,8 +51,11 @@ int main(int argc, char* argv[]) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const auto requests = server.requests();
         for (; printed < requests.size(); ++printed) {
-            std::printf("%s %s\n", qPrintable(requests.at(printed).method),
-                        requests.at(printed).target.constData());
+            // The login request carries a password; the log shows it masked.
+            static const QRegularExpression password(QStringLiteral("([?&]pwd=)[^&]*"));
+            const QString target =
+                QString::fromUtf8(requests.at(printed).target).replace(password, QStringLiteral("\\1***"));
+            std::printf("%s %s\n", qPrintable(requests.at(printed).method), qPrintable(target));
         }
         std::fflush(stdout);
     });
