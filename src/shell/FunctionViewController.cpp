@@ -13,6 +13,7 @@
 #include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
+#include "platform/WebView.h"
 #include "sales/ContractWarningViewController.h"
 #include "sales/OpportunitiesToFollowUpViewController.h"
 #include "sales/SalesPlanViewController.h"
@@ -28,7 +29,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QWebEngineView>
 
 namespace {
 
@@ -436,18 +436,18 @@ QueryResultViewController* FunctionViewController::queryView() const {
     return queryList;
 }
 
-QWebEngineView* FunctionViewController::web() const {
+WebView* FunctionViewController::web() const {
     return webPage;
 }
 
 void FunctionViewController::openPromotionPage() {
     isFirstLoad = true;
     removeView(webPage);
-    webPage = new QWebEngineView(this);
+    webPage = new WebView(this);
     webPage->setGeometry(0, 0, width(), kMenuHeight);
     webPage->setZoomFactor(1.0);
-    connect(webPage, &QWebEngineView::loadStarted, this, &FunctionViewController::webViewDidStartLoad);
-    connect(webPage, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    connect(webPage, &WebView::loadStarted, this, &FunctionViewController::webViewDidStartLoad);
+    connect(webPage, &WebView::loadFinished, this, [this](bool ok) {
         if (ok) {
             webViewDidFinishLoad();
         } else {

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class QWebEngineView;
+class WebView;
 class QueryResultViewController;
 
 // The function menu: a column of eight collapsible sections whose entries open
@@ -26,7 +26,7 @@ public:
     ~FunctionViewController() override;
 
     // Read by the shell.
-    QWebEngineView* web() const;
+    WebView* web() const;
     QueryResultViewController* queryView() const;
     const QStringList& titleTag() const { return sectionKeys; }
     const QList<QStringList>& choiceTag() const { return entryKeys; }
@@ -113,7 +113,7 @@ private:
     QWidget* columnView = nullptr;
     QWidget* smile = nullptr;
     QPointer<QWidget> overlay;
-    QPointer<QWebEngineView> webPage;
+    QPointer<WebView> webPage;
     QPointer<QWidget> backView;
     bool isFirstLoad = false;
     int openSection = 0;

@@ -2,11 +2,11 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
+#include "platform/WebView.h"
 #include "shell/FunctionViewController.h"
 
 #include <QPushButton>
 #include <QTest>
-#include <QWebEngineView>
 
 // The business-acceptance section shows the operator's promotion page, covered
 // only during its first load; a page that cannot load leaves nothing blocking.
@@ -22,8 +22,9 @@ private slots:
         FunctionViewController menu;
         menu.show();
         menu.headViewArray().at(5)->backBtn()->click();
-        QWebEngineView* page = menu.web();
+        WebView* page = menu.web();
         QVERIFY(page);
+        QVERIFY(page->hasEngine());
         QCOMPARE(page->geometry(), QRect(0, 0, 954, 698));
         QVERIFY(menu.viewBack());
         QTRY_VERIFY(menu.webCover());

@@ -1,0 +1,119 @@
+#include "platform/WebView.h"
+
+#include "platform/WebViewBackend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLibrary>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcWebView, "quendra.webview")
+
+namespace {
+
+constexpr char kModuleName[] = "quendra_webengine";
+
+// The module is looked for where the build put it, then beside the program;
+// QUENDRA_WEBENGINE_MODULE names another file.
+CreateWebViewBackend resolveFactory() {
+    static CreateWebViewBackend factory = [] {
+        QStringList candidates;
+        const QString configured = qEnvironmentVariable("QUENDRA_WEBENGINE_MODULE");
+        if (!configured.isEmpty()) {
+            candidates << configured;
+        }
+#ifdef QUENDRA_WEBENGINE_MODULE_PATH
+        candidates << QStringLiteral(QUENDRA_WEBENGINE_MODULE_PATH);
+#endif
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuleName));
+        for (const QString& candidate : candidates) {
+            QLibrary library(candidate);
+            if (auto create =
+                    reinterpret_cast<CreateWebViewBackend>(library.resolve(kCreateWebViewBackendSymbol))) {
+                // Stays loaded for the rest of the run: its views may live as long.
+                return create;
+            }
+            qCWarning(lcWebView) << "web engine module not loaded:" << library.errorString();
+        }
+        return static_cast<CreateWebViewBackend>(nullptr);
+    }();
+    return factory;
+}
+
+// The engine shares the application's OpenGL context, which has to be asked for
+// before the application object exists; a program that can show web pages links
+// this file, so its start-up asks for it.
+void shareOpenGLContexts() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+Q_CONSTRUCTOR_FUNCTION(shareOpenGLContexts)
+
+} // namespace
+
+WebView::WebView(QWidget* parent) : QWidget(parent) {
+    if (CreateWebViewBackend create = resolveFactory()) {
+        QPointer<WebView> self(this);
+        WebViewCallbacks callbacks;
+        callbacks.started = [self] {
+            if (self) {
+                emit self->loadStarted();
+            }
+        };
+        callbacks.finished = [self](bool ok) {
+            if (self) {
+                emit self->loadFinished(ok);
+            }
+        };
+        callbacks.titleChanged = [self](const QString& title) {
+            if (self) {
+                emit self->titleChanged(title);
+            }
+        };
+        backend.reset(create(this, callbacks));
+    }
+    if (!backend) {
+        auto* notice = new QLabel(QStringLiteral("无法显示网页"), this);
+        notice->setObjectName(QStringLiteral("webViewUnavailable"));
+        notice->setAlignment(Qt::AlignCenter);
+    }
+}
+
+WebView::~WebView() = default;
+
+void WebView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QWidget* content = backend ? backend->view() : findChild<QLabel*>(QStringLiteral("webViewUnavailable"));
+    if (content) {
+        content->setGeometry(rect());
+    }
+}
+
+void WebView::load(const QUrl& url) {
+    requested = url;
+    if (backend) {
+        backend->load(url);
+        return;
+    }
+    // Without an engine the load fails, reported from the event loop like a real one.
+    QTimer::singleShot(0, this, [this] {
+        emit loadStarted();
+        emit loadFinished(false);
+    });
+}
+
+QString WebView::title() const {
+    return backend ? backend->title() : QString();
+}
+
+QUrl WebView::url() const {
+    return backend ? backend->url() : requested;
+}
+
+void WebView::setZoomFactor(qreal factor) {
+    if (backend) {
+        backend->setZoomFactor(factor);
+    }
+}

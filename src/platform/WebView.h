@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class WebViewBackend;
+
+// A web page. The web engine is by far the largest library the application
+// uses, so it lives in a module of its own that is loaded the first time a page
+// is made, not when the application starts. Where the module cannot be loaded,
+// the view says so and reports a failed load.
+class WebView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
+
+    void load(const QUrl& url);
+    QString title() const;
+    QUrl url() const;
+    void setZoomFactor(qreal factor);
+
+    // False when the web engine module could not be loaded.
+    bool hasEngine() const { return backend != nullptr; }
+
+signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+    void titleChanged(const QString& title);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<WebViewBackend> backend;
+    QUrl requested;
+};

@@ -1,0 +1,47 @@
+// The web engine module: QWebEngineView behind the small interface WebView loads.
+#include "platform/WebViewBackend.h"
+
+#include <QWebEngineView>
+
+namespace {
+
+class WebEngineBackend final : public WebViewBackend {
+public:
+    WebEngineBackend(QWidget* parent, const WebViewCallbacks& callbacks)
+        : engineView(new QWebEngineView(parent)) {
+        engineView->setGeometry(parent->rect());
+        QObject::connect(engineView, &QWebEngineView::loadStarted, engineView, [callbacks] {
+            if (callbacks.started) {
+                callbacks.started();
+            }
+        });
+        QObject::connect(engineView, &QWebEngineView::loadFinished, engineView, [callbacks](bool ok) {
+            if (callbacks.finished) {
+                callbacks.finished(ok);
+            }
+        });
+        QObject::connect(engineView, &QWebEngineView::titleChanged, engineView,
+                         [callbacks](const QString& title) {
+                             if (callbacks.titleChanged) {
+                                 callbacks.titleChanged(title);
+                             }
+                         });
+    }
+
+    // The view is a child of the WebView and goes with it.
+    QWidget* view() override { return engineView; }
+    void load(const QUrl& url) override { engineView->load(url); }
+    QString title() const override { return engineView->title(); }
+    QUrl url() const override { return engineView->url(); }
+    void setZoomFactor(qreal factor) override { engineView->setZoomFactor(factor); }
+
+private:
+    QWebEngineView* engineView;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT WebViewBackend* quendra_createWebViewBackend(QWidget* parent,
+                                                                      const WebViewCallbacks& callbacks) {
+    return new WebEngineBackend(parent, callbacks);
+}
