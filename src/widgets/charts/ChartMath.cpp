@@ -48,6 +48,18 @@ int optionInt(const QString& text) {
     return intValue(text);
 }
 
+QString objectText(const QVariant& value) {
+    QVariant v = value;
+    if (v.metaType() == QMetaType::fromType<QJsonValue>()) {
+        // A JSON number would convert to an empty text; its plain variant reads as the number.
+        v = v.value<QJsonValue>().toVariant();
+    }
+    if (!v.isValid() || v.isNull()) {
+        return {};
+    }
+    return v.toString();
+}
+
 ValueRange valueRange(const ChartGroups& groups) {
     ValueRange range;
     widen(range, groups);

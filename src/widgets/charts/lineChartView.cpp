@@ -96,8 +96,7 @@ void lineChartView::drawColumn(QPainter& painter, const QRectF& rect) {
             segments.append(point);
 
             // A missing text reads "(null)" and is left out.
-            const QVariant text = j < texts.size() ? texts.at(j) : QVariant();
-            QString shown = text.isValid() && !text.isNull() ? text.toString() : QString();
+            QString shown = ChartMath::objectText(texts.value(j));
             if (shown == QLatin1String("(null)")) {
                 shown.clear();
             }
