@@ -199,6 +199,17 @@ private slots:
         QCOMPARE(rgbAt(narrow, 360, 300), white());
     }
 
+    // A highlight index that no category has ("-1") leaves the legend squares in their colours.
+    void histogramPoint_legendKeepsSeriesColours() {
+        Histogram_Point chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{10, 20}, {5, 8}}));
+        chart.setNeedChangeColorIndex("-1");
+        const QImage image = renderOnWhite(chart);
+        // Two entries over 490 points: squares at x 55 and 300, 26 above the bottom.
+        QCOMPARE(rgbAt(image, 60, 379), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, 305, 379), rgbOf(kSeries1));
+    }
+
     // Each chart draws the data it holds now: a second data set is scaled on its own, and
     // repainting gives the same picture.
     void charts_redrawFromCurrentDataOnly_data() {
