@@ -151,6 +151,14 @@ private slots:
         QCOMPARE(rgbAt(image, 465, 200), white());           // sum 0 draws nothing
     }
 
+    void heapChart_negativeSegmentDeepensTheMargin() {
+        HeapHistogramChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{10, -3}, {5, 5}})); // every sum is positive
+        const QImage image = renderOnWhite(chart);
+        QCOMPARE(rgbAt(image, 300, 321), rgbOf(Qt::black)); // floor at 400 - 80
+        QCOMPARE(rgbAt(image, 300, 341), white());
+    }
+
     // 600 x 400 with averages up to 23: top 25, floor at 350, 12 points a unit; columns 30 wide
     // (the marker offset keeps the former width 36), category centres 160, 270, 380, 490.
     void histogramPoint_columnsMarkersLegend() {
