@@ -8,6 +8,7 @@
 #include "widgets/charts/TransverseChartView.h"
 #include "widgets/charts/lineChartView.h"
 
+#include <QJsonValue>
 #include <QTest>
 
 namespace {
@@ -105,6 +106,21 @@ private slots:
         QCOMPARE(rgbAt(image, 130, 150), white());
         QVERIFY(isNear(rgbAt(image, 300, 152), Qt::blue)); // series 1 runs level at y 152.8
         QCOMPARE(rgbAt(image, 50, 100), rgbOf(Qt::black));
+    }
+
+    // Point texts: a "null" figure or no text at all writes nothing; a JSON number writes itself.
+    void lineChart_pointTexts() {
+        auto render = [](const QVariantList& texts) {
+            lineChartView chart(QRect(0, 0, 400, 300));
+            chart.setGroupData(groups({{3, 4}}));
+            chart.setDataArray(groups({texts}));
+            chart.setColor1(Qt::red);
+            chart.setPx(400);
+            return renderOnWhite(chart);
+        };
+        const QImage none = render({});
+        QCOMPARE(render({"null", "(null)"}), none);
+        QVERIFY(render({QVariant::fromValue(QJsonValue(3))}) != none);
     }
 
     void singleChart_greenColumnsSideBySide() {
