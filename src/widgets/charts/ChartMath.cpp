@@ -297,6 +297,11 @@ QList<double> stackHeights(const QVariantList& stack, double plotHeight) {
 namespace Gauge {
 
 double clampValue(double value) {
+    // A rate worked out as 0 / 0 reads as the bottom of the range; left as it is it would stick the
+    // needle, as every later turn is counted from the value shown.
+    if (std::isnan(value)) {
+        return kMinNum;
+    }
     return std::clamp(value, kMinNum, kMaxNum);
 }
 
