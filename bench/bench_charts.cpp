@@ -10,6 +10,7 @@
 #include "widgets/charts/PieChartViewController.h"
 #include "widgets/charts/SingleNTChartView.h"
 #include "widgets/charts/TransverseChartView.h"
+#include "widgets/charts/imageViewController.h"
 #include "widgets/charts/lineChartView.h"
 
 #include <QApplication>
@@ -142,6 +143,12 @@ QList<Case> cases() {
                      gauge->setGaugeValue(87, false);
                      return gauge;
                  }});
+    list.append({"Gauge 100 x 100 (manager home)", [] {
+                     auto gauge = std::make_unique<Gauge>(QRect(0, 0, 100, 100));
+                     gauge->setLabelText("87%");
+                     gauge->setGaugeValue(87, false);
+                     return gauge;
+                 }});
     list.append({"PieChartViewController 12 slices", [] {
                      auto screen = std::make_unique<PieChartViewController>();
                      screen->setGeometry(kScreen);
@@ -164,6 +171,12 @@ QList<Case> cases() {
                      chart->setYAxisLabel(
                          {"0万元", "60000万元", "120000万元", "180000万元", "240000万元", "300000万元", ""});
                      return chart;
+                 }});
+    list.append({"imageViewController demo page", [] {
+                     auto page = std::make_unique<imageViewController>();
+                     // Shown, as the sample chart is made when its area appears.
+                     page->show();
+                     return page;
                  }});
     return list;
 }

@@ -48,6 +48,18 @@ int optionInt(const QString& text) {
     return intValue(text);
 }
 
+QString objectText(const QVariant& value) {
+    QVariant v = value;
+    if (v.metaType() == QMetaType::fromType<QJsonValue>()) {
+        // A JSON number would convert to an empty text; its plain variant reads as the number.
+        v = v.value<QJsonValue>().toVariant();
+    }
+    if (!v.isValid() || v.isNull()) {
+        return {};
+    }
+    return v.toString();
+}
+
 ValueRange valueRange(const ChartGroups& groups) {
     ValueRange range;
     widen(range, groups);
@@ -285,6 +297,11 @@ QList<double> stackHeights(const QVariantList& stack, double plotHeight) {
 namespace Gauge {
 
 double clampValue(double value) {
+    // A rate worked out as 0 / 0 reads as the bottom of the range; left as it is it would stick the
+    // needle, as every later turn is counted from the value shown.
+    if (std::isnan(value)) {
+        return kMinNum;
+    }
     return std::clamp(value, kMinNum, kMaxNum);
 }
 

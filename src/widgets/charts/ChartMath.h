@@ -23,6 +23,9 @@ double floatValue(const QVariant& value);
 int intValue(const QVariant& value);
 // Integer value of an option text such as "2"; empty or non-numeric gives 0.
 int optionInt(const QString& text);
+// A value written as text the way it came in: a text as it stands, a number in its shortest form
+// (94.1, 480), whether handed in plainly or as a reply's JSON value; nothing gives "".
+QString objectText(const QVariant& value);
 
 // Largest and smallest value of all series, both starting at 0 so that the scale holds 0.
 struct ValueRange {

@@ -33,7 +33,9 @@ void HeapHistogramChartView::calcScales(const QRectF& rect) {
     const ChartMath::Scale scale = ChartMath::stackedScale(range, m_chartYType);
     maxScaleValue = scale.maxScaleValue;
     minScaleValue = scale.minScaleValue;
-    isLessZero = range.isLessZero();
+    // The scale follows the stacks' sums, but a single negative segment already makes the chart
+    // one with negative values (the deeper bottom margin).
+    isLessZero = ChartMath::valueRange(m_groupData).isLessZero();
     const int n = ChartMath::firstFilledCount(m_groupData);
     columnWidth = n > 0 ? 0.8 * (rect.width() - 60) / (3.0 * n) : kMaxColumn;
     MARGIN_BOTTOM = isLessZero ? 80 : 60;

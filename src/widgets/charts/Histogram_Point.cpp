@@ -76,7 +76,8 @@ void Histogram_Point::drawLegend(QPainter& painter, const QRectF& rect) {
         QString text;
         painter.setPen(Qt::NoPen);
         if (e < seriesEntries) {
-            painter.fillRect(QRectF(x, h - 26, 10, 10), facesFor(e, -1).front);
+            // The legend square keeps the series' own colour whatever category is highlighted.
+            painter.fillRect(QRectF(x, h - 26, 10, 10), m_colorArray.value(e, Qt::black));
             text = m_groupTitle.value(e);
         } else {
             painter.setBrush(Qt::red);

@@ -4,6 +4,9 @@
 #include "widgets/charts/ViewController.h"
 
 namespace {
+// The page lies in the split view's detail, which shows its left 703 points: the chart area takes
+// the upper part (the screen-sized sample chart shows its title, scale and columns there) and the
+// gauge stands below it inside that width.
 const QRect kPage(0, 0, 1024, 704);
 const QRect kChartArea(0, 0, 1024, 450);
 const QRect kGaugeArea(387, 452, 250, 250);

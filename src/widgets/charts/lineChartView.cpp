@@ -95,10 +95,9 @@ void lineChartView::drawColumn(QPainter& painter, const QRectF& rect) {
             // Each segment runs from the previous point (the axis corner for the first one).
             segments.append(point);
 
-            // A missing text reads "(null)" and is left out.
-            const QVariant text = j < texts.size() ? texts.at(j) : QVariant();
-            QString shown = text.isValid() && !text.isNull() ? text.toString() : QString();
-            if (shown == QLatin1String("(null)")) {
+            // A missing text reads "(null)" and is left out, and so is a reply's "null" figure.
+            QString shown = ChartMath::objectText(texts.value(j));
+            if (shown == QLatin1String("(null)") || shown == QLatin1String("null")) {
                 shown.clear();
             }
             const double ty = k == 0 ? point.y() + 2 : point.y() - 20;

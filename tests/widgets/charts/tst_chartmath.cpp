@@ -1,5 +1,6 @@
 #include "widgets/charts/ChartMath.h"
 
+#include <QJsonValue>
 #include <QTest>
 
 using namespace ChartMath;
@@ -43,6 +44,24 @@ private slots:
         QFETCH(int, intValue);
         QCOMPARE(ChartMath::floatValue(value), floatValue);
         QCOMPARE(ChartMath::intValue(value), intValue);
+    }
+
+    // Point texts of the line chart: reply figures may come as JSON numbers as well as texts.
+    void objectText_writesValuesAsTheyCame_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("number") << QVariant(94.1) << "94.1";
+        QTest::newRow("text") << QVariant("12.50") << "12.50";
+        QTest::newRow("json number") << QVariant::fromValue(QJsonValue(480)) << "480";
+        QTest::newRow("json fraction") << QVariant::fromValue(QJsonValue(87.5)) << "87.5";
+        QTest::newRow("json text") << QVariant::fromValue(QJsonValue("3.2万")) << "3.2万";
+        QTest::newRow("json null") << QVariant::fromValue(QJsonValue()) << "";
+        QTest::newRow("missing") << QVariant() << "";
+    }
+    void objectText_writesValuesAsTheyCame() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(objectText(value), text);
     }
 
     void groupedScale_levels_data() {

@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 QVariantList triples(const QList<QVariantList>& rows) {
@@ -78,6 +80,7 @@ private slots:
         QTest::newRow("below range") << QList<double>{-5} << -83.0 << 0.0;
         QTest::newRow("above range") << QList<double>{150} << 83.0 << 120.0;
         QTest::newRow("above then 60") << QList<double>{150, 60} << 0.0 << 60.0;
+        QTest::newRow("not a number then 60") << QList<double>{std::nan(""), 60} << 0.0 << 60.0;
     }
     void gauge_valuesAreHeldInRange() {
         QFETCH(QList<double>, values);

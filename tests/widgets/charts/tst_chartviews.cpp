@@ -8,6 +8,7 @@
 #include "widgets/charts/TransverseChartView.h"
 #include "widgets/charts/lineChartView.h"
 
+#include <QJsonValue>
 #include <QTest>
 
 namespace {
@@ -107,6 +108,21 @@ private slots:
         QCOMPARE(rgbAt(image, 50, 100), rgbOf(Qt::black));
     }
 
+    // Point texts: a "null" figure or no text at all writes nothing; a JSON number writes itself.
+    void lineChart_pointTexts() {
+        auto render = [](const QVariantList& texts) {
+            lineChartView chart(QRect(0, 0, 400, 300));
+            chart.setGroupData(groups({{3, 4}}));
+            chart.setDataArray(groups({texts}));
+            chart.setColor1(Qt::red);
+            chart.setPx(400);
+            return renderOnWhite(chart);
+        };
+        const QImage none = render({});
+        QCOMPARE(render({"null", "(null)"}), none);
+        QVERIFY(render({QVariant::fromValue(QJsonValue(3))}) != none);
+    }
+
     void singleChart_greenColumnsSideBySide() {
         SingleNTChartView chart(QRect(0, 0, 490, 250));
         chart.setGroupData(groups({{4, 0}, {2, 4}}));
@@ -149,6 +165,14 @@ private slots:
         QCOMPARE(rgbAt(image, 330, 200), rgbOf(kSeries0));
         QCOMPARE(rgbAt(image, 330, 100), rgbOf(kHighlight)); // the zero band leaves no gap
         QCOMPARE(rgbAt(image, 465, 200), white());           // sum 0 draws nothing
+    }
+
+    void heapChart_negativeSegmentDeepensTheMargin() {
+        HeapHistogramChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{10, -3}, {5, 5}})); // every sum is positive
+        const QImage image = renderOnWhite(chart);
+        QCOMPARE(rgbAt(image, 300, 321), rgbOf(Qt::black)); // floor at 400 - 80
+        QCOMPARE(rgbAt(image, 300, 341), white());
     }
 
     // 600 x 400 with averages up to 23: top 25, floor at 350, 12 points a unit; columns 30 wide
@@ -197,6 +221,17 @@ private slots:
         QCOMPARE(rgbAt(narrow, 325, 300), rgbOf(kSeries1));
         QCOMPARE(rgbAt(narrow, 340, 300), rgbOf(kHighlight));
         QCOMPARE(rgbAt(narrow, 360, 300), white());
+    }
+
+    // A highlight index that no category has ("-1") leaves the legend squares in their colours.
+    void histogramPoint_legendKeepsSeriesColours() {
+        Histogram_Point chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{10, 20}, {5, 8}}));
+        chart.setNeedChangeColorIndex("-1");
+        const QImage image = renderOnWhite(chart);
+        // Two entries over 490 points: squares at x 55 and 300, 26 above the bottom.
+        QCOMPARE(rgbAt(image, 60, 379), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, 305, 379), rgbOf(kSeries1));
     }
 
     // Each chart draws the data it holds now: a second data set is scaled on its own, and
