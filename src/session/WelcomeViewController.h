@@ -44,6 +44,7 @@ private:
     void buildLayout();
     void viewDidLoad();
     void prepareSplitView();
+    std::function<void(int)> answer(AlertTag tag);
     static void storeCycle(const QString& key, const QString& cycle);
     // The master screen of the hidden split view, given its detail screen; none yet.
     static QWidget* makeSplitMaster(SplitDetailViewController* detail);

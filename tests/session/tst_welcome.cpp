@@ -150,6 +150,20 @@ private slots:
         }
     }
 
+    void updateAlert_outlivesReplacedScreen_doesNothing() {
+        env.server().setVariant(QStringLiteral("qSoftVersion"), QStringLiteral("optional"));
+        QWidget window;
+        auto* screen = new WelcomeViewController(&window);
+        QCoreApplication::processEvents(); // the checks start from the event loop
+        AlertView* alert = AlertPresenter::current();
+        QVERIFY(alert);
+        QCOMPARE(alert->parentWidget(), &window);
+        // The root is replaced while the alert is still up.
+        delete screen;
+        QVERIFY(alert->pressButton(QStringLiteral("取消")));
+        QCOMPARE(env.server().requests().size(), 2);
+    }
+
     void missingVersionReply_continuesLogin() {
         env.server().setFault("JSONData", "qSoftVersion", FakeServer::Fault::Http500);
         env.server().setFault("JSONData", "QDayStatCycleId", FakeServer::Fault::EmptyArray);
