@@ -331,24 +331,36 @@ void loginViewController::slideFrame(QLineEdit* field, bool up) {
     }
 }
 
+QPoint loginViewController::slideTarget() const {
+    return slide ? slide->endValue().toPoint() : pos();
+}
+
 void loginViewController::moveBy(int dy) {
+    // A move counts from where the running slide is heading, not from where the
+    // form is drawn halfway: leaving a field before its slide ends must bring the
+    // form back to its place, not leave it offset.
+    const QPoint target = slideTarget() + QPoint(0, dy);
+    if (slide) {
+        slide->stop();
+    }
     auto* anim = new QPropertyAnimation(this, "pos", this);
     anim->setObjectName(QStringLiteral("anim"));
     anim->setDuration(kSlideMs);
     anim->setStartValue(pos());
-    anim->setEndValue(pos() + QPoint(0, dy));
+    anim->setEndValue(target);
+    slide = anim;
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void loginViewController::keyboardWillShow(const QSize& keyboardSize) {
     kbsize = keyboardSize;
-    if (y() == 0) {
+    if (slideTarget().y() == 0) {
         moveBy(-kbsize.width() / 2);
     }
 }
 
 void loginViewController::keyboardWillHide() {
-    moveBy(-y());
+    moveBy(-slideTarget().y());
 }
 
 void loginViewController::backgroundTap() {

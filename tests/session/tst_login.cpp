@@ -242,6 +242,24 @@ private slots:
         QCOMPARE(loginViewController::slideShift(top), shift);
     }
 
+    void fieldSlide_formReturnsWhenLeftMidSlide() {
+        openForm();
+        // The password field lies low enough to lift the form while it is edited.
+        const int lift = loginViewController::slideShift(form->password->y());
+        QVERIFY(lift > 0);
+        form->textFieldDidBeginEditing(form->password);
+        QTRY_COMPARE(form->pos(), QPoint(0, -lift));
+        form->textFieldDidEndEditing(form->password);
+        QTRY_COMPARE(form->pos(), QPoint(0, 0));
+
+        // Leaving the field before its slide has ended brings the form back as well.
+        form->textFieldDidBeginEditing(form->password);
+        QTest::qWait(50);
+        form->textFieldDidEndEditing(form->password);
+        QTest::qWait(400);
+        QCOMPARE(form->pos(), QPoint(0, 0));
+    }
+
     void roleChooser_listsRolesAndLogsInAsChosen() {
         openForm();
         fill("2002", "123456", true);
