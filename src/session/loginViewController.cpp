@@ -207,6 +207,11 @@ void loginViewController::didSelectRow(int row) {
 // ---- login
 
 void loginViewController::doLogin() {
+    // The busy layer takes every tap, but the keyboard can still press the login
+    // button under it; one login at a time.
+    if (BusyLayer::over(this)) {
+        return;
+    }
     if (userName->text().isEmpty() || password->text().isEmpty() || latnID.isEmpty()) {
         AlertPresenter::tip(this, QStringLiteral("用户名、密码和本地网不能为空"));
         return;

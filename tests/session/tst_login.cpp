@@ -260,6 +260,19 @@ private slots:
         QCOMPARE(form->pos(), QPoint(0, 0));
     }
 
+    void secondPressWhileBusy_sendsOneLogin() {
+        openForm();
+        fill("1001", "123456", true);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QVERIFY(BusyLayer::over(form));
+        // The layer takes the taps; a key press on the button still reaches doLogin.
+        form->doLogin();
+        QTRY_VERIFY(form->homepage);
+        QTest::qWait(100);
+        QCOMPARE(env.server().requests("JSONLogin").size(), 1);
+        QCOMPARE(form->findChildren<HomeViewController*>().size(), 1);
+    }
+
     void roleChooser_listsRolesAndLogsInAsChosen() {
         openForm();
         fill("2002", "123456", true);
