@@ -102,6 +102,13 @@ void loginViewController::buildLayout() {
     latnButton->setGeometry(kFieldLeft, kLatnTop, kFieldWidth, kFieldHeight);
     latnButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #9dbde0; border-radius: 6px;"
                                              " background: white; }"));
+    // Stands in for the chosen network's name until there is one, like the fields' placeholders.
+    latnHint = new QLabel(QStringLiteral("本地网  ▾"), latnButton);
+    latnHint->setObjectName(QStringLiteral("latnHint"));
+    latnHint->setGeometry(12, 0, kFieldWidth - 24, kFieldHeight);
+    latnHint->setStyleSheet(QStringLiteral("font-size: 17px; color: #8a8a8a;"));
+    latnHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+
     locationLabel = new QLabel(latnButton);
     locationLabel->setObjectName(QStringLiteral("locationLabel"));
     locationLabel->setGeometry(10, 0, kFieldWidth - 20, kFieldHeight);
@@ -161,6 +168,7 @@ void loginViewController::viewDidLoad() {
             locationLabel->setText(name);
         }
     }
+    latnHint->setVisible(locationLabel->text().isEmpty());
 }
 
 // ---- local-network popover
@@ -198,6 +206,7 @@ void loginViewController::didSelectRow(int row) {
         return;
     }
     locationLabel->setText(listName.at(row));
+    latnHint->setVisible(locationLabel->text().isEmpty());
     latnID = listId.at(row);
     if (popover) {
         popover->dismiss();

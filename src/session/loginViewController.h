@@ -86,6 +86,7 @@ private:
     void goToHomePage();
     void showDialogView(QWidget* dialog);
 
+    QLabel* latnHint = nullptr;
     QPointer<QLineEdit> actionText;
     QPointer<QListWidget> latnTable;
     QPointer<QPropertyAnimation> slide;
