@@ -37,7 +37,34 @@ WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) 
     buildLayout();
     // The checks block the GUI thread while they wait for the server; starting them
     // from the event loop lets the welcome screen paint first.
-    QTimer::singleShot(0, this, &WelcomeViewController::viewDidLoad);
+    QTimer::singleShot(0, this, &WelcomeViewController::startChecks);
+}
+
+void WelcomeViewController::startChecks() {
+    if (checksStarted) {
+        return;
+    }
+    // A screen on show is first drawn when the window system exposes its window,
+    // which comes after the event loop's first turn; the checks wait for that
+    // frame, or at most kFirstFrameWaitMs for a window that is never exposed.
+    if (isVisible() && !firstFramePainted && !waitingForFirstFrame) {
+        waitingForFirstFrame = true;
+        QTimer::singleShot(kFirstFrameWaitMs, this, &WelcomeViewController::startChecks);
+        return;
+    }
+    checksStarted = true;
+    viewDidLoad();
+}
+
+void WelcomeViewController::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!firstFramePainted) {
+        firstFramePainted = true;
+        if (waitingForFirstFrame) {
+            // After this frame has reached the screen.
+            QTimer::singleShot(0, this, &WelcomeViewController::startChecks);
+        }
+    }
 }
 
 void WelcomeViewController::setQuitHandler(std::function<void(int)> handler) {
