@@ -37,7 +37,34 @@ WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) 
     buildLayout();
     // The checks block the GUI thread while they wait for the server; starting them
     // from the event loop lets the welcome screen paint first.
-    QTimer::singleShot(0, this, &WelcomeViewController::viewDidLoad);
+    QTimer::singleShot(0, this, &WelcomeViewController::startChecks);
+}
+
+void WelcomeViewController::startChecks() {
+    if (checksStarted) {
+        return;
+    }
+    // A screen on show is first drawn when the window system exposes its window,
+    // which comes after the event loop's first turn; the checks wait for that
+    // frame, or at most kFirstFrameWaitMs for a window that is never exposed.
+    if (isVisible() && !firstFramePainted && !waitingForFirstFrame) {
+        waitingForFirstFrame = true;
+        QTimer::singleShot(kFirstFrameWaitMs, this, &WelcomeViewController::startChecks);
+        return;
+    }
+    checksStarted = true;
+    viewDidLoad();
+}
+
+void WelcomeViewController::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!firstFramePainted) {
+        firstFramePainted = true;
+        if (waitingForFirstFrame) {
+            // After this frame has reached the screen.
+            QTimer::singleShot(0, this, &WelcomeViewController::startChecks);
+        }
+    }
 }
 
 void WelcomeViewController::setQuitHandler(std::function<void(int)> handler) {
@@ -60,12 +87,22 @@ void WelcomeViewController::buildLayout() {
     splitViewController->hide();
 }
 
+std::function<void(int)> WelcomeViewController::answer(AlertTag tag) {
+    // The alert lies on the window, not on this screen; a screen replaced while its
+    // alert is up must not be called back.
+    QPointer<WelcomeViewController> guard(this);
+    return [guard, tag](int index) {
+        if (guard) {
+            guard->alertViewClickedButtonAtIndex(tag, index);
+        }
+    };
+}
+
 void WelcomeViewController::viewDidLoad() {
     CloNetworkUtil network;
     if (!network.getNetWorkStatus()) {
         AlertPresenter::show(this, QStringLiteral("提示"), QStringLiteral("当前网络不可用！"),
-                             {QStringLiteral("退出应用程序")}, NetworkDownAlert,
-                             [this](int index) { alertViewClickedButtonAtIndex(NetworkDownAlert, index); });
+                             {QStringLiteral("退出应用程序")}, NetworkDownAlert, answer(NetworkDownAlert));
         return;
     }
     checkVersion();
@@ -97,14 +134,12 @@ void WelcomeViewController::checkVersion() {
     ApplicationBadge::setNumber(1);
     if (isUpdate == QLatin1String("Y")) {
         AlertPresenter::show(this, QStringLiteral("版本更新"), updateDesc, {QStringLiteral("更新")},
-                             ForcedUpdateAlert,
-                             [this](int index) { alertViewClickedButtonAtIndex(ForcedUpdateAlert, index); });
+                             ForcedUpdateAlert, answer(ForcedUpdateAlert));
         ApplicationBadge::setNumber(0);
     } else {
-        AlertPresenter::show(
-            this, QStringLiteral("版本更新"), updateDesc, {QStringLiteral("取消"), QStringLiteral("更新")},
-            OptionalUpdateAlert,
-            [this](int index) { alertViewClickedButtonAtIndex(OptionalUpdateAlert, index); });
+        AlertPresenter::show(this, QStringLiteral("版本更新"), updateDesc,
+                             {QStringLiteral("取消"), QStringLiteral("更新")}, OptionalUpdateAlert,
+                             answer(OptionalUpdateAlert));
     }
 }
 

@@ -40,11 +40,22 @@ public:
     QPointer<loginViewController> loginView;
     SplitViewController* splitViewController = nullptr;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    static constexpr int kFirstFrameWaitMs = 1000;
+
+    void startChecks();
     void buildLayout();
     void viewDidLoad();
     void prepareSplitView();
+    std::function<void(int)> answer(AlertTag tag);
     static void storeCycle(const QString& key, const QString& cycle);
-    // The master screen of the hidden split view, given its detail screen; none yet.
+    // The master screen of the hidden split view, given its detail screen.
     static QWidget* makeSplitMaster(SplitDetailViewController* detail);
+
+    bool firstFramePainted = false;
+    bool waitingForFirstFrame = false;
+    bool checksStarted = false;
 };

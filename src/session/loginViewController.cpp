@@ -102,6 +102,13 @@ void loginViewController::buildLayout() {
     latnButton->setGeometry(kFieldLeft, kLatnTop, kFieldWidth, kFieldHeight);
     latnButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #9dbde0; border-radius: 6px;"
                                              " background: white; }"));
+    // Stands in for the chosen network's name until there is one, like the fields' placeholders.
+    latnHint = new QLabel(QStringLiteral("本地网  ▾"), latnButton);
+    latnHint->setObjectName(QStringLiteral("latnHint"));
+    latnHint->setGeometry(12, 0, kFieldWidth - 24, kFieldHeight);
+    latnHint->setStyleSheet(QStringLiteral("font-size: 17px; color: #8a8a8a;"));
+    latnHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+
     locationLabel = new QLabel(latnButton);
     locationLabel->setObjectName(QStringLiteral("locationLabel"));
     locationLabel->setGeometry(10, 0, kFieldWidth - 20, kFieldHeight);
@@ -161,6 +168,7 @@ void loginViewController::viewDidLoad() {
             locationLabel->setText(name);
         }
     }
+    latnHint->setVisible(locationLabel->text().isEmpty());
 }
 
 // ---- local-network popover
@@ -198,6 +206,7 @@ void loginViewController::didSelectRow(int row) {
         return;
     }
     locationLabel->setText(listName.at(row));
+    latnHint->setVisible(locationLabel->text().isEmpty());
     latnID = listId.at(row);
     if (popover) {
         popover->dismiss();
@@ -207,6 +216,11 @@ void loginViewController::didSelectRow(int row) {
 // ---- login
 
 void loginViewController::doLogin() {
+    // The busy layer takes every tap, but the keyboard can still press the login
+    // button under it; one login at a time.
+    if (BusyLayer::over(this)) {
+        return;
+    }
     if (userName->text().isEmpty() || password->text().isEmpty() || latnID.isEmpty()) {
         AlertPresenter::tip(this, QStringLiteral("用户名、密码和本地网不能为空"));
         return;
@@ -331,24 +345,36 @@ void loginViewController::slideFrame(QLineEdit* field, bool up) {
     }
 }
 
+QPoint loginViewController::slideTarget() const {
+    return slide ? slide->endValue().toPoint() : pos();
+}
+
 void loginViewController::moveBy(int dy) {
+    // A move counts from where the running slide is heading, not from where the
+    // form is drawn halfway: leaving a field before its slide ends must bring the
+    // form back to its place, not leave it offset.
+    const QPoint target = slideTarget() + QPoint(0, dy);
+    if (slide) {
+        slide->stop();
+    }
     auto* anim = new QPropertyAnimation(this, "pos", this);
     anim->setObjectName(QStringLiteral("anim"));
     anim->setDuration(kSlideMs);
     anim->setStartValue(pos());
-    anim->setEndValue(pos() + QPoint(0, dy));
+    anim->setEndValue(target);
+    slide = anim;
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void loginViewController::keyboardWillShow(const QSize& keyboardSize) {
     kbsize = keyboardSize;
-    if (y() == 0) {
+    if (slideTarget().y() == 0) {
         moveBy(-kbsize.width() / 2);
     }
 }
 
 void loginViewController::keyboardWillHide() {
-    moveBy(-y());
+    moveBy(-slideTarget().y());
 }
 
 void loginViewController::backgroundTap() {

@@ -10,6 +10,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPropertyAnimation;
 class QPushButton;
 class Popover;
 class LoginChangeController;
@@ -80,10 +81,13 @@ private:
     void showPopover();
     void slideFrame(QLineEdit* field, bool up);
     void moveBy(int dy);
+    QPoint slideTarget() const;
     void endLoading(const QJsonValue& reply);
     void goToHomePage();
     void showDialogView(QWidget* dialog);
 
+    QLabel* latnHint = nullptr;
     QPointer<QLineEdit> actionText;
     QPointer<QListWidget> latnTable;
+    QPointer<QPropertyAnimation> slide;
 };

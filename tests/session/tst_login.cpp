@@ -242,6 +242,37 @@ private slots:
         QCOMPARE(loginViewController::slideShift(top), shift);
     }
 
+    void fieldSlide_formReturnsWhenLeftMidSlide() {
+        openForm();
+        // The password field lies low enough to lift the form while it is edited.
+        const int lift = loginViewController::slideShift(form->password->y());
+        QVERIFY(lift > 0);
+        form->textFieldDidBeginEditing(form->password);
+        QTRY_COMPARE(form->pos(), QPoint(0, -lift));
+        form->textFieldDidEndEditing(form->password);
+        QTRY_COMPARE(form->pos(), QPoint(0, 0));
+
+        // Leaving the field before its slide has ended brings the form back as well.
+        form->textFieldDidBeginEditing(form->password);
+        QTest::qWait(50);
+        form->textFieldDidEndEditing(form->password);
+        QTest::qWait(400);
+        QCOMPARE(form->pos(), QPoint(0, 0));
+    }
+
+    void secondPressWhileBusy_sendsOneLogin() {
+        openForm();
+        fill("1001", "123456", true);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QVERIFY(BusyLayer::over(form));
+        // The layer takes the taps; a key press on the button still reaches doLogin.
+        form->doLogin();
+        QTRY_VERIFY(form->homepage);
+        QTest::qWait(100);
+        QCOMPARE(env.server().requests("JSONLogin").size(), 1);
+        QCOMPARE(form->findChildren<HomeViewController*>().size(), 1);
+    }
+
     void roleChooser_listsRolesAndLogsInAsChosen() {
         openForm();
         fill("2002", "123456", true);

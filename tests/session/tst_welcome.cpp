@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -27,6 +28,21 @@ const QByteArray kDayCycle = "sType=ios&queryType=QDayStatCycleId";
 const QByteArray kSuffix1001 =
     "&queryAreaId=320102&logStaffId=S10086&logManagerId=M2501&logLatnId=025&sysVersion=1.0&terminalType=ipad";
 } // namespace
+
+// Calls back on every paint of the widget it watches.
+class PaintProbe : public QObject {
+public:
+    explicit PaintProbe(std::function<void()> onPaint) : onPaint(std::move(onPaint)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            onPaint();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint;
+};
 
 class WelcomeTest : public QObject {
     Q_OBJECT
@@ -148,6 +164,37 @@ private slots:
             QCOMPARE(SettingsStore::string("dayStatCycleId"), QStringLiteral("20261211"));
             QCOMPARE(SettingsStore::string("statCycleId"), QStringLiteral("202611"));
         }
+    }
+
+    void shownScreen_paintsBeforeTheChecks() {
+        QWidget window;
+        window.resize(1024, 748);
+        auto* screen = new WelcomeViewController(&window);
+        // The server requests a paint has seen: all of them must come after the first frame.
+        qsizetype requestsAtFirstPaint = -1;
+        PaintProbe probe([&] {
+            if (requestsAtFirstPaint < 0) {
+                requestsAtFirstPaint = env.server().requests().size();
+            }
+        });
+        screen->installEventFilter(&probe);
+        window.show();
+        QTRY_VERIFY(screen->loginView);
+        QCOMPARE(requestsAtFirstPaint, 0);
+    }
+
+    void updateAlert_outlivesReplacedScreen_doesNothing() {
+        env.server().setVariant(QStringLiteral("qSoftVersion"), QStringLiteral("optional"));
+        QWidget window;
+        auto* screen = new WelcomeViewController(&window);
+        QCoreApplication::processEvents(); // the checks start from the event loop
+        AlertView* alert = AlertPresenter::current();
+        QVERIFY(alert);
+        QCOMPARE(alert->parentWidget(), &window);
+        // The root is replaced while the alert is still up.
+        delete screen;
+        QVERIFY(alert->pressButton(QStringLiteral("取消")));
+        QCOMPARE(env.server().requests().size(), 2);
     }
 
     void missingVersionReply_continuesLogin() {
