@@ -15,9 +15,11 @@ QPixmap SessionImages::pixmap(const QString& name, const QSize& size) {
 
     const QString path = QStringLiteral(":/images/session/") + name;
     if (!name.endsWith(QLatin1String(".svg"))) {
+        // The backgrounds are small soft gradients stretched to the screen; smooth
+        // scaling them cost more start-up time than the rest of the first frame.
         QPixmap picture(path);
         return size.isValid() && !picture.isNull()
-                   ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                    : picture;
     }
     QSvgRenderer renderer(path);
