@@ -85,6 +85,23 @@ void ImageResource::setButtonBackgroundImage(QAbstractButton* button, const QStr
     button->setStyleSheet(path.isEmpty() ? QString() : QStringLiteral("border-image: url(%1);").arg(path));
 }
 
+void ImageResource::setViewBackgroundImage(QWidget* view, const QString& name) {
+    if (!view) {
+        return;
+    }
+    view->setProperty(kBackgroundProperty, name);
+    // The selector names this view only, so that its labels and other children keep their own looks.
+    if (view->objectName().isEmpty()) {
+        view->setObjectName(QStringLiteral("backgroundImageView"));
+    }
+    view->setAttribute(Qt::WA_StyledBackground, true);
+    const QString path = resourcePath(name);
+    view->setStyleSheet(
+        path.isEmpty()
+            ? QString()
+            : QStringLiteral("QWidget#%1 { border-image: url(%2); }").arg(view->objectName(), path));
+}
+
 QString ImageResource::imageName(const QWidget* view) {
     return view ? view->property(kImageProperty).toString() : QString();
 }

@@ -652,8 +652,9 @@ TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath&
         }
         cell->contentView()->findChild<QLabel*>(QStringLiteral("checkmark"))->setVisible(current);
         cell->setBackgroundColor(current ? QColor(0x1c, 0x5f, 0xa8) : QColor(0xf4, 0xf4, 0xf4));
-        cell->setProperty("backgroundImage", current ? QStringLiteral("background_04.png")
-                                                     : QStringLiteral("background_03.png"));
+        ImageResource::setViewBackgroundImage(cell->contentView(), current
+                                                                       ? QStringLiteral("background_04.png")
+                                                                       : QStringLiteral("background_03.png"));
         return cell;
     }
     if (viewTag(table) == ContainerTag::kKindTable) {
