@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 
 #include <thread>
 
@@ -434,14 +433,14 @@ void HomeViewController::openSettingsDialog(int tag, const QRect& start, bool sl
     settingsBackground = new DimView(this, QRect(73, 50, 1024, 748), 0.3, tag);
     settingsBackground->raise();
 
-    auto* stack = new QStackedWidget(this);
-    navigation = stack;
-    roundCorners(stack, 5);
-    stack->setGeometry(start);
     settingsScreen = new SetingsViewController;
     settingsScreen->setGeometry(0, 0, settingsScreen->width(), settingsScreen->height());
     roundCorners(settingsScreen, 5);
-    stack->addWidget(settingsScreen);
+    auto* stack = new NavigationStack(this);
+    navigation = stack;
+    roundCorners(stack, 5);
+    stack->setGeometry(start);
+    stack->pushViewController(settingsScreen, true);
     stack->show();
     stack->raise();
     settingsScreen->setSetingDelegate(this);
