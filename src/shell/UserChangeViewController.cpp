@@ -66,6 +66,8 @@ void UserChangeViewController::buildLayout() {
         buttons.append(button);
         labels.append(label);
     }
+    // The counters wear their normal look from the start, as after a tap.
+    buttonState();
 }
 
 QPushButton* UserChangeViewController::button(int index) const {
