@@ -232,6 +232,17 @@ private slots:
         QCOMPARE(panel->geometry(), QRect(285, -1, 300, 698));
     }
 
+    void change_closeRemovesPanelListAndCard() {
+        QPointer<UserChangeViewController> panel = new UserChangeViewController(menu);
+        QTRY_VERIFY(!BusyLayer::over(panel));
+        panel->button(1)->click();
+        QPointer<MyServController> list = panel->servlist();
+        QVERIFY(list);
+        QTest::mouseClick(panel->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QTRY_VERIFY(!panel);
+        QTRY_VERIFY(!list);
+    }
+
 private:
     TestEnvironment env;
     std::unique_ptr<QWidget> shell;
