@@ -635,6 +635,12 @@ TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath&
             cell = new TableViewCell(QString::fromLatin1(ManagerTypeCell::kReuseIdentifier));
             role = new ManagerTypeCell(cell->contentView());
             role->setGeometry(0, 0, kRoleTableWidth, ManagerTypeCell::kHeight);
+            // The popover is narrower than the role chooser the cell is laid out for:
+            // the manager id moves in, clear of the checkmark.
+            role->managerId->setGeometry(kRoleTableWidth - 140, 20, 100, 28);
+            for (QLabel* label : {role->typeName, role->managerId, role->areaName}) {
+                label->setProperty("baseStyle", label->styleSheet());
+            }
             auto* check = new QLabel(QStringLiteral("✓"), cell->contentView());
             check->setObjectName(QStringLiteral("checkmark"));
             check->setGeometry(kRoleTableWidth - 30, 0, 24, ManagerTypeCell::kHeight);
@@ -645,9 +651,9 @@ TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath&
         // The current role is the row with the checkmark, the dark background and white text;
         // a reused row gets the other look back.
         const bool current = User().getManagerId() == managerId.value(row);
-        const QString colour = current ? QStringLiteral("color: white;") : QString();
+        const QString colour = current ? QStringLiteral(" color: white;") : QString();
         for (QLabel* label : {role->typeName, role->managerId, role->areaName}) {
-            label->setStyleSheet(colour);
+            label->setStyleSheet(label->property("baseStyle").toString() + colour);
         }
         cell->contentView()->findChild<QLabel*>(QStringLiteral("checkmark"))->setVisible(current);
         cell->setBackgroundColor(current ? QColor(0x1c, 0x5f, 0xa8) : QColor(0xf4, 0xf4, 0xf4));
