@@ -595,6 +595,11 @@ void HomeViewController::popover(QWidget* sender) {
     }
     controller1 = new TableView;
     controller1->setGeometry(0, 0, kKindTableWidth, kKindTableHeight);
+    // A grouped table: light grey behind white rows, whatever the popover's dark tint.
+    controller1->setAutoFillBackground(true);
+    QPalette grouped = controller1->palette();
+    grouped.setColor(QPalette::Window, QColor(0xee, 0xf1, 0xf5));
+    controller1->setPalette(grouped);
     setViewTag(controller1, ContainerTag::kKindTable);
     controller1->setDataSource(this);
     connect(controller1, &TableView::didSelectRow, this,
@@ -674,6 +679,7 @@ TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath&
             text->setGeometry(50, 0, kKindTableWidth - 60, kKindRowHeight);
         }
         cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+        cell->setBackgroundColor(Qt::white);
         const SearchKindRow& row = kKindRows[qBound(0, index.section, int(std::size(kKindRows)) - 1)];
         ImageResource::setImage(cell->contentView()->findChild<QLabel*>(QStringLiteral("imageView")),
                                 QString::fromUtf8(row.cellImage));

@@ -308,6 +308,19 @@ private slots:
         }
     }
 
+    // The popover's tint is dark; the kind rows must stay light under their black text.
+    void kindPopover_rowsAreLight() {
+        HomeViewController shell;
+        shell.show();
+        shell.getLatn(shell.searchnameButton());
+        TableView* kinds = shell.kindTable();
+        QTRY_VERIFY(kinds->isVisible());
+        const QImage picture = kinds->grab().toImage();
+        const QRectF row = kinds->rectForRow({0, 0});
+        QCOMPARE(picture.pixelColor(int(row.right()) - 20, int(row.center().y())), QColor(Qt::white));
+        QVERIFY(picture.pixelColor(10, picture.height() - 10).lightness() > 200);
+    }
+
     void searchBox_handsTextAndKindToThePanel() {
         HomeViewController shell;
         shell.chooseSearchKindSection(7);
