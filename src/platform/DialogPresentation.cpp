@@ -4,10 +4,12 @@
 #include "platform/ViewTags.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QRegion>
 #include <QVariant>
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr char kDialogAnimation[] = "Dialog";
 constexpr char kCornerClip[] = "quendraCornerClip";
+constexpr double kPushSeconds = 0.35; // a push or pop of the navigation stack
 
 // Keeps a rounded mask on a view while it changes size.
 class CornerClip : public QObject {
@@ -114,6 +117,165 @@ void DimView::mousePressEvent(QMouseEvent* event) {
 
 void DimView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+}
+
+NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
+    setPalette(shade);
+
+    bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("navigationBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(
+        QStringLiteral("#navigationBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 #2f78c4, stop:1 #1c5fa8); border-bottom: 1px solid #174f8c; }"));
+    titleLabel = new QLabel(bar);
+    titleLabel->setObjectName(QStringLiteral("navigationTitle"));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    back = new QPushButton(bar);
+    back->setObjectName(QStringLiteral("navigationBack"));
+    back->setCursor(Qt::PointingHandCursor);
+    back->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; font-size: 15px; border: 1px solid #8fb4dd; "
+                       "border-radius: 5px; padding: 0 8px; background: transparent; }"
+                       "QPushButton:pressed { background: #174f8c; }"));
+    back->hide();
+    connect(back, &QPushButton::clicked, this, [this] { popViewControllerAnimated(true); });
+}
+
+void NavigationStack::pushViewController(QWidget* screen, bool animated) {
+    if (!screen) {
+        return;
+    }
+    QWidget* below = topViewController();
+    screen->setParent(this);
+    screen->installEventFilter(this);
+    screens.append(screen);
+    relayout();
+    const QRect frame = contentFrame();
+    screen->show();
+    screen->raise();
+    bar->raise();
+    updateBar();
+    if (!below) {
+        return;
+    }
+    if (!animated || Pause::ms(kPushSeconds) <= 0) {
+        below->hide();
+        return;
+    }
+    screen->move(frame.x() + frame.width(), frame.y());
+    auto* slide = new QPropertyAnimation(screen, "pos", screen);
+    slide->setDuration(Pause::ms(kPushSeconds));
+    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    slide->setEndValue(frame.topLeft());
+    connect(slide, &QPropertyAnimation::finished, below, [below, guard = QPointer<QWidget>(screen)] {
+        if (guard) {
+            below->hide();
+        }
+    });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void NavigationStack::popViewControllerAnimated(bool animated) {
+    screens.removeAll(nullptr);
+    if (screens.size() < 2) {
+        return;
+    }
+    QWidget* top = screens.takeLast();
+    top->removeEventFilter(this);
+    QWidget* below = topViewController();
+    below->setGeometry(contentFrame());
+    below->show();
+    updateBar();
+    if (!animated || Pause::ms(kPushSeconds) <= 0) {
+        removeView(top);
+        return;
+    }
+    top->raise();
+    bar->raise();
+    auto* slide = new QPropertyAnimation(top, "pos", top);
+    slide->setDuration(Pause::ms(kPushSeconds));
+    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    slide->setEndValue(QPoint(width(), top->y()));
+    connect(slide, &QPropertyAnimation::finished, top, [top] { removeView(top); });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QWidget* NavigationStack::topViewController() const {
+    for (qsizetype i = screens.size() - 1; i >= 0; --i) {
+        if (screens.at(i)) {
+            return screens.at(i);
+        }
+    }
+    return nullptr;
+}
+
+QList<QWidget*> NavigationStack::viewControllers() const {
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& screen : screens) {
+        if (screen) {
+            list.append(screen);
+        }
+    }
+    return list;
+}
+
+NavigationStack* NavigationStack::of(const QWidget* screen) {
+    for (QWidget* up = screen ? screen->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto* stack = qobject_cast<NavigationStack*>(up)) {
+            return stack;
+        }
+    }
+    return nullptr;
+}
+
+void NavigationStack::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void NavigationStack::relayout() {
+    bar->setGeometry(0, 0, width(), kBarHeight);
+    back->setGeometry(8, 7, 80, kBarHeight - 14);
+    titleLabel->setGeometry(96, 0, width() - 192, kBarHeight);
+    for (QWidget* screen : viewControllers()) {
+        screen->setGeometry(contentFrame());
+    }
+}
+
+bool NavigationStack::eventFilter(QObject* watched, QEvent* event) {
+    // A screen that leaves the stack on its own (it removes its view) takes its title with it;
+    // a screen that names itself late shows the new title.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::WindowTitleChange) {
+        auto* screen = qobject_cast<QWidget*>(watched);
+        if (screen && event->type() == QEvent::ParentChange && screen->parentWidget() != this) {
+            screens.removeAll(screen);
+            screen->removeEventFilter(this);
+            if (QWidget* top = topViewController()) {
+                top->show();
+            }
+        }
+        updateBar();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NavigationStack::updateBar() {
+    const QList<QWidget*> list = viewControllers();
+    titleLabel->setText(list.isEmpty() ? QString() : list.last()->windowTitle());
+    back->setVisible(list.size() > 1);
+    if (list.size() > 1) {
+        const QString below = list.at(list.size() - 2)->windowTitle();
+        back->setText(below.isEmpty() ? QStringLiteral("返回") : below);
+    }
+}
+
+QRect NavigationStack::contentFrame() const {
+    return QRect(0, kBarHeight, width(), qMax(0, height() - kBarHeight));
 }
 
 QWidget* childWithTag(const QWidget* parent, int tag) {

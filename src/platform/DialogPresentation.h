@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
+
+class QLabel;
+class QPushButton;
 
 // How every screen places the screens it opens: the opener sets the new view's
 // start frame, adds it to its own view, then slides it to its target with
@@ -44,6 +49,44 @@ protected:
 
 private:
     double opacity;
+};
+
+// A dialog's navigation stack: a bar across its top shows the title of the screen on
+// top (its window title) and, from the second screen on, a back button named after
+// the screen below, which pops the top screen. The screens fill the space under the bar.
+class NavigationStack : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBarHeight = 44; // points
+
+    explicit NavigationStack(QWidget* parent = nullptr);
+
+    // Lays `screen` under the bar on top of the others; animated, it slides in from the right.
+    void pushViewController(QWidget* screen, bool animated);
+    // Takes the top screen off and releases it; the first screen always stays.
+    void popViewControllerAnimated(bool animated);
+
+    QWidget* topViewController() const;
+    QList<QWidget*> viewControllers() const;
+    QLabel* navigationTitle() const { return titleLabel; }
+    QPushButton* backButton() const { return back; }
+
+    // The stack a screen lies in (its nearest ancestor stack); nullptr when none.
+    static NavigationStack* of(const QWidget* screen);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void relayout();
+    void updateBar();
+    QRect contentFrame() const;
+
+    QWidget* bar;
+    QLabel* titleLabel;
+    QPushButton* back;
+    QList<QPointer<QWidget>> screens;
 };
 
 // The direct child of `parent` carrying the tag (not searched deeper); nullptr when none.

@@ -34,6 +34,15 @@ QString resourcePath(const QString& name) {
     }
     return {};
 }
+// A style rule that stretches the image over the view carrying the name, and
+// over no other: a bare rule would reach the view's labels and other children.
+QString backgroundRule(const QString& name, const QString& path) {
+    if (path.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("*[%1=\"%2\"] { border-image: url(%3); }")
+        .arg(QLatin1String(kBackgroundProperty), name, path);
+}
 } // namespace
 
 QPixmap ImageResource::pixmap(const QString& name) {
@@ -82,7 +91,16 @@ void ImageResource::setButtonBackgroundImage(QAbstractButton* button, const QStr
     }
     button->setProperty(kBackgroundProperty, name);
     const QString path = resourcePath(name);
-    button->setStyleSheet(path.isEmpty() ? QString() : QStringLiteral("border-image: url(%1);").arg(path));
+    button->setStyleSheet(backgroundRule(name, path));
+}
+
+void ImageResource::setViewBackgroundImage(QWidget* view, const QString& name) {
+    if (!view) {
+        return;
+    }
+    view->setProperty(kBackgroundProperty, name);
+    view->setAttribute(Qt::WA_StyledBackground, true);
+    view->setStyleSheet(backgroundRule(name, resourcePath(name)));
 }
 
 QString ImageResource::imageName(const QWidget* view) {

@@ -21,6 +21,9 @@ void setImage(QLabel* view, const QString& name);
 void setButtonImage(QAbstractButton* button, const QString& name);
 // A button's background image for its normal state; an empty name clears it.
 void setButtonBackgroundImage(QAbstractButton* button, const QString& name);
+// A plain view's background image, stretched to the view and drawn under its
+// children (a table cell's content view); an empty name clears it.
+void setViewBackgroundImage(QWidget* view, const QString& name);
 
 QString imageName(const QWidget* view);
 QString backgroundImageName(const QWidget* view);

@@ -12,13 +12,18 @@ void StandIn::buildLayout(QWidget* screen, const QSize& size, const QString& tit
     screen->resize(size);
     screen->setAutoFillBackground(true);
     QPalette palette = screen->palette();
-    palette.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
+    // White on the grey of the screens behind, with a title band, so that a stand-in
+    // sliding in over the menu or a list can be told apart from them.
+    palette.setColor(QPalette::Window, Qt::white);
     screen->setPalette(palette);
 
     auto* label = new QLabel(title, screen);
     label->setObjectName(QStringLiteral("titleName"));
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(0, 0, size.width(), 44);
+    label->setStyleSheet(QStringLiteral("background: #e4e9ef; border-bottom: 1px solid #c9d3de; "
+                                        "border-left: 1px solid #c9d3de; color: #1c3f66; "
+                                        "font-size: 16px; font-weight: bold;"));
 }
 
 void StandIn::removeOverlayWhenLoaded(QWidget* screen, int overlayTag) {

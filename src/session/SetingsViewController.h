@@ -24,6 +24,9 @@ public:
     int lastSection() const { return pickedSection; }
     int lastRow() const { return pickedRow; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 public slots:
     // Closes the screen and tells the delegate.
     void canel();

@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 
 #include <thread>
 
@@ -434,14 +433,14 @@ void HomeViewController::openSettingsDialog(int tag, const QRect& start, bool sl
     settingsBackground = new DimView(this, QRect(73, 50, 1024, 748), 0.3, tag);
     settingsBackground->raise();
 
-    auto* stack = new QStackedWidget(this);
-    navigation = stack;
-    roundCorners(stack, 5);
-    stack->setGeometry(start);
     settingsScreen = new SetingsViewController;
     settingsScreen->setGeometry(0, 0, settingsScreen->width(), settingsScreen->height());
     roundCorners(settingsScreen, 5);
-    stack->addWidget(settingsScreen);
+    auto* stack = new NavigationStack(this);
+    navigation = stack;
+    roundCorners(stack, 5);
+    stack->setGeometry(start);
+    stack->pushViewController(settingsScreen, true);
     stack->show();
     stack->raise();
     settingsScreen->setSetingDelegate(this);
@@ -596,6 +595,11 @@ void HomeViewController::popover(QWidget* sender) {
     }
     controller1 = new TableView;
     controller1->setGeometry(0, 0, kKindTableWidth, kKindTableHeight);
+    // A grouped table: light grey behind white rows, whatever the popover's dark tint.
+    controller1->setAutoFillBackground(true);
+    QPalette grouped = controller1->palette();
+    grouped.setColor(QPalette::Window, QColor(0xee, 0xf1, 0xf5));
+    controller1->setPalette(grouped);
     setViewTag(controller1, ContainerTag::kKindTable);
     controller1->setDataSource(this);
     connect(controller1, &TableView::didSelectRow, this,
@@ -636,6 +640,12 @@ TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath&
             cell = new TableViewCell(QString::fromLatin1(ManagerTypeCell::kReuseIdentifier));
             role = new ManagerTypeCell(cell->contentView());
             role->setGeometry(0, 0, kRoleTableWidth, ManagerTypeCell::kHeight);
+            // The popover is narrower than the role chooser the cell is laid out for:
+            // the manager id moves in, clear of the checkmark.
+            role->managerId->setGeometry(kRoleTableWidth - 140, 20, 100, 28);
+            for (QLabel* label : {role->typeName, role->managerId, role->areaName}) {
+                label->setProperty("baseStyle", label->styleSheet());
+            }
             auto* check = new QLabel(QStringLiteral("✓"), cell->contentView());
             check->setObjectName(QStringLiteral("checkmark"));
             check->setGeometry(kRoleTableWidth - 30, 0, 24, ManagerTypeCell::kHeight);
@@ -646,14 +656,15 @@ TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath&
         // The current role is the row with the checkmark, the dark background and white text;
         // a reused row gets the other look back.
         const bool current = User().getManagerId() == managerId.value(row);
-        const QString colour = current ? QStringLiteral("color: white;") : QString();
+        const QString colour = current ? QStringLiteral(" color: white;") : QString();
         for (QLabel* label : {role->typeName, role->managerId, role->areaName}) {
-            label->setStyleSheet(colour);
+            label->setStyleSheet(label->property("baseStyle").toString() + colour);
         }
         cell->contentView()->findChild<QLabel*>(QStringLiteral("checkmark"))->setVisible(current);
         cell->setBackgroundColor(current ? QColor(0x1c, 0x5f, 0xa8) : QColor(0xf4, 0xf4, 0xf4));
-        cell->setProperty("backgroundImage", current ? QStringLiteral("background_04.png")
-                                                     : QStringLiteral("background_03.png"));
+        ImageResource::setViewBackgroundImage(cell->contentView(), current
+                                                                       ? QStringLiteral("background_04.png")
+                                                                       : QStringLiteral("background_03.png"));
         return cell;
     }
     if (viewTag(table) == ContainerTag::kKindTable) {
@@ -668,6 +679,7 @@ TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath&
             text->setGeometry(50, 0, kKindTableWidth - 60, kKindRowHeight);
         }
         cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+        cell->setBackgroundColor(Qt::white);
         const SearchKindRow& row = kKindRows[qBound(0, index.section, int(std::size(kKindRows)) - 1)];
         ImageResource::setImage(cell->contentView()->findChild<QLabel*>(QStringLiteral("imageView")),
                                 QString::fromUtf8(row.cellImage));

@@ -55,6 +55,10 @@ void UserChangeViewController::buildLayout() {
     title->setObjectName(QStringLiteral("titleName"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, kPanelWidth, 44);
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setGeometry(kPanelWidth - 60, 4, 52, 35);
+    connect(close, &QPushButton::clicked, this, &UserChangeViewController::canel);
     for (int i = 0; i < 4; ++i) {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("button%1").arg(i + 1));
@@ -66,6 +70,8 @@ void UserChangeViewController::buildLayout() {
         buttons.append(button);
         labels.append(label);
     }
+    // The counters wear their normal look from the start, as after a tap.
+    buttonState();
 }
 
 QPushButton* UserChangeViewController::button(int index) const {

@@ -196,6 +196,67 @@ private slots:
         QCOMPARE(dialog.geometry(), QRect(307, 124, 600, 540));
     }
 
+    // A name without its file shows nothing and says nothing, so each image the
+    // shell's screens name must be compiled in.
+    void shellImages_areCompiledIn_data() {
+        QTest::addColumn<QString>("name");
+        const char* names[] = {"014图标_首页1.png",
+                               "014图标_首页2.png",
+                               "015图标_功能1.png",
+                               "015图标_功能2.png",
+                               "016图标_搜索1.png",
+                               "016图标_搜索2.png",
+                               "017图标_附近1.png",
+                               "017图标_附近2.png",
+                               "018图标_设置1.png",
+                               "018图标_设置2.png",
+                               "06.png",
+                               "arrow1.png",
+                               "arrow2.png",
+                               "backpicture.png",
+                               "tableBackgroud.png",
+                               "customerInfo.png",
+                               "mygrid_148.png",
+                               "mytask_148.png",
+                               "vedio.png",
+                               "myknowledge_book.png",
+                               "admissibility_148.png",
+                               "myfinder_148.png",
+                               "myassistant.png",
+                               "mycust_148.png",
+                               "myUser_148.png",
+                               "mywarning_148.png",
+                               "saleplan_148.png",
+                               "contractWaring_148.png",
+                               "followBussiness_148.png",
+                               "myknowledge_148.png",
+                               "Classification.png",
+                               "myshare_148.png",
+                               "myinfo_148.png",
+                               "mylog_148.png",
+                               "mywork_148.png",
+                               "my_cust_45.png",
+                               "my_serv_45.png",
+                               "my_gird_45.png",
+                               "my_log_45.png",
+                               "my_work_45.png",
+                               "knowledge_base_45.png",
+                               "home_work.png",
+                               "text.png",
+                               "background_03.png",
+                               "background_04.png",
+                               "back.png"};
+        for (const char* name : names) {
+            QTest::newRow(name) << QString::fromUtf8(name);
+        }
+    }
+
+    void shellImages_areCompiledIn() {
+        QFETCH(QString, name);
+        FunctionViewController menu; // registers the shell's images
+        QVERIFY(!ImageResource::pixmap(name).isNull());
+    }
+
 private:
     TestEnvironment env;
 };

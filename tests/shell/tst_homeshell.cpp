@@ -6,6 +6,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
+#include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
@@ -307,6 +308,19 @@ private slots:
         }
     }
 
+    // The popover's tint is dark; the kind rows must stay light under their black text.
+    void kindPopover_rowsAreLight() {
+        HomeViewController shell;
+        shell.show();
+        shell.getLatn(shell.searchnameButton());
+        TableView* kinds = shell.kindTable();
+        QTRY_VERIFY(kinds->isVisible());
+        const QImage picture = kinds->grab().toImage();
+        const QRectF row = kinds->rectForRow({0, 0});
+        QCOMPARE(picture.pixelColor(int(row.right()) - 20, int(row.center().y())), QColor(Qt::white));
+        QVERIFY(picture.pixelColor(10, picture.height() - 10).lightness() > 200);
+    }
+
     void searchBox_handsTextAndKindToThePanel() {
         HomeViewController shell;
         shell.chooseSearchKindSection(7);
@@ -475,6 +489,38 @@ private slots:
         QPointer<SetingsViewController> switching = shell.setingsScreen();
         shell.SwitchUser();
         QCOMPARE(shell.setingsScreen(), switching.data());
+    }
+
+    void settingsDialog_stackShowsTitleAndBack() {
+        HomeViewController shell;
+        shell.show();
+        shell.setings();
+        auto* stack = qobject_cast<NavigationStack*>(shell.navC());
+        QVERIFY(stack);
+        QCOMPARE(stack->navigationTitle()->text(), QString("设置"));
+        QVERIFY(stack->backButton()->isHidden());
+        QCOMPARE(stack->topViewController(), static_cast<QWidget*>(shell.setingsScreen()));
+        // The screen lies under the bar.
+        QCOMPARE(shell.setingsScreen()->geometry(), QRect(0, 44, 600, 496));
+
+        // The feedback row stands on top of the list with a way back to it.
+        shell.feedback();
+        stack = qobject_cast<NavigationStack*>(shell.navC());
+        QCOMPARE(stack->viewControllers().size(), 2);
+        QCOMPARE(stack->navigationTitle()->text(), QString("使用反馈"));
+        QVERIFY(!stack->backButton()->isHidden());
+        QCOMPARE(stack->backButton()->text(), QString("设置"));
+        QTest::mouseClick(stack->backButton(), Qt::LeftButton);
+        QCOMPARE(stack->viewControllers().size(), 1);
+        QCOMPARE(stack->navigationTitle()->text(), QString("设置"));
+        QVERIFY(shell.setingsScreen()->isVisible());
+
+        // The list's close control closes the dialog.
+        auto* close = shell.setingsScreen()->findChild<QPushButton*>("closeButton");
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!shell.setingsScreen());
+        QVERIFY(!shell.viewBackgroud());
     }
 
 private:

@@ -133,6 +133,22 @@ private slots:
         }
     }
 
+    // The count's background image lies behind its label only once; a rule that
+    // reached the label drew a second frame inside the button.
+    void warning_countBackgroundStaysOnTheButton() {
+        auto* panel = new MyWarningViewController(menu);
+        QTRY_VERIFY(!BusyLayer::over(panel));
+        QPushButton* count = panel->button(1);
+        const QImage normal = count->grab().toImage();
+        // The label's left edge, above its text.
+        const QPoint labelEdge = panel->label(1)->geometry().topLeft() + QPoint(1, 15);
+        const QPoint inside(count->width() / 2, 15);
+        QCOMPARE(normal.pixelColor(labelEdge), normal.pixelColor(inside));
+        count->click();
+        const QImage tapped = count->grab().toImage();
+        QCOMPARE(tapped.pixelColor(labelEdge), tapped.pixelColor(inside));
+    }
+
     void warning_backClosesListAndCard() {
         auto* panel = new MyWarningViewController(menu);
         QTRY_VERIFY(!BusyLayer::over(panel));
@@ -214,6 +230,17 @@ private slots:
         // The list's own close brings the panel back.
         list->canel();
         QCOMPARE(panel->geometry(), QRect(285, -1, 300, 698));
+    }
+
+    void change_closeRemovesPanelListAndCard() {
+        QPointer<UserChangeViewController> panel = new UserChangeViewController(menu);
+        QTRY_VERIFY(!BusyLayer::over(panel));
+        panel->button(1)->click();
+        QPointer<MyServController> list = panel->servlist();
+        QVERIFY(list);
+        QTest::mouseClick(panel->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QTRY_VERIFY(!panel);
+        QTRY_VERIFY(!list);
     }
 
 private:
