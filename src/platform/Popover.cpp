@@ -62,6 +62,7 @@ void Popover::presentFromWidget(QWidget* anchor, ArrowEdge arrowEdge) {
         return;
     }
     edge = arrowEdge;
+    anchorWidget = anchor;
     setParent(anchor->window());
     placeNextTo(anchor);
     const QRect panel = panelRect();
@@ -119,6 +120,14 @@ void Popover::dismiss() {
 }
 
 bool Popover::eventFilter(QObject* watched, QEvent* event) {
+    // The anchor may still be moving (a form sliding back as editing ends): the
+    // popover follows it, so that its arrow keeps pointing at the anchor.
+    if (presented && event->type() == QEvent::Move && anchorWidget && watched->isWidgetType() &&
+        (watched == anchorWidget || static_cast<QWidget*>(watched)->isAncestorOf(anchorWidget))) {
+        placeNextTo(anchorWidget);
+        content->setGeometry(panelRect().adjusted(kBorder, kBorder, -kBorder, -kBorder));
+        update();
+    }
     if (presented && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         const auto* press = static_cast<QMouseEvent*>(event);

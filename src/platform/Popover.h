@@ -51,6 +51,7 @@ private:
     QRect panelRect() const;
 
     QWidget* content = nullptr;
+    QPointer<QWidget> anchorWidget;
     QSize innerSize{300, 500};
     QColor tint{Qt::black};
     ArrowEdge edge = ArrowOnRight;

@@ -131,6 +131,13 @@ void loginViewController::buildLayout() {
                        " border: none; border-radius: 6px; }"
                        "QPushButton:pressed { background: #164c87; }"));
 
+    // Buttons take no focus, as on the tablet: tapping one while a field is being
+    // edited must not end the editing and slide the form away under the finger.
+    for (QWidget* control : {static_cast<QWidget*>(login_button), static_cast<QWidget*>(latnButton),
+                             static_cast<QWidget*>(AutoLogin), static_cast<QWidget*>(recordpassword)}) {
+        control->setFocusPolicy(Qt::NoFocus);
+    }
+
     connect(login_button, &QPushButton::clicked, this, &loginViewController::doLogin);
     connect(latnButton, &QPushButton::clicked, this, &loginViewController::getLatn);
     connect(AutoLogin, &QCheckBox::clicked, this, &loginViewController::swAutoLogin);

@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
 #include "platform/HttpClient.h"
+#include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 
@@ -107,6 +108,25 @@ private slots:
         QCOMPARE(BusyLayer::over(&screen), nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    void popover_followsItsMovingAnchor() {
+        QWidget window;
+        window.resize(1024, 748);
+        auto* form = new QWidget(&window);
+        form->setGeometry(0, -56, 1024, 748); // lifted while a field is edited
+        auto* anchor = new QPushButton("本地网", form);
+        anchor->setGeometry(382, 412, 260, 40);
+        window.show();
+
+        auto* popover = new Popover(new QWidget);
+        popover->setContentSize(QSize(300, 500));
+        popover->presentFromWidget(anchor, Popover::ArrowOnRight);
+        const QRect before = popover->geometry();
+        form->move(0, 0); // editing ended: the form slides back
+        QCOMPARE(popover->geometry(), before.translated(0, 56));
+        QCOMPARE(popover->geometry().right() + 1, anchor->mapTo(&window, QPoint(0, 0)).x());
+        popover->dismiss();
     }
 
     void http_multipartPost() {
