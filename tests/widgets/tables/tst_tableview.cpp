@@ -64,6 +64,41 @@ private slots:
         QCOMPARE(table.cellForRow({0, 1})->geometry(), QRect(0, 70, 300, 60));
     }
 
+    void headers_stayAtTopWhileTheirRowsScroll_data() {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("firstHeaderY"); // in the table's own coordinates
+        QTest::addColumn<int>("secondHeaderY");
+        // Section 0: header 0-30, rows to 170; section 1: header 170-200, rows to 2700.
+        QTest::newRow("at rest") << 0.0 << 0 << 170;
+        QTest::newRow("pulled down") << -40.0 << 40 << 210;
+        QTest::newRow("first section pinned") << 60.0 << 0 << 110;
+        QTest::newRow("pushed up by the next section") << 150.0 << -10 << 20;
+        QTest::newRow("second section pinned") << 500.0 << -360 << 0;
+        QTest::newRow("last rows push it up") << 2700.0 - 20 << -2540 << -10;
+    }
+
+    void headers_stayAtTopWhileTheirRowsScroll() {
+        QFETCH(double, offset);
+        QFETCH(int, firstHeaderY);
+        QFETCH(int, secondHeaderY);
+        Source source;
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        table.setContentOffset(QPointF(0, offset));
+        QList<QLabel*> headers = table.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(headers.size(), 2);
+        std::sort(headers.begin(), headers.end(), [](QLabel* a, QLabel* b) { return a->text() < b->text(); });
+        QCOMPARE(headers[0]->geometry(), QRect(0, firstHeaderY, 300, 30));
+        QCOMPARE(headers[1]->geometry(), QRect(0, secondHeaderY, 300, 30));
+        // A pinned header lies over the rows that pass under it.
+        const QWidget* onTop = table.childAt(5, std::clamp(secondHeaderY, 0, 399) + 15);
+        if (secondHeaderY >= 0 && secondHeaderY < 370) {
+            QCOMPARE(onTop, headers[1]);
+        }
+    }
+
     void scrolling_reusesCells() {
         Source source;
         TableView table;
