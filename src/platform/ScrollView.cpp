@@ -191,9 +191,18 @@ void ScrollView::setContentSize(const QSizeF& contentSize) {
     if (contentSize == extent) {
         return;
     }
+    const QSizeF old = extent;
     extent = contentSize;
     if (scroller->state() != QScroller::Inactive) {
         scroller->resendPrepareEvent();
+    } else if (!offsetAnimation && (extent.height() < old.height() || extent.width() < old.width())) {
+        // Content that shrank under a view scrolled far down (a section folded
+        // away, a shorter list) would leave it showing empty space; it comes back
+        // to the content's new end.
+        const QRectF range = offsetRange();
+        const QPointF settled(offset.x() > range.right() ? range.right() : offset.x(),
+                              offset.y() > range.bottom() ? range.bottom() : offset.y());
+        applyOffset(settled);
     }
     layoutContent();
     emit contentSizeChanged(extent);

@@ -99,6 +99,30 @@ private slots:
         }
     }
 
+    void shrinkingContent_bringsListBackToItsEnd_data() {
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<double>("offset");
+        // 30 + 140 + 30 + rows of 40 and 60 against a view 400 high.
+        QTest::newRow("shorter than the view") << 2 << 0.0;
+        QTest::newRow("still longer than the view") << 10 << 30 + 140 + 30 + 5 * 100.0 - 400;
+        QTest::newRow("long enough to stay") << 40 << 1000.0;
+    }
+
+    void shrinkingContent_bringsListBackToItsEnd() {
+        QFETCH(int, rowsLeft);
+        QFETCH(double, offset);
+        Source source;
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        table.setContentOffset(QPointF(0, 1000));
+        source.rows[1] = rowsLeft;
+        table.reloadData();
+        QCOMPARE(table.contentOffset(), QPointF(0, offset));
+        QVERIFY(!table.visibleCells().isEmpty());
+    }
+
     void scrolling_reusesCells() {
         Source source;
         TableView table;
