@@ -1,5 +1,7 @@
 #include "platform/ScrollView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QScrollEvent>
 #include <QScrollPrepareEvent>
@@ -18,7 +20,94 @@ constexpr int kSettleMs = 400;      // spring back after a release beyond an edg
 
 } // namespace
 
+// Buttons inside a scroll view (a section header, the halves of a two-record
+// row) take the mouse press, so the view itself would never see a drag that
+// starts on them. This filter lets such a drag move the view: the press goes to
+// the button as usual and is also fed to the view's scrolling; once the view is
+// being dragged the button's press is cancelled (released outside it, so it does
+// not click) and the rest of the drag belongs to the view. A tap still clicks.
+class ScrollView::DragThroughButtons : public QObject {
+public:
+    static void install() {
+        static DragThroughButtons* filter = nullptr;
+        if (!filter && qApp) {
+            filter = new DragThroughButtons(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (cancelling) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            auto* press = static_cast<QMouseEvent*>(event);
+            if (!button || press->button() != Qt::LeftButton || !button->isEnabled()) {
+                return false;
+            }
+            ScrollView* view = nullptr;
+            for (QWidget* w = button->parentWidget(); w && !view; w = w->parentWidget()) {
+                view = qobject_cast<ScrollView*>(w);
+            }
+            if (!view) {
+                return false;
+            }
+            tracked = button;
+            scroll = view;
+            cancelled = false;
+            view->feedScrollers(QScroller::InputPress, press->globalPosition().toPoint(), press->timestamp());
+            return false;
+        }
+        case QEvent::MouseMove: {
+            if (watched != tracked || !scroll) {
+                return false;
+            }
+            auto* move = static_cast<QMouseEvent*>(event);
+            scroll->feedScrollers(QScroller::InputMove, move->globalPosition().toPoint(), move->timestamp());
+            if (!cancelled && scroll && scroll->isDragging()) {
+                cancelled = true;
+                const QPointF outside(-1e6, -1e6);
+                QMouseEvent release(QEvent::MouseButtonRelease, outside, outside, Qt::LeftButton,
+                                    Qt::NoButton, move->modifiers());
+                cancelling = true;
+                QCoreApplication::sendEvent(tracked, &release);
+                cancelling = false;
+            }
+            return cancelled;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (watched != tracked) {
+                return false;
+            }
+            auto* release = static_cast<QMouseEvent*>(event);
+            const bool swallow = cancelled;
+            if (scroll) {
+                scroll->feedScrollers(QScroller::InputRelease, release->globalPosition().toPoint(),
+                                      release->timestamp());
+            }
+            tracked = nullptr;
+            scroll = nullptr;
+            cancelled = false;
+            return swallow;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<QObject> tracked;
+    QPointer<ScrollView> scroll;
+    bool cancelled = false;
+    bool cancelling = false;
+};
+
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
+    DragThroughButtons::install();
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     scroller = QScroller::scroller(this);
     QScrollerProperties properties = scroller->scrollerProperties();

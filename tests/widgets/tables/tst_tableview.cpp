@@ -1,6 +1,7 @@
 #include "platform/TableView.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -169,6 +170,45 @@ private slots:
         QTest::mouseRelease(table.windowHandle(), Qt::LeftButton, {}, at, 16);
         QCOMPARE(picked.size(), 1);
         QTRY_VERIFY(table.contentOffset().y() > 30);
+    }
+
+    // Rows covered by buttons, as the two-record rows and the menu's headers are.
+    void dragStartingOnButton_scrollsWithoutClicking() {
+        class ButtonRows : public TableViewDataSource {
+        public:
+            int clicks = 0;
+            int numberOfRows(TableView*, int) override { return 30; }
+            TableViewCell* cellForRow(TableView*, const IndexPath&) override {
+                auto* cell = new TableViewCell;
+                auto* button = new QPushButton(QStringLiteral("房间"), cell->contentView());
+                button->setGeometry(0, 0, 300, 44);
+                QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+                return cell;
+            }
+        } source;
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+        QTest::mouseClick(table.windowHandle(), Qt::LeftButton, {}, QPoint(100, 60));
+        QCOMPARE(source.clicks, 1);
+        QCOMPARE(table.contentOffset(), QPointF(0, 0));
+
+        QPoint at(100, 300);
+        QTest::mousePress(table.windowHandle(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < 12; ++i) {
+            at.ry() -= 15;
+            QTest::mouseMove(table.windowHandle(), at, 16);
+        }
+        QTest::mouseRelease(table.windowHandle(), Qt::LeftButton, {}, at, 16);
+        QTRY_VERIFY(table.contentOffset().y() > 30);
+        QCOMPARE(source.clicks, 1);
+        for (QPushButton* button : table.findChildren<QPushButton*>()) {
+            QVERIFY(!button->isDown());
+        }
     }
 
     void wheel_scrollsWithinContent() {
