@@ -1,5 +1,7 @@
 #include "platform/ScrollView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QScrollEvent>
 #include <QScrollPrepareEvent>
@@ -18,7 +20,94 @@ constexpr int kSettleMs = 400;      // spring back after a release beyond an edg
 
 } // namespace
 
+// Buttons inside a scroll view (a section header, the halves of a two-record
+// row) take the mouse press, so the view itself would never see a drag that
+// starts on them. This filter lets such a drag move the view: the press goes to
+// the button as usual and is also fed to the view's scrolling; once the view is
+// being dragged the button's press is cancelled (released outside it, so it does
+// not click) and the rest of the drag belongs to the view. A tap still clicks.
+class ScrollView::DragThroughButtons : public QObject {
+public:
+    static void install() {
+        static DragThroughButtons* filter = nullptr;
+        if (!filter && qApp) {
+            filter = new DragThroughButtons(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (cancelling) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            auto* press = static_cast<QMouseEvent*>(event);
+            if (!button || press->button() != Qt::LeftButton || !button->isEnabled()) {
+                return false;
+            }
+            ScrollView* view = nullptr;
+            for (QWidget* w = button->parentWidget(); w && !view; w = w->parentWidget()) {
+                view = qobject_cast<ScrollView*>(w);
+            }
+            if (!view) {
+                return false;
+            }
+            tracked = button;
+            scroll = view;
+            cancelled = false;
+            view->feedScrollers(QScroller::InputPress, press->globalPosition().toPoint(), press->timestamp());
+            return false;
+        }
+        case QEvent::MouseMove: {
+            if (watched != tracked || !scroll) {
+                return false;
+            }
+            auto* move = static_cast<QMouseEvent*>(event);
+            scroll->feedScrollers(QScroller::InputMove, move->globalPosition().toPoint(), move->timestamp());
+            if (!cancelled && scroll && scroll->isDragging()) {
+                cancelled = true;
+                const QPointF outside(-1e6, -1e6);
+                QMouseEvent release(QEvent::MouseButtonRelease, outside, outside, Qt::LeftButton,
+                                    Qt::NoButton, move->modifiers());
+                cancelling = true;
+                QCoreApplication::sendEvent(tracked, &release);
+                cancelling = false;
+            }
+            return cancelled;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (watched != tracked) {
+                return false;
+            }
+            auto* release = static_cast<QMouseEvent*>(event);
+            const bool swallow = cancelled;
+            if (scroll) {
+                scroll->feedScrollers(QScroller::InputRelease, release->globalPosition().toPoint(),
+                                      release->timestamp());
+            }
+            tracked = nullptr;
+            scroll = nullptr;
+            cancelled = false;
+            return swallow;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<QObject> tracked;
+    QPointer<ScrollView> scroll;
+    bool cancelled = false;
+    bool cancelling = false;
+};
+
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
+    DragThroughButtons::install();
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     scroller = QScroller::scroller(this);
     QScrollerProperties properties = scroller->scrollerProperties();
@@ -191,9 +280,18 @@ void ScrollView::setContentSize(const QSizeF& contentSize) {
     if (contentSize == extent) {
         return;
     }
+    const QSizeF old = extent;
     extent = contentSize;
     if (scroller->state() != QScroller::Inactive) {
         scroller->resendPrepareEvent();
+    } else if (!offsetAnimation && (extent.height() < old.height() || extent.width() < old.width())) {
+        // Content that shrank under a view scrolled far down (a section folded
+        // away, a shorter list) would leave it showing empty space; it comes back
+        // to the content's new end.
+        const QRectF range = offsetRange();
+        const QPointF settled(offset.x() > range.right() ? range.right() : offset.x(),
+                              offset.y() > range.bottom() ? range.bottom() : offset.y());
+        applyOffset(settled);
     }
     layoutContent();
     emit contentSizeChanged(extent);

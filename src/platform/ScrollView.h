@@ -89,6 +89,7 @@ protected:
     void placeContentSubviews();
 
 private:
+    class DragThroughButtons;
     QRectF offsetRange() const;
     void applyOffset(const QPointF& point);
     void stopAnimations(bool runDone = true);

@@ -219,11 +219,17 @@ void TableView::layoutContent() {
         }
     }
 
+    // The header of the section passing the top edge stays pinned there until the
+    // section's last rows push it up, so the user always sees which section the
+    // rows in view belong to.
+    const double pinTop = view.top() + contentInset().top();
     for (int s = 0; s < sections.size(); ++s) {
         Section& section = sections[s];
         if (section.header) {
+            const double sectionEnd = section.rowTops.last();
+            const double y = std::max(section.top, std::min(pinTop, sectionEnd - section.headerHeight));
             section.header->setGeometry(
-                QRectF(0, section.top, width(), section.headerHeight).translated(-contentOffset()).toRect());
+                QRectF(0, y, width(), section.headerHeight).translated(-contentOffset()).toRect());
         }
         const QList<double>& tops = section.rowTops;
         if (tops.size() < 2 || tops.last() <= view.top() || tops.first() >= view.bottom()) {
@@ -253,7 +259,7 @@ void TableView::layoutContent() {
     // Views placed over the content (loading views, strips) stay above the rows.
     for (QObject* child : children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (w && !qobject_cast<TableViewCell*>(w) && w->isVisible()) {
+        if (w && !qobject_cast<TableViewCell*>(w) && !w->isHidden()) {
             w->raise();
         }
     }

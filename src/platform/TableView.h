@@ -75,7 +75,8 @@ public:
 
 // A vertically scrolling list of rows in sections, shown through cell widgets:
 // only the rows in view have a cell; cells leaving the view are kept for reuse
-// under their identifier. Selection and scrolling are reported by signals.
+// under their identifier. A section's header stays at the top while its rows
+// scroll under it. Selection and scrolling are reported by signals.
 class TableView : public ScrollView {
     Q_OBJECT
 public:

@@ -146,9 +146,17 @@ void PullingRefreshTableView::launchRefreshing() {
     setContentOffset(QPointF(0, 0));
     QPointer<PullingRefreshTableView> self(this);
     setContentOffsetAnimated(QPointF(0, kLaunchOffset), kInsetSeconds, QEasingCurve::InOutQuad, [self] {
-        if (self) {
-            self->tableViewDidEndDragging();
+        if (!self) {
+            return;
         }
+        // A move cut short (a touch, the wheel, an offset set meanwhile) has not
+        // pulled the header yet; the refresh it was for starts all the same, or the
+        // list would wait for a first page that nobody asked for.
+        if (self->_headerView->state() != PullLoadingView::Loading &&
+            self->_footerView->state() != PullLoadingView::Loading) {
+            self->_headerView->setState(PullLoadingView::Pulling);
+        }
+        self->tableViewDidEndDragging();
     });
 }
 

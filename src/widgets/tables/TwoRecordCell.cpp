@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kIconSize = 40; // points
 constexpr int kMargin = 8;    // points
+constexpr int kCardGap = 3;   // points between a half's card and the row's edges
 
 } // namespace
 
@@ -25,8 +26,13 @@ TwoRecordCell::TwoRecordCell(const QString& reuseIdentifier, int valuesPerHalf, 
             half.values.append(i == 0 ? CellParts::label(contentView(), 15, QColor(34, 34, 34), true)
                                       : CellParts::label(contentView(), 13, QColor(102, 102, 102)));
         }
+        // The button lies under the icon and the values, which let touches through to it.
         half.button = CellParts::overlayButton(contentView());
-        half.button->setEnabled(false);
+        half.button->lower();
+        half.image->setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QLabel* value : std::as_const(half.values)) {
+            value->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
         connect(half.button, &QPushButton::clicked, this, [this, side] {
             if (halves[side].record >= 0) {
                 emit recordTouched(halves[side].record);
@@ -39,7 +45,7 @@ void TwoRecordCell::showRecord(Side side, int recordIndex) {
     Half& half = halves[side];
     half.record = recordIndex;
     half.image->show();
-    half.button->setEnabled(true);
+    CellParts::setArmed(half.button, true);
     half.button->show();
     setViewTag(half.button, recordIndex);
 }
@@ -51,7 +57,7 @@ void TwoRecordCell::clearHalf(Side side) {
     for (QLabel* value : half.values) {
         value->clear();
     }
-    half.button->setEnabled(false);
+    CellParts::setArmed(half.button, false);
     setViewTag(half.button, 0);
 }
 
@@ -70,7 +76,6 @@ void TwoRecordCell::resizeEvent(QResizeEvent* event) {
         for (int i = 0; i < count; ++i) {
             half.values[i]->setGeometry(textX, kMargin / 2 + i * line, textW, line);
         }
-        half.button->setGeometry(x, 0, halfWidth, h);
-        half.button->raise();
+        half.button->setGeometry(x + kCardGap, kCardGap, halfWidth - 2 * kCardGap, h - 2 * kCardGap);
     }
 }

@@ -9,8 +9,8 @@ class QPushButton;
 
 // A row that shows two records side by side: row r holds record 2r in its left
 // half and record 2r + 1 in its right half. Each half has an icon, a few value
-// labels and a button over the whole half; a touch on an armed half reports the
-// record's index through recordTouched.
+// labels and a button under them that fills the half and draws its card; a touch
+// on an armed half reports the record's index through recordTouched.
 //
 //     cell->showRecord(TwoRecordCell::Left, 2 * r);      // after writing the values
 //     if (2 * r + 1 < count) { ...; cell->showRecord(TwoRecordCell::Right, 2 * r + 1); }
@@ -20,7 +20,7 @@ class TwoRecordCell : public TableViewCell {
 public:
     enum Side { Left = 0, Right = 1 };
 
-    // Arms a half for a record: icon shown, button enabled and tagged with the index.
+    // Arms a half for a record: icon shown, card drawn, button enabled and tagged with the index.
     void showRecord(Side side, int recordIndex);
     // Empties a half that has no record (the last row of an odd count). A reused
     // cell keeps nothing of the record it showed before: the values are cleared,

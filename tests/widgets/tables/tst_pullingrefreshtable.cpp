@@ -297,6 +297,39 @@ private slots:
         QCOMPARE(f.table.contentOffset().y(), -61.0);
     }
 
+    void launchRefreshing_cutShort_stillRefreshes_data() {
+        QTest::addColumn<int>("interruption");
+        QTest::newRow("wheel") << 0;
+        QTest::newRow("offset set by the screen") << 1;
+        QTest::newRow("touch") << 2;
+    }
+
+    // A list opened and touched (or wheeled) before its first pull has played out
+    // still asks for its first page.
+    void launchRefreshing_cutShort_stillRefreshes() {
+        QFETCH(int, interruption);
+        Fixture f;
+        f.table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+        f.table.launchRefreshing();
+        if (interruption == 0) {
+            QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&f.table, &down);
+        } else if (interruption == 1) {
+            f.table.setContentOffset(QPointF(0, 0));
+        } else {
+            QTest::mousePress(&f.table, Qt::LeftButton, {}, QPoint(160, 200));
+            QTest::mouseRelease(&f.table, Qt::LeftButton, {}, QPoint(160, 200), 16);
+        }
+        QTRY_COMPARE(f.screen.refreshes, 1);
+        QCOMPARE(f.table.headerView()->state(), int(PullLoadingView::Loading));
+        QTRY_COMPARE(f.table.contentInset(), QMarginsF(0, 60, 0, 0));
+        f.table.tableViewDidFinishedLoading();
+        QTRY_COMPARE(f.table.contentInset(), QMarginsF());
+        QCOMPARE(f.table.headerView()->state(), int(PullLoadingView::Normal));
+    }
+
     void mouseDrag_pullsAndRefreshes() {
         Fixture f;
         f.table.show();

@@ -127,24 +127,35 @@ private slots:
         }
         std::unique_ptr<TwoRecordCell> cell = makeTwoRecordCell(kind);
         cell->resize(660, 84);
+        cell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
         // The cell comes from the reuse pool after showing a full row.
         fillRow(cell.get(), {"甲", "乙"}, 0);
         fillRow(cell.get(), names, row);
 
+        // A touch anywhere on a half, its texts included, reaches the half's button.
+        auto touch = [&cell](TwoRecordCell::Side side) {
+            QLabel* value = cell->values(side).first();
+            QTest::mouseClick(cell->windowHandle(), Qt::LeftButton, {},
+                              value->mapTo(cell.get(), value->rect().center()));
+        };
         QSignalSpy touched(cell.get(), &TwoRecordCell::recordTouched);
         QCOMPARE(cell->recordIndex(TwoRecordCell::Left), left);
         QCOMPARE(cell->values(TwoRecordCell::Left).first()->text(), names[left]);
         QVERIFY(!cell->image(TwoRecordCell::Left)->isHidden());
-        cell->button(TwoRecordCell::Left)->click();
+        QVERIFY(cell->button(TwoRecordCell::Left)->property("armed").toBool());
+        touch(TwoRecordCell::Left);
         QCOMPARE(viewTag(cell->button(TwoRecordCell::Left)), left);
 
         QCOMPARE(cell->recordIndex(TwoRecordCell::Right), right);
         QCOMPARE(cell->image(TwoRecordCell::Right)->isHidden(), right < 0);
         QCOMPARE(cell->button(TwoRecordCell::Right)->isEnabled(), right >= 0);
+        // An empty half draws no card.
+        QCOMPARE(cell->button(TwoRecordCell::Right)->property("armed").toBool(), right >= 0);
         for (QLabel* value : cell->values(TwoRecordCell::Right)) {
             QCOMPARE(value->text(), right < 0 ? QString() : names[right]);
         }
-        cell->button(TwoRecordCell::Right)->click();
+        touch(TwoRecordCell::Right);
         QList<int> expected{left};
         if (right >= 0) {
             expected.append(right);

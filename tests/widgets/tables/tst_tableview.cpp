@@ -1,6 +1,7 @@
 #include "platform/TableView.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -64,6 +65,65 @@ private slots:
         QCOMPARE(table.cellForRow({0, 1})->geometry(), QRect(0, 70, 300, 60));
     }
 
+    void headers_stayAtTopWhileTheirRowsScroll_data() {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("firstHeaderY"); // in the table's own coordinates
+        QTest::addColumn<int>("secondHeaderY");
+        // Section 0: header 0-30, rows to 170; section 1: header 170-200, rows to 2700.
+        QTest::newRow("at rest") << 0.0 << 0 << 170;
+        QTest::newRow("pulled down") << -40.0 << 40 << 210;
+        QTest::newRow("first section pinned") << 60.0 << 0 << 110;
+        QTest::newRow("pushed up by the next section") << 150.0 << -10 << 20;
+        QTest::newRow("second section pinned") << 500.0 << -360 << 0;
+        QTest::newRow("last rows push it up") << 2700.0 - 20 << -2540 << -10;
+    }
+
+    void headers_stayAtTopWhileTheirRowsScroll() {
+        QFETCH(double, offset);
+        QFETCH(int, firstHeaderY);
+        QFETCH(int, secondHeaderY);
+        Source source;
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        table.setContentOffset(QPointF(0, offset));
+        QList<QLabel*> headers = table.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(headers.size(), 2);
+        std::sort(headers.begin(), headers.end(), [](QLabel* a, QLabel* b) { return a->text() < b->text(); });
+        QCOMPARE(headers[0]->geometry(), QRect(0, firstHeaderY, 300, 30));
+        QCOMPARE(headers[1]->geometry(), QRect(0, secondHeaderY, 300, 30));
+        // A pinned header lies over the rows that pass under it.
+        const QWidget* onTop = table.childAt(5, std::clamp(secondHeaderY, 0, 399) + 15);
+        if (secondHeaderY >= 0 && secondHeaderY < 370) {
+            QCOMPARE(onTop, headers[1]);
+        }
+    }
+
+    void shrinkingContent_bringsListBackToItsEnd_data() {
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<double>("offset");
+        // 30 + 140 + 30 + rows of 40 and 60 against a view 400 high.
+        QTest::newRow("shorter than the view") << 2 << 0.0;
+        QTest::newRow("still longer than the view") << 10 << 30 + 140 + 30 + 5 * 100.0 - 400;
+        QTest::newRow("long enough to stay") << 40 << 1000.0;
+    }
+
+    void shrinkingContent_bringsListBackToItsEnd() {
+        QFETCH(int, rowsLeft);
+        QFETCH(double, offset);
+        Source source;
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        table.setContentOffset(QPointF(0, 1000));
+        source.rows[1] = rowsLeft;
+        table.reloadData();
+        QCOMPARE(table.contentOffset(), QPointF(0, offset));
+        QVERIFY(!table.visibleCells().isEmpty());
+    }
+
     void scrolling_reusesCells() {
         Source source;
         TableView table;
@@ -110,6 +170,45 @@ private slots:
         QTest::mouseRelease(table.windowHandle(), Qt::LeftButton, {}, at, 16);
         QCOMPARE(picked.size(), 1);
         QTRY_VERIFY(table.contentOffset().y() > 30);
+    }
+
+    // Rows covered by buttons, as the two-record rows and the menu's headers are.
+    void dragStartingOnButton_scrollsWithoutClicking() {
+        class ButtonRows : public TableViewDataSource {
+        public:
+            int clicks = 0;
+            int numberOfRows(TableView*, int) override { return 30; }
+            TableViewCell* cellForRow(TableView*, const IndexPath&) override {
+                auto* cell = new TableViewCell;
+                auto* button = new QPushButton(QStringLiteral("房间"), cell->contentView());
+                button->setGeometry(0, 0, 300, 44);
+                QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+                return cell;
+            }
+        } source;
+        TableView table;
+        table.resize(300, 400);
+        table.setDataSource(&source);
+        table.reloadData();
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+        QTest::mouseClick(table.windowHandle(), Qt::LeftButton, {}, QPoint(100, 60));
+        QCOMPARE(source.clicks, 1);
+        QCOMPARE(table.contentOffset(), QPointF(0, 0));
+
+        QPoint at(100, 300);
+        QTest::mousePress(table.windowHandle(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < 12; ++i) {
+            at.ry() -= 15;
+            QTest::mouseMove(table.windowHandle(), at, 16);
+        }
+        QTest::mouseRelease(table.windowHandle(), Qt::LeftButton, {}, at, 16);
+        QTRY_VERIFY(table.contentOffset().y() > 30);
+        QCOMPARE(source.clicks, 1);
+        for (QPushButton* button : table.findChildren<QPushButton*>()) {
+            QVERIFY(!button->isDown());
+        }
     }
 
     void wheel_scrollsWithinContent() {
