@@ -233,6 +233,12 @@ void loginViewController::doLogin() {
         return;
     }
     saveSwitch();
+    // Editing ends with the login, so the form is back in its place when the shell
+    // or the role chooser opens inside it; left lifted, they would open offset.
+    backgroundTap();
+    if (slideTarget().y() != 0) {
+        moveBy(-slideTarget().y());
+    }
     BusyLayer::showOver(this);
 
     const QString url =

@@ -260,6 +260,18 @@ private slots:
         QCOMPARE(form->pos(), QPoint(0, 0));
     }
 
+    void loginWhileEditing_opensShellInPlace() {
+        openForm();
+        fill("1001", "123456", true);
+        const int lift = loginViewController::slideShift(form->password->y());
+        form->textFieldDidBeginEditing(form->password);
+        QTRY_COMPARE(form->pos(), QPoint(0, -lift));
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QTRY_VERIFY(form->homepage);
+        QTRY_COMPARE(form->pos(), QPoint(0, 0));
+        QCOMPARE(form->homepage->mapTo(host.get(), QPoint(0, 0)), QPoint(0, 0));
+    }
+
     void secondPressWhileBusy_sendsOneLogin() {
         openForm();
         fill("1001", "123456", true);
