@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include "platform/HandOver.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
@@ -54,21 +56,14 @@ HttpResponse perform(CURL* curl, const QByteArray& body, CURLcode code, const ch
     return response;
 }
 
-// Results go to the GUI thread through the application object, which outlives
-// every screen; the guard is checked there, where the receiver lives.
-void deliver(QPointer<QObject> receiver, HttpClient::Callback done, HttpResponse response) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        app,
-        [receiver, done = std::move(done), response = std::move(response)] {
-            if (receiver && done) {
-                done(response);
-            }
-        },
-        Qt::QueuedConnection);
+// Results go to the GUI thread, where the receiver lives; a receiver deleted
+// meanwhile gets nothing.
+void deliver(const QPointer<QObject>& receiver, HttpClient::Callback done, HttpResponse response) {
+    handOver(receiver, [done = std::move(done), response = std::move(response)](QObject*) {
+        if (done) {
+            done(response);
+        }
+    });
 }
 
 } // namespace

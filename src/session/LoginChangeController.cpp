@@ -2,6 +2,7 @@
 
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
+#include "platform/HandOver.h"
 #include "platform/Pause.h"
 #include "session/ApplicationGlobal.h"
 #include "session/ManagerTypeCell.h"
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
-
-#include <thread>
 
 namespace {
 constexpr int kBarHeight = 44;    // points
@@ -62,19 +61,13 @@ void LoginChangeController::buildLayout() {
 }
 
 void LoginChangeController::viewDidLoad() {
-    QPointer<LoginChangeController> guard(this);
-    std::thread([guard] {
+    startWorker([guard = QPointer<LoginChangeController>(this)] {
         const Roles roles = dataOnLoad();
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, roles] {
-                if (guard) {
-                    guard->reloadData(roles);
-                    guard->endLoading();
-                }
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        handOver(guard, [roles](LoginChangeController* screen) {
+            screen->reloadData(roles);
+            screen->endLoading();
+        });
+    });
 }
 
 LoginChangeController::Roles LoginChangeController::dataOnLoad() {

@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
+#include "platform/HandOver.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
@@ -24,8 +25,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
-
-#include <thread>
 
 namespace {
 constexpr int kPanelLeft = 332;   // points
@@ -247,21 +246,13 @@ void loginViewController::doLogin() {
             .arg(ApplicationGlobal::escapeValue(userName->text()),
                  ApplicationGlobal::escapeValue(password->text()), ApplicationGlobal::escapeValue(latnID),
                  ApplicationGlobal::escapeValue(AppInfo::bundleVersion()));
-    // The guard is read on the GUI thread only; a form closed meanwhile gets nothing.
-    QPointer<loginViewController> guard(this);
-    std::thread([guard, url] {
+    // A form closed meanwhile gets nothing.
+    startWorker([guard = QPointer<loginViewController>(this), url] {
         ApplicationGlobal helper;
         const QJsonValue reply = helper.getInfo(url);
         Pause::sleepOnWorker(1.0);
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, reply] {
-                if (guard) {
-                    guard->endLoading(reply);
-                }
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        handOver(guard, [reply](loginViewController* form) { form->endLoading(reply); });
+    });
 }
 
 void loginViewController::saveSwitch() {

@@ -7,6 +7,7 @@
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
+#include "platform/HandOver.h"
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
@@ -33,8 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <thread>
 
 namespace {
 
@@ -758,7 +757,7 @@ void HomeViewController::popoverSwitch(QWidget* sender) {
 
 void HomeViewController::dataOnLoad() {
     BusyLayer::showOver(parentWidget() ? parentWidget() : this);
-    std::thread([guard = QPointer<HomeViewController>(this), load = ++roleListGeneration] {
+    startWorker([guard = QPointer<HomeViewController>(this), load = ++roleListGeneration] {
         User user;
         user.userInfo(User::storedReply());
         const QString url =
@@ -775,20 +774,18 @@ void HomeViewController::dataOnLoad() {
             areas.append(StringUtil::toNotNilString(fields.value("areaName")));
         }
         Pause::sleepOnWorker(kRoleListPause);
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, load, reply, types, ids, areas] {
-                if (!guard || guard->roleListGeneration != load) {
-                    return;
-                }
-                guard->jsonArray = reply;
-                guard->typeName = types;
-                guard->managerId = ids;
-                guard->areaName = areas;
-                guard->endLoading();
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        handOver(guard, [load, reply, types, ids, areas](HomeViewController* shell) {
+            // A list asked for later has replaced this one.
+            if (shell->roleListGeneration != load) {
+                return;
+            }
+            shell->jsonArray = reply;
+            shell->typeName = types;
+            shell->managerId = ids;
+            shell->areaName = areas;
+            shell->endLoading();
+        });
+    });
 }
 
 void HomeViewController::endLoading() {

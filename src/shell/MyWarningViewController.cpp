@@ -6,6 +6,7 @@
 #include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
+#include "platform/HandOver.h"
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
@@ -21,8 +22,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-
-#include <thread>
 
 namespace {
 
@@ -89,7 +88,7 @@ QueryResultViewController* MyWarningViewController::queryView() const {
 }
 
 void MyWarningViewController::dataOnLoad() {
-    std::thread([guard = QPointer<MyWarningViewController>(this)] {
+    startWorker([guard = QPointer<MyWarningViewController>(this)] {
         User user;
         user.userInfo(User::storedReply());
         ApplicationGlobal helper;
@@ -103,24 +102,10 @@ void MyWarningViewController::dataOnLoad() {
                      ApplicationGlobal::escapeValue(user.latnId), ApplicationGlobal::escapeValue(stat),
                      ApplicationGlobal::escapeValue(dayStat));
         const QJsonValue reply = helper.getInfo(url);
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, reply] {
-                if (guard) {
-                    guard->showCounts(reply);
-                }
-            },
-            Qt::QueuedConnection);
+        handOver(guard, [reply](MyWarningViewController* screen) { screen->showCounts(reply); });
         Pause::sleepOnWorker(kHandOverPause);
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard] {
-                if (guard) {
-                    guard->endLoading();
-                }
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        handOver(guard, [](MyWarningViewController* screen) { screen->endLoading(); });
+    });
 }
 
 void MyWarningViewController::showCounts(const QJsonValue& reply) {

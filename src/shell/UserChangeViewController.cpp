@@ -4,6 +4,7 @@
 #include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
+#include "platform/HandOver.h"
 #include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
@@ -17,8 +18,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-
-#include <thread>
 
 namespace {
 
@@ -87,7 +86,7 @@ MyServController* UserChangeViewController::servlist() const {
 }
 
 void UserChangeViewController::dataOnLoad() {
-    std::thread([guard = QPointer<UserChangeViewController>(this)] {
+    startWorker([guard = QPointer<UserChangeViewController>(this)] {
         User user;
         user.userInfo(User::storedReply());
         ApplicationGlobal helper;
@@ -98,15 +97,8 @@ void UserChangeViewController::dataOnLoad() {
                                      ApplicationGlobal::escapeValue(user.managerID),
                                      ApplicationGlobal::escapeValue(helper.getTime()));
         const QJsonValue reply = helper.getInfo(url);
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, reply] {
-                if (guard) {
-                    guard->endLoading(reply);
-                }
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        handOver(guard, [reply](UserChangeViewController* screen) { screen->endLoading(reply); });
+    });
 }
 
 // The counters are shown at once; the pause that followed them on the tablet
