@@ -600,15 +600,19 @@ void HomeViewController::popover(QWidget* sender) {
     grouped.setColor(QPalette::Window, QColor(0xee, 0xf1, 0xf5));
     controller1->setPalette(grouped);
     setViewTag(controller1, ContainerTag::kKindTable);
-    controller1->setDataSource(this);
-    connect(controller1, &TableView::didSelectRow, this,
-            [this, table = controller1.data()](const IndexPath& index) {
-                tableViewDidSelectRowAtIndexPath(table, index);
-            });
-    controller1->reloadData();
-    popoverView = new Popover(controller1);
+    presentTablePopover(controller1, controller1, QSize(kKindTableWidth, kKindTableHeight), sender);
+}
+
+// Both popovers hold one of the shell's tables, dark-tinted, arrow up to the pressed button.
+void HomeViewController::presentTablePopover(TableView* table, QWidget* content, const QSize& size,
+                                             QWidget* sender) {
+    table->setDataSource(this);
+    connect(table, &TableView::didSelectRow, this,
+            [this, table](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(table, index); });
+    table->reloadData();
+    popoverView = new Popover(content);
     popoverView->setTintColor(Qt::black);
-    popoverView->setContentSize(QSize(kKindTableWidth, kKindTableHeight));
+    popoverView->setContentSize(size);
     popoverView->presentFromWidget(sender, Popover::ArrowOnTop);
 }
 
@@ -742,16 +746,7 @@ void HomeViewController::popoverSwitch(QWidget* sender) {
     tableView2 = new TableView(holder);
     tableView2->setGeometry(0, 44, kRoleTableWidth, kRoleTableHeight - 44);
     setViewTag(tableView2, ContainerTag::kRoleTable);
-    tableView2->setDataSource(this);
-    connect(tableView2, &TableView::didSelectRow, this,
-            [this, table = tableView2.data()](const IndexPath& index) {
-                tableViewDidSelectRowAtIndexPath(table, index);
-            });
-    tableView2->reloadData();
-    popoverView = new Popover(holder);
-    popoverView->setTintColor(Qt::black);
-    popoverView->setContentSize(QSize(kRoleTableWidth, kRoleTableHeight));
-    popoverView->presentFromWidget(sender, Popover::ArrowOnTop);
+    presentTablePopover(tableView2, holder, QSize(kRoleTableWidth, kRoleTableHeight), sender);
     dataOnLoad();
 }
 

@@ -127,6 +127,7 @@ public:
     static void setToday(std::function<QDate()> today);
 
 private:
+    void presentTablePopover(TableView* table, QWidget* content, const QSize& size, QWidget* sender);
     enum class HomeKind { Secretary, CustomerManager, ManagerHome };
 
     void buildLayout();
