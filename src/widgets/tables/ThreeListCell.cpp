@@ -8,7 +8,8 @@ ThreeListCell::ThreeListCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(reuseIdentifier, parent) {
     QWidget* c = contentView();
     imageUrl = CellParts::imageView(c);
-    firstValue = CellParts::label(c, 17, QColor(34, 34, 34), true);
+    // 15 points bold: the longest name the lists show (twelve characters) fits the line.
+    firstValue = CellParts::label(c, 15, QColor(34, 34, 34), true);
     secondValue = CellParts::label(c, 14, QColor(102, 102, 102));
     thirdValue = CellParts::label(c, 14, QColor(102, 102, 102));
 }

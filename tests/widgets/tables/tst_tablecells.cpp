@@ -5,7 +5,9 @@
 #include "widgets/tables/CustExpTwoListCell.h"
 #include "widgets/tables/CustLabelsCell.h"
 #include "widgets/tables/CustView.h"
+#include "widgets/tables/FourListCell.h"
 #include "widgets/tables/ListBaseCell.h"
+#include "widgets/tables/ThreeListCell.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -88,6 +90,24 @@ private slots:
         QVERIFY(name->wordWrap());
         const int oneLine = name->fontMetrics().height();
         QVERIFY(name->heightForWidth(name->width()) > oneLine);
+    }
+
+    // The result lists cut names to twelve characters; a cut name must not be cut again by its label.
+    void listCells_showATwelveCharacterName() {
+        const QString name = QStringLiteral("江苏汇通物流股份有限公司");
+        ThreeListCell three(QStringLiteral("ThreeListCell "));
+        FourListCell four(QStringLiteral("FourListCell "));
+        for (TableViewCell* cell :
+             {static_cast<TableViewCell*>(&three), static_cast<TableViewCell*>(&four)}) {
+            cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
+            cell->resize(295, 100); // the width of the result lists
+            cell->show();
+            QVERIFY(QTest::qWaitForWindowExposed(cell));
+            QLabel* first = cell == &three ? three.firstValue : four.firstValue;
+            first->setText(name);
+            QVERIFY2(first->fontMetrics().horizontalAdvance(name) <= first->contentsRect().width(),
+                     qPrintable(cell->reuseIdentifier()));
+        }
     }
 
     void custView_wrapsFromTheStart() {
