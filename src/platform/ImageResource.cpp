@@ -45,19 +45,22 @@ QString backgroundRule(const QString& name, const QString& path) {
 }
 } // namespace
 
-QPixmap ImageResource::pixmap(const QString& name) {
+QPixmap ImageResource::pixmap(const QString& name, const QSize& size) {
     const QString path = resourcePath(name);
     if (path.isEmpty()) {
         return {};
     }
     if (!path.endsWith(QLatin1String(".svg"))) {
-        return QPixmap(path);
+        const QPixmap picture(path);
+        return size.isValid() && !picture.isNull()
+                   ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                   : picture;
     }
     QSvgRenderer renderer(path);
     if (!renderer.isValid()) {
         return {};
     }
-    QPixmap picture(renderer.defaultSize());
+    QPixmap picture(size.isValid() ? size : renderer.defaultSize());
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     renderer.render(&painter);

@@ -13,7 +13,9 @@ class QWidget;
 // tests can ask which image a control carries.
 namespace ImageResource {
 
-QPixmap pixmap(const QString& name);
+// The image at its own size, or stretched to `size`. Stretching does not smooth: the
+// large images are soft gradients, and smoothing them would slow the first frame.
+QPixmap pixmap(const QString& name, const QSize& size = QSize());
 
 // An image view's image.
 void setImage(QLabel* view, const QString& name);

@@ -3,10 +3,10 @@
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/HandOver.h"
+#include "platform/ImageResource.h"
 #include "platform/Pause.h"
 #include "session/ApplicationGlobal.h"
 #include "session/ManagerTypeCell.h"
-#include "session/SessionImages.h"
 #include "session/StringUtil.h"
 #include "session/User.h"
 #include "shell/HomeViewController.h"
@@ -53,7 +53,7 @@ void LoginChangeController::buildLayout() {
     managerTypeLst->setStyleSheet(
         QStringLiteral("QListWidget::item { background: white; border-radius: 8px; }"));
     QPalette palette = managerTypeLst->viewport()->palette();
-    palette.setBrush(QPalette::Base, QBrush(SessionImages::pixmap(QStringLiteral("bg1.png"))));
+    palette.setBrush(QPalette::Base, QBrush(ImageResource::pixmap(QStringLiteral("bg1.png"))));
     managerTypeLst->viewport()->setPalette(palette);
 
     connect(managerTypeLst, &QListWidget::itemClicked, this,

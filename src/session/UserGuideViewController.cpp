@@ -1,7 +1,7 @@
 #include "session/UserGuideViewController.h"
 
+#include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
-#include "session/SessionImages.h"
 #include "session/SplitImageIntoTwoParts.h"
 #include "session/loginViewController.h"
 
@@ -66,7 +66,7 @@ void UserGuideViewController::buildLayout() {
     for (int i = 0; i < kPages - 1; ++i) {
         auto* page = new QLabel(pages);
         page->setGeometry(i * kPageWidth, 0, kPageWidth, kPageHeight);
-        page->setPixmap(SessionImages::pixmap(QStringLiteral("guide%1.svg").arg(i + 1)));
+        page->setPixmap(ImageResource::pixmap(QStringLiteral("guide%1.svg").arg(i + 1)));
     }
     // The last page is the picture that splits open; it is drawn on the whole
     // landscape canvas so that the halves line up with it.
@@ -74,14 +74,14 @@ void UserGuideViewController::buildLayout() {
     imageView->setObjectName(QStringLiteral("imageView"));
     imageView->setGeometry((kPages - 1) * kPageWidth, 0, kPageWidth, kPageHeight);
     imageView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imageView->setPixmap(SessionImages::pixmap(QStringLiteral("guide5.svg")));
+    imageView->setPixmap(ImageResource::pixmap(QStringLiteral("guide5.svg")));
 
     gotoMainViewBtn = new QPushButton(pages);
     gotoMainViewBtn->setObjectName(QStringLiteral("gotoMainViewBtn"));
     gotoMainViewBtn->setGeometry((kPages - 1) * kPageWidth + (kPageWidth - kEnterButtonWidth) / 2, 560,
                                  kEnterButtonWidth, kEnterButtonHeight);
     gotoMainViewBtn->setFlat(true);
-    gotoMainViewBtn->setIcon(QIcon(SessionImages::pixmap(QStringLiteral("button_enter.svg"))));
+    gotoMainViewBtn->setIcon(QIcon(ImageResource::pixmap(QStringLiteral("button_enter.svg"))));
     gotoMainViewBtn->setIconSize(QSize(kEnterButtonWidth, kEnterButtonHeight));
     gotoMainViewBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     pages->resize(kPages * kPageWidth, kPageHeight);

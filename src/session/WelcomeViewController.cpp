@@ -3,11 +3,11 @@
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/ApplicationBadge.h"
+#include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "platform/SplitViewController.h"
 #include "session/ApplicationGlobal.h"
 #include "session/CloNetworkUtil.h"
-#include "session/SessionImages.h"
 #include "session/StringUtil.h"
 #include "session/User.h"
 #include "session/loginViewController.h"
@@ -75,7 +75,7 @@ void WelcomeViewController::buildLayout() {
     resize(kWidth, kHeight);
     auto* background = new QLabel(this);
     background->setGeometry(0, 0, kWidth, kHeight);
-    background->setPixmap(SessionImages::pixmap(QStringLiteral("welcome_bg.png"), size()));
+    background->setPixmap(ImageResource::pixmap(QStringLiteral("welcome_bg.png"), size()));
     auto* name = new QLabel(QStringLiteral("Quendra"), this);
     name->setGeometry(0, 310, kWidth, 80);
     name->setAlignment(Qt::AlignCenter);

@@ -4,12 +4,12 @@
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/HandOver.h"
+#include "platform/ImageResource.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "session/ApplicationGlobal.h"
 #include "session/LoginChangeController.h"
-#include "session/SessionImages.h"
 #include "session/StringUtil.h"
 #include "session/User.h"
 #include "shell/HomeViewController.h"
@@ -64,7 +64,7 @@ void loginViewController::buildLayout() {
     resize(kWidth, kHeight);
     auto* background = new QLabel(this);
     background->setGeometry(0, 0, kWidth, kHeight);
-    background->setPixmap(SessionImages::pixmap(QStringLiteral("login_bg.png"), size()));
+    background->setPixmap(ImageResource::pixmap(QStringLiteral("login_bg.png"), size()));
     // Clicks on the background reach the form, which takes the keyboard away.
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -21,7 +21,6 @@
 #include "shell/ContainerTags.h"
 #include "shell/MyWarningViewController.h"
 #include "shell/QueryResultViewController.h"
-#include "shell/ShellResources.h"
 #include "shell/UserChangeViewController.h"
 #include "widgets/tables/FunctionViewCell.h"
 #include "work/MyWorkController.h"
@@ -122,7 +121,6 @@ const QMap<QString, Placement>& placements() {
 } // namespace
 
 FunctionViewController::FunctionViewController(QWidget* parent) : QWidget(parent) {
-    registerShellResources();
     resize(kMenuWidth, kMenuHeight);
     sections = {
         {"我的客户",

@@ -25,7 +25,6 @@
 #include "shell/QueryResultViewController.h"
 #include "shell/SearchKinds.h"
 #include "shell/SearchViewController.h"
-#include "shell/ShellResources.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -100,7 +99,6 @@ void HomeViewController::setToday(std::function<QDate()> today) {
 }
 
 HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
-    registerShellResources();
     setObjectName(QStringLiteral("HomeViewController"));
     setGeometry(0, 0, kShellWidth, kShellHeight);
     buildLayout();

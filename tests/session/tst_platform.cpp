@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
 #include "platform/HttpClient.h"
+#include "platform/ImageResource.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
@@ -127,6 +128,29 @@ private slots:
         QCOMPARE(popover->geometry(), before.translated(0, 56));
         QCOMPARE(popover->geometry().right() + 1, anchor->mapTo(&window, QPoint(0, 0)).x());
         popover->dismiss();
+    }
+
+    // Every subsystem's resource file is there without any code asking for it.
+    void compiledInResources_registerThemselves_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("sign-in background") << ":/images/session/welcome_bg.png";
+        QTest::newRow("guide page") << ":/images/session/guide1.svg";
+        QTest::newRow("shell image") << ":/images/shell/text.svg";
+        QTest::newRow("gauge picture") << ":/charts/images/gaugeback.svg";
+        QTest::newRow("digital font") << ":/charts/fonts/DSEG7Classic-Regular.ttf";
+    }
+
+    void compiledInResources_registerThemselves() {
+        QFETCH(QString, path);
+        QVERIFY(QFile::exists(path));
+    }
+
+    void imageResource_findsAndStretchesByName() {
+        QVERIFY(!ImageResource::pixmap("welcome_bg.png").isNull());
+        QCOMPARE(ImageResource::pixmap("welcome_bg.png", QSize(1024, 748)).size(), QSize(1024, 748));
+        QCOMPARE(ImageResource::pixmap("guide1.svg", QSize(200, 100)).size(), QSize(200, 100));
+        QVERIFY(!ImageResource::pixmap("text.png").isNull()); // drawn as SVG under the same name
+        QVERIFY(ImageResource::pixmap("no-such-image.png").isNull());
     }
 
     void http_multipartPost() {

@@ -4,10 +4,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-static void initChartResources() {
-    Q_INIT_RESOURCE(charts);
-}
-
 namespace ChartFonts {
 
 namespace {
@@ -18,7 +14,6 @@ const QString kCjk = QStringLiteral("WenQuanYi Micro Hei");
 // The seven-segment face is compiled in, so it is there even where fonts-dseg is not installed.
 QString digitalFamily() {
     static const QString family = [] {
-        registerResources();
         const int id =
             QFontDatabase::addApplicationFont(QStringLiteral(":/charts/fonts/DSEG7Classic-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -37,14 +32,6 @@ QFont makeFont(const QStringList& families, qreal size, bool bold) {
 }
 
 } // namespace
-
-void registerResources() {
-    static const bool registered = [] {
-        initChartResources();
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
 
 QFont system(qreal size) {
     return makeFont({kSans, kCjk}, size, false);

@@ -10,9 +10,6 @@ class QPainter;
 // Sizes are in points of the 1024 x 748 screen, which are pixels here.
 namespace ChartFonts {
 
-// Registers the charts' compiled-in pictures and font (":/charts/..."); safe to call often.
-void registerResources();
-
 // The platform's plain sans font (Latin digits), with the CJK font for Chinese texts.
 QFont system(qreal size);
 

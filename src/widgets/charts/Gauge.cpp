@@ -21,7 +21,6 @@ QImage renderPicture(const QString& path, const QSize& size) {
     if (size.isEmpty()) {
         return {};
     }
-    ChartFonts::registerResources();
     QSvgRenderer renderer(path);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 GenericViewController::GenericViewController(QWidget* parent) : QWidget(parent) {
-    ChartFonts::registerResources();
     m_titleLabel = new QLabel(this);
     m_titleLabel->setGeometry(0, 0, 150, 30);
     m_titleLabel->setAlignment(Qt::AlignCenter);
