@@ -1,4 +1,5 @@
 #include "session/AppDelegate.h"
+#include "shell/HomeViewController.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     QApplication::setApplicationName(QStringLiteral("Quendra"));
 
+    HomeViewController::registerAsShell();
     AppDelegate delegate;
     if (delegate.handOverToRunningInstance(QApplication::arguments())) {
         return 0;

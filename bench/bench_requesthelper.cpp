@@ -3,8 +3,8 @@
 // interleaved so that both see the same machine; the median ratio is printed.
 #include "FakeServer.h"
 
+#include "core/ApplicationGlobal.h"
 #include "platform/AppInfo.h"
-#include "session/ApplicationGlobal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "customers/CustViewController.h"
 
+#include "core/ContainerTags.h"
 #include "customers/CustExpListController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StandIn.h"
-#include "shell/ContainerTags.h"
 
 CustViewController::CustViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("客户详情"));

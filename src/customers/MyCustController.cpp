@@ -1,8 +1,8 @@
 #include "customers/MyCustController.h"
 
+#include "core/ContainerTags.h"
 #include "platform/DialogPresentation.h"
 #include "platform/StandIn.h"
-#include "shell/ContainerTags.h"
 
 MyCustController::MyCustController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(300, 698), QStringLiteral("我的客户"));

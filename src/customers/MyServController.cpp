@@ -1,11 +1,11 @@
 #include "customers/MyServController.h"
 
+#include "core/ContainerTags.h"
 #include "customers/ServViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StandIn.h"
 #include "platform/ViewTags.h"
-#include "shell/ContainerTags.h"
 
 #include <QEvent>
 

@@ -1,9 +1,9 @@
 #include "customers/ServViewController.h"
 
+#include "core/ContainerTags.h"
 #include "platform/DialogPresentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StandIn.h"
-#include "shell/ContainerTags.h"
 
 ServViewController::ServViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("用户详情"));

@@ -1,10 +1,10 @@
 #include "grids/GridViewController.h"
 
+#include "core/ContainerTags.h"
 #include "grids/BuildingsViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StandIn.h"
-#include "shell/ContainerTags.h"
 
 GridViewController::GridViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("网格详情"));

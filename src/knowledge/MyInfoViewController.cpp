@@ -1,8 +1,8 @@
 #include "knowledge/MyInfoViewController.h"
 
+#include "core/ContainerTags.h"
 #include "platform/DialogPresentation.h"
 #include "platform/StandIn.h"
-#include "shell/ContainerTags.h"
 
 MyInfoViewController::MyInfoViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(300, 698), QStringLiteral("我的信息"));

@@ -1,7 +1,7 @@
 #include "managerhome/ManagerHomePageViewController.h"
 
+#include "core/HomePageViewControllerDelegate.h"
 #include "platform/StandIn.h"
-#include "shell/HomePageViewControllerDelegate.h"
 
 ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(957, 698), QStringLiteral("区域经理首页"));

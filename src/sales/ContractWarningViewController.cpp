@@ -1,8 +1,8 @@
 #include "sales/ContractWarningViewController.h"
 
+#include "core/ContainerTags.h"
 #include "platform/DialogPresentation.h"
 #include "platform/StandIn.h"
-#include "shell/ContainerTags.h"
 
 ContractWarningViewController::ContractWarningViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(654, 698), QStringLiteral("合同预警"));

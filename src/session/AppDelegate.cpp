@@ -1,5 +1,6 @@
 #include "session/AppDelegate.h"
 
+#include "core/ShellHost.h"
 #include "platform/AppInfo.h"
 #include "platform/InstanceChannel.h"
 #include "platform/NotificationCenter.h"
@@ -8,7 +9,6 @@
 #include "session/LoginChangeController.h"
 #include "session/UserGuideViewController.h"
 #include "session/WelcomeViewController.h"
-#include "shell/HomeViewController.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -139,7 +139,7 @@ void AppDelegate::myHome() {
     if (!appWindow) {
         return;
     }
-    home = new HomeViewController(appWindow);
+    home = ShellHost::makeShell(appWindow);
     setRoot(home);
 }
 

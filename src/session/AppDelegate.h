@@ -8,7 +8,6 @@
 
 #include <atomic>
 
-class HomeViewController;
 class InstanceChannel;
 class LoginChangeController;
 class UserGuideViewController;
@@ -51,7 +50,7 @@ public:
 
     QPointer<WelcomeViewController> welcom;
     QPointer<UserGuideViewController> appStartController;
-    QPointer<HomeViewController> home;
+    QPointer<QWidget> home;
     QPointer<LoginChangeController> abortview;
     std::atomic<bool> isLogin{false};
 

@@ -1,8 +1,8 @@
 #include "session/CloNetworkUtil.h"
 
-#include "session/ApplicationGlobal.h"
-#include "session/ServerConfig.h"
-#include "session/StringUtil.h"
+#include "core/ApplicationGlobal.h"
+#include "core/ServerConfig.h"
+#include "core/StringUtil.h"
 
 Reachability CloNetworkUtil::initReachability() const {
     return Reachability(ServerConfig::probeHost());

@@ -1,7 +1,7 @@
 #include "session/DemoTableController.h"
 
-#include "session/ApplicationGlobal.h"
-#include "session/StringUtil.h"
+#include "core/ApplicationGlobal.h"
+#include "core/StringUtil.h"
 #include "session/loginViewController.h"
 
 #include <QJsonArray>

@@ -1,15 +1,15 @@
 #include "session/LoginChangeController.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/ShellHost.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/HandOver.h"
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
-#include "session/ApplicationGlobal.h"
 #include "session/ManagerTypeCell.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
-#include "shell/HomeViewController.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -133,7 +133,7 @@ void LoginChangeController::didSelectSection(int section) {
 }
 
 void LoginChangeController::goToHomeView() {
-    home = new HomeViewController(container());
+    home = ShellHost::makeShell(container());
     home->setGeometry(0, 0, kShellWidth, kShellHeight);
     home->show();
     home->raise();

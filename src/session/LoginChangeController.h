@@ -6,7 +6,6 @@
 
 class QListWidget;
 class QLabel;
-class HomeViewController;
 
 // The role chooser after a login that answered several roles. It lists the
 // roles of the stored session, one section each; choosing one logs in again as
@@ -29,7 +28,7 @@ public:
     QStringList typeName;
     QStringList managerId;
     QStringList areaName;
-    QPointer<HomeViewController> home;
+    QPointer<QWidget> home;
 
 signals:
     // The role list has been shown (also when it came back empty).

@@ -1,17 +1,17 @@
 #include "session/WelcomeViewController.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/ShellHost.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/ApplicationBadge.h"
 #include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "platform/SplitViewController.h"
-#include "session/ApplicationGlobal.h"
 #include "session/CloNetworkUtil.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
 #include "session/loginViewController.h"
-#include "shell/HomeViewController.h"
 #include "widgets/charts/RootViewController.h"
 
 #include <QCoreApplication>
@@ -213,7 +213,7 @@ void WelcomeViewController::doLogin() {
 }
 
 void WelcomeViewController::goToHomePage() {
-    homepage = new HomeViewController(this);
+    homepage = ShellHost::makeShell(this);
     homepage->setGeometry(0, 0, kWidth, kHeight);
     homepage->show();
     homepage->raise();

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class HomeViewController;
 class loginViewController;
 class SplitViewController;
 class SplitDetailViewController;
@@ -36,7 +35,7 @@ public:
     static void setQuitHandler(std::function<void(int status)> handler);
 
     QString updateUrl;
-    QPointer<HomeViewController> homepage;
+    QPointer<QWidget> homepage;
     QPointer<loginViewController> loginView;
     SplitViewController* splitViewController = nullptr;
 

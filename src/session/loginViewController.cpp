@@ -1,5 +1,9 @@
 #include "session/loginViewController.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/ShellHost.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
@@ -8,11 +12,7 @@
 #include "platform/Pause.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
-#include "session/ApplicationGlobal.h"
 #include "session/LoginChangeController.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
-#include "shell/HomeViewController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -295,7 +295,7 @@ void loginViewController::endLoading(const QJsonValue& reply) {
 }
 
 void loginViewController::goToHomePage() {
-    homepage = new HomeViewController(this);
+    homepage = ShellHost::makeShell(this);
     homepage->setGeometry(0, 0, kWidth, kHeight);
     homepage->show();
     homepage->raise();

@@ -14,7 +14,6 @@ class QPropertyAnimation;
 class QPushButton;
 class Popover;
 class LoginChangeController;
-class HomeViewController;
 
 // The login form: staff code, password, local network and the two switches
 // (automatic login, remember password). The login runs on a worker thread behind
@@ -68,7 +67,7 @@ public:
 
     QPointer<Popover> popover;
     QPointer<LoginChangeController> abort;
-    QPointer<HomeViewController> homepage;
+    QPointer<QWidget> homepage;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

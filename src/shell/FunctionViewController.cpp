@@ -1,5 +1,7 @@
 #include "shell/FunctionViewController.h"
 
+#include "core/ContainerTags.h"
+#include "core/ServerConfig.h"
 #include "customers/MyCustController.h"
 #include "customers/MyServController.h"
 #include "grids/MyGridViewController.h"
@@ -17,8 +19,6 @@
 #include "sales/ContractWarningViewController.h"
 #include "sales/OpportunitiesToFollowUpViewController.h"
 #include "sales/SalesPlanViewController.h"
-#include "session/ServerConfig.h"
-#include "shell/ContainerTags.h"
 #include "shell/MyWarningViewController.h"
 #include "shell/QueryResultViewController.h"
 #include "shell/UserChangeViewController.h"

@@ -1,5 +1,10 @@
 #include "shell/HomeViewController.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/ContainerTags.h"
+#include "core/ShellHost.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "dashboards/operator/SecretaryViewController.h"
 #include "grids/MapViewController.h"
 #include "managerhome/ManagerHomePageViewController.h"
@@ -13,13 +18,9 @@
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
-#include "session/ApplicationGlobal.h"
 #include "session/ManagerTypeCell.h"
 #include "session/SetingsViewController.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
 #include "session/loginViewController.h"
-#include "shell/ContainerTags.h"
 #include "shell/FunctionViewController.h"
 #include "shell/HomePageViewController.h"
 #include "shell/QueryResultViewController.h"
@@ -115,6 +116,10 @@ HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
     connect(searchField, &QLineEdit::returnPressed, this, &HomeViewController::textFieldShouldReturn);
     SearchSymbol = SearchKind::kCustomers;
     setViewTag(searchField, ContainerTag::kSearchBox);
+}
+
+void HomeViewController::registerAsShell() {
+    ShellHost::setMaker([](QWidget* parent) { return new HomeViewController(parent); });
 }
 
 HomeViewController::~HomeViewController() = default;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/HomePageViewControllerDelegate.h"
 #include "platform/TableView.h"
 #include "session/SetingsViewControllerDelegate.h"
-#include "shell/HomePageViewControllerDelegate.h"
 #include "shell/SearchViewControllerDelegate.h"
 
 #include <QDate>
@@ -40,6 +40,9 @@ class HomeViewController : public QWidget,
 public:
     explicit HomeViewController(QWidget* parent = nullptr);
     ~HomeViewController() override;
+
+    // Makes this the shell that a login opens (core/ShellHost.h).
+    static void registerAsShell();
 
     // The home-page rule's two tests; both send their request each time.
     bool isSecretary();

@@ -1,5 +1,9 @@
 #include "shell/MyWarningViewController.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/ContainerTags.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "customers/CustDetailViewController.h"
 #include "customers/CustExpListController.h"
 #include "customers/CustViewController.h"
@@ -11,10 +15,6 @@
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
-#include "session/ApplicationGlobal.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
-#include "shell/ContainerTags.h"
 #include "shell/QueryResultViewController.h"
 
 #include <QApplication>

@@ -1,5 +1,9 @@
 #include "shell/UserChangeViewController.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/ContainerTags.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "customers/MyServController.h"
 #include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
@@ -8,10 +12,6 @@
 #include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
-#include "session/ApplicationGlobal.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
-#include "shell/ContainerTags.h"
 
 #include <QApplication>
 #include <QJsonArray>

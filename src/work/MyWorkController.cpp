@@ -1,8 +1,8 @@
 #include "work/MyWorkController.h"
 
+#include "core/ContainerTags.h"
 #include "platform/DialogPresentation.h"
 #include "platform/StandIn.h"
-#include "shell/ContainerTags.h"
 
 MyWorkController::MyWorkController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(300, 698), QStringLiteral("我的工单"));

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
@@ -8,7 +9,6 @@
 #include "session/DemoTableController.h"
 #include "session/LoginChangeController.h"
 #include "session/ManagerTypeCell.h"
-#include "session/User.h"
 #include "session/loginViewController.h"
 #include "shell/HomeViewController.h"
 
@@ -196,7 +196,7 @@ private slots:
         if (outcome == QLatin1String("shell")) {
             QVERIFY(!form->abort);
             QCOMPARE(form->homepage->geometry(), QRect(0, 0, 1024, 748));
-            QCOMPARE(form->homepage->userNameLabel()->text(),
+            QCOMPARE(qobject_cast<HomeViewController*>(form->homepage.data())->userNameLabel()->text(),
                      QStringLiteral("王晓明  ") + QDate::currentDate().toString("MM月dd日"));
             QVERIFY(AlertPresenter::history().isEmpty());
         } else if (outcome == QLatin1String("chooser")) {

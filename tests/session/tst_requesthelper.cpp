@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "core/ApplicationGlobal.h"
 #include "platform/AppInfo.h"
-#include "session/ApplicationGlobal.h"
 #include "session/CloNetworkUtil.h"
 
 #include <QJsonArray>

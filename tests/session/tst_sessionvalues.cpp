@@ -1,9 +1,9 @@
 #include "TestEnvironment.h"
 
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "platform/SettingsStore.h"
 #include "session/GetIOSIP.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

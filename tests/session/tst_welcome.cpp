@@ -1,11 +1,11 @@
 #include "TestEnvironment.h"
 
+#include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/ApplicationBadge.h"
 #include "platform/SettingsStore.h"
 #include "platform/SplitViewController.h"
-#include "session/User.h"
 #include "session/WelcomeViewController.h"
 #include "session/loginViewController.h"
 #include "shell/HomeViewController.h"
@@ -268,7 +268,7 @@ private slots:
                      expectedName);
         }
         if (shellShown) {
-            QCOMPARE(welcome->homepage->userNameLabel()->text(),
+            QCOMPARE(qobject_cast<HomeViewController*>(welcome->homepage.data())->userNameLabel()->text(),
                      HomeViewController::headerText(expectedName, QDate::currentDate()));
             QCOMPARE(welcome->homepage->geometry(), QRect(0, 0, 1024, 748));
             QVERIFY(welcome->splitViewController->isHidden());

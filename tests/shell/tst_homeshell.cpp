@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "core/User.h"
 #include "dashboards/operator/SecretaryViewController.h"
 #include "grids/MapViewController.h"
 #include "managerhome/ManagerHomePageViewController.h"
@@ -14,7 +15,6 @@
 #include "platform/ViewTags.h"
 #include "session/ManagerTypeCell.h"
 #include "session/SetingsViewController.h"
-#include "session/User.h"
 #include "session/loginViewController.h"
 #include "shell/FunctionViewController.h"
 #include "shell/HomePageViewController.h"

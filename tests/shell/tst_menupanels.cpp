@@ -1,6 +1,7 @@
 #include "ShellTestData.h"
 #include "TestEnvironment.h"
 
+#include "core/ApplicationGlobal.h"
 #include "customers/CustViewController.h"
 #include "customers/MyServController.h"
 #include "platform/BusyLayer.h"
@@ -8,7 +9,6 @@
 #include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
-#include "session/ApplicationGlobal.h"
 #include "shell/MyWarningViewController.h"
 #include "shell/QueryResultViewController.h"
 #include "shell/UserChangeViewController.h"

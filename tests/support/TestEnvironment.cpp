@@ -1,10 +1,11 @@
 #include "TestEnvironment.h"
 
+#include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
-#include "session/User.h"
+#include "shell/HomeViewController.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -22,6 +23,7 @@ TestEnvironment::TestEnvironment() {
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     Pause::setScale(0);
+    HomeViewController::registerAsShell();
     HttpClient::setStallSeconds(kTestStallSeconds);
     if (!fake.start()) {
         qFatal("the sample server could not start");

@@ -1,7 +1,7 @@
 #include "widgets/tables/CustomTableView.h"
 
+#include "core/StringUtil.h"
 #include "platform/ScrollView.h"
-#include "session/StringUtil.h"
 
 #include <QDebug>
 #include <QLabel>

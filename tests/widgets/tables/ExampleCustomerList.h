@@ -5,10 +5,10 @@
 // Both pulls fetch the next page and append it; one second after a pull the page
 // is loaded on the GUI thread.
 
+#include "core/ApplicationGlobal.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "platform/Pause.h"
-#include "session/ApplicationGlobal.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
 #include "widgets/tables/PullingRefreshTableView.h"
 #include "widgets/tables/ThreeListCell.h"
 

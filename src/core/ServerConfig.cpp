@@ -1,4 +1,4 @@
-#include "session/ServerConfig.h"
+#include "core/ServerConfig.h"
 
 #include <QtGlobal>
 

@@ -1,10 +1,11 @@
-#include "session/ApplicationGlobal.h"
+#include "core/ApplicationGlobal.h"
 
 #include "platform/AppInfo.h"
 #include "platform/HttpClient.h"
-#include "session/ServerConfig.h"
-#include "session/StringUtil.h"
-#include "session/User.h"
+#include "core/Request.h"
+#include "core/ServerConfig.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,33 +131,7 @@ QString ApplicationGlobal::baseUrl() {
 }
 
 QString ApplicationGlobal::escapeValue(const QString& value) {
-    QString escaped;
-    escaped.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '%':
-            escaped += QStringLiteral("%25");
-            break;
-        case '&':
-            escaped += QStringLiteral("%26");
-            break;
-        case '=':
-            escaped += QStringLiteral("%3D");
-            break;
-        case '#':
-            escaped += QStringLiteral("%23");
-            break;
-        case '+':
-            escaped += QStringLiteral("%2B");
-            break;
-        case '?':
-            escaped += QStringLiteral("%3F");
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    return Request::escape(value);
 }
 
 QString ApplicationGlobal::escapeUrlText(const QString& text) {
@@ -178,6 +153,14 @@ QJsonValue ApplicationGlobal::getInfo(const QString& url) {
     QString text = url;
     text.remove(QLatin1Char(' '));
     return send(escapeUrlText(text) + logSuffix(true));
+}
+
+QJsonValue ApplicationGlobal::getInfo(const Request& request) {
+    return getInfo(request.url());
+}
+
+QJsonValue ApplicationGlobal::getInfourl(const Request& request) {
+    return getInfourl(request.url());
 }
 
 QJsonValue ApplicationGlobal::getInfourl(const QString& url) {

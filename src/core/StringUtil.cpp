@@ -1,4 +1,4 @@
-#include "session/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include <cmath>
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Request;
 struct HttpResponse;
 
 // The request helper through which screens talk to the business server. A
@@ -30,6 +31,9 @@ public:
 
     // Spaces are removed, then the text is escaped and the long log suffix appended.
     QJsonValue getInfo(const QString& url);
+    // The same for a built request; screens send these (core/Request.h).
+    QJsonValue getInfo(const Request& request);
+    static QJsonValue getInfourl(const Request& request);
     // Spaces are escaped as %20 and the short log suffix appended.
     static QJsonValue getInfourl(const QString& url);
     // The text with the short log suffix appended, as it stands; sends nothing.

@@ -1,7 +1,7 @@
-#include "session/User.h"
+#include "core/User.h"
 
 #include "platform/SettingsStore.h"
-#include "session/StringUtil.h"
+#include "core/StringUtil.h"
 
 #include <QJsonObject>
 

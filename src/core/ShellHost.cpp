@@ -1,0 +1,21 @@
+#include "core/ShellHost.h"
+
+namespace {
+ShellHost::Maker& registered() {
+    static ShellHost::Maker maker;
+    return maker;
+}
+} // namespace
+
+void ShellHost::setMaker(Maker maker) {
+    registered() = std::move(maker);
+}
+
+QWidget* ShellHost::makeShell(QWidget* parent) {
+    if (registered()) {
+        return registered()(parent);
+    }
+    // A program that never registered its shell still gets a screen to lay.
+    qWarning("no main shell registered");
+    return new QWidget(parent);
+}

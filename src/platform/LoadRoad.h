@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/HandOver.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <type_traits>
+#include <utility>
+
+// The one road every screen request takes. A screen starts a load with the work
+// to do (the request, sent on a worker thread of its own) and the code to run
+// with its result; the result reaches that code on the GUI thread, and only
+// when the screen is still there and no newer load of the same kind started on
+// it meanwhile, so a late page, period or search never lands over a newer one.
+//
+//     LoadRoad::start(this, "page", [request] { return ApplicationGlobal().getInfo(request); },
+//                     [this](const QJsonValue& reply) { showPage(reply); });
+//
+// Where the screen must take no input while it waits (what a request that held
+// the GUI thread used to do), the load is shielded: with Shield::BusyLayer the
+// busy layer covers the screen, with Shield::Input nothing is drawn (the list's
+// own pull spinner says it is busy). Either way no touch, click or key reaches
+// the screen until the last shielded load has handed over, and the window goes
+// on painting: the GUI thread never waits on the network.
+class LoadRoad {
+public:
+    enum class Shield { None, Input, BusyLayer };
+
+    template <typename Screen, typename Work, typename Done>
+    static void start(Screen* screen, const QString& kind, Work work, Done done,
+                      Shield shield = Shield::None) {
+        using Result = std::decay_t<std::invoke_result_t<Work&>>;
+        const int generation = begin(screen, kind, shield);
+        QPointer<QWidget> guard(screen);
+        startWorker(
+            [guard, kind, generation, shield, work = std::move(work), done = std::move(done)]() mutable {
+                Result result = work();
+                handOver(guard, [kind, generation, shield, done = std::move(done),
+                                 result = std::move(result)](QWidget* alive) mutable {
+                    const bool current = finish(alive, kind, generation, shield);
+                    if (current) {
+                        done(std::move(result));
+                    }
+                    release(alive, shield);
+                });
+            });
+    }
+
+    // Drops the result of every load of `kind` still under way for the screen.
+    static void cancel(QWidget* screen, const QString& kind);
+    // A load of `kind` was started and has not handed over yet.
+    static bool isLoading(QWidget* screen, const QString& kind);
+    // The screen takes no input now (a shielded load is under way).
+    static bool isShielded(QWidget* screen);
+
+private:
+    static int begin(QWidget* screen, const QString& kind, Shield shield);
+    static bool finish(QWidget* screen, const QString& kind, int generation, Shield shield);
+    static void release(QWidget* screen, Shield shield);
+};

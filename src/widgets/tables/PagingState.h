@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+
+class PullingRefreshTableView;
+
+// The paging of a pull-to-refresh list, the same for every list screen. The
+// page counter is raised before a request, so the first request asks for page 1;
+// page 1 replaces what the list held and later pages append (a list whose
+// server sends one page only keeps page 1). Each page load goes on the load
+// road under kind(), so a refresh started while a later page is under way
+// drops that page's late reply.
+//
+//     void pullingTableViewDidStartRefreshing(...) override { paging.restart(); loadPage(); }
+//     void pullingTableViewDidStartLoading(...) override { loadPage(); }
+//     void loadPage() {
+//         const int page = paging.nextPage();
+//         LoadRoad::start(this, PagingState::kind(), [=] { return ApplicationGlobal().getInfo(request(page));
+//         },
+//                         [this](const QJsonValue& reply) { showPage(reply); });
+//     }
+//     void showPage(const QJsonValue& reply) {
+//         switch (paging.take(reply, table)) {
+//         case PagingState::Failed: return;                         // the strip said so, rows stay
+//         case PagingState::End: return;                            // "没有数据加载..", rows stay
+//         case PagingState::Records: ... append or replace (paging.replaces()), table->reloadData();
+//         }
+//     }
+class PagingState {
+public:
+    enum Outcome {
+        Failed,  // nothing came back: the list says "获取数据失败！" and keeps its rows
+        End,     // an empty page: "没有数据加载.." and the list is at its end
+        Records, // records to show
+    };
+
+    static QString kind() { return QStringLiteral("page"); }
+    static QString failureText() { return QStringLiteral("获取数据失败！"); }
+    static QString endText() { return QStringLiteral("没有数据加载.."); }
+
+    // A new list: the next request asks for page 1 again.
+    void restart();
+    // Raises the counter and answers the page to ask for.
+    int nextPage();
+
+    int page() const { return current; }
+    bool replaces() const { return current <= 1; }
+    bool atEnd() const { return ended; }
+
+    // Sorts a page's reply, ends the table's refresh or page load with the
+    // matching message and sets its end state. A failed page is asked for again
+    // on the next pull (the counter goes back).
+    Outcome take(const QJsonValue& reply, PullingRefreshTableView* table);
+    QJsonArray records(const QJsonValue& reply) const { return reply.toArray(); }
+
+private:
+    int current = 0;
+    bool ended = false;
+};
