@@ -11,7 +11,7 @@
 namespace {
 class FirstPaintQuit : public QObject {
 public:
-    explicit FirstPaintQuit(QWidget* window) : window(window) {}
+    explicit FirstPaintQuit(QWidget* shown) : window(shown) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

@@ -1,11 +1,11 @@
 #include "core/ApplicationGlobal.h"
 
-#include "platform/AppInfo.h"
-#include "platform/HttpClient.h"
 #include "core/Request.h"
 #include "core/ServerConfig.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "platform/AppInfo.h"
+#include "platform/HttpClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "core/User.h"
 
-#include "platform/SettingsStore.h"
 #include "core/StringUtil.h"
+#include "platform/SettingsStore.h"
 
 #include <QJsonObject>
 

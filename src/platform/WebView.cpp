@@ -54,7 +54,7 @@ Q_CONSTRUCTOR_FUNCTION(shareOpenGLContexts)
 } // namespace
 
 WebView::WebView(QWidget* parent) : QWidget(parent) {
-    if (CreateWebViewBackend create = resolveFactory()) {
+    if (CreateWebViewBackend makeBackend = resolveFactory()) {
         QPointer<WebView> self(this);
         WebViewCallbacks callbacks;
         callbacks.started = [self] {
@@ -72,7 +72,7 @@ WebView::WebView(QWidget* parent) : QWidget(parent) {
                 emit self->titleChanged(title);
             }
         };
-        backend.reset(create(this, callbacks));
+        backend.reset(makeBackend(this, callbacks));
     }
     if (!backend) {
         auto* notice = new QLabel(QStringLiteral("无法显示网页"), this);
