@@ -1,0 +1,109 @@
+// How long the GUI thread stalls while screens wait on a slow server. A 10-ms
+// heartbeat timer runs on the GUI thread while the welcome checks run and a
+// query list loads its first page against a sample server that answers every
+// request after two seconds; the longest gap between two beats is what a user
+// would see as a frozen window (target: at most 50 ms).
+#include "FakeServer.h"
+
+#include "core/SettingsKeys.h"
+#include "platform/HttpClient.h"
+#include "platform/Pause.h"
+#include "platform/SettingsStore.h"
+#include "session/WelcomeViewController.h"
+#include "session/loginViewController.h"
+#include "shell/HomeViewController.h"
+#include "shell/QueryResultViewController.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kServerDelayMs = 2000;
+constexpr int kBeatMs = 10;
+constexpr int kTimeoutMs = 30000;
+
+// Beats while `until` is false; answers the longest gap between two beats in ms.
+double longestGap(const std::function<bool()>& until, double* elapsedMs) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 worst = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        worst = std::max(worst, now - last);
+        last = now;
+    });
+    beat.start(kBeatMs);
+    while (!until() && clock.elapsed() < kTimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kBeatMs);
+    }
+    worst = std::max(worst, clock.nsecsElapsed() - last);
+    *elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return static_cast<double>(worst) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quendra"));
+    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    HomeViewController::registerAsShell();
+    Pause::setScale(0);
+
+    FakeServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the sample server could not start\n");
+        return 1;
+    }
+    qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
+    qputenv("QUENDRA_PROBE_HOST", server.hostAndPort().toUtf8());
+    for (const char* servlet : {"JSONData", "JSONHomePage", "JSONLogin"}) {
+        server.setDelay(QString::fromLatin1(servlet), QStringLiteral("*"), kServerDelayMs);
+    }
+
+    // The welcome checks: network, version, statistics cycles, then the login form.
+    QWidget window;
+    window.resize(1024, 748);
+    auto* welcome = new WelcomeViewController(&window);
+    window.show();
+    double welcomeMs = 0;
+    const double welcomeGap = longestGap([&] { return !welcome->loginView.isNull(); }, &welcomeMs);
+
+    // A query list's first page, for a signed-in manager.
+    QJsonObject record{{"areaID", "320104"},
+                       {"staffID", "S1001"},
+                       {"managerID", "M1001"},
+                       {"latnId", "025"},
+                       {"staffName", "王晓明"}};
+    SettingsStore::setArray(SettingsKey::userInfo, QJsonArray{record});
+    SettingsStore::setString(SettingsKey::qType, QStringLiteral("QMCustOwe"));
+    auto* list = new QueryResultViewController(&window);
+    list->show();
+    double listMs = 0;
+    const double listGap = longestGap([&] { return list->rowCount() > 0; }, &listMs);
+
+    std::printf("GUI-thread stall against a sample server answering after %d ms (heartbeat %d ms):\n",
+                kServerDelayMs, kBeatMs);
+    std::printf("  welcome checks   longest gap %8.1f ms   (done after %7.1f ms)\n", welcomeGap, welcomeMs);
+    std::printf("  query-list page  longest gap %8.1f ms   (done after %7.1f ms)\n", listGap, listMs);
+    std::printf("  target: longest gap at most 50 ms\n");
+    return welcome->loginView.isNull() || list->rowCount() == 0 ? 1 : 0;
+}
