@@ -37,13 +37,13 @@ public:
     QString url() const;
     // The query alone: the fixed text and the pairs, joined by "&".
     QString query() const;
-    QLatin1StringView servlet() const { return name; }
+    QString servlet() const { return name; }
 
     // One value escaped for a request. User text keeps its blanks as %20.
     static QString escape(const QString& value, bool userText = false);
 
 private:
-    QLatin1StringView name;
+    QString name;
     QString fixed;
     QString pairs;
 };
