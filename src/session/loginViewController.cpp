@@ -1,6 +1,7 @@
 #include "session/loginViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellHost.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
@@ -11,8 +12,10 @@
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
+#include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
 #include "session/LoginChangeController.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +51,8 @@ constexpr int kChooserHeight = 530; // points
 constexpr int kChooserRadius = 10;  // points
 constexpr int kPopoverWidth = 300;  // points
 constexpr int kPopoverHeight = 500; // points
+
+const QString kNoSecretStoreText = QStringLiteral("系统密钥环不可用，密码不会被记住");
 
 const QString kFieldStyle = QStringLiteral(
     "QLineEdit { border: 1px solid #9dbde0; border-radius: 6px; padding: 0 10px; font-size: 17px;"
@@ -146,6 +151,9 @@ void loginViewController::buildLayout() {
 void loginViewController::viewDidLoad() {
     User user;
     latnID = user.getLatnId();
+    // Older versions kept the password in the settings file; it leaves the file here.
+    const QString filedPassword = SettingsStore::string(SettingsKey::password);
+    SettingsStore::remove(SettingsKey::password);
 
     if (StringUtil::isNilString(user.getManagerId())) {
         // No session yet: offer both conveniences from the start.
@@ -155,8 +163,8 @@ void loginViewController::viewDidLoad() {
         AutoLogin->setChecked(SettingsStore::boolean(QStringLiteral("isAutoLogin")));
         recordpassword->setChecked(SettingsStore::boolean(QStringLiteral("isSavePwd")));
         userName->setText(SettingsStore::string(QStringLiteral("userName")));
-        if (SettingsStore::boolean(QStringLiteral("isSavePwd"))) {
-            password->setText(SettingsStore::string(QStringLiteral("password")));
+        if (SettingsStore::boolean(SettingsKey::isSavePwd)) {
+            recallPassword(filedPassword);
         }
     }
 
@@ -257,18 +265,13 @@ void loginViewController::doLogin() {
 
 void loginViewController::saveSwitch() {
     SettingsStore::setBool(QStringLiteral("isAutoLogin"), AutoLogin->isChecked());
-    SettingsStore::setBool(QStringLiteral("isSavePwd"), recordpassword->isChecked());
-    if (recordpassword->isChecked()) {
-        SettingsStore::setString(QStringLiteral("userName"), userName->text());
-        SettingsStore::setString(QStringLiteral("password"), password->text());
-    } else {
-        SettingsStore::setString(QStringLiteral("password"), QString());
-    }
+    swSavePwd();
 }
 
 void loginViewController::endLoading(const QJsonValue& reply) {
     const QJsonArray records = reply.toArray();
     if (!records.isEmpty()) {
+        rememberPassword();
         User::storeReply(records, {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
         if (records.size() == 1) {
             goToHomePage();
@@ -317,13 +320,55 @@ void loginViewController::swAutoLogin() {
 }
 
 void loginViewController::swSavePwd() {
-    SettingsStore::setBool(QStringLiteral("isSavePwd"), recordpassword->isChecked());
+    SettingsStore::setBool(SettingsKey::isSavePwd, recordpassword->isChecked());
     if (recordpassword->isChecked()) {
+        // The password itself is kept only once a login with it succeeded.
         SettingsStore::setString(QStringLiteral("userName"), userName->text());
-        SettingsStore::setString(QStringLiteral("password"), password->text());
     } else {
-        SettingsStore::setString(QStringLiteral("password"), QString());
+        SecretStore::remove(SettingsKey::password);
     }
+}
+
+// ---- remembered password (in the secret store, never in the settings file)
+
+void loginViewController::recallPassword(const QString& filedPassword) {
+    if (!filedPassword.isEmpty()) {
+        password->setText(filedPassword);
+        SecretStore::write(SettingsKey::password, filedPassword, this, [this](SecretStore::Outcome outcome) {
+            if (outcome == SecretStore::Outcome::Unavailable) {
+                tellNoSecretStore();
+            }
+        });
+        return;
+    }
+    SecretStore::read(SettingsKey::password, this,
+                      [this](SecretStore::Outcome outcome, const QString& secret) {
+                          // What the person typed meanwhile stays.
+                          if (outcome == SecretStore::Outcome::Done && password->text().isEmpty()) {
+                              password->setText(secret);
+                          } else if (outcome == SecretStore::Outcome::Unavailable) {
+                              tellNoSecretStore();
+                          }
+                      });
+}
+
+void loginViewController::rememberPassword() {
+    if (!recordpassword->isChecked()) {
+        return;
+    }
+    SecretStore::write(SettingsKey::password, password->text(), this, [this](SecretStore::Outcome outcome) {
+        if (outcome == SecretStore::Outcome::Unavailable) {
+            tellNoSecretStore();
+        }
+    });
+}
+
+void loginViewController::tellNoSecretStore() {
+    if (toldNoSecretStore) {
+        return;
+    }
+    toldNoSecretStore = true;
+    MessageStrip::flash(this, kNoSecretStoreText);
 }
 
 // ---- editing

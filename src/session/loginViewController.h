@@ -77,6 +77,9 @@ private:
     void buildLayout();
     void viewDidLoad();
     void saveSwitch();
+    void recallPassword(const QString& filedPassword);
+    void rememberPassword();
+    void tellNoSecretStore();
     void showPopover();
     void slideFrame(QLineEdit* field, bool up);
     void moveBy(int dy);
@@ -89,4 +92,5 @@ private:
     QPointer<QLineEdit> actionText;
     QPointer<QListWidget> latnTable;
     QPointer<QPropertyAnimation> slide;
+    bool toldNoSecretStore = false;
 };

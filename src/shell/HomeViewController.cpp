@@ -2,6 +2,7 @@
 
 #include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellHost.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
@@ -16,6 +17,7 @@
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
+#include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 #include "session/ManagerTypeCell.h"
@@ -910,7 +912,7 @@ void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonI
     // as the last chosen role.
     SettingsStore::remove(QStringLiteral("userInfo"));
     SettingsStore::remove(QStringLiteral("userName"));
-    SettingsStore::remove(QStringLiteral("password"));
+    SecretStore::remove(SettingsKey::password);
     loginForm = new loginViewController(this);
     loginForm->setGeometry(0, 0, kShellWidth, kShellHeight);
     loginForm->show();

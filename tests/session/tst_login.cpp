@@ -189,7 +189,8 @@ private slots:
         QVERIFY(SettingsStore::boolean("isAutoLogin"));
         QVERIFY(SettingsStore::boolean("isSavePwd"));
         QCOMPARE(SettingsStore::string("userName"), staff);
-        QCOMPARE(SettingsStore::string("password"), QStringLiteral("123456"));
+        // The password goes to the secret store, never into the settings file.
+        QVERIFY(!SettingsStore::contains("password"));
 
         QCOMPARE(storedManagerId("userInfo"), managerId);
         QCOMPARE(storedManagerId("userInfoApp"), managerId);
@@ -222,7 +223,7 @@ private slots:
         fill("1001", "123456", true);
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QTRY_VERIFY(form->homepage);
-        QCOMPARE(SettingsStore::string("password"), QString(""));
+        QVERIFY(!SettingsStore::contains("password"));
         QCOMPARE(SettingsStore::string("userName"), QStringLiteral("0999"));
         QVERIFY(!SettingsStore::boolean("isSavePwd"));
     }
