@@ -20,12 +20,22 @@ QString trimmedOrBlank(const QJsonValue& value, bool* blank) {
     return trimmed;
 }
 
-// Cuts texts longer than `limit` to `limit` characters, with or without a full stop.
+// Cuts texts longer than `limit` UTF-16 units to `limit` units, with or without a
+// full stop. A character outside the basic plane (a rare name character, an emoji)
+// that the limit would split in two is kept whole; half of it would show as a
+// replacement box.
 QString cut(const QString& text, int limit, bool addFullStop) {
     if (text.size() <= limit) {
         return text;
     }
-    return addFullStop ? text.left(limit) + kFullStop : text.left(limit);
+    qsizetype end = limit;
+    if (end > 0 && text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate()) {
+        ++end;
+    }
+    if (end >= text.size()) {
+        return text;
+    }
+    return addFullStop ? text.left(end) + kFullStop : text.left(end);
 }
 
 } // namespace

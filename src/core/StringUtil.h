@@ -17,7 +17,8 @@ public:
     static bool isNilString(const QJsonValue& value);
     static bool isNotNilString(const QJsonValue& value);
 
-    // Shortened texts for table cells; lengths count UTF-16 units.
+    // Shortened texts for table cells; lengths count UTF-16 units, except that a
+    // surrogate pair at the cut stays whole (the text is then one unit longer).
     static QString toNotNilSubTitleStr(const QJsonValue& value);
     static QString toNotNilSubStr(const QJsonValue& value);
     static QString toNotNilSubStrIndex(const QJsonValue& value, int index);

@@ -97,6 +97,19 @@ private slots:
                                                << "1391234567";
         QTest::newRow("zero index 4") << "zeroIndex" << 4 << "20261211"
                                       << "2026";
+        // A character outside the basic plane is two UTF-16 units; a cut never splits it.
+        QTest::newRow("pair split by the cut stays whole") << "subTitle" << 0 << "南京市玄武区中山东路十𠮷号"
+                                                           << "南京市玄武区中山东路十𠮷.";
+        QTest::newRow("pair before the cut") << "subTitle" << 0 << "南京市玄武区中山东路𠮷号楼"
+                                             << "南京市玄武区中山东路𠮷.";
+        QTest::newRow("pair just after the cut") << "sub" << 0 << "abcdefghijklmn😀"
+                                                 << "abcdefghijklmn.";
+        QTest::newRow("pair ending the text is not cut") << "subIndex" << 3 << "ab😀"
+                                                         << "ab😀";
+        QTest::newRow("emoji split, no stop") << "zeroIndex" << 3 << "12😀34"
+                                              << "12😀";
+        QTest::newRow("index 1 before a pair") << "subIndex" << 1 << "😀😀"
+                                               << "😀.";
     }
 
     void shortening() {

@@ -19,4 +19,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutLines();
 };

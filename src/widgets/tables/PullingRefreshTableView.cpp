@@ -162,6 +162,11 @@ void PullingRefreshTableView::launchRefreshing() {
 
 void PullingRefreshTableView::setReachedTheEnd(bool reached) {
     _reachedTheEnd = reached;
+    if (reached) {
+        // A page load that ended at the end of the list brought no rows to move
+        // to; left set, the flag would move the list on the next, unrelated reload.
+        _isFooterInAction = false;
+    }
     _footerView->setState(reached ? PullLoadingView::End : PullLoadingView::Normal);
 }
 

@@ -289,6 +289,21 @@ private slots:
         QCOMPARE(f.table.contentFrame(f.table.footerView()).top(), 41.0 * kRowHeight);
     }
 
+    // An empty last page brings no rows; the next reload (a new search, say) leaves the list in place.
+    void pageLoadAtTheEnd_nextReloadStaysInPlace() {
+        Fixture f;
+        f.pull(f.footerPull(70));
+        f.release();
+        f.table.tableViewDidFinishedLoadingWithMessage(QStringLiteral("没有数据加载.."));
+        f.table.setReachedTheEnd(true);
+        QTRY_COMPARE(f.table.contentInset(), QMarginsF());
+        const double before = f.table.contentOffset().y();
+        f.screen.rows = 30;
+        f.table.reloadData();
+        QTest::qWait(20);
+        QCOMPARE(f.table.contentOffset().y(), before);
+    }
+
     void launchRefreshing_startsRefresh() {
         Fixture f;
         f.table.launchRefreshing();

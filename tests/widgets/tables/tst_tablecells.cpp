@@ -1,13 +1,17 @@
 #include "platform/TableView.h"
 #include "platform/ViewTags.h"
+#include "widgets/tables/CellParts.h"
 #include "widgets/tables/CustExpFourListCell.h"
 #include "widgets/tables/CustExpListCell.h"
 #include "widgets/tables/CustExpTwoListCell.h"
 #include "widgets/tables/CustLabelsCell.h"
 #include "widgets/tables/CustView.h"
+#include "widgets/tables/FourLabelsCell.h"
 #include "widgets/tables/FourListCell.h"
+#include "widgets/tables/FunctionViewCell.h"
 #include "widgets/tables/ListBaseCell.h"
 #include "widgets/tables/ThreeListCell.h"
+#include "widgets/tables/TwoLabelsCell.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +25,86 @@ namespace {
 
 const QString kLongName =
     QStringLiteral("南京市玄武区中山东路三百零八号江苏省电信实业集团综合楼十七层客户服务部");
+
+const QString kLongNumber = QStringLiteral("0251391234567801391234567801391234567801391234567801391234567");
+
+// Whether the last glyph drawn on a line of a rendered label is an ellipsis: the
+// ink of its right end is a row of dots, a band much lower than the line's
+// glyphs, where a glyph cut at the label's edge would reach their full height.
+bool endsInEllipsis(const QImage& line, const QFontMetrics& metrics) {
+    const int ground = qGray(line.pixel(0, 0));
+    auto ink = [&line, ground](int x, int y) { return ground - qGray(line.pixel(x, y)) > 60; };
+    int right = -1;
+    int top = line.height();
+    int bottom = -1;
+    for (int x = 0; x < line.width(); ++x) {
+        for (int y = 0; y < line.height(); ++y) {
+            if (ink(x, y)) {
+                right = x;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return false;
+    }
+    int endTop = line.height();
+    int endBottom = -1;
+    for (int x = std::max(0, right - metrics.horizontalAdvance(QStringLiteral("\u2026")) / 3); x <= right;
+         ++x) {
+        for (int y = 0; y < line.height(); ++y) {
+            if (ink(x, y)) {
+                endTop = std::min(endTop, y);
+                endBottom = std::max(endBottom, y);
+            }
+        }
+    }
+    return (endBottom - endTop + 1) * 3 <= bottom - top + 1;
+}
+
+// A label as drawn on the window's ground; `lastLine` keeps only its last line of text.
+QImage rendered(QLabel* label, int lastLine = 0) {
+    QImage image = label->grab().toImage();
+    if (lastLine > 0) {
+        image = image.copy(0, label->height() - lastLine, label->width(), lastLine);
+    }
+    return image;
+}
+
+std::unique_ptr<QWidget> makeCell(const QString& kind) {
+    if (kind == "ListBaseCell") {
+        return std::make_unique<ListBaseCell>();
+    }
+    if (kind == "FourLabelsCell") {
+        return std::make_unique<FourLabelsCell>();
+    }
+    if (kind == "CustLabelsCell") {
+        return std::make_unique<CustLabelsCell>();
+    }
+    if (kind == "CustView") {
+        return std::make_unique<CustView>();
+    }
+    if (kind == "TwoLabelsCell") {
+        return std::make_unique<TwoLabelsCell>();
+    }
+    if (kind == "ThreeListCell") {
+        return std::make_unique<ThreeListCell>();
+    }
+    if (kind == "FourListCell") {
+        return std::make_unique<FourListCell>();
+    }
+    if (kind == "FunctionViewCell") {
+        return std::make_unique<FunctionViewCell>();
+    }
+    if (kind == "CustExpListCell") {
+        return std::make_unique<CustExpListCell>();
+    }
+    if (kind == "CustExpTwoListCell") {
+        return std::make_unique<CustExpTwoListCell>();
+    }
+    return std::make_unique<CustExpFourListCell>();
+}
 
 // A table of one row showing whatever cell it is given.
 class OneRow : public TableViewDataSource {
@@ -90,6 +174,82 @@ private slots:
         QVERIFY(name->wordWrap());
         const int oneLine = name->fontMetrics().height();
         QVERIFY(name->heightForWidth(name->width()) > oneLine);
+    }
+
+    void listBaseCell_showsNameWholeAboveAddress_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("ellipsis");
+        QTest::newRow("one line") << QStringLiteral("鼓楼区宽带装机") << 1 << false;
+        QTest::newRow("two lines") << QStringLiteral("南京市玄武区中山东路三百零八号江苏省电信实业集团") << 2
+                                   << false;
+        QTest::newRow("more than the row holds") << kLongName + kLongName << 2 << true;
+    }
+
+    // A work-order row (64 points, with the disclosure arrow): the name shows
+    // whole where it can, the address and contact lines stay below it in the row.
+    void listBaseCell_showsNameWholeAboveAddress() {
+        QFETCH(QString, name);
+        QFETCH(int, lines);
+        QFETCH(bool, ellipsis);
+        OneRow source;
+        auto* cell = new ListBaseCell(QStringLiteral("ListBaseCell "));
+        cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
+        cell->nameLabel->setText(name);
+        cell->adressLabel->setText(QStringLiteral("中山东路308号"));
+        cell->linkManLabel->setText(QStringLiteral("王晓明 13912345678"));
+        source.cell = cell;
+        TableView table;
+        table.resize(330, 300);
+        table.setDataSource(&source);
+        table.reloadData();
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+        const QRect nameFrame = cell->nameLabel->geometry();
+        const QRect address = cell->adressLabel->geometry();
+        const QRect linkMan = cell->linkManLabel->geometry();
+        const QFontMetrics nameMetrics = cell->nameLabel->fontMetrics();
+        QCOMPARE(nameFrame.height(), lines * nameMetrics.lineSpacing());
+        QVERIFY(nameFrame.bottom() < address.top());
+        QVERIFY(address.bottom() < linkMan.top());
+        QVERIFY(nameFrame.top() >= 0);
+        QVERIFY(linkMan.bottom() < cell->contentView()->height());
+        QVERIFY(address.height() >= cell->adressLabel->fontMetrics().height());
+        QVERIFY(linkMan.height() >= cell->linkManLabel->fontMetrics().height());
+        QCOMPARE(cell->nameLabel->text(), name);
+        QCOMPARE(endsInEllipsis(rendered(cell->nameLabel, nameMetrics.lineSpacing()), nameMetrics), ellipsis);
+    }
+
+    void singleLineLabels_endInEllipsis_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"ListBaseCell", "FourLabelsCell", "CustLabelsCell", "CustView",
+                                 "TwoLabelsCell", "ThreeListCell", "FourListCell", "FunctionViewCell",
+                                 "CustExpListCell", "CustExpTwoListCell", "CustExpFourListCell"}) {
+            QTest::newRow(kind) << kind;
+        }
+    }
+
+    // A number longer than its line ends in an ellipsis, not in a digit cut at the label's edge.
+    void singleLineLabels_endInEllipsis() {
+        QFETCH(QString, kind);
+        std::unique_ptr<QWidget> cell = makeCell(kind);
+        cell->resize(330, 90);
+        cell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+        int checked = 0;
+        for (QLabel* label : cell->findChildren<QLabel*>()) {
+            if (!dynamic_cast<CellParts::TextLabel*>(label) || label->wordWrap()) {
+                continue;
+            }
+            label->setText(kLongNumber);
+            QVERIFY2(endsInEllipsis(rendered(label), label->fontMetrics()), qPrintable(label->objectName()));
+            QCOMPARE(label->text(), kLongNumber);
+            label->setText(QStringLiteral("025"));
+            QVERIFY(!endsInEllipsis(rendered(label), label->fontMetrics()));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
     }
 
     // The result lists cut names to twelve characters; a cut name must not be cut again by its label.
