@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kDelayMs = 600;
+constexpr int kDelayMs = 1000; // long beside a local request, even on a busy machine
 
 void writeFixture(const QString& root, const QString& relative, const QByteArray& body) {
     const QString path = root + QLatin1Char('/') + relative;
