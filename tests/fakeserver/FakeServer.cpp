@@ -2,23 +2,23 @@
 
 #include <httplib.h>
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+#include <QRegularExpression>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
 constexpr int kSilentLimitMs = 120000; // a silent route gives up after two minutes at most
-std::atomic<bool> stopping{false};
+constexpr int kNamedCandidates = 8;    // fixture files a missing-fixture message lists at most
 
-QString routeKey(const QString& servlet, const QString& type) {
-    return servlet + QLatin1Char('|') + type;
-}
+constexpr QLatin1String kLogParameters[] = {QLatin1String("queryAreaId"),  QLatin1String("logStaffId"),
+                                            QLatin1String("logManagerId"), QLatin1String("logLatnId"),
+                                            QLatin1String("sysVersion"),   QLatin1String("terminalType")};
 
 QString decode(const std::string& part) {
     QByteArray bytes = QByteArray::fromStdString(part);
@@ -56,10 +56,8 @@ FakeServer::~FakeServer() {
 }
 
 bool FakeServer::isLogParameter(const QString& name) {
-    static const QStringList names = {QStringLiteral("queryAreaId"),  QStringLiteral("logStaffId"),
-                                      QStringLiteral("logManagerId"), QStringLiteral("logLatnId"),
-                                      QStringLiteral("sysVersion"),   QStringLiteral("terminalType")};
-    return names.contains(name);
+    return std::any_of(std::begin(kLogParameters), std::end(kLogParameters),
+                       [&name](QLatin1String logName) { return name == logName; });
 }
 
 QString FakeServer::queryType(const QMap<QString, QString>& params) {
@@ -72,8 +70,14 @@ QString FakeServer::queryType(const QMap<QString, QString>& params) {
     return QStringLiteral("_");
 }
 
+QString FakeServer::maskedTarget(const QByteArray& target) {
+    const QRegularExpression password(QStringLiteral("([?&]pwd=)[^&]*"));
+    return QString::fromUtf8(target).replace(password, QStringLiteral("\\1***"));
+}
+
 bool FakeServer::start(int port) {
     stopping = false;
+    listFixtures();
     server = std::make_unique<httplib::Server>();
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         Request request;
@@ -161,6 +165,37 @@ void FakeServer::stop() {
     server.reset();
 }
 
+// Reads the names of the fixture files once, so that a request costs one file
+// read and no folder listing.
+void FakeServer::listFixtures() {
+    listing.clear();
+    staticRoot = QDir(fixtures + QStringLiteral("/static")).canonicalPath();
+    const QDir root(fixtures);
+    for (const QString& servlet : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QList<Fixture>& files = listing[servlet];
+        const QDir folder(root.filePath(servlet));
+        for (const QString& fileName :
+             folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            Fixture fixture;
+            fixture.fileName = fileName;
+            QString stem = fileName.chopped(5);
+            const int tilde = stem.indexOf(QLatin1Char('~'));
+            if (tilde >= 0) {
+                fixture.variant = stem.mid(tilde + 1);
+                stem = stem.left(tilde);
+            }
+            QStringList conditions = stem.split(QLatin1Char('@'));
+            fixture.type = conditions.takeFirst();
+            for (const QString& condition : conditions) {
+                const int eq = condition.indexOf(QLatin1Char('='));
+                fixture.conditions.append(
+                    {eq < 0 ? condition : condition.left(eq), eq < 0 ? QString() : condition.mid(eq + 1)});
+            }
+            files.append(fixture);
+        }
+    }
+}
+
 QString FakeServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1/app/").arg(boundPort);
 }
@@ -184,24 +219,72 @@ QList<FakeServer::Request> FakeServer::requests(const QString& servlet) const {
     return matching;
 }
 
+QStringList FakeServer::missingFixtures() const {
+    QMutexLocker locker(&lock);
+    return missingLog;
+}
+
 void FakeServer::clearRequests() {
     QMutexLocker locker(&lock);
     received.clear();
+    missingLog.clear();
 }
 
-void FakeServer::setFault(const QString& servlet, const QString& type, Fault fault) {
-    QMutexLocker locker(&lock);
-    faults.insert(routeKey(servlet, type), fault);
+template <typename T>
+void FakeServer::setRule(QList<Rule<T>>& rules, const QString& servlet, const QString& type,
+                         const Match& match, const T& value) {
+    for (Rule<T>& rule : rules) {
+        if (rule.servlet == servlet && rule.type == type && rule.match == match) {
+            rule.value = value;
+            return;
+        }
+    }
+    rules.append(Rule<T>{servlet, type, match, value});
 }
 
-void FakeServer::setDelay(const QString& servlet, const QString& type, int milliseconds) {
-    QMutexLocker locker(&lock);
-    delays.insert(routeKey(servlet, type), milliseconds);
+template <typename T>
+const FakeServer::Rule<T>* FakeServer::bestRule(const QList<Rule<T>>& rules, const Request& request,
+                                                const QString& type) {
+    const Rule<T>* best = nullptr;
+    int bestScore = -1;
+    for (const Rule<T>& rule : rules) {
+        const bool named = rule.type != QLatin1String("*");
+        if (rule.servlet != request.servlet || (named && rule.type != type)) {
+            continue;
+        }
+        bool matches = true;
+        for (auto it = rule.match.cbegin(); it != rule.match.cend() && matches; ++it) {
+            const auto found = request.params.constFind(it.key());
+            matches = found != request.params.cend() && found.value() == it.value();
+        }
+        if (!matches) {
+            continue;
+        }
+        // Every condition counts two and a named type one more, so that among
+        // rules asking for as many things the named type wins; later rules win ties.
+        const int score = 2 * (static_cast<int>(rule.match.size()) + (named ? 1 : 0)) + (named ? 1 : 0);
+        if (score >= bestScore) {
+            bestScore = score;
+            best = &rule;
+        }
+    }
+    return best;
 }
 
-void FakeServer::setReply(const QString& servlet, const QString& type, const QByteArray& body) {
+void FakeServer::setFault(const QString& servlet, const QString& type, Fault fault, const Match& match) {
     QMutexLocker locker(&lock);
-    replies.insert(routeKey(servlet, type), body);
+    setRule(faults, servlet, type, match, fault);
+}
+
+void FakeServer::setDelay(const QString& servlet, const QString& type, int milliseconds, const Match& match) {
+    QMutexLocker locker(&lock);
+    setRule(delays, servlet, type, match, milliseconds);
+}
+
+void FakeServer::setReply(const QString& servlet, const QString& type, const QByteArray& body,
+                          const Match& match) {
+    QMutexLocker locker(&lock);
+    setRule(replies, servlet, type, match, body);
 }
 
 void FakeServer::setVariant(const QString& type, const QString& variant) {
@@ -217,23 +300,20 @@ void FakeServer::reset() {
     variants.clear();
 }
 
-FakeServer::Answer FakeServer::answer(const Request& request) const {
+FakeServer::Answer FakeServer::answer(const Request& request) {
     Answer reply;
     const QString type = queryType(request.params);
     Fault fault = Fault::None;
     {
         QMutexLocker locker(&lock);
-        for (const QString& key :
-             {routeKey(request.servlet, type), routeKey(request.servlet, QStringLiteral("*"))}) {
-            if (fault == Fault::None && faults.contains(key)) {
-                fault = faults.value(key);
-            }
-            if (reply.delayMs == 0 && delays.contains(key)) {
-                reply.delayMs = delays.value(key);
-            }
-            if (reply.body.isEmpty() && replies.contains(key)) {
-                reply.body = replies.value(key);
-            }
+        if (const auto* rule = bestRule(faults, request, type)) {
+            fault = rule->value;
+        }
+        if (const auto* rule = bestRule(delays, request, type)) {
+            reply.delayMs = rule->value;
+        }
+        if (const auto* rule = bestRule(replies, request, type)) {
+            reply.body = rule->value;
         }
     }
     switch (fault) {
@@ -269,23 +349,32 @@ FakeServer::Answer FakeServer::answer(const Request& request) const {
         reply.contentType = contentType;
         return reply;
     }
-    reply.body = fixtureFor(request);
-    if (reply.body.isNull()) {
-        reply.status = 404;
-        reply.body = "no fixture for this request";
-        reply.contentType = "text/plain";
+    QString notFound;
+    if (const auto fixture = fixtureFor(request, &notFound)) {
+        reply.body = *fixture;
+        return reply;
     }
+    // Said loudly, so that a screen test sees a failure it can trace rather than
+    // an empty list.
+    const QString target = maskedTarget(request.target);
+    qWarning().noquote() << "sample server:" << notFound << "- request" << target;
+    {
+        QMutexLocker locker(&lock);
+        missingLog.append(target);
+    }
+    reply.status = 404;
+    reply.body = notFound.toUtf8();
+    reply.contentType = "text/plain; charset=utf-8";
     return reply;
 }
 
 QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType) const {
-    const QString root = QDir(fixtures + QStringLiteral("/static")).canonicalPath();
-    if (root.isEmpty()) {
+    if (staticRoot.isEmpty()) {
         return QByteArray();
     }
-    const QString candidate = QFileInfo(root + path).canonicalFilePath();
+    const QString candidate = QFileInfo(staticRoot + path).canonicalFilePath();
     // Only files inside the static folder are served.
-    if (candidate.isEmpty() || !candidate.startsWith(root + QLatin1Char('/')) ||
+    if (candidate.isEmpty() || !candidate.startsWith(staticRoot + QLatin1Char('/')) ||
         !QFileInfo(candidate).isFile()) {
         return QByteArray();
     }
@@ -297,10 +386,10 @@ QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType) 
     return file.readAll();
 }
 
-QByteArray FakeServer::fixtureFor(const Request& request) const {
-    if (request.servlet.isEmpty() || request.servlet.contains(QLatin1Char('/')) ||
-        request.servlet.contains(QLatin1String(".."))) {
-        return QByteArray();
+std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString* notFound) const {
+    if (request.servlet.isEmpty()) {
+        *notFound = QStringLiteral("no fixture for %1 (looked for %2/static%1)").arg(request.path, fixtures);
+        return std::nullopt;
     }
     const QString type = queryType(request.params);
     QString variant;
@@ -308,49 +397,62 @@ QByteArray FakeServer::fixtureFor(const Request& request) const {
         QMutexLocker locker(&lock);
         variant = variants.value(type);
     }
-    const QDir folder(fixtures + QLatin1Char('/') + request.servlet);
-    const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-
-    QString best;
+    // Only names read from the fixture folder reach the file system, so a
+    // servlet such as "../x" finds nothing.
+    const auto servlet = listing.constFind(request.servlet);
+    const Fixture* best = nullptr;
     int bestScore = -1;
-    for (const QString& fileName : files) {
-        QString stem = fileName.chopped(5);
-        QString fileVariant;
-        const int tilde = stem.indexOf(QLatin1Char('~'));
-        if (tilde >= 0) {
-            fileVariant = stem.mid(tilde + 1);
-            stem = stem.left(tilde);
-        }
-        QStringList conditions = stem.split(QLatin1Char('@'));
-        if (conditions.takeFirst() != type) {
-            continue;
-        }
-        if (!fileVariant.isEmpty() && fileVariant != variant) {
-            continue;
-        }
-        bool matches = true;
-        for (const QString& condition : conditions) {
-            const int eq = condition.indexOf(QLatin1Char('='));
-            const QString name = eq < 0 ? condition : condition.left(eq);
-            const QString value = eq < 0 ? QString() : condition.mid(eq + 1);
-            if (isLogParameter(name) || !request.params.contains(name) ||
-                request.params.value(name) != value) {
-                matches = false;
-                break;
+    QStringList candidates;
+    if (servlet != listing.cend()) {
+        for (const Fixture& fixture : servlet.value()) {
+            if (fixture.type != type) {
+                continue;
+            }
+            candidates.append(fixture.fileName);
+            if (!fixture.variant.isEmpty() && fixture.variant != variant) {
+                continue;
+            }
+            const bool matches = std::all_of(
+                fixture.conditions.cbegin(), fixture.conditions.cend(), [&](const auto& condition) {
+                    const auto found = request.params.constFind(condition.first);
+                    return !isLogParameter(condition.first) && found != request.params.cend() &&
+                           found.value() == condition.second;
+                });
+            if (!matches) {
+                continue;
+            }
+            const int score =
+                static_cast<int>(fixture.conditions.size()) + (fixture.variant.isEmpty() ? 0 : 100);
+            if (score > bestScore) {
+                bestScore = score;
+                best = &fixture;
             }
         }
-        if (!matches) {
-            continue;
-        }
-        const int score = static_cast<int>(conditions.size()) + (fileVariant.isEmpty() ? 0 : 100);
-        if (score > bestScore) {
-            bestScore = score;
-            best = fileName;
-        }
     }
-    if (best.isEmpty()) {
-        return QByteArray();
+    if (best) {
+        const QString path =
+            fixtures + QLatin1Char('/') + request.servlet + QLatin1Char('/') + best->fileName;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            return file.readAll();
+        }
+        *notFound =
+            QStringLiteral("no fixture for %1 type %2 (%3 cannot be read)").arg(request.servlet, type, path);
+        return std::nullopt;
     }
-    QFile file(folder.filePath(best));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QString text =
+        QStringLiteral("no fixture for %1 type %2 (looked for %3/%1/%2[@name=value...][~variant].json")
+            .arg(request.servlet, type, fixtures);
+    if (!candidates.isEmpty()) {
+        const bool more = candidates.size() > kNamedCandidates;
+        text += QStringLiteral("; none of %1%2 matches")
+                    .arg(candidates.first(std::min<qsizetype>(candidates.size(), kNamedCandidates))
+                             .join(QStringLiteral(", ")),
+                         more ? QStringLiteral(", ...") : QString());
+    }
+    if (!variant.isEmpty()) {
+        text += QStringLiteral("; variant %1").arg(variant);
+    }
+    *notFound = text + QLatin1Char(')');
+    return std::nullopt;
 }

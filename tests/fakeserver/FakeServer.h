@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace httplib {
@@ -24,9 +28,15 @@ class Server;
 //     JSONData/qSoftVersion~forced.json
 // The most specific file whose parameters all match wins; the log suffix
 // parameters play no part in matching. A variant is chosen per query type with
-// setVariant() (or --variant type=name on the command line).
+// setVariant() (or --variant type=name on the command line). The folder is
+// listed once when the server starts; files are read per request.
+//
+// A request that finds no fixture is answered 404 with a plain-text body that
+// says what was looked for, logged with qWarning and kept in missingFixtures().
 //
 // Other paths are served from <fixtures>/static/<path> when such a file exists.
+//
+// Each instance keeps its own fixtures folder, rules, variants and request log.
 class FakeServer {
 public:
     struct FormPart {
@@ -51,6 +61,9 @@ public:
 
     enum class Fault { None, EmptyArray, NotJson, Http500, Drop, Silent };
 
+    // Decoded query parameters a rule asks for, e.g. {{"pageNum", "2"}}.
+    using Match = QMap<QString, QString>;
+
     explicit FakeServer(const QString& fixturesDir = QString());
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
@@ -65,18 +78,29 @@ public:
 
     QList<Request> requests() const;
     QList<Request> requests(const QString& servlet) const;
-    void clearRequests();
+    // Requests that found no fixture, as "<path>?<query>" (a password masked).
+    QStringList missingFixtures() const;
+    void clearRequests(); // forgets the requests and the missing fixtures
 
-    // Faults and replacements by route: servlet and query type ("*" for any type).
-    void setFault(const QString& servlet, const QString& type, Fault fault);
-    void setDelay(const QString& servlet, const QString& type, int milliseconds);
-    void setReply(const QString& servlet, const QString& type, const QByteArray& body);
+    // Faults, delays and replies by route: servlet and query type ("*" for any
+    // type), narrowed to requests whose query holds every name and value of
+    // `match` when one is given. Setting the same route and match again replaces
+    // the rule. Of the rules of one kind that apply, the one that asks for the
+    // most wins (a named type counts as one more than "*"; on a tie, the named
+    // type, then the later rule); a winning Fault::None, delay 0 or empty reply
+    // means an ordinary answer from the fixtures.
+    void setFault(const QString& servlet, const QString& type, Fault fault, const Match& match = {});
+    void setDelay(const QString& servlet, const QString& type, int milliseconds, const Match& match = {});
+    void setReply(const QString& servlet, const QString& type, const QByteArray& body,
+                  const Match& match = {});
     void setVariant(const QString& type, const QString& variant);
     void reset(); // forgets faults, delays, replies and variants
 
     // The log suffix the request helper appends; left out when matching fixtures.
     static bool isLogParameter(const QString& name);
     static QString queryType(const QMap<QString, QString>& params);
+    // A request target with the value of "pwd" masked, fit for a log.
+    static QString maskedTarget(const QByteArray& target);
 
 private:
     struct Answer {
@@ -87,19 +111,42 @@ private:
         bool silent = false;
         int delayMs = 0;
     };
-    Answer answer(const Request& request) const;
-    QByteArray fixtureFor(const Request& request) const;
-    QByteArray staticFile(const QString& path, QByteArray* contentType) const;
+    template <typename T> struct Rule {
+        QString servlet;
+        QString type; // a query type or "*"
+        Match match;
+        T value;
+    };
+    struct Fixture {
+        QString fileName;
+        QString type;
+        QList<QPair<QString, QString>> conditions;
+        QString variant;
+    };
 
-    QString fixtures;
+    Answer answer(const Request& request);
+    std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound) const;
+    QByteArray staticFile(const QString& path, QByteArray* contentType) const;
+    void listFixtures();
+    template <typename T>
+    static void setRule(QList<Rule<T>>& rules, const QString& servlet, const QString& type,
+                        const Match& match, const T& value);
+    template <typename T>
+    static const Rule<T>* bestRule(const QList<Rule<T>>& rules, const Request& request, const QString& type);
+
+    const QString fixtures;
+    QString staticRoot;                     // canonical path of <fixtures>/static, empty when absent
+    QHash<QString, QList<Fixture>> listing; // by servlet; written only while no request is served
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int boundPort = 0;
+    std::atomic<bool> stopping{false};
 
     mutable QMutex lock;
     QList<Request> received;
-    QMap<QString, Fault> faults;
-    QMap<QString, int> delays;
-    QMap<QString, QByteArray> replies;
+    QStringList missingLog;
+    QList<Rule<Fault>> faults;
+    QList<Rule<int>> delays;
+    QList<Rule<QByteArray>> replies;
     QMap<QString, QString> variants;
 };

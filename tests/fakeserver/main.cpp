@@ -3,7 +3,6 @@
 #include "FakeServer.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
 
@@ -52,10 +51,9 @@ int main(int argc, char* argv[]) {
         const auto requests = server.requests();
         for (; printed < requests.size(); ++printed) {
             // The login request carries a password; the log shows it masked.
-            static const QRegularExpression password(QStringLiteral("([?&]pwd=)[^&]*"));
-            const QString target =
-                QString::fromUtf8(requests.at(printed).target).replace(password, QStringLiteral("\\1***"));
-            std::printf("%s %s\n", qPrintable(requests.at(printed).method), qPrintable(target));
+            const FakeServer::Request& request = requests.at(printed);
+            std::printf("%s %s\n", qPrintable(request.method),
+                        qPrintable(FakeServer::maskedTarget(request.target)));
         }
         std::fflush(stdout);
     });

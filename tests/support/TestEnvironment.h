@@ -23,7 +23,7 @@ public:
     FakeServer& server() { return fake; }
     QString baseUrl() const { return fake.baseUrl(); }
 
-    // Removes every stored setting and forgets alerts, requests and server faults.
+    // Removes every stored setting and forgets alerts, requests, missing fixtures and server rules.
     void reset();
 
     // Stores a login reply as the current session (both keys by default).

@@ -1,0 +1,248 @@
+#include "FakeServer.h"
+
+#include "platform/HttpClient.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kDelayMs = 1000; // long beside a local request, even on a busy machine
+
+void writeFixture(const QString& root, const QString& relative, const QByteArray& body) {
+    const QString path = root + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(body);
+}
+
+// GET of a path such as "/app/JSONData?QType=qPage&pageNum=2".
+HttpResponse get(const FakeServer& server, const QString& path) {
+    return HttpClient::get(QStringLiteral("http://%1%2").arg(server.hostAndPort(), path).toUtf8());
+}
+
+} // namespace
+
+class TestFakeServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(fixtures.isValid());
+        writeFixture(fixtures.path(), "JSONData/qPage@pageNum=1.json", R"([{"page":1}])");
+        writeFixture(fixtures.path(), "JSONData/qPage@pageNum=2.json", R"([{"page":2}])");
+        writeFixture(fixtures.path(), "JSONData/qPage@pageNum=3.json", R"([{"page":3}])");
+        writeFixture(fixtures.path(), "JSONData/qList.json", R"(["list"])");
+        writeFixture(fixtures.path(), "JSONHomePage/qList.json", R"(["home"])");
+        server = std::make_unique<FakeServer>(fixtures.path());
+        QVERIFY(server->start());
+    }
+
+    void init() {
+        server->reset();
+        server->clearRequests();
+    }
+
+    void faultOnOnePage() {
+        server->setFault("JSONData", "qPage", FakeServer::Fault::Http500, {{"pageNum", "2"}});
+        for (int page = 1; page <= 3; ++page) {
+            const HttpResponse reply =
+                get(*server, QStringLiteral("/app/JSONData?QType=qPage&pageNum=%1").arg(page));
+            if (page == 2) {
+                QCOMPARE(reply.status, 500L);
+            } else {
+                QCOMPARE(reply.status, 200L);
+                QCOMPARE(reply.body, QStringLiteral(R"([{"page":%1}])").arg(page).toUtf8());
+            }
+        }
+
+        // A fault on every type of the servlet, lifted for page 1 of one type.
+        server->reset();
+        server->setFault("JSONData", "*", FakeServer::Fault::EmptyArray);
+        server->setFault("JSONData", "qPage", FakeServer::Fault::None, {{"pageNum", "1"}});
+        QCOMPARE(get(*server, "/app/JSONData?QType=qPage&pageNum=1").body, QByteArray(R"([{"page":1}])"));
+        QCOMPARE(get(*server, "/app/JSONData?QType=qPage&pageNum=3").body, QByteArray("[]"));
+        QCOMPARE(get(*server, "/app/JSONData?QType=qList").body, QByteArray("[]"));
+    }
+
+    void mostSpecificRuleWins_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("any type") << "/app/JSONData?QType=qOther&pageNum=1" << QByteArray("any type");
+        QTest::newRow("named type") << "/app/JSONData?QType=qList&pageNum=1" << QByteArray("type");
+        QTest::newRow("any type, page 2")
+            << "/app/JSONData?QType=qOther&pageNum=2" << QByteArray("any type, page 2");
+        QTest::newRow("named type beats a value on any type")
+            << "/app/JSONData?QType=qList&pageNum=4" << QByteArray("type");
+        QTest::newRow("type and page") << "/app/JSONData?QType=qList&pageNum=2" << QByteArray("type, page 2");
+        QTest::newRow("type, page and manager")
+            << "/app/JSONData?queryType=qList&pageNum=2&managerID=M1" << QByteArray("type, page 2, M1");
+        QTest::newRow("values are compared decoded")
+            << "/app/JSONData?queryType=qList&pageNum=2&managerID=M%31" << QByteArray("type, page 2, M1");
+        QTest::newRow("another manager")
+            << "/app/JSONData?QType=qList&pageNum=2&managerID=M2" << QByteArray("type, page 2");
+        QTest::newRow("a value is compared whole")
+            << "/app/JSONData?QType=qList&pageNum=20" << QByteArray("type");
+        QTest::newRow("empty reply serves the fixture")
+            << "/app/JSONData?QType=qList&managerID=M9" << QByteArray(R"(["list"])");
+        QTest::newRow("later rule wins a tie")
+            << "/app/JSONData?QType=qList&managerID=M8&pageNum=3" << QByteArray("page 3");
+        QTest::newRow("another servlet")
+            << "/app/JSONHomePage?QType=qList&pageNum=2" << QByteArray(R"(["home"])");
+    }
+
+    void mostSpecificRuleWins() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        server->setReply("JSONData", "*", "any type");
+        server->setReply("JSONData", "qList", "type");
+        server->setReply("JSONData", "*", "any type, page 2", {{"pageNum", "2"}});
+        server->setReply("JSONData", "*", "any type, page 4", {{"pageNum", "4"}});
+        server->setReply("JSONData", "qList", "type, page 2, M1", {{"pageNum", "2"}, {"managerID", "M1"}});
+        server->setReply("JSONData", "qList", "type, page 2", {{"pageNum", "2"}});
+        server->setReply("JSONData", "qList", QByteArray(), {{"managerID", "M9"}});
+        server->setReply("JSONData", "qList", "manager M8", {{"managerID", "M8"}});
+        server->setReply("JSONData", "qList", "page 3", {{"pageNum", "3"}});
+
+        const HttpResponse reply = get(*server, path);
+        QCOMPARE(reply.status, 200L);
+        QCOMPARE(reply.body, body);
+        QVERIFY(server->missingFixtures().isEmpty());
+    }
+
+    void delayOnOnePage() {
+        server->setDelay("JSONData", "qPage", kDelayMs, {{"pageNum", "2"}});
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(get(*server, "/app/JSONData?QType=qPage&pageNum=1").status, 200L);
+        QVERIFY2(clock.elapsed() < kDelayMs, qPrintable(QString::number(clock.elapsed())));
+        clock.restart();
+        QCOMPARE(get(*server, "/app/JSONData?QType=qPage&pageNum=2").status, 200L);
+        QVERIFY2(clock.elapsed() >= kDelayMs, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void missingFixture_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logged");
+        const QString root = fixtures.path();
+        QTest::newRow("unknown type")
+            << "/app/JSONData?sType=ios&queryType=qNone"
+            << QStringLiteral("no fixture for JSONData type qNone (looked for %1/JSONData/qNone"
+                              "[@name=value...][~variant].json)")
+                   .arg(root)
+            << "/app/JSONData?sType=ios&queryType=qNone";
+        QTest::newRow("no page matches")
+            << "/app/JSONData?QType=qPage&pageNum=5"
+            << QStringLiteral("no fixture for JSONData type qPage (looked for %1/JSONData/qPage"
+                              "[@name=value...][~variant].json; none of qPage@pageNum=1.json, "
+                              "qPage@pageNum=2.json, qPage@pageNum=3.json matches)")
+                   .arg(root)
+            << "/app/JSONData?QType=qPage&pageNum=5";
+        QTest::newRow("unknown servlet")
+            << "/app/JSONNone?QType=qList"
+            << QStringLiteral("no fixture for JSONNone type qList (looked for %1/JSONNone/qList"
+                              "[@name=value...][~variant].json)")
+                   .arg(root)
+            << "/app/JSONNone?QType=qList";
+        QTest::newRow("password masked")
+            << "/app/JSONLogin?staffCode=1001&pwd=secret&x=1"
+            << QStringLiteral("no fixture for JSONLogin type _ (looked for %1/JSONLogin/_"
+                              "[@name=value...][~variant].json)")
+                   .arg(root)
+            << "/app/JSONLogin?staffCode=1001&pwd=***&x=1";
+        QTest::newRow("outside the servlets") << "/nothing.txt"
+                                              << QStringLiteral("no fixture for /nothing.txt (looked for "
+                                                                "%1/static/nothing.txt)")
+                                                     .arg(root)
+                                              << "/nothing.txt";
+    }
+
+    void missingFixture() {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QFETCH(QString, logged);
+        QCOMPARE(get(*server, "/app/JSONData?QType=qList").status, 200L);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(message) + ".*" +
+                                                              QRegularExpression::escape(logged)));
+        const HttpResponse reply = get(*server, path);
+        QCOMPARE(reply.status, 404L);
+        QCOMPARE(QString::fromUtf8(reply.body), message);
+        QVERIFY(QJsonDocument::fromJson(reply.body).isNull());
+        QCOMPARE(server->missingFixtures(), QStringList{logged});
+        QVERIFY(!server->missingFixtures().constFirst().contains("secret"));
+
+        server->clearRequests();
+        QVERIFY(server->missingFixtures().isEmpty());
+    }
+
+    void instancesAreIndependent() {
+        QTemporaryDir otherFixtures;
+        writeFixture(otherFixtures.path(), "JSONData/qList.json", R"(["other"])");
+        FakeServer other(otherFixtures.path());
+        QVERIFY(other.start());
+
+        other.setFault("JSONData", "qList", FakeServer::Fault::Http500);
+        other.setVariant("qList", "forced");
+        QCOMPARE(get(*server, "/app/JSONData?QType=qList").body, QByteArray(R"(["list"])"));
+        QCOMPARE(get(other, "/app/JSONData?QType=qList").status, 500L);
+        other.reset();
+        server->setFault("JSONData", "qList", FakeServer::Fault::EmptyArray);
+        QCOMPARE(get(other, "/app/JSONData?QType=qList").body, QByteArray(R"(["other"])"));
+        other.setReply("JSONData", "qList", "replaced");
+        QCOMPARE(get(*server, "/app/JSONData?QType=qList").body, QByteArray("[]"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no fixture for JSONData type qPage"));
+        QCOMPARE(get(other, "/app/JSONData?QType=qPage&pageNum=1").status, 404L);
+        QCOMPARE(server->requests("JSONData").size(), 2);
+        QCOMPARE(other.requests("JSONData").size(), 3);
+        QVERIFY(server->missingFixtures().isEmpty());
+        QCOMPARE(other.missingFixtures().size(), 1);
+        other.clearRequests();
+        QCOMPARE(server->requests().size(), 2);
+    }
+
+    // Stopping one server does not end a silent route of another.
+    void silentRouteOutlivesAnotherServer() {
+        QTemporaryDir otherFixtures;
+        FakeServer silent(fixtures.path());
+        FakeServer other(otherFixtures.path());
+        QVERIFY(silent.start());
+        QVERIFY(other.start());
+        silent.setFault("JSONData", "qList", FakeServer::Fault::Silent);
+
+        const int stall = HttpClient::stallSeconds();
+        HttpClient::setStallSeconds(1);
+        bool done = false;
+        HttpResponse reply;
+        HttpClient::getAsync((silent.baseUrl() + "JSONData?QType=qList").toUtf8(), this,
+                             [&](const HttpResponse& response) {
+                                 reply = response;
+                                 done = true;
+                             });
+        QTRY_COMPARE(silent.requests().size(), 1);
+        other.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        HttpClient::setStallSeconds(stall);
+        QVERIFY(!reply.ok);
+        QCOMPARE(reply.status, 0L);
+    }
+
+    void cleanupTestCase() { server.reset(); }
+
+private:
+    QTemporaryDir fixtures;
+    std::unique_ptr<FakeServer> server;
+};
+
+QTEST_GUILESS_MAIN(TestFakeServer)
+#include "tst_fakeserver.moc"
