@@ -122,9 +122,18 @@ void Gauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Only the needle moves: the dial is drawn once and copied under it.
-    m_dial.paint(*this, painter, [this](QPainter& dial) { drawDial(dial); });
-    drawNeedle(painter);
+    // Only the needle moves: the dial is drawn once and copied under it, and a needle at rest is
+    // copied with it.
+    if (m_faceAngle != m_needleAngle || !m_dial.isValid()) {
+        m_face.invalidate();
+        m_faceAngle = m_needleAngle;
+    }
+    m_face.paint(*this, painter, [this](QPainter& face) {
+        face.setRenderHint(QPainter::Antialiasing);
+        face.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_dial.paint(*this, face, [this](QPainter& dial) { drawDial(dial); });
+        drawNeedle(face);
+    });
 }
 
 void Gauge::drawDial(QPainter& painter) {

@@ -78,5 +78,7 @@ private:
     QPointer<QVariantAnimation> m_animation;
     QImage m_gaugeView;  // the background picture at the current size
     ChartPicture m_dial; // the dial without its needle: background, ticks, labels, caption
-    QImage m_pointer;    // the needle picture
+    ChartPicture m_face; // the dial with the needle where it stood at the last paint
+    double m_faceAngle = 0;
+    QImage m_pointer; // the needle picture
 };

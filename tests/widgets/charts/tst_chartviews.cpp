@@ -1,5 +1,6 @@
 #include "ChartRender.h"
 
+#include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/ChartPaint.h"
 #include "widgets/charts/HeapHistogramChartView.h"
 #include "widgets/charts/Histogram_Point.h"
@@ -268,6 +269,39 @@ private slots:
         QCOMPARE(rgbAt(image, 150, 100), rgbOf(QColor(98, 130, 7))); // side face of series 0
     }
 
+    // A wrapping label shows whole lines that fit its box, the last one cut with an ellipsis when
+    // text is left over; a short text stays one line.
+    void wrappedLabels_showWholeLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("fits one line") << "一月" << QSizeF(50, 40) << QStringList{"一月"};
+        QTest::newRow("two lines") << "移动业务发展趋势" << QSizeF(50, 40)
+                                   << QStringList{"移动业务", "发展趋势"};
+        QTest::newRow("cut after two") << "移动业务发展" << QSizeF(30, 30) << QStringList{"移动", "业…"};
+        QTest::newRow("cut after four")
+            << "移动业务发展趋势分析" << QSizeF(30, 55) << QStringList{"移动", "业务", "发展", "趋…"};
+        QTest::newRow("low box keeps one") << "移动业务发展" << QSizeF(50, 10) << QStringList{"移动业…"};
+    }
+    void wrappedLabels_showWholeLines() {
+        QFETCH(QString, text);
+        QFETCH(QSizeF, box);
+        QFETCH(QStringList, lines);
+        QCOMPARE(ChartPaint::wrappedLines(ChartFonts::system(11), text, box), lines);
+    }
+
+    // Single-colour chart, 490 x 250, category 0's label box at (70, 195): 30 x 30 for six
+    // characters. No line is cut through: the box's first and last rows hold no ink.
+    void singleChart_labelGlyphsAreWhole() {
+        SingleNTChartView chart(QRect(0, 0, 490, 250));
+        chart.setGroupData(groups({{1, 1}}));
+        chart.setXAxisLabel({"移动业务发展"});
+        const QImage image = renderOnWhite(chart);
+        QVERIFY(!inkBounds(image, QRect(70, 195, 30, 30)).isEmpty());
+        QVERIFY(inkBounds(image, QRect(70, 195, 30, 1)).isEmpty());
+        QVERIFY(inkBounds(image, QRect(70, 224, 30, 1)).isEmpty());
+    }
+
     void transverseChart_barsAndHighlight() {
         TransverseChartView chart(QRect(0, 0, 220, 220));
         chart.setGroupData(groups({{95.3, 40, 0}}));
@@ -458,6 +492,10 @@ private slots:
         const QImage first = renderOnWhite(*reused);
         QCOMPARE(first, renderOnWhite(*fresh));
         QCOMPARE(renderOnWhite(*reused), first);
+        // A new size draws the picture anew.
+        reused->resize(400, 250);
+        fresh->resize(400, 250);
+        QCOMPARE(renderOnWhite(*reused), renderOnWhite(*fresh));
         QCOMPARE(reused->findChildren<QWidget*>().size(), 0); // texts are painted, not added as views
     }
 
