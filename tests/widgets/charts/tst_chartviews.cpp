@@ -123,12 +123,15 @@ private slots:
     void ntChart_categoryLabels() {
         NTChartView chart(QRect(0, 0, 600, 400));
         chart.setGroupData(groups({{1, 1, 1}}));
-        chart.setXAxisLabel({"一月", "", "移动业务发展趋势"});
+        chart.setXAxisLabel({"一月", "移动业务", "移动业务发展趋势"});
         const QImage image = renderOnWhite(chart);
         const QRect shortLabel = inkBounds(image, QRect(150, 342, 100, 50));
         QVERIFY2(shortLabel.left() >= 184 && shortLabel.left() <= 186,
                  qPrintable(QString::number(shortLabel.left())));
         QVERIFY(shortLabel.top() >= 343 && shortLabel.bottom() <= 357);
+        const QRect fourCharacters = inkBounds(image, QRect(290, 342, 80, 50));
+        QVERIFY2(fourCharacters.left() >= 308 && fourCharacters.left() <= 309,
+                 qPrintable(QString::number(fourCharacters.left())));
         const QRect longLabel = inkBounds(image, QRect(400, 342, 150, 58));
         QVERIFY2(longLabel.left() >= 437 && longLabel.left() <= 440,
                  qPrintable(QString::number(longLabel.left())));
