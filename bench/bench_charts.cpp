@@ -1,5 +1,6 @@
 // Paint time of each chart view with the heaviest data the dashboards give it, into a
-// 1024 x 748 image: the median of many paints. With a folder as argument, each picture is also
+// 1024 x 748 image: the median of many paints (a repaint from the chart's kept picture) and the
+// longest one (the first, which draws the picture). With a folder as argument, each picture is also
 // written there as a PNG file.
 
 #include "widgets/charts/Gauge.h"

@@ -139,6 +139,19 @@ Scale barScale(const ValueRange& range, const QString& chartYType) {
     return {double(scaleTop(range.maxValue)), std::min(0.0, range.minValue)};
 }
 
+double unitHeight(double scaleHeight, const Scale& scale) {
+    const double span = scale.maxScaleValue - scale.minScaleValue;
+    return span != 0 ? scaleHeight / span : 0;
+}
+
+double zeroLineY(double floor, const Scale& scale, double unitHeight) {
+    return std::trunc(floor + scale.minScaleValue * unitHeight);
+}
+
+double levelY(int i, double floor, double span, int divisions) {
+    return floor - i * span / divisions;
+}
+
 QList<int> levelValues(const Scale& scale) {
     QList<int> values;
     for (int i = 0; i <= 5; ++i) {
@@ -199,6 +212,42 @@ double columnLeft(double centre, int seriesCount, int slot, double columnWidth) 
         return centre - columnWidth / 2;
     }
     return centre - seriesCount * columnWidth / 2 + slot * columnWidth;
+}
+
+double stackedColumnWidth(double w, int n, const QStringList& addDistance) {
+    double width = n > 0 ? std::min(30.0, 0.8 * (w - 60) / (3.0 * n)) : 30;
+    if (addDistance.size() >= 2) {
+        width = optionInt(addDistance.at(1));
+    }
+    return width;
+}
+
+PointColumns pointColumns(double w, int n, int seriesCount, const QStringList& addDistance) {
+    PointColumns columns;
+    columns.columnWidth = n > 0 ? 0.8 * (w - 50) / (3.0 * n) : 30;
+    if (columns.columnWidth > 30) {
+        columns.markerWidth = int(columns.columnWidth);
+        columns.columnWidth = 30;
+    }
+    if (seriesCount == 3 || seriesCount == 4) {
+        columns.columnWidth = 10;
+    }
+    if (addDistance.size() >= 2) {
+        columns.markerWidth = optionInt(addDistance.at(0));
+        columns.columnWidth = optionInt(addDistance.at(1));
+    }
+    if (seriesCount == 3) {
+        columns.columnWidth = 15;
+    }
+    return columns;
+}
+
+double markerOffset(int markerWidth, int seriesCount) {
+    return seriesCount > 0 ? std::floor(double(markerWidth / 2) / seriesCount) : 0;
+}
+
+QPointF valueTextTopLeft(double columnRight, double top, double textWidth, double value, double rise) {
+    return {columnRight - textWidth, value >= 0 ? top - rise : top};
 }
 
 QString valueText(const QVariant& value, bool showFloat) {
@@ -269,6 +318,19 @@ int linePointSpacing(int px, int n) {
     return 30;
 }
 
+QPointF lineAxisCorner(double h) {
+    return {50, h - 39};
+}
+
+QPointF linePoint(int j, int spacing, double h, double value, double maxScaleValue, double scaleHeight) {
+    const double floor = std::trunc(h - 40);
+    return {60.0 + j * spacing, maxScaleValue != 0 ? floor - value / maxScaleValue * scaleHeight : floor};
+}
+
+QPointF linePointTextTopLeft(int j, int spacing, double pointY, int series) {
+    return {55.0 + j * spacing, series == 0 ? pointY + 2 : pointY - 20};
+}
+
 double barRowY(int i, int rowCount, double h) {
     return (h - 30) * (i + 1) / (rowCount + 1);
 }
@@ -276,6 +338,10 @@ double barRowY(int i, int rowCount, double h) {
 double barLength(double value, const Scale& scale, double w) {
     const double span = scale.maxScaleValue - scale.minScaleValue;
     return span != 0 ? value / span * (w - 60) : 0;
+}
+
+QRectF barRect(int i, int rowCount, double h, double length) {
+    return QRectF(50, barRowY(i, rowCount, h) + 10, length, kBarThickness).normalized();
 }
 
 QString barValueText(double value, const QString& unit) {

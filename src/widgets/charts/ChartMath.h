@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,13 @@ Scale stackedScale(const ValueRange& range, const QString& chartYType);
 // Horizontal bars: a percentage axis is always exactly 0 to 100.
 Scale barScale(const ValueRange& range, const QString& chartYType);
 
+// Points per unit of value when the scale spans scaleHeight points (0 for an empty span).
+double unitHeight(double scaleHeight, const Scale& scale);
+// y of the value 0: the floor moved up by the part of the scale below 0, in whole points.
+double zeroLineY(double floor, const Scale& scale, double unitHeight);
+// y of value-axis level i when `divisions` levels share `span` points above the floor.
+double levelY(int i, double floor, double span, int divisions);
+
 // The six values of the value axis from bottom to top, and their texts.
 QList<int> levelValues(const Scale& scale);
 QString levelText(int value, bool percent);
@@ -78,6 +86,26 @@ int slotForSeries(int k, int removed);
 double groupedColumnWidth(double w, int n, int seriesCount, const QStringList& addDistance);
 // Left edge of a column in its group of seriesCount slots centred on the category.
 double columnLeft(double centre, int seriesCount, int slot, double columnWidth);
+
+// Column width of the stacked chart: the computed width, at most 30, or the caller's width from
+// the second element of addDistance; the number of segments plays no part.
+double stackedColumnWidth(double w, int n, const QStringList& addDistance);
+
+// Column width and marker offset width of the grouped chart with average markers.
+struct PointColumns {
+    double columnWidth = 30;
+    int markerWidth = 40;
+};
+// The computed width capped at 30 (the marker width keeps the uncapped width), 10 with three or
+// four series, the caller's widths from addDistance, and 15 with exactly three series whatever
+// was set before.
+PointColumns pointColumns(double w, int n, int seriesCount, const QStringList& addDistance);
+// Offset of an average marker from its column's left edge.
+double markerOffset(int markerWidth, int seriesCount);
+
+// Top-left corner of a column's value text: the text ends at the column's right edge, `rise`
+// points above the top of a positive column, or just under the end of a negative one.
+QPointF valueTextTopLeft(double columnRight, double top, double textWidth, double value, double rise);
 
 // "%d" of the integer value, or "%.2f" of the float value.
 QString valueText(const QVariant& value, bool showFloat);
@@ -108,10 +136,19 @@ QRectF singleLabelRect(int j, double columnWidth, double h, const QString& text)
 
 // Line chart: spacing of the points spread over px points.
 int linePointSpacing(int px, int n);
+// Where each line starts: the corner of the axes in a chart of height h.
+QPointF lineAxisCorner(double h);
+// Point j of a series: the floor in whole points, raised by the value's share of the scale.
+QPointF linePoint(int j, int spacing, double h, double value, double maxScaleValue, double scaleHeight);
+// The point's text: under the point for the first series, above it for the others.
+QPointF linePointTextTopLeft(int j, int spacing, double pointY, int series);
 
 // Horizontal bars: row y and bar length.
 double barRowY(int i, int rowCount, double h);
 double barLength(double value, const Scale& scale, double w);
+constexpr double kBarThickness = 30; // points, every bar
+// The bar of row i, from the axis; a negative length reaches left of it.
+QRectF barRect(int i, int rowCount, double h, double length);
 QString barValueText(double value, const QString& unit);
 
 // Stacked columns: the heights of the segments, each its share of the stack's sum times the plot

@@ -3,6 +3,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
 
 namespace ChartPaint {
 
@@ -20,20 +24,18 @@ QPen pen(const QColor& colour, qreal width, bool dashed) {
 }
 
 void line(QPainter& painter, const QPen& pen, QPointF from, QPointF to) {
-    painter.save();
+    const PainterSaver saver(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(pen);
     painter.drawLine(from, to);
-    painter.restore();
 }
 
 void polyline(QPainter& painter, const QPen& pen, std::initializer_list<QPointF> points) {
-    painter.save();
+    const PainterSaver saver(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(pen);
     const QPolygonF polygon(points);
     painter.drawPolyline(polygon);
-    painter.restore();
 }
 
 void frontFace(QPainter& painter, const Column& c, const QColor& colour) {
@@ -59,19 +61,113 @@ void topFace(QPainter& painter, const Column& c, const QColor& colour) {
     painter.drawPolygon(polygon);
 }
 
+namespace {
+
+// One pass of a box blur of the given radius along rows (step 1) or columns (step = row length)
+// of a coverage buffer, with the edges counted as empty.
+void boxBlur(std::vector<quint8>& values, int count, int lines, int step, int lineStep, int radius) {
+    std::vector<quint8> scratch(static_cast<size_t>(count));
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        quint8* data = values.data() + size_t(l) * size_t(lineStep);
+        int sum = 0;
+        for (int i = 0; i < std::min(radius, count); ++i) {
+            sum += data[size_t(i) * size_t(step)];
+        }
+        for (int i = 0; i < count; ++i) {
+            if (i + radius < count) {
+                sum += data[size_t(i + radius) * size_t(step)];
+            }
+            if (i - radius - 1 >= 0) {
+                sum -= data[size_t(i - radius - 1) * size_t(step)];
+            }
+            scratch[size_t(i)] = quint8(sum / window);
+        }
+        for (int i = 0; i < count; ++i) {
+            data[size_t(i) * size_t(step)] = scratch[size_t(i)];
+        }
+    }
+}
+
+} // namespace
+
+QImage softShadow(const QImage& layer, const QColor& colour, qreal blur) {
+    const QImage source = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = source.width();
+    const int h = source.height();
+    std::vector<quint8> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            alpha[size_t(y) * size_t(w) + size_t(x)] = quint8(qAlpha(row[x]));
+        }
+    }
+    // Three box passes each way come close to a Gaussian of about half the blur as its spread.
+    const qreal sigma = blur * source.devicePixelRatio() / 2;
+    const int r = std::max(1, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(alpha, w, h, 1, w, r);
+        boxBlur(alpha, h, w, w, 1, r);
+    }
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(source.devicePixelRatio());
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int a = alpha[size_t(y) * size_t(w) + size_t(x)] * colour.alpha() / 255;
+            row[x] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
+        }
+    }
+    return shadow;
+}
+
+QStringList wrappedLines(const QFont& font, const QString& text, const QSizeF& box) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QFontMetricsF metrics(font);
+    // n lines take n line spacings less one leading.
+    const int fitting = std::max(1, int((box.height() + metrics.leading()) / metrics.lineSpacing()));
+
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        starts.append(line.textStart());
+    }
+    layout.endLayout();
+    starts.append(int(text.size()));
+
+    QStringList lines;
+    const int shown = std::min(fitting, int(starts.size()) - 1);
+    for (int i = 0; i < shown; ++i) {
+        lines.append(text.mid(starts.at(i), starts.at(i + 1) - starts.at(i)).trimmed());
+    }
+    if (shown < int(starts.size()) - 1) {
+        lines.last() =
+            metrics.elidedText(text.mid(starts.at(shown - 1)).trimmed(), Qt::ElideRight, box.width());
+    }
+    return lines;
+}
+
 void textInRect(QPainter& painter, const QRectF& rect, int alignment, const QString& text, bool wrap) {
     if (text.isEmpty()) {
         return;
     }
     const QFontMetricsF metrics(painter.font());
-    if (!wrap || rect.height() < 2 * metrics.lineSpacing()) {
-        // A label one line high shows one line, cut with an ellipsis when it is too long, and may
-        // stand a little above and below its rectangle as the font is taller than some labels.
-        const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
-        painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextDontClip, shown);
-        return;
+    const QStringList lines = wrap ? wrappedLines(painter.font(), text, rect.size())
+                                   : QStringList{metrics.elidedText(text, Qt::ElideRight, rect.width())};
+    const double block = lines.size() * metrics.lineSpacing() - metrics.leading();
+    double top = rect.center().y() - block / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(rect.x(), top, rect.width(), metrics.height()),
+                         alignment | Qt::AlignTop | Qt::TextDontClip, line);
+        top += metrics.lineSpacing();
     }
-    painter.drawText(rect, alignment | Qt::AlignVCenter | Qt::TextWrapAnywhere, text);
 }
 
 } // namespace ChartPaint

@@ -4,11 +4,26 @@
 
 #include "widgets/charts/ChartMath.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPen>
-
-class QPainter;
+#include <QSizeF>
+#include <QStringList>
 
 namespace ChartPaint {
+
+// Keeps the painter's state for the length of a scope: saved when made, restored when it ends,
+// however the scope is left.
+class PainterSaver {
+public:
+    explicit PainterSaver(QPainter& painter) : m_painter(painter) { m_painter.save(); }
+    ~PainterSaver() { m_painter.restore(); }
+    PainterSaver(const PainterSaver&) = delete;
+    PainterSaver& operator=(const PainterSaver&) = delete;
+
+private:
+    QPainter& m_painter;
+};
 
 // Grey of the axes and grid: 50 % white.
 QColor grey();
@@ -33,8 +48,19 @@ void frontFace(QPainter& painter, const Column& column, const QColor& colour);
 void sideFace(QPainter& painter, const Column& column, const QColor& colour);
 void topFace(QPainter& painter, const Column& column, const QColor& colour);
 
-// Text in a label rectangle, vertically centred; with wrap, a rectangle tall enough for two lines
-// breaks long texts (Chinese included) onto further lines, else the text is one line.
+// The soft shadow of what `layer` shows: its coverage blurred over about `blur` points and filled
+// with `colour`, in an image of the layer's size to be drawn at the shadow's offset.
+QImage softShadow(const QImage& layer, const QColor& colour, qreal blur);
+
+// The lines a wrapping label of the box's size shows: the text broken at word boundaries (between
+// any two Chinese characters, within a word too long for the width), as many whole lines as the
+// box is tall enough for, and at least one. When text is left over, the last line shown ends in
+// an ellipsis.
+QStringList wrappedLines(const QFont& font, const QString& text, const QSizeF& box);
+
+// Text in a label rectangle, vertically centred. Without wrap it is one line, cut with an
+// ellipsis when too long; with wrap it is the wrappedLines() of the rectangle. Lines are drawn
+// whole: a line one box high may stand a little above and below a box lower than the font.
 void textInRect(QPainter& painter, const QRectF& rect, int alignment, const QString& text, bool wrap = false);
 
 } // namespace ChartPaint

@@ -75,11 +75,13 @@ void Gauge::setTextLabel(int n) {
         m_labelArray.append({n > 0 ? ChartMath::Gauge::labelText(i, n) : QString::number(int(m_minNum)),
                              QRectF(at.x() - 9, at.y() - 5, 18, 10), alignment});
     }
+    m_dial.invalidate();
 }
 
 void Gauge::setLabelText(const QString& text) {
     // One caption: a second call replaces the first instead of stacking a second label over it.
     m_caption = text;
+    m_dial.invalidate();
     update();
 }
 
@@ -119,9 +121,23 @@ void Gauge::pointToAngle(double turn, double duration) {
 void Gauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Only the needle moves: the dial is drawn once and copied under it, and a needle at rest is
+    // copied with it.
+    if (m_faceAngle != m_needleAngle || !m_dial.isValid()) {
+        m_face.invalidate();
+        m_faceAngle = m_needleAngle;
+    }
+    m_face.paint(*this, painter, [this](QPainter& face) {
+        face.setRenderHint(QPainter::Antialiasing);
+        face.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_dial.paint(*this, face, [this](QPainter& dial) { drawDial(dial); });
+        drawNeedle(face);
+    });
+}
 
+void Gauge::drawDial(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
     if (m_gaugeView.size() != size()) {
         m_gaugeView = renderPicture(QStringLiteral(":/charts/images/gaugeback.svg"), size());
     }
@@ -133,8 +149,6 @@ void Gauge::paintEvent(QPaintEvent*) {
     for (const ScaleLabel& label : m_labelArray) {
         painter.drawText(label.rect, int(label.alignment) | Qt::AlignVCenter | Qt::TextDontClip, label.text);
     }
-
-    drawNeedle(painter);
 
     if (!m_caption.isEmpty()) {
         painter.setFont(ChartFonts::system(12));
@@ -169,9 +183,8 @@ void Gauge::drawNeedle(QPainter& painter) {
     if (m_pointer.size() != needle) {
         m_pointer = renderPicture(QStringLiteral(":/charts/images/pointer1.svg"), needle);
     }
-    painter.save();
+    const ChartPaint::PainterSaver saver(painter);
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(m_needleAngle);
     painter.drawImage(QPointF(-needle.width() / 2.0, -kPivot * needle.height()), m_pointer);
-    painter.restore();
 }

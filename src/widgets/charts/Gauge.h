@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/charts/ChartPicture.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -56,6 +58,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawDial(QPainter& painter);
     void setLineMark(QPainter& painter, int n);
     void drawNeedle(QPainter& painter);
 
@@ -73,6 +76,9 @@ private:
     QString m_caption;
     QList<double> m_keyFrames;
     QPointer<QVariantAnimation> m_animation;
-    QImage m_gaugeView; // the background picture at the current size
-    QImage m_pointer;   // the needle picture
+    QImage m_gaugeView;  // the background picture at the current size
+    ChartPicture m_dial; // the dial without its needle: background, ticks, labels, caption
+    ChartPicture m_face; // the dial with the needle where it stood at the last paint
+    double m_faceAngle = 0;
+    QImage m_pointer; // the needle picture
 };

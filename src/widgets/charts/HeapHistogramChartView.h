@@ -1,57 +1,41 @@
 #pragma once
 
-#include "widgets/charts/ChartMath.h"
-
-#include <QWidget>
+#include "widgets/charts/ChartView.h"
 
 // Stacked column chart: one flat column per category, each made of its segments' shares and
-// always the full plot height. Properties only store; the view draws one data set.
-class HeapHistogramChartView : public QWidget {
+// always the full plot height. Setting data only stores it; the view draws one data set.
+class HeapHistogramChartView : public ChartView {
     Q_OBJECT
 
 public:
     explicit HeapHistogramChartView(const QRect& frame = {}, QWidget* parent = nullptr);
 
+    // The properties by their own names; each sets one field of data().
     // One stack per category, bottom segment first.
-    void setGroupData(const ChartGroups& groupData) { m_groupData = groupData; }
-    const ChartGroups& groupData() const { return m_groupData; }
-    void setXAxisLabel(const QStringList& labels) { m_xAxisLabel = labels; }
-    const QStringList& xAxisLabel() const { return m_xAxisLabel; }
-    void setIsNeedShowData(bool show) { m_isNeedShowData = show; }
-    void setIsNeedShowFloatData(bool show) { m_isNeedShowFloatData = show; }
-    void setChartYType(const QString& type) { m_chartYType = type; }
-    const QString& chartYType() const { return m_chartYType; }
-    void setMiddleline(const QString& value) { m_Middleline = value; }
-    void setRemoveLine(const QString& seriesNumber) { m_removeLine = seriesNumber; }
+    void setGroupData(const ChartGroups& groupData) { set(&ChartData::groupData, groupData); }
+    const ChartGroups& groupData() const { return m_data.groupData; }
+    void setXAxisLabel(const QStringList& labels) { set(&ChartData::xAxisLabel, labels); }
+    const QStringList& xAxisLabel() const { return m_data.xAxisLabel; }
+    void setIsNeedShowData(bool show) { set(&ChartData::isNeedShowData, show); }
+    void setIsNeedShowFloatData(bool show) { set(&ChartData::isNeedShowFloatData, show); }
+    void setChartYType(const QString& type) { set(&ChartData::chartYType, type); }
+    const QString& chartYType() const { return m_data.chartYType; }
+    void setMiddleline(const QString& value) { set(&ChartData::Middleline, value); }
+    void setRemoveLine(const QString& seriesNumber) { set(&ChartData::removeLine, seriesNumber); }
     // A segment index: that band is drawn in the highlight colour in every column.
-    void setNeedChangeColorIndex(const QString& index) { m_needChangeColorIndex = index; }
-    void setAddDistance(const QStringList& distance) { m_addDistance = distance; }
-    void setGroupTitle(const QStringList& titles) { m_groupTitle = titles; }
-    void setChartTitle(const QStringList& titles) { m_chartTitle = titles; }
-    void setChartType(int type) { m_chartType = type; }
-
-    static QColor defaultColorForIndex(unsigned index) { return ChartMath::defaultColorForIndex(index); }
+    void setNeedChangeColorIndex(const QString& index) { set(&ChartData::needChangeColorIndex, index); }
+    void setAddDistance(const QStringList& distance) { set(&ChartData::addDistance, distance); }
+    void setGroupTitle(const QStringList& titles) { set(&ChartData::groupTitle, titles); }
+    void setChartTitle(const QStringList& titles) { set(&ChartData::chartTitle, titles); }
+    void setChartType(int type) { set(&ChartData::chartType, type); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintChart(QPainter& painter, const QRectF& area) override;
 
 private:
     void calcScales(const QRectF& rect);
     void drawScale(QPainter& painter, const QRectF& rect);
     void drawColumn(QPainter& painter, const QRectF& rect);
-
-    ChartGroups m_groupData;
-    QStringList m_xAxisLabel;
-    bool m_isNeedShowData = false;
-    bool m_isNeedShowFloatData = false;
-    QString m_chartYType;
-    QString m_Middleline;
-    QString m_removeLine;
-    QString m_needChangeColorIndex;
-    QStringList m_addDistance;
-    QStringList m_groupTitle;
-    QStringList m_chartTitle;
-    int m_chartType = 0;
 
     double maxValue = 0;
     double minValue = 0;

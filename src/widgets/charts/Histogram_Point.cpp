@@ -13,18 +13,14 @@ constexpr double kMarginBottom = 50; // points under the plot floor
 constexpr double kAxisX = 40;
 constexpr double kBackX = 45;
 constexpr double kMarkerRadius = 5;
+constexpr double kTextRise = 18; // a value text's top above its column
 const QColor kLightGrey = QColor::fromRgbF(2 / 3.f, 2 / 3.f, 2 / 3.f);
 } // namespace
 
-Histogram_Point::Histogram_Point(const QRect& frame, QWidget* parent) : QWidget(parent) {
-    setGeometry(frame);
-}
+Histogram_Point::Histogram_Point(const QRect& frame, QWidget* parent) : ChartView(frame, parent) {}
 
-void Histogram_Point::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void Histogram_Point::paintChart(QPainter& painter, const QRectF& area) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area = rect();
     calcScales(area);
     drawTitle(painter, area);
     drawLegend(painter, area);
@@ -32,41 +28,39 @@ void Histogram_Point::paintEvent(QPaintEvent*) {
     drawColumn(painter, area);
 }
 
-void Histogram_Point::calcScales(const QRectF& rect) {
-    ChartMath::ValueRange range = ChartMath::valueRange(m_groupData);
+void Histogram_Point::calcScales(const QRectF&) {
+    ChartMath::ValueRange range = ChartMath::valueRange(m_data.groupData);
     isLessZero = range.isLessZero();
     // The averages widen the scale but do not make the chart a negative one.
-    ChartMath::widen(range, m_groupaverageData);
+    ChartMath::widen(range, m_data.groupaverageData);
     maxValue = range.maxValue;
     minValue = range.minValue;
-    const ChartMath::Scale scale = ChartMath::groupedScale(range, m_chartYType);
+    const ChartMath::Scale scale = ChartMath::groupedScale(range, m_data.chartYType);
     maxScaleValue = scale.maxScaleValue;
     minScaleValue = scale.minScaleValue;
-    const int n = ChartMath::firstFilledCount(m_groupData);
-    columnWidth = n > 0 ? 0.8 * (rect.width() - 50) / (3.0 * n) : 30;
-    markerWidth = 40;
 }
 
 void Histogram_Point::drawTitle(QPainter& painter, const QRectF& rect) {
     painter.setFont(ChartFonts::named(QStringLiteral("Helvetica-Bold"), 15));
     painter.setPen(kLightGrey);
-    ChartPaint::textInRect(painter, QRectF(0, 0, rect.width(), 30), Qt::AlignHCenter, m_chartTitle.value(0));
+    ChartPaint::textInRect(painter, QRectF(0, 0, rect.width(), 30), Qt::AlignHCenter,
+                           m_data.chartTitle.value(0));
 }
 
 void Histogram_Point::drawLegend(QPainter& painter, const QRectF& rect) {
     const double w = rect.width();
     const double h = rect.height();
-    if (m_colorArray.isEmpty()) {
-        for (int k = 0; k < std::min<qsizetype>(m_groupData.size(), 4); ++k) {
+    if (m_data.colorArray.isEmpty()) {
+        for (int k = 0; k < std::min<qsizetype>(m_data.groupData.size(), 4); ++k) {
             const ChartMath::Faces faces = ChartMath::seriesFaces(k);
-            m_colorArray.append(faces.front);
-            m_colorleftArray.append(faces.side);
-            m_colorTopArray.append(faces.top);
+            m_data.colorArray.append(faces.front);
+            m_data.colorleftArray.append(faces.side);
+            m_data.colorTopArray.append(faces.top);
         }
     }
 
-    const int seriesEntries = int(m_groupData.size());
-    const int entries = seriesEntries + (m_groupaverageData.isEmpty() ? 0 : 1);
+    const int seriesEntries = int(m_data.groupData.size());
+    const int entries = seriesEntries + (m_data.groupaverageData.isEmpty() ? 0 : 1);
     if (entries == 0) {
         return;
     }
@@ -77,12 +71,12 @@ void Histogram_Point::drawLegend(QPainter& painter, const QRectF& rect) {
         painter.setPen(Qt::NoPen);
         if (e < seriesEntries) {
             // The legend square keeps the series' own colour whatever category is highlighted.
-            painter.fillRect(QRectF(x, h - 26, 10, 10), m_colorArray.value(e, Qt::black));
-            text = m_groupTitle.value(e);
+            painter.fillRect(QRectF(x, h - 26, 10, 10), m_data.colorArray.value(e, Qt::black));
+            text = m_data.groupTitle.value(e);
         } else {
             painter.setBrush(Qt::red);
             painter.drawEllipse(QPointF(x + 5, h - 21), kMarkerRadius, kMarkerRadius);
-            text = m_groupaverageTitle.value(0);
+            text = m_data.groupaverageTitle.value(0);
         }
         painter.setPen(ChartPaint::grey());
         ChartPaint::textInRect(painter, QRectF(x + 15, h - 30, w, 18), Qt::AlignLeft, text);
@@ -104,11 +98,11 @@ void Histogram_Point::drawScale(QPainter& painter, const QRectF& rect) {
     }
     polyline(painter, pen(grey(), 1, true), {{kBackX, 45}, {kBackX, h - 54}, {w - 5, h - 54}});
 
-    const bool percent = ChartMath::isPercentType(m_chartYType);
+    const bool percent = ChartMath::isPercentType(m_data.chartYType);
     const QList<int> levels = ChartMath::levelValues({maxScaleValue, minScaleValue});
     painter.setFont(ChartFonts::system(10));
     for (int i = 0; i <= 5; ++i) {
-        const double y = floor - i * (h - 100) / 5;
+        const double y = ChartMath::levelY(i, floor, h - 100, 5);
         const QString text = ChartMath::levelText(levels.at(i), percent);
         painter.setPen(Qt::black);
         ChartFonts::drawTextAt(painter, {38 - ChartFonts::textWidth(painter.font(), text), y - 8}, text);
@@ -118,30 +112,24 @@ void Histogram_Point::drawScale(QPainter& painter, const QRectF& rect) {
     }
     maxScaleHeight = h - 100;
 
-    const double span = maxScaleValue - minScaleValue;
-    const double S = span != 0 ? maxScaleHeight / span : 0;
-    if (!m_Middleline.isEmpty()) {
-        const double y = std::trunc(floor + minScaleValue * S) - ChartMath::floatValue(m_Middleline) * S;
+    const ChartMath::Scale scale{maxScaleValue, minScaleValue};
+    if (!m_data.Middleline.isEmpty()) {
+        const double S = ChartMath::unitHeight(maxScaleHeight, scale);
+        const double y = ChartMath::zeroLineY(floor, scale, S) - ChartMath::floatValue(m_data.Middleline) * S;
         polyline(painter, pen(grey(), 3), {{kAxisX, y}, {kBackX, y - kDepth}, {w - 5, y - kDepth}});
     }
 
-    if (columnWidth > 30) {
-        markerWidth = int(columnWidth);
-        columnWidth = 30;
-    }
-    if (m_groupData.size() == 3 || m_groupData.size() == 4) {
-        columnWidth = 10;
-    }
-    if (m_addDistance.size() >= 2) {
-        markerWidth = ChartMath::optionInt(m_addDistance.at(0));
-        columnWidth = ChartMath::optionInt(m_addDistance.at(1));
-    }
+    // The three-series width of 15 belongs to the column pass; it is part of these widths.
+    const ChartMath::PointColumns columns = ChartMath::pointColumns(
+        w, ChartMath::firstFilledCount(m_data.groupData), int(m_data.groupData.size()), m_data.addDistance);
+    columnWidth = columns.columnWidth;
+    markerWidth = columns.markerWidth;
 
-    const int N = m_groupData.isEmpty() ? 0 : int(m_groupData.first().size());
+    const int N = m_data.groupData.isEmpty() ? 0 : int(m_data.groupData.first().size());
     painter.setFont(ChartFonts::system(10));
     painter.setPen(Qt::black);
     for (int j = 0; j < N; ++j) {
-        const QString text = m_xAxisLabel.value(j);
+        const QString text = m_data.xAxisLabel.value(j);
         const double centre = ChartMath::categoryCentre(j, N, 50, w);
         const QRectF label = ChartMath::categoryLabelRect(centre, text, h, isLessZero, 45, 50);
         textInRect(painter, label, Qt::AlignLeft, text, true);
@@ -149,27 +137,25 @@ void Histogram_Point::drawScale(QPainter& painter, const QRectF& rect) {
 }
 
 ChartMath::Faces Histogram_Point::facesFor(int k, int category) const {
-    if (!m_needChangeColorIndex.isEmpty() && ChartMath::optionInt(m_needChangeColorIndex) == category) {
+    if (!m_data.needChangeColorIndex.isEmpty() &&
+        ChartMath::optionInt(m_data.needChangeColorIndex) == category) {
         return ChartMath::highlightFaces();
     }
     // A fifth series has no colours of its own and is drawn black, as in the other column charts.
-    return {m_colorArray.value(k, Qt::black), m_colorleftArray.value(k, Qt::black),
-            m_colorTopArray.value(k, Qt::black)};
+    return {m_data.colorArray.value(k, Qt::black), m_data.colorleftArray.value(k, Qt::black),
+            m_data.colorTopArray.value(k, Qt::black)};
 }
 
 void Histogram_Point::drawColumn(QPainter& painter, const QRectF& rect) {
     using namespace ChartPaint;
     const double w = rect.width();
     const double h = rect.height();
-    const double span = maxScaleValue - minScaleValue;
-    const double S = span != 0 ? maxScaleHeight / span : 0;
-    const double y0 = std::trunc(h - kMarginBottom + minScaleValue * S);
-    const int K = int(m_groupData.size());
-    const int N = K > 0 ? int(m_groupData.first().size()) : 0;
-    const int removed = m_removeLine.isEmpty() ? 0 : ChartMath::optionInt(m_removeLine);
-    if (K == 3) {
-        columnWidth = 15;
-    }
+    const ChartMath::Scale scale{maxScaleValue, minScaleValue};
+    const double S = ChartMath::unitHeight(maxScaleHeight, scale);
+    const double y0 = ChartMath::zeroLineY(h - kMarginBottom, scale, S);
+    const int K = int(m_data.groupData.size());
+    const int N = K > 0 ? int(m_data.groupData.first().size()) : 0;
+    const int removed = ChartMath::optionInt(m_data.removeLine);
 
     if (minScaleValue != 0) {
         line(painter, pen(Qt::black), {kAxisX, y0}, {37, y0});
@@ -183,7 +169,7 @@ void Histogram_Point::drawColumn(QPainter& painter, const QRectF& rect) {
         if (slot < 0) {
             continue;
         }
-        const QVariantList& series = m_groupData.at(k);
+        const QVariantList& series = m_data.groupData.at(k);
         for (int i = 0; i < series.size(); ++i) {
             const double v = ChartMath::floatValue(series.at(i));
             const double x =
@@ -193,13 +179,14 @@ void Histogram_Point::drawColumn(QPainter& painter, const QRectF& rect) {
             frontFace(painter, column, faces.front);
             sideFace(painter, column, faces.side);
             topFace(painter, column, faces.top);
-            if (m_isNeedShowData) {
-                const QString text = ChartMath::valueText(series.at(i), m_isNeedShowFloatData);
+            if (m_data.isNeedShowData) {
+                const QString text = ChartMath::valueText(series.at(i), m_data.isNeedShowFloatData);
                 painter.setPen(Qt::black);
-                ChartFonts::drawTextAt(painter,
-                                       {x + columnWidth - ChartFonts::textWidth(painter.font(), text),
-                                        v >= 0 ? column.top - 18 : column.top},
-                                       text);
+                ChartFonts::drawTextAt(
+                    painter,
+                    ChartMath::valueTextTopLeft(x + columnWidth, column.top,
+                                                ChartFonts::textWidth(painter.font(), text), v, kTextRise),
+                    text);
             }
         }
     }
@@ -209,14 +196,14 @@ void Histogram_Point::drawColumn(QPainter& painter, const QRectF& rect) {
     }
 
     // Average markers. A series or category without an average gets no marker.
-    const double q = K > 0 ? std::floor(double(markerWidth / 2) / K) : 0;
+    const double q = ChartMath::markerOffset(markerWidth, K);
     for (int k = 0; k < K; ++k) {
         const int slot = ChartMath::slotForSeries(k, removed);
-        if (slot < 0 || slot >= m_groupaverageData.size()) {
+        if (slot < 0 || slot >= m_data.groupaverageData.size()) {
             continue;
         }
-        const QVariantList& averages = m_groupaverageData.at(slot);
-        const QVariantList& series = m_groupData.at(k);
+        const QVariantList& averages = m_data.groupaverageData.at(slot);
+        const QVariantList& series = m_data.groupData.at(k);
         for (int i = 0; i < series.size() && i < averages.size(); ++i) {
             const double a = ChartMath::floatValue(averages.at(i));
             const double x =
@@ -225,8 +212,8 @@ void Histogram_Point::drawColumn(QPainter& painter, const QRectF& rect) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::red);
             painter.drawEllipse(QPointF(x + q, y), kMarkerRadius, kMarkerRadius);
-            if (m_isNeedShowData) {
-                const QString text = ChartMath::valueText(averages.at(i), m_isNeedShowFloatData);
+            if (m_data.isNeedShowData) {
+                const QString text = ChartMath::valueText(averages.at(i), m_data.isNeedShowFloatData);
                 painter.setPen(Qt::black);
                 ChartFonts::drawTextAt(
                     painter,

@@ -5,40 +5,31 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
-constexpr double kDepth = 10;     // points the back wall lies right of and above the front
-constexpr double kPlotLeft = 60;  // x of the back wall's left edge
-constexpr double kAxisX = 50;     // x of the value axis
-constexpr double kMaxColumn = 30; // widest column, points
+constexpr double kDepth = 10;    // points the back wall lies right of and above the front
+constexpr double kPlotLeft = 60; // x of the back wall's left edge
+constexpr double kAxisX = 50;    // x of the value axis
+constexpr double kTextRise = 30; // a value text's top above its column
 } // namespace
 
-NTChartView::NTChartView(const QRect& frame, QWidget* parent) : QWidget(parent) {
-    setGeometry(frame);
-}
+NTChartView::NTChartView(const QRect& frame, QWidget* parent) : ChartView(frame, parent) {}
 
-void NTChartView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void NTChartView::paintChart(QPainter& painter, const QRectF& area) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area = rect();
     calcScales(area);
     drawScale(painter, area);
     drawColumn(painter, area);
 }
 
-void NTChartView::calcScales(const QRectF& rect) {
+void NTChartView::calcScales(const QRectF&) {
     // From this data set only: nothing carries over from an earlier one.
-    const ChartMath::ValueRange range = ChartMath::valueRange(m_groupData);
+    const ChartMath::ValueRange range = ChartMath::valueRange(m_data.groupData);
     maxValue = range.maxValue;
     minValue = range.minValue;
-    const int n = ChartMath::firstFilledCount(m_groupData);
-    const ChartMath::Scale scale = ChartMath::groupedScale(range, m_chartYType);
+    const ChartMath::Scale scale = ChartMath::groupedScale(range, m_data.chartYType);
     maxScaleValue = scale.maxScaleValue;
     minScaleValue = scale.minScaleValue;
     isLessZero = range.isLessZero();
-    columnWidth = n > 0 ? 0.8 * (rect.width() - 60) / (3.0 * n) : kMaxColumn;
     MARGIN_BOTTOM = isLessZero ? 80 : 60;
 }
 
@@ -57,12 +48,12 @@ void NTChartView::drawScale(QPainter& painter, const QRectF& rect) {
     polyline(painter, pen(grey(), 1, true),
              {{kPlotLeft, 20}, {kPlotLeft, floor - kDepth + 1}, {w, floor - kDepth + 1}});
 
-    const bool percent = ChartMath::isPercentType(m_chartYType);
-    const QList<int> levels = ChartMath::levelValues({maxScaleValue, minScaleValue});
+    const ChartMath::Scale scale{maxScaleValue, minScaleValue};
+    const bool percent = ChartMath::isPercentType(m_data.chartYType);
+    const QList<int> levels = ChartMath::levelValues(scale);
     painter.setFont(ChartFonts::system(12));
-    painter.setPen(Qt::black);
     for (int i = 0; i <= 5; ++i) {
-        const double y = floor - i * floor / 6;
+        const double y = ChartMath::levelY(i, floor, floor, 6);
         const QString text = ChartMath::levelText(levels.at(i), percent);
         painter.setPen(Qt::black);
         ChartFonts::drawTextAt(painter, {48 - ChartFonts::textWidth(painter.font(), text), y - 10}, text);
@@ -72,28 +63,20 @@ void NTChartView::drawScale(QPainter& painter, const QRectF& rect) {
     }
     maxScaleHeight = 5 * floor / 6;
 
-    const double span = maxScaleValue - minScaleValue;
-    const double S = span != 0 ? maxScaleHeight / span : 0;
-    if (!m_Middleline.isEmpty()) {
-        const double y = std::trunc(floor + minScaleValue * S) - ChartMath::floatValue(m_Middleline) * S;
+    if (!m_data.Middleline.isEmpty()) {
+        const double S = ChartMath::unitHeight(maxScaleHeight, scale);
+        const double y = ChartMath::zeroLineY(floor, scale, S) - ChartMath::floatValue(m_data.Middleline) * S;
         polyline(painter, pen(grey(), 3), {{kAxisX, y}, {kPlotLeft, y - kDepth}, {w, y - kDepth}});
     }
 
-    if (columnWidth > kMaxColumn) {
-        columnWidth = kMaxColumn;
-    }
-    if (m_groupData.size() == 3 || m_groupData.size() == 4) {
-        columnWidth = 15;
-    }
-    if (m_addDistance.size() >= 2) {
-        columnWidth = ChartMath::optionInt(m_addDistance.at(1));
-    }
+    columnWidth = ChartMath::groupedColumnWidth(w, ChartMath::firstFilledCount(m_data.groupData),
+                                                int(m_data.groupData.size()), m_data.addDistance);
 
-    const int N = m_groupData.isEmpty() ? 0 : int(m_groupData.first().size());
+    const int N = m_data.groupData.isEmpty() ? 0 : int(m_data.groupData.first().size());
     painter.setFont(ChartFonts::system(11));
     painter.setPen(Qt::black);
     for (int j = 0; j < N; ++j) {
-        const QString text = m_xAxisLabel.value(j);
+        const QString text = m_data.xAxisLabel.value(j);
         const double centre = ChartMath::categoryCentre(j, N, kPlotLeft, w);
         const QRectF label = ChartMath::categoryLabelRect(centre, text, h, isLessZero);
         textInRect(painter, label, Qt::AlignLeft, text, true);
@@ -103,11 +86,10 @@ void NTChartView::drawScale(QPainter& painter, const QRectF& rect) {
 void NTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
     using namespace ChartPaint;
     const double w = rect.width();
-    const double h = rect.height();
-    const double floor = h - MARGIN_BOTTOM;
-    const double span = maxScaleValue - minScaleValue;
-    const double S = span != 0 ? maxScaleHeight / span : 0;
-    const double y0 = std::trunc(floor + minScaleValue * S);
+    const double floor = rect.height() - MARGIN_BOTTOM;
+    const ChartMath::Scale scale{maxScaleValue, minScaleValue};
+    const double S = ChartMath::unitHeight(maxScaleHeight, scale);
+    const double y0 = ChartMath::zeroLineY(floor, scale, S);
 
     if (minScaleValue != 0) {
         line(painter, pen(Qt::black), {kAxisX, y0}, {47, y0});
@@ -115,11 +97,12 @@ void NTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
         line(painter, pen(Qt::black, 1, true), {kPlotLeft, y0 - kDepth}, {w, y0 - kDepth});
     }
 
-    const int K = int(m_groupData.size());
-    const int N = K > 0 ? int(m_groupData.first().size()) : 0;
-    const int removed = m_removeLine.isEmpty() ? 0 : ChartMath::optionInt(m_removeLine);
-    const bool highlight = !m_needChangeColorIndex.isEmpty();
-    const int highlightIndex = highlight ? ChartMath::optionInt(m_needChangeColorIndex) : -1;
+    const ChartGroups& groups = m_data.groupData;
+    const int K = int(groups.size());
+    const int N = K > 0 ? int(groups.first().size()) : 0;
+    const int removed = ChartMath::optionInt(m_data.removeLine);
+    const bool highlight = !m_data.needChangeColorIndex.isEmpty();
+    const int highlightIndex = ChartMath::optionInt(m_data.needChangeColorIndex);
     painter.setFont(ChartFonts::system(12));
 
     for (int k = 0; k < K; ++k) {
@@ -127,27 +110,30 @@ void NTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
         if (slot < 0) {
             continue;
         }
-        const QVariantList& series = m_groupData.at(k);
+        const QVariantList& series = groups.at(k);
         for (int i = 0; i < series.size(); ++i) {
             const double v = ChartMath::floatValue(series.at(i));
             const double H = v * S;
             if (H == 0) {
-                continue;
+                continue; // a column without height leaves no trace, not even its value
             }
             const double centre = ChartMath::categoryCentre(i, N, kPlotLeft, w);
             const double x = ChartMath::columnLeft(centre, K, slot, columnWidth);
-            const ChartPaint::Column column{x, y0 - H, columnWidth, y0, kDepth};
+            const Column column{x, y0 - H, columnWidth, y0, kDepth};
             const ChartMath::Faces faces =
                 highlight && highlightIndex == i ? ChartMath::highlightFaces() : ChartMath::seriesFaces(k);
             frontFace(painter, column, faces.front);
             sideFace(painter, column, faces.side);
             topFace(painter, column, faces.top);
 
-            if (m_isNeedShowData) {
-                const QString text = ChartMath::valueText(series.at(i), m_isNeedShowFloatData);
-                const double tx = x + columnWidth - ChartFonts::textWidth(painter.font(), text);
+            if (m_data.isNeedShowData) {
+                const QString text = ChartMath::valueText(series.at(i), m_data.isNeedShowFloatData);
                 painter.setPen(Qt::black);
-                ChartFonts::drawTextAt(painter, {tx, v >= 0 ? column.top - 30 : column.top}, text);
+                ChartFonts::drawTextAt(
+                    painter,
+                    ChartMath::valueTextTopLeft(x + columnWidth, column.top,
+                                                ChartFonts::textWidth(painter.font(), text), v, kTextRise),
+                    text);
             }
         }
     }

@@ -16,15 +16,10 @@ const QColor kRedTop = QColor::fromRgbF(1, 0.4f, 0.4f);
 const QColor kBlueTop = QColor::fromRgbF(0.4f, 0.4f, 1);
 } // namespace
 
-NTChartView1::NTChartView1(const QRect& frame, QWidget* parent) : QWidget(parent) {
-    setGeometry(frame);
-}
+NTChartView1::NTChartView1(const QRect& frame, QWidget* parent) : ChartView(frame, parent) {}
 
-void NTChartView1::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void NTChartView1::paintChart(QPainter& painter, const QRectF& area) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area = rect();
     painter.fillRect(area, ChartPaint::grey());
     drawTitle(painter, area);
     drawLegend(painter, area);
@@ -37,12 +32,12 @@ void NTChartView1::drawTitle(QPainter& painter, const QRectF& rect) {
     const double w = rect.width();
     painter.setFont(ChartFonts::named(QStringLiteral("Helvetica-Bold"), 15));
     painter.setPen(kTitleShadow);
-    ChartPaint::textInRect(painter, QRectF(2, 2, w, 35), Qt::AlignHCenter, m_chartTitle.value(0));
+    ChartPaint::textInRect(painter, QRectF(2, 2, w, 35), Qt::AlignHCenter, m_data.chartTitle.value(0));
     painter.setPen(Qt::white);
-    ChartPaint::textInRect(painter, QRectF(0, 0, w, 35), Qt::AlignHCenter, m_chartTitle.value(0));
+    ChartPaint::textInRect(painter, QRectF(0, 0, w, 35), Qt::AlignHCenter, m_data.chartTitle.value(0));
     painter.setFont(ChartFonts::named(QStringLiteral("Helvetica-Bold"), 12));
     painter.setPen(ChartPaint::grey());
-    ChartPaint::textInRect(painter, QRectF(0, 30, w, 35), Qt::AlignHCenter, m_chartTitle.value(1));
+    ChartPaint::textInRect(painter, QRectF(0, 30, w, 35), Qt::AlignHCenter, m_data.chartTitle.value(1));
 }
 
 void NTChartView1::drawLegend(QPainter& painter, const QRectF& rect) {
@@ -50,24 +45,25 @@ void NTChartView1::drawLegend(QPainter& painter, const QRectF& rect) {
     const double h = rect.height();
     painter.fillRect(QRectF(102, h - 38, w - 200, 24), kLegendShadow);
     painter.fillRect(QRectF(100, h - 40, w - 200, 24), kLegendBar);
-    if (m_groupTitle.isEmpty()) {
+    if (m_data.groupTitle.isEmpty()) {
         return;
     }
     painter.setFont(ChartFonts::named(QStringLiteral("Helvetica-Bold"), 12));
-    const double step = (w - 210) / m_groupTitle.size();
-    for (int i = 0; i < m_groupTitle.size(); ++i) {
+    const double step = (w - 210) / m_data.groupTitle.size();
+    for (int i = 0; i < m_data.groupTitle.size(); ++i) {
         const double x = 105 + i * step;
         painter.fillRect(QRectF(x, h - 32, 10, 10), i == 0 ? Qt::red : Qt::blue);
         painter.setPen(ChartPaint::grey());
-        ChartPaint::textInRect(painter, QRectF(x + 15, h - 37, w, 18), Qt::AlignLeft, m_groupTitle.at(i));
+        ChartPaint::textInRect(painter, QRectF(x + 15, h - 37, w, 18), Qt::AlignLeft,
+                               m_data.groupTitle.at(i));
     }
 }
 
 void NTChartView1::calcScales(const QRectF& rect) {
-    const ChartMath::ValueRange range = ChartMath::valueRange(m_groupData);
+    const ChartMath::ValueRange range = ChartMath::valueRange(m_data.groupData);
     maxValue = range.maxValue;
     minValue = range.minValue;
-    const int n = m_groupData.isEmpty() ? 0 : int(m_groupData.first().size());
+    const int n = m_data.groupData.isEmpty() ? 0 : int(m_data.groupData.first().size());
     maxScaleValue = ChartMath::scaleTop(maxValue);
     columnWidth = n > 0 ? 0.8 * (rect.width() - 100) / (3.0 * n) : 0;
     sideWidth = n > 0 ? 0.2 * (rect.width() - 100) / (3.0 * n) : 0;
@@ -85,8 +81,8 @@ void NTChartView1::drawScale(QPainter& painter, const QRectF& rect) {
     const QFont digital = ChartFonts::named(QStringLiteral("DBLCDTempBlack"), 12);
     painter.setFont(digital);
     for (int i = 0; i <= 5; ++i) {
-        const double y = P - P * i / 6;
-        const QString text = m_yAxisLabel.value(i);
+        const double y = ChartMath::levelY(i, P, P, 6);
+        const QString text = m_data.yAxisLabel.value(i);
         painter.setPen(Qt::black);
         ChartFonts::drawTextAt(painter, {80 - ChartFonts::textWidth(digital, text), y - 10}, text);
         line(painter, pen(Qt::black), {90, y}, {87, y});
@@ -95,12 +91,12 @@ void NTChartView1::drawScale(QPainter& painter, const QRectF& rect) {
     }
     maxScaleHeight = 5 * P / 6;
 
-    const int n = m_groupData.isEmpty() ? 0 : int(m_groupData.first().size());
+    const int n = m_data.groupData.isEmpty() ? 0 : int(m_data.groupData.first().size());
     painter.setFont(ChartFonts::named(QStringLiteral("Helvetica-Bold"), 16));
     painter.setPen(Qt::black);
     for (int i = 0; i <= n; ++i) {
         textInRect(painter, QRectF(110 + i * (60 + columnWidth), h - 55, w, 14), Qt::AlignLeft,
-                   m_xAxisLabel.value(i));
+                   m_data.xAxisLabel.value(i));
     }
 }
 
@@ -109,8 +105,8 @@ void NTChartView1::drawColumn(QPainter& painter, const QRectF& rect) {
     const QFont digital = ChartFonts::named(QStringLiteral("DBLCDTempBlack"), 16);
     const double textHeight = QFontMetricsF(digital).height();
     painter.setFont(digital);
-    for (int k = 0; k < m_groupData.size(); ++k) {
-        const QVariantList& series = m_groupData.at(k);
+    for (int k = 0; k < m_data.groupData.size(); ++k) {
+        const QVariantList& series = m_data.groupData.at(k);
         const bool red = k == 0;
         for (int j = 0; j < series.size(); ++j) {
             const double v = ChartMath::floatValue(series.at(j));

@@ -39,8 +39,11 @@ void PCPieChart::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
+    m_picture.paint(*this, painter, [this](QPainter& picture) { drawPie(picture); });
+}
+
+void PCPieChart::drawPie(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
 
     const double w = width();
     const double h = height();

@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 constexpr double kMarginBottom = 60; // points under the plot floor
 constexpr double kDepth = 10;
@@ -15,28 +13,23 @@ const QColor kSide(98, 130, 7);
 const QColor kTop(165, 199, 89);
 } // namespace
 
-SingleNTChartView::SingleNTChartView(const QRect& frame, QWidget* parent) : QWidget(parent) {
-    setGeometry(frame);
-}
+SingleNTChartView::SingleNTChartView(const QRect& frame, QWidget* parent) : ChartView(frame, parent) {}
 
-void SingleNTChartView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void SingleNTChartView::paintChart(QPainter& painter, const QRectF& area) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area = rect();
     calcScales(area);
     drawScale(painter, area);
     drawColumn(painter, area);
 }
 
 void SingleNTChartView::calcScales(const QRectF& rect) {
-    const ChartMath::ValueRange range = ChartMath::valueRange(m_groupData);
+    const ChartMath::ValueRange range = ChartMath::valueRange(m_data.groupData);
     maxValue = range.maxValue;
     minValue = range.minValue;
     const ChartMath::Scale scale = ChartMath::groupedScale(range, QString());
     maxScaleValue = scale.maxScaleValue;
     minScaleValue = scale.minScaleValue;
-    columnWidth = ChartMath::singleColumnWidth(rect.width(), ChartMath::firstFilledCount(m_groupData));
+    columnWidth = ChartMath::singleColumnWidth(rect.width(), ChartMath::firstFilledCount(m_data.groupData));
     gapWidth = int(columnWidth);
 }
 
@@ -57,8 +50,8 @@ void SingleNTChartView::drawScale(QPainter& painter, const QRectF& rect) {
     const QList<int> levels = ChartMath::levelValues({maxScaleValue, minScaleValue});
     painter.setFont(ChartFonts::system(12));
     for (int i = 0; i <= 5; ++i) {
-        const double y = floor - i * floor / 6;
-        const QString text = QString::number(levels.at(i));
+        const double y = ChartMath::levelY(i, floor, floor, 6);
+        const QString text = ChartMath::levelText(levels.at(i), false);
         painter.setPen(Qt::black);
         ChartFonts::drawTextAt(painter, {48 - ChartFonts::textWidth(painter.font(), text), y - 10}, text);
         line(painter, pen(grey()), {50, y}, {47, y});
@@ -67,11 +60,11 @@ void SingleNTChartView::drawScale(QPainter& painter, const QRectF& rect) {
     }
     maxScaleHeight = 5 * floor / 6;
 
-    const int N = m_groupData.isEmpty() ? 0 : int(m_groupData.first().size());
+    const int N = m_data.groupData.isEmpty() ? 0 : int(m_data.groupData.first().size());
     painter.setFont(ChartFonts::system(11));
     painter.setPen(Qt::black);
     for (int j = 0; j <= N; ++j) {
-        const QString text = m_xAxisLabel.value(j);
+        const QString text = m_data.xAxisLabel.value(j);
         textInRect(painter, ChartMath::singleLabelRect(j, columnWidth, h, text), Qt::AlignLeft, text, true);
     }
 }
@@ -80,9 +73,9 @@ void SingleNTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
     using namespace ChartPaint;
     const double w = rect.width();
     const double floor = rect.height() - kMarginBottom;
-    const double span = maxScaleValue - minScaleValue;
-    const double S = span != 0 ? maxScaleHeight / span : 0;
-    const double y0 = std::trunc(floor + minScaleValue * S);
+    const ChartMath::Scale scale{maxScaleValue, minScaleValue};
+    const double S = ChartMath::unitHeight(maxScaleHeight, scale);
+    const double y0 = ChartMath::zeroLineY(floor, scale, S);
 
     if (minScaleValue != 0) {
         line(painter, pen(Qt::black), {50, y0}, {47, y0});
@@ -90,13 +83,14 @@ void SingleNTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
         line(painter, pen(Qt::black, 1, true), {60, y0 - kDepth}, {w, y0 - kDepth});
     }
 
-    for (int k = 0; k < m_groupData.size(); ++k) {
-        const QVariantList& series = m_groupData.at(k);
+    for (int k = 0; k < m_data.groupData.size(); ++k) {
+        const QVariantList& series = m_data.groupData.at(k);
         for (int j = 0; j < series.size(); ++j) {
             const double H = ChartMath::floatValue(series.at(j)) * S;
             const Column column{ChartMath::singleColumnLeft(j, k, columnWidth), y0 - H, columnWidth, y0,
                                 kDepth};
             frontFace(painter, column, kFront);
+            // A column without height is its flat front face alone.
             if (H != 0) {
                 sideFace(painter, column, kSide);
                 topFace(painter, column, kTop);

@@ -1,40 +1,31 @@
 #pragma once
 
-#include "widgets/charts/ChartMath.h"
-
-#include <QWidget>
+#include "widgets/charts/ChartView.h"
 
 // Pseudo-3-D columns in one green colour scheme, the series of a category side by side.
-// Properties only store; the view draws one data set.
-class SingleNTChartView : public QWidget {
+// Setting data only stores it; the view draws one data set.
+class SingleNTChartView : public ChartView {
     Q_OBJECT
 
 public:
     explicit SingleNTChartView(const QRect& frame = {}, QWidget* parent = nullptr);
 
-    void setGroupData(const ChartGroups& groupData) { m_groupData = groupData; }
-    const ChartGroups& groupData() const { return m_groupData; }
-    void setXAxisLabel(const QStringList& labels) { m_xAxisLabel = labels; }
-    const QStringList& xAxisLabel() const { return m_xAxisLabel; }
-    void setGroupTitle(const QStringList& titles) { m_groupTitle = titles; }
-    void setChartTitle(const QStringList& titles) { m_chartTitle = titles; }
-    void setChartType(int type) { m_chartType = type; }
-
-    static QColor defaultColorForIndex(unsigned index) { return ChartMath::defaultColorForIndex(index); }
+    // The properties by their own names; each sets one field of data().
+    void setGroupData(const ChartGroups& groupData) { set(&ChartData::groupData, groupData); }
+    const ChartGroups& groupData() const { return m_data.groupData; }
+    void setXAxisLabel(const QStringList& labels) { set(&ChartData::xAxisLabel, labels); }
+    const QStringList& xAxisLabel() const { return m_data.xAxisLabel; }
+    void setGroupTitle(const QStringList& titles) { set(&ChartData::groupTitle, titles); }
+    void setChartTitle(const QStringList& titles) { set(&ChartData::chartTitle, titles); }
+    void setChartType(int type) { set(&ChartData::chartType, type); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintChart(QPainter& painter, const QRectF& area) override;
 
 private:
     void calcScales(const QRectF& rect);
     void drawScale(QPainter& painter, const QRectF& rect);
     void drawColumn(QPainter& painter, const QRectF& rect);
-
-    ChartGroups m_groupData;
-    QStringList m_xAxisLabel;
-    QStringList m_groupTitle;
-    QStringList m_chartTitle;
-    int m_chartType = 0;
 
     double maxValue = 0;
     double minValue = 0;

@@ -30,3 +30,22 @@ inline bool isNear(QRgb actual, const QColor& expected, int tolerance = 24) {
            qAbs(qGreen(actual) - expected.green()) <= tolerance &&
            qAbs(qBlue(actual) - expected.blue()) <= tolerance;
 }
+
+// Dark pixels of text (black or nearly so, not the grey of the grid).
+inline bool isInk(QRgb pixel) {
+    return qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110;
+}
+
+// The smallest rectangle holding every ink pixel in the region (empty when there is none).
+inline QRect inkBounds(const QImage& image, const QRect& region) {
+    QRect bounds;
+    const QRect area = region.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (isInk(image.pixel(x, y))) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}

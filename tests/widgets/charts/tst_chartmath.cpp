@@ -311,6 +311,47 @@ private slots:
         QCOMPARE(Pie::sliceColor(5), QColor::fromRgbF(0.5f, 0.5f, 0.5f));
         QCOMPARE(Pie::chartFrame(300, 400), QRect(0, 17, 400, 266));
     }
+    // Column widths of the chart with average markers: capped at 30 (the marker width keeps the
+    // uncapped width), 10 for four series, the caller's pair, and 15 for three series whatever.
+    void pointColumns_widths_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("seriesCount");
+        QTest::addColumn<QStringList>("addDistance");
+        QTest::addColumn<double>("columnWidth");
+        QTest::addColumn<int>("markerWidth");
+        QTest::newRow("600 wide, 4 categories") << 4 << 2 << QStringList() << 30.0 << 36;
+        QTest::newRow("narrow") << 12 << 2 << QStringList() << 550 * 0.8 / 36 << 40;
+        QTest::newRow("four series") << 4 << 4 << QStringList() << 10.0 << 36;
+        QTest::newRow("caller's pair") << 4 << 2 << QStringList{"60", "20"} << 20.0 << 60;
+        QTest::newRow("three series beat the pair") << 4 << 3 << QStringList{"60", "20"} << 15.0 << 60;
+    }
+    void pointColumns_widths() {
+        QFETCH(int, n);
+        QFETCH(int, seriesCount);
+        QFETCH(QStringList, addDistance);
+        QFETCH(double, columnWidth);
+        QFETCH(int, markerWidth);
+        const PointColumns columns = pointColumns(600, n, seriesCount, addDistance);
+        QCOMPARE(columns.columnWidth, columnWidth);
+        QCOMPARE(columns.markerWidth, markerWidth);
+        QCOMPARE(markerOffset(40, 2), 10.0);
+    }
+
+    // Where texts and points go: a value text ends at its column's right edge, above a positive
+    // column and under a negative one; line points rise from the floor in whole points and start
+    // from the axis corner.
+    void positions_textsAndPoints() {
+        QCOMPARE(valueTextTopLeft(210, 113.3, 8, 4, 30), QPointF(202, 83.3));
+        QCOMPARE(valueTextTopLeft(435, 319.4, 14, -3, 30), QPointF(421, 319.4));
+        QCOMPARE(lineAxisCorner(300), QPointF(50, 261));
+        QCOMPARE(linePoint(2, 46, 300.5, 0, 485, 216.67), QPointF(152, 260));
+        QCOMPARE(linePointTextTopLeft(1, 46, 100, 0), QPointF(101, 102));
+        QCOMPARE(linePointTextTopLeft(1, 46, 100, 1), QPointF(101, 80));
+        QCOMPARE(barRect(0, 2, 220, 80), QRectF(50, 190.0 / 3 + 10, 80, 30));
+        QCOMPARE(zeroLineY(320, {15, -3}, unitHeight(266.67, {15, -3})), 275.0);
+        QCOMPARE(stackedColumnWidth(600, 12, {}), 0.8 * 540 / 36);
+        QCOMPARE(stackedColumnWidth(600, 2, {"60", "20"}), 20.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(ChartMathTest)

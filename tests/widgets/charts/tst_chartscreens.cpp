@@ -190,9 +190,18 @@ private slots:
         zero.setGeometry(0, 0, 400, 300);
         zero.initwithheightWidthArray(300, 400, triples({{5, "城区", 0}, {3, "郊区"}}));
         image = renderOnWhite(zero);
-        QCOMPARE(rgbAt(image, 200, 150), white()); // the white disc
-        QVERIFY(rgbAt(image, 200, 45) != white()); // with its shadow
-        QCOMPARE(rgbAt(image, 320, 60), white());  // and no labels
+        QVERIFY(rgbAt(image, 200, 45) != white()); // the disc's shadow
+        // The white disc (radius 100 round (200, 150)) alone: nothing drawn on it, nothing beside
+        // it past its shadow.
+        for (int y = 0; y < 300; y += 2) {
+            for (int x = 0; x < 400; x += 2) {
+                const double r = std::hypot(x - 200, y - 150);
+                if (r < 98 || r > 120) {
+                    QVERIFY2(rgbAt(image, x, y) == white(),
+                             qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                }
+            }
+        }
     }
 
     void demoRoot_onlyRowZeroOpensThePage() {

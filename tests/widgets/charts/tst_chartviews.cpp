@@ -1,5 +1,6 @@
 #include "ChartRender.h"
 
+#include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/ChartPaint.h"
 #include "widgets/charts/HeapHistogramChartView.h"
 #include "widgets/charts/Histogram_Point.h"
@@ -81,15 +82,111 @@ private slots:
         QCOMPARE(rgbAt(image, 240, 95), white());
     }
 
-    void ntChart_removedSeriesLeavesItsSlot() {
+    // 600 x 400, values 4, 0 and 2 (and 10, -3 in a chart with negatives): a value text ends at
+    // its column's right edge, 30 above a positive column's top or just under a negative one's
+    // end; a column of height 0 draws neither faces nor text.
+    void ntChart_valueTextsAndZeroColumn_data() {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("columnRight");
+        QTest::addColumn<double>("textTop");
+        QTest::addColumn<QRect>("searched");
+        // Centres 195, 330, 465; columns 30 wide; 4 reaches up to y 113.3.
+        QTest::newRow("positive") << QVariantList{4, 0, 2} << 210 << 83.3 << QRect(170, 60, 70, 53);
+        // Floor 320, zero line 275; -3 hangs from the zero line down to y 319.4.
+        QTest::newRow("negative") << QVariantList{10, -3} << 435 << 319.4 << QRect(400, 320, 60, 40);
+    }
+    void ntChart_valueTextsAndZeroColumn() {
+        QFETCH(QVariantList, values);
+        QFETCH(int, columnRight);
+        QFETCH(double, textTop);
+        QFETCH(QRect, searched);
         NTChartView chart(QRect(0, 0, 600, 400));
-        chart.setGroupData(groups({{4}, {4}, {4}}));
+        chart.setGroupData({values});
+        chart.setIsNeedShowData(true);
+        const QImage image = renderOnWhite(chart);
+        const QRect ink = inkBounds(image, searched);
+        QVERIFY2(!ink.isEmpty(), "no value text");
+        QVERIFY2(ink.right() <= columnRight && ink.right() >= columnRight - 3,
+                 qPrintable(QString::number(ink.right())));
+        // The digits stand in the upper part of their line box.
+        QVERIFY2(ink.top() >= textTop && ink.bottom() <= textTop + 14,
+                 qPrintable(QString::number(ink.top())));
+        if (values.size() == 3) {
+            // The 0 at centre 330: no top face over the floor, no "0" above it.
+            QCOMPARE(rgbAt(image, 335, 335), white());
+            QVERIFY(inkBounds(image, QRect(300, 250, 60, 85)).isEmpty());
+        }
+    }
+
+    // A category label starts 5.5 points per character left of its centre (27.5 from six
+    // characters on) with its line centred on h - 50; a long text wraps inside its 50 x 40 box.
+    void ntChart_categoryLabels() {
+        NTChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(groups({{1, 1, 1}}));
+        chart.setXAxisLabel({"一月", "移动业务", "移动业务发展趋势"});
+        const QImage image = renderOnWhite(chart);
+        const QRect shortLabel = inkBounds(image, QRect(150, 342, 100, 50));
+        QVERIFY2(shortLabel.left() >= 184 && shortLabel.left() <= 186,
+                 qPrintable(QString::number(shortLabel.left())));
+        QVERIFY(shortLabel.top() >= 343 && shortLabel.bottom() <= 357);
+        const QRect fourCharacters = inkBounds(image, QRect(290, 342, 80, 50));
+        QVERIFY2(fourCharacters.left() >= 308 && fourCharacters.left() <= 309,
+                 qPrintable(QString::number(fourCharacters.left())));
+        const QRect longLabel = inkBounds(image, QRect(400, 342, 150, 58));
+        QVERIFY2(longLabel.left() >= 437 && longLabel.left() <= 440,
+                 qPrintable(QString::number(longLabel.left())));
+        QVERIFY(longLabel.right() <= 488);
+        QVERIFY(longLabel.top() >= 345 && longLabel.bottom() <= 385);
+        QVERIFY(longLabel.height() > 20); // two lines
+    }
+
+    // One category at 330 in a 600-wide chart: three or four series make columns 15 wide, other
+    // counts keep the computed width (30); the group is centred on the category.
+    void ntChart_columnWidthBySeriesCount_data() {
+        QTest::addColumn<int>("seriesCount");
+        QTest::addColumn<double>("width");
+        QTest::newRow("two") << 2 << 30.0;
+        QTest::newRow("three") << 3 << 15.0;
+        QTest::newRow("four") << 4 << 15.0;
+        QTest::newRow("five") << 5 << 30.0;
+    }
+    void ntChart_columnWidthBySeriesCount() {
+        QFETCH(int, seriesCount);
+        QFETCH(double, width);
+        NTChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(ChartGroups(seriesCount, QVariantList{4}));
+        const QImage image = renderOnWhite(chart);
+        const int left = int(330 - seriesCount * width / 2);
+        QCOMPARE(rgbAt(image, left - 2, 300), white());
+        QCOMPARE(rgbAt(image, int(left + width / 2), 300), rgbOf(kSeries0));
+        QCOMPARE(rgbAt(image, int(left + 1.5 * width), 300), rgbOf(kSeries1));
+    }
+
+    // The series after a removed one takes its slot; the others keep their own, in their own
+    // colours. One category at 330, columns 15 wide.
+    void ntChart_removedSeriesLeavesItsSlot_data() {
+        QTest::addColumn<int>("seriesCount");
+        QTest::addColumn<QList<int>>("xs");
+        QTest::addColumn<QList<QRgb>>("colours");
+        // Three slots from 307.5: series 0, then series 2 (0-based) in slot 1, slot 2 empty.
+        QTest::newRow("three") << 3 << QList<int>{314, 329, 352}
+                               << QList<QRgb>{rgbOf(kSeries0), rgbOf(kHighlight), white()};
+        // Four slots from 300: series 0, series 2 in slot 1, slot 2 empty, series 3 in slot 3.
+        QTest::newRow("four") << 4 << QList<int>{307, 322, 342, 352}
+                              << QList<QRgb>{rgbOf(kSeries0), rgbOf(kHighlight), white(),
+                                             rgbOf(QColor(75, 75, 75))};
+    }
+    void ntChart_removedSeriesLeavesItsSlot() {
+        QFETCH(int, seriesCount);
+        QFETCH(QList<int>, xs);
+        QFETCH(QList<QRgb>, colours);
+        NTChartView chart(QRect(0, 0, 600, 400));
+        chart.setGroupData(ChartGroups(seriesCount, QVariantList{4}));
         chart.setRemoveLine("2");
         const QImage image = renderOnWhite(chart);
-        // One category at 330, three slots of 15 from 307.5: series 3 (colours of index 2) in slot 1.
-        QCOMPARE(rgbAt(image, 314, 300), rgbOf(kSeries0));
-        QCOMPARE(rgbAt(image, 329, 300), rgbOf(kHighlight));
-        QCOMPARE(rgbAt(image, 352, 300), white());
+        for (int i = 0; i < xs.size(); ++i) {
+            QCOMPARE(rgbAt(image, xs.at(i), 300), colours.at(i));
+        }
     }
 
     void lineChart_pointsAndSeriesColours() {
@@ -103,9 +200,49 @@ private slots:
         QCOMPARE(chart.pointWidth(), 280);
         // Series 0 climbs from (60, 260) to (340, 45.7): a quarter of the way it passes (130, 206.4).
         QVERIFY(isNear(rgbAt(image, 130, 206), Qt::red, 60));
-        QCOMPARE(rgbAt(image, 130, 150), white());
+        QCOMPARE(rgbAt(image, 130, 100), white());
         QVERIFY(isNear(rgbAt(image, 300, 152), Qt::blue)); // series 1 runs level at y 152.8
         QCOMPARE(rgbAt(image, 50, 100), rgbOf(Qt::black));
+    }
+
+    // Every series starts from the axis corner (50, h - 39), the second one too.
+    void lineChart_seriesStartAtAxisCorner_data() {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<double>("firstY");
+        // 620 x 300: top 305, floor 260, 216.67 points of scale.
+        QTest::newRow("first") << QColor(Qt::red) << 46.9;
+        QTest::newRow("second") << QColor(Qt::blue) << 153.4;
+    }
+    void lineChart_seriesStartAtAxisCorner() {
+        QFETCH(QColor, colour);
+        QFETCH(double, firstY);
+        lineChartView chart(QRect(0, 0, 620, 300));
+        chart.setGroupData(groups({{300, 300}, {150, 150}}));
+        chart.setColor1(Qt::red);
+        chart.setColor2(Qt::blue);
+        chart.setPx(620);
+        const QImage image = renderOnWhite(chart);
+        // Halfway along the steep first segment from (50, 261) to (60, firstY).
+        const int y = int((261 + firstY) / 2);
+        const QRgb mid = rgbAt(image, 54, y);
+        QVERIFY2(isNear(mid, colour, 90), qPrintable(QString::number(mid, 16)));
+    }
+
+    // The lines cast a soft shadow 5 points down: a faint blue spread over several rows, not a
+    // crisp copy of the line.
+    void lineChart_softShadow() {
+        lineChartView chart(QRect(0, 0, 620, 300));
+        chart.setGroupData(groups({{240, 240}}));
+        chart.setColor1(Qt::red);
+        chart.setPx(620);
+        const QImage image = renderOnWhite(chart);
+        // Top 245: the line runs level at y 47.7 from x 60 to 340; its shadow centres on y 52.7.
+        for (int y : {51, 53, 55, 57}) {
+            const QRgb pixel = rgbAt(image, 200, y);
+            QVERIFY2(pixel != white() && qBlue(pixel) > qRed(pixel), qPrintable(QString::number(y)));
+            QVERIFY2(qRed(pixel) > 180, qPrintable(QString::number(pixel, 16))); // faint, not a copy
+        }
+        QCOMPARE(rgbAt(image, 200, 70), white());
     }
 
     // Point texts: a "null" figure or no text at all writes nothing; a JSON number writes itself.
@@ -135,6 +272,39 @@ private slots:
         QCOMPARE(rgbAt(image, 150, 100), rgbOf(QColor(98, 130, 7))); // side face of series 0
     }
 
+    // A wrapping label shows whole lines that fit its box, the last one cut with an ellipsis when
+    // text is left over; a short text stays one line.
+    void wrappedLabels_showWholeLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("fits one line") << "一月" << QSizeF(50, 40) << QStringList{"一月"};
+        QTest::newRow("two lines") << "移动业务发展趋势" << QSizeF(50, 40)
+                                   << QStringList{"移动业务", "发展趋势"};
+        QTest::newRow("cut after two") << "移动业务发展" << QSizeF(30, 30) << QStringList{"移动", "业…"};
+        QTest::newRow("cut after four")
+            << "移动业务发展趋势分析" << QSizeF(30, 55) << QStringList{"移动", "业务", "发展", "趋…"};
+        QTest::newRow("low box keeps one") << "移动业务发展" << QSizeF(50, 10) << QStringList{"移动业…"};
+    }
+    void wrappedLabels_showWholeLines() {
+        QFETCH(QString, text);
+        QFETCH(QSizeF, box);
+        QFETCH(QStringList, lines);
+        QCOMPARE(ChartPaint::wrappedLines(ChartFonts::system(11), text, box), lines);
+    }
+
+    // Single-colour chart, 490 x 250, category 0's label box at (70, 195): 30 x 30 for six
+    // characters. No line is cut through: the box's first and last rows hold no ink.
+    void singleChart_labelGlyphsAreWhole() {
+        SingleNTChartView chart(QRect(0, 0, 490, 250));
+        chart.setGroupData(groups({{1, 1}}));
+        chart.setXAxisLabel({"移动业务发展"});
+        const QImage image = renderOnWhite(chart);
+        QVERIFY(!inkBounds(image, QRect(70, 195, 30, 30)).isEmpty());
+        QVERIFY(inkBounds(image, QRect(70, 195, 30, 1)).isEmpty());
+        QVERIFY(inkBounds(image, QRect(70, 224, 30, 1)).isEmpty());
+    }
+
     void transverseChart_barsAndHighlight() {
         TransverseChartView chart(QRect(0, 0, 220, 220));
         chart.setGroupData(groups({{95.3, 40, 0}}));
@@ -149,6 +319,11 @@ private slots:
         QCOMPARE(rgbAt(image, 100, 150), rgbOf(QColor(102, 153, 204)));
         QCOMPARE(rgbAt(image, 120, 150), white());
         QCOMPARE(rgbAt(image, 50, 60), rgbOf(Qt::black));
+        // Bars are 30 thick: the first from y 73.3 to 103.3.
+        QCOMPARE(rgbAt(image, 100, 74), rgbOf(QColor(168, 193, 91)));
+        QCOMPARE(rgbAt(image, 100, 102), rgbOf(QColor(168, 193, 91)));
+        QCOMPARE(rgbAt(image, 100, 72), white());
+        QCOMPARE(rgbAt(image, 100, 105), white());
     }
 
     void heapChart_sharesFillThePlot() {
@@ -320,6 +495,10 @@ private slots:
         const QImage first = renderOnWhite(*reused);
         QCOMPARE(first, renderOnWhite(*fresh));
         QCOMPARE(renderOnWhite(*reused), first);
+        // A new size draws the picture anew.
+        reused->resize(400, 250);
+        fresh->resize(400, 250);
+        QCOMPARE(renderOnWhite(*reused), renderOnWhite(*fresh));
         QCOMPARE(reused->findChildren<QWidget*>().size(), 0); // texts are painted, not added as views
     }
 
