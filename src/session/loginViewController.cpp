@@ -312,6 +312,7 @@ void loginViewController::endLoading(const QJsonValue& reply) {
         return;
     }
     // The form stays darkened and takes no input while the person picks a role.
+    content->setEnabled(false);
     shade = new QWidget(this);
     shade->setObjectName(QStringLiteral("shade"));
     shade->setAttribute(Qt::WA_StyledBackground, true);
