@@ -10,6 +10,8 @@
 #include "session/DemoTableController.h"
 #include "session/LoginChangeController.h"
 #include "session/ManagerTypeCell.h"
+#include "session/SetingsViewController.h"
+#include "session/SetingsViewControllerDelegate.h"
 #include "session/WelcomeViewController.h"
 #include "session/loginViewController.h"
 #include "shell/HomeViewController.h"
@@ -52,6 +54,16 @@ public:
 
 private:
     int* count;
+};
+
+// A settings delegate that counts how often it is told of the close.
+class ClosingShell : public QObject, public SetingsViewControllerDelegate {
+public:
+    explicit ClosingShell(int* told) : told(told) {}
+    void viewWillDisapper() override { ++*told; }
+
+private:
+    int* told;
 };
 
 class LoginTest : public QObject {
@@ -561,6 +573,23 @@ private slots:
         demo.didSelectRow(0);
         QVERIFY(demo.delegate);
         QVERIFY(!demo.delegate->isVisible());
+    }
+
+    void settingsClose_goneDelegateNotTold() {
+        int told = 0;
+        auto shell = std::make_unique<ClosingShell>(&told);
+        auto* settings = new SetingsViewController(host.get());
+        settings->setSetingDelegate(shell.get());
+        shell.reset();
+        QVERIFY(!settings->getSetingDelegate());
+        settings->canel();
+        QCOMPARE(told, 0);
+
+        ClosingShell alive(&told);
+        auto* again = new SetingsViewController(host.get());
+        again->setSetingDelegate(&alive);
+        again->canel();
+        QCOMPARE(told, 1);
     }
 
     void demoTable_failedList_showsFailure() {
