@@ -2,6 +2,7 @@
 
 #include "platform/AppInfo.h"
 #include "platform/InstanceChannel.h"
+#include "platform/LoadRoad.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RemoteNotifications.h"
 #include "platform/SettingsStore.h"
@@ -75,6 +76,8 @@ private slots:
         } else {
             QCOMPARE(delegate.rootViewController(), delegate.welcom.data());
             QTRY_VERIFY(delegate.welcom->loginView); // after the welcome checks ran
+            // The form's own list is on its way; it must not reach the server in the next case.
+            QTRY_VERIFY(!LoadRoad::isLoading(delegate.welcom->loginView, QStringLiteral("latn")));
         }
         QTRY_COMPARE(RemoteNotifications::registeredTypes(),
                      RemoteNotifications::Badge | RemoteNotifications::Sound | RemoteNotifications::Alert);

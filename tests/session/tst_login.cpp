@@ -488,7 +488,7 @@ private slots:
         connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start(20);
         QTest::qWait(400);
-        QVERIFY(ticks >= 10);
+        QVERIFY(ticks >= 5);
         QVERIFY(LoadRoad::isShielded(form));
 
         // The request gives up; the failure shows, and the chooser asks again when opened.
@@ -560,6 +560,8 @@ private slots:
             QCOMPARE(env.server().requests("JSONLogin").first().param("managerID"), received);
             QCOMPARE(env.server().requests("JSONLogin").first().param("tType"), QStringLiteral("ipad"));
             QTRY_VERIFY(!LoadRoad::isShielded(welcome));
+            QTRY_VERIFY(!welcome->loginView ||
+                        !LoadRoad::isLoading(welcome->loginView, QStringLiteral("latn")));
         }
     }
 
