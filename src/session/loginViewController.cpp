@@ -339,12 +339,12 @@ void loginViewController::goToHomePage() {
 }
 
 void loginViewController::showDialogView(QWidget* dialog) {
-    auto* slide = new QPropertyAnimation(dialog, "pos", dialog);
-    slide->setObjectName(QStringLiteral("Dialog"));
-    slide->setDuration(kDialogMs);
-    slide->setEasingCurve(QEasingCurve::InOutQuad);
-    slide->setEndValue(QPoint(qRound(width() * 0.3), qRound(height() / 6.0)));
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    auto* slideIn = new QPropertyAnimation(dialog, "pos", dialog);
+    slideIn->setObjectName(QStringLiteral("Dialog"));
+    slideIn->setDuration(kDialogMs);
+    slideIn->setEasingCurve(QEasingCurve::InOutQuad);
+    slideIn->setEndValue(QPoint(qRound(width() * 0.3), qRound(height() / 6.0)));
+    slideIn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 // ---- switches

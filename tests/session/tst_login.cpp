@@ -44,7 +44,7 @@ QString storedManagerId(const QString& key) {
 // Counts the paints of the widget it watches.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(int* count) : count(count) {}
+    explicit PaintCounter(int* counter) : count(counter) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             ++*count;
@@ -59,7 +59,7 @@ private:
 // A settings delegate that counts how often it is told of the close.
 class ClosingShell : public QObject, public SetingsViewControllerDelegate {
 public:
-    explicit ClosingShell(int* told) : told(told) {}
+    explicit ClosingShell(int* counter) : told(counter) {}
     void viewWillDisapper() override { ++*told; }
 
 private:
@@ -510,8 +510,9 @@ private slots:
         QTest::addColumn<QString>("received");
         const QStringList sites{"form", "chooser", "automatic"};
         for (const QString& site : sites) {
-            for (const QString& value : {"a&b", "a=b", "a#b", "a%25b", "a+b"}) {
-                QTest::addRow("%s %s", qPrintable(site), qPrintable(value)) << site << value << value;
+            for (const char* value : {"a&b", "a=b", "a#b", "a%25b", "a+b"}) {
+                QTest::addRow("%s %s", qPrintable(site), value)
+                    << site << QString::fromLatin1(value) << QString::fromLatin1(value);
             }
         }
         // A password keeps its blanks; ids and codes lose them.

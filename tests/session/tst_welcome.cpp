@@ -36,7 +36,7 @@ const QByteArray kSuffix1001 =
 // Calls back on every paint of the widget it watches.
 class PaintProbe : public QObject {
 public:
-    explicit PaintProbe(std::function<void()> onPaint) : onPaint(std::move(onPaint)) {}
+    explicit PaintProbe(std::function<void()> callback) : onPaint(std::move(callback)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             onPaint();
