@@ -1,11 +1,11 @@
 #include "core/ServerConfig.h"
 
+#include <QUrl>
 #include <QtGlobal>
 
 namespace {
 
 constexpr char kBusinessBaseUrl[] = "http://business.quendra.invalid:8080/app/";
-constexpr char kProbeHost[] = "www.example.com";
 constexpr char kPromotionUrl[] = "http://www.quendra.invalid/promotion/index.html";
 
 QString fromEnvironment(const char* name, const char* fallback) {
@@ -25,7 +25,13 @@ QString ServerConfig::businessBaseUrl() {
 }
 
 QString ServerConfig::probeHost() {
-    return fromEnvironment("QUENDRA_PROBE_HOST", kProbeHost);
+    const QString configured = qEnvironmentVariable("QUENDRA_PROBE_HOST").trimmed();
+    if (!configured.isEmpty()) {
+        return configured;
+    }
+    // The business server's own host: on an intranet it may be the only host there is.
+    const QUrl server(businessBaseUrl());
+    return server.host() + QLatin1Char(':') + QString::number(server.port(80));
 }
 
 QString ServerConfig::promotionUrl() {

@@ -10,7 +10,8 @@ namespace ServerConfig {
 // Business server, ending in "/app/" (QUENDRA_SERVER_URL).
 QString businessBaseUrl();
 
-// Host the network check probes, "name" or "name:port" (QUENDRA_PROBE_HOST).
+// Host the network check probes, "name" or "name:port" (QUENDRA_PROBE_HOST); by default
+// the business server's own host and port.
 QString probeHost();
 
 // The operator's promotion page that the function menu's business-acceptance

@@ -1,5 +1,6 @@
 #include "session/AppDelegate.h"
 
+#include "core/SettingsKeys.h"
 #include "core/ShellHost.h"
 #include "platform/AppInfo.h"
 #include "platform/InstanceChannel.h"
@@ -95,20 +96,20 @@ void AppDelegate::launchSequence() {
 
     appWindow->show();
 
-    if (!SettingsStore::boolean(QStringLiteral("everLaunched"))) {
-        SettingsStore::setBool(QStringLiteral("everLaunched"), true);
-        SettingsStore::setBool(QStringLiteral("firstLaunch"), true);
+    if (!SettingsStore::boolean(SettingsKey::everLaunched)) {
+        SettingsStore::setBool(SettingsKey::everLaunched, true);
+        SettingsStore::setBool(SettingsKey::firstLaunch, true);
     }
 
     const QString version = AppInfo::bundleVersion();
-    if (version == SettingsStore::string(QStringLiteral("firstLauchVersion"))) {
+    if (version == SettingsStore::string(SettingsKey::firstLauchVersion)) {
         welcom = new WelcomeViewController(appWindow);
         setRoot(welcom);
     } else {
-        SettingsStore::setBool(QStringLiteral("firstLaunch"), true);
+        SettingsStore::setBool(SettingsKey::firstLaunch, true);
         appStartController = new UserGuideViewController(appWindow);
         setRoot(appStartController);
-        SettingsStore::setString(QStringLiteral("firstLauchVersion"), version);
+        SettingsStore::setString(SettingsKey::firstLauchVersion, version);
     }
 
     appWindow->show();

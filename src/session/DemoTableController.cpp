@@ -1,11 +1,10 @@
 #include "session/DemoTableController.h"
 
-#include "core/ApplicationGlobal.h"
-#include "core/StringUtil.h"
+#include "core/SessionRequests.h"
+#include "platform/LoadRoad.h"
 #include "session/loginViewController.h"
+#include "widgets/tables/MessageStrip.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 
@@ -37,15 +36,18 @@ void DemoTableController::buildLayout() {
 
 void DemoTableController::viewDidLoad() {
     titleLabel->setText(QStringLiteral("选择本地网"));
-    ApplicationGlobal helper;
-    const QJsonArray records =
-        helper.getInfo(ApplicationGlobal::baseUrl() + "JSONData?sType=ios&queryType=qLatn").toArray();
-    for (const QJsonValue& value : records) {
-        const QJsonObject record = value.toObject();
-        listName.append(StringUtil::toNotNilString(record.value(QStringLiteral("latnName"))));
-        listId.append(StringUtil::toNotNilString(record.value(QStringLiteral("latnID"))));
-        tableView->addItem(listName.last());
-    }
+    LoadRoad::start(
+        this, QStringLiteral("latn"), [] { return SessionRequests::localNetworkList(); },
+        [this](const SessionRequests::LocalNetworks& networks) {
+            if (networks.failed) {
+                MessageStrip::flash(tableView, QStringLiteral("获取数据失败！"));
+                return;
+            }
+            listName = networks.names;
+            listId = networks.ids;
+            tableView->addItems(listName);
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 void DemoTableController::didSelectRow(int row) {

@@ -1,19 +1,18 @@
 #include "session/LoginChangeController.h"
 
-#include "core/ApplicationGlobal.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellHost.h"
-#include "core/StringUtil.h"
 #include "core/User.h"
-#include "platform/AppInfo.h"
+#include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
-#include "platform/HandOver.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "session/ManagerTypeCell.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
@@ -61,35 +60,24 @@ void LoginChangeController::buildLayout() {
 }
 
 void LoginChangeController::viewDidLoad() {
-    startWorker([guard = QPointer<LoginChangeController>(this)] {
-        const Roles roles = dataOnLoad();
-        handOver(guard, [roles](LoginChangeController* screen) {
-            screen->reloadData(roles);
-            screen->endLoading();
-        });
-    });
-}
-
-LoginChangeController::Roles LoginChangeController::dataOnLoad() {
     User user;
     user.userInfo(User::storedReply());
-    ApplicationGlobal helper;
-    const QJsonArray records = helper
-                                   .getInfo(ApplicationGlobal::baseUrl() +
-                                            QStringLiteral("JSONData?queryType=qManagerType&managerId=%1")
-                                                .arg(ApplicationGlobal::escapeValue(user.managerID)))
-                                   .toArray();
-    Roles roles;
-    for (const QJsonValue& value : records) {
-        const QJsonObject record = value.toObject();
-        roles.typeName.append(StringUtil::toNotNilString(record.value(QStringLiteral("ManagerTypeName"))));
-        roles.managerId.append(StringUtil::toNotNilString(record.value(QStringLiteral("managerID"))));
-        roles.areaName.append(StringUtil::toNotNilString(record.value(QStringLiteral("areaName"))));
-    }
-    return roles;
+    LoadRoad::start(
+        this, QStringLiteral("roles"), [managerId = user.managerID] { return dataOnLoad(managerId); },
+        [this](const SessionRequests::Roles& roles) {
+            if (roles.failed) {
+                MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+            }
+            reloadData(roles);
+            endLoading();
+        });
 }
 
-void LoginChangeController::reloadData(const Roles& roles) {
+SessionRequests::Roles LoginChangeController::dataOnLoad(const QString& managerId) {
+    return SessionRequests::roleList(managerId);
+}
+
+void LoginChangeController::reloadData(const SessionRequests::Roles& roles) {
     typeName = roles.typeName;
     managerId = roles.managerId;
     areaName = roles.areaName;
@@ -113,23 +101,24 @@ QWidget* LoginChangeController::container() {
 }
 
 void LoginChangeController::didSelectSection(int section) {
-    if (section < 0 || section >= managerId.size()) {
+    if (section < 0 || section >= managerId.size() || LoadRoad::isLoading(this, QStringLiteral("login"))) {
         return;
     }
-    ApplicationGlobal helper;
-    const QJsonArray records =
-        helper
-            .getInfo(ApplicationGlobal::baseUrl() +
-                     QStringLiteral("JSONLogin?sType=ios&managerID=%1&sVersion=%2&tType=ipad")
-                         .arg(ApplicationGlobal::escapeValue(managerId.at(section)),
-                              ApplicationGlobal::escapeValue(AppInfo::bundleVersion())))
-            .toArray();
-    // A failed re-login keeps the session the login form stored.
-    if (!records.isEmpty()) {
-        User::storeReply(records, {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
-    }
-    BusyLayer::showOver(container());
-    goToHomeView();
+    LoadRoad::start(
+        this, QStringLiteral("login"),
+        [chosen = managerId.at(section)] { return SessionRequests::loginAsRole(chosen); },
+        [this](const QJsonValue& reply) {
+            // A failed login as the chosen role must not open the shell as the role
+            // the form stored; the person stays here and can pick again.
+            if (reply.isUndefined()) {
+                AlertPresenter::tip(this, QStringLiteral("获取数据失败！"));
+                return;
+            }
+            User::storeReply(reply.toArray(), {SettingsKey::userInfo, SettingsKey::userInfoApp});
+            BusyLayer::showOver(container());
+            goToHomeView();
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 void LoginChangeController::goToHomeView() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SessionRequests.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -9,7 +11,8 @@ class QLabel;
 
 // The role chooser after a login that answered several roles. It lists the
 // roles of the stored session, one section each; choosing one logs in again as
-// that role and opens the main shell in the chooser's container.
+// that role and opens the main shell in the chooser's container. A login as the
+// chosen role that fails leaves the person on the chooser.
 class LoginChangeController : public QWidget {
     Q_OBJECT
 public:
@@ -35,16 +38,10 @@ signals:
     void rolesLoaded();
 
 private:
-    struct Roles {
-        QStringList typeName;
-        QStringList managerId;
-        QStringList areaName;
-    };
-
     void buildLayout();
     void viewDidLoad();
-    static Roles dataOnLoad();
-    void reloadData(const Roles& roles);
+    static SessionRequests::Roles dataOnLoad(const QString& managerId);
+    void reloadData(const SessionRequests::Roles& roles);
     void endLoading();
     QWidget* container();
 };

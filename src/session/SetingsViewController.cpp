@@ -65,8 +65,18 @@ void SetingsViewController::tableViewDidSelectRowAtIndexPath(QWidget*, int secti
     }
 }
 
+void SetingsViewController::setSetingDelegate(SetingsViewControllerDelegate* shell) {
+    setingDelegate = shell;
+    setingDelegateObject = dynamic_cast<QObject*>(shell);
+    delegateIsObject = setingDelegateObject;
+}
+
+SetingsViewControllerDelegate* SetingsViewController::getSetingDelegate() const {
+    return delegateIsObject && !setingDelegateObject ? nullptr : setingDelegate;
+}
+
 void SetingsViewController::canel() {
-    if (setingDelegate) {
+    if (getSetingDelegate()) {
         setingDelegate->viewWillDisapper();
     }
     removeView(this);

@@ -13,8 +13,9 @@ class SetingsViewController : public QWidget {
 public:
     explicit SetingsViewController(QWidget* parent = nullptr);
 
-    void setSetingDelegate(SetingsViewControllerDelegate* shell) { setingDelegate = shell; }
-    SetingsViewControllerDelegate* getSetingDelegate() const { return setingDelegate; }
+    void setSetingDelegate(SetingsViewControllerDelegate* shell);
+    // The delegate, or nullptr once a delegate that is an object has been destroyed.
+    SetingsViewControllerDelegate* getSetingDelegate() const;
 
     // The role-and-post screen once opened; nothing before.
     QWidget* changeView() const { return roleScreen; }
@@ -33,6 +34,9 @@ public slots:
 
 private:
     SetingsViewControllerDelegate* setingDelegate = nullptr;
+    // The delegate as an object, where it is one: a delegate closed meanwhile is not told.
+    QPointer<QObject> setingDelegateObject;
+    bool delegateIsObject = false;
     QWidget* rows = nullptr;
     QPointer<QWidget> roleScreen;
     int pickedSection = -1;

@@ -1,5 +1,6 @@
 #include "session/UserGuideViewController.h"
 
+#include "core/SettingsKeys.h"
 #include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "session/SplitImageIntoTwoParts.h"
@@ -124,7 +125,7 @@ void UserGuideViewController::gotoMainView() {
     loginView->show();
     loginView->raise();
 
-    SettingsStore::setBool(QStringLiteral("firstLaunch"), false);
+    SettingsStore::setBool(SettingsKey::firstLaunch, false);
     gotoMainViewBtn->hide();
 
     const QList<QImage> halves =

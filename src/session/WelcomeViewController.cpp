@@ -1,6 +1,9 @@
 #include "session/WelcomeViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/Request.h"
+#include "core/SessionRequests.h"
+#include "core/SettingsKeys.h"
 #include "core/ShellHost.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
@@ -8,6 +11,7 @@
 #include "platform/AppInfo.h"
 #include "platform/ApplicationBadge.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
 #include "platform/SplitViewController.h"
 #include "session/CloNetworkUtil.h"
@@ -22,9 +26,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
-constexpr int kSplitX = 50; // points
-constexpr int kSplitY = 20; // points
+constexpr int kSplitX = 50;        // points
+constexpr int kSplitY = 20;        // points
+constexpr int kNoticeMargin = 112; // points
+constexpr int kNoticeTop = 420;    // points
+constexpr int kNoticeHeight = 90;  // points
 
 std::function<void(int)>& quitHandler() {
     static std::function<void(int)> handler = [](int status) { QCoreApplication::exit(status); };
@@ -35,36 +44,8 @@ std::function<void(int)>& quitHandler() {
 WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WelcomeViewController"));
     buildLayout();
-    // The checks block the GUI thread while they wait for the server; starting them
-    // from the event loop lets the welcome screen paint first.
-    QTimer::singleShot(0, this, &WelcomeViewController::startChecks);
-}
-
-void WelcomeViewController::startChecks() {
-    if (checksStarted) {
-        return;
-    }
-    // A screen on show is first drawn when the window system exposes its window,
-    // which comes after the event loop's first turn; the checks wait for that
-    // frame, or at most kFirstFrameWaitMs for a window that is never exposed.
-    if (isVisible() && !firstFramePainted && !waitingForFirstFrame) {
-        waitingForFirstFrame = true;
-        QTimer::singleShot(kFirstFrameWaitMs, this, &WelcomeViewController::startChecks);
-        return;
-    }
-    checksStarted = true;
-    viewDidLoad();
-}
-
-void WelcomeViewController::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (!firstFramePainted) {
-        firstFramePainted = true;
-        if (waitingForFirstFrame) {
-            // After this frame has reached the screen.
-            QTimer::singleShot(0, this, &WelcomeViewController::startChecks);
-        }
-    }
+    // The checks start from the event loop, once whoever made the screen has placed it.
+    QTimer::singleShot(0, this, &WelcomeViewController::viewDidLoad);
 }
 
 void WelcomeViewController::setQuitHandler(std::function<void(int)> handler) {
@@ -80,6 +61,16 @@ void WelcomeViewController::buildLayout() {
     name->setGeometry(0, 310, kWidth, 80);
     name->setAlignment(Qt::AlignCenter);
     name->setStyleSheet(QStringLiteral("color: white; font-size: 64px;"));
+
+    updateNotice = new QLabel(this);
+    updateNotice->setObjectName(QStringLiteral("updateNotice"));
+    updateNotice->setGeometry(kNoticeMargin, kNoticeTop, kWidth - 2 * kNoticeMargin, kNoticeHeight);
+    updateNotice->setAlignment(Qt::AlignCenter);
+    updateNotice->setWordWrap(true);
+    updateNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    updateNotice->setStyleSheet(
+        QStringLiteral("color: white; font-size: 18px; background: rgba(0, 0, 0, 120); border-radius: 8px;"));
+    updateNotice->hide();
 
     // Prepared by the automatic login, never shown.
     splitViewController = new SplitViewController(this);
@@ -99,21 +90,32 @@ std::function<void(int)> WelcomeViewController::answer(AlertTag tag) {
 }
 
 void WelcomeViewController::viewDidLoad() {
-    CloNetworkUtil network;
-    if (!network.getNetWorkStatus()) {
-        AlertPresenter::show(this, QStringLiteral("提示"), QStringLiteral("当前网络不可用！"),
-                             {QStringLiteral("退出应用程序")}, NetworkDownAlert, answer(NetworkDownAlert));
-        return;
-    }
-    checkVersion();
+    // The network check sends a business request of its own, so it runs on the worker too.
+    LoadRoad::start(
+        this, QStringLiteral("network"), [] { return CloNetworkUtil().getNetWorkStatus(); },
+        [this](bool usable) {
+            if (!usable) {
+                AlertPresenter::show(this, QStringLiteral("提示"), QStringLiteral("当前网络不可用！"),
+                                     {QStringLiteral("退出应用程序")}, NetworkDownAlert,
+                                     answer(NetworkDownAlert));
+                return;
+            }
+            checkVersion();
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 void WelcomeViewController::checkVersion() {
-    ApplicationGlobal helper;
-    const QJsonArray records =
-        helper
-            .getInfo(ApplicationGlobal::baseUrl() + "JSONData?queryType=qSoftVersion&sType=ipad&sysType=qorl")
-            .toArray();
+    const Request request(QLatin1StringView("JSONData"),
+                          QStringLiteral("queryType=qSoftVersion&sType=ipad&sysType=qorl"));
+    LoadRoad::start(
+        this, QStringLiteral("version"), [request] { return ApplicationGlobal().getInfo(request); },
+        [this](const QJsonValue& reply) { versionArrived(reply); }, LoadRoad::Shield::BusyLayer);
+}
+
+void WelcomeViewController::versionArrived(const QJsonValue& reply) {
+    // A version the server does not tell counts as the current one.
+    const QJsonArray records = reply.toArray();
     if (records.isEmpty()) {
         ApplicationBadge::setNumber(0);
         doLogin();
@@ -152,22 +154,50 @@ void WelcomeViewController::alertViewClickedButtonAtIndex(int tag, int buttonInd
         if (buttonIndex == 0) {
             doLogin();
         } else {
-            QDesktopServices::openUrl(QUrl(updateUrl));
+            openUpdateUrl();
             ApplicationBadge::setNumber(0);
         }
         break;
     case ForcedUpdateAlert:
-        QDesktopServices::openUrl(QUrl(updateUrl));
+        openUpdateUrl();
         break;
     default:
         break;
     }
 }
 
+void WelcomeViewController::openUpdateUrl() {
+    // No login follows an update; where the system cannot open the address, the
+    // person must at least see it to fetch the new version by hand.
+    if (QDesktopServices::openUrl(QUrl(updateUrl))) {
+        updateNotice->hide();
+        return;
+    }
+    updateNotice->setText(QStringLiteral("无法打开更新地址，请手动下载新版本：\n%1").arg(updateUrl));
+    updateNotice->show();
+    updateNotice->raise();
+}
+
 void WelcomeViewController::loadData() {
-    ApplicationGlobal helper;
-    storeCycle(QStringLiteral("dayStatCycleId"), helper.getDaystat());
-    storeCycle(QStringLiteral("statCycleId"), helper.getStat());
+    loadCycles({});
+}
+
+void WelcomeViewController::loadCycles(std::function<void()> then) {
+    LoadRoad::start(
+        this, QStringLiteral("cycles"),
+        [] {
+            ApplicationGlobal helper;
+            const QString day = helper.getDaystat();
+            return std::pair<QString, QString>(day, helper.getStat());
+        },
+        [this, then = std::move(then)](const std::pair<QString, QString>& cycles) {
+            storeCycle(SettingsKey::dayStatCycleId, cycles.first);
+            storeCycle(SettingsKey::statCycleId, cycles.second);
+            if (then) {
+                then();
+            }
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 void WelcomeViewController::storeCycle(const QString& key, const QString& cycle) {
@@ -183,33 +213,33 @@ void WelcomeViewController::storeCycle(const QString& key, const QString& cycle)
 }
 
 void WelcomeViewController::doLogin() {
-    loadData();
+    loadCycles([this] {
+        const QJsonArray app = SettingsStore::array(SettingsKey::userInfoApp);
+        const QJsonValue managerId =
+            app.isEmpty() ? QJsonValue() : app.first().toObject().value(QStringLiteral("managerID"));
+        // A stored reply without a manager id cannot sign in again; the form can.
+        if (!SettingsStore::boolean(SettingsKey::isAutoLogin) || StringUtil::isNilString(managerId)) {
+            goToLoginPage();
+            return;
+        }
+        autoLogin(StringUtil::text(managerId));
+    });
+}
 
-    const QJsonArray app = SettingsStore::array(QStringLiteral("userInfoApp"));
-    const bool autoLogin = SettingsStore::boolean(QStringLiteral("isAutoLogin"));
-    const QJsonObject first = app.isEmpty() ? QJsonObject() : app.first().toObject();
-    if (app.isEmpty() || !autoLogin || !first.contains(QStringLiteral("managerID"))) {
-        goToLoginPage();
-        return;
-    }
-
-    ApplicationGlobal helper;
-    const QJsonArray records =
-        helper
-            .getInfo(ApplicationGlobal::baseUrl() +
-                     QStringLiteral("JSONLogin?sType=ios&managerID=%1&sVersion=%2&tType=ipad")
-                         .arg(ApplicationGlobal::escapeValue(
-                                  StringUtil::text(first.value(QStringLiteral("managerID")))),
-                              ApplicationGlobal::escapeValue(AppInfo::bundleVersion())))
-            .toArray();
-    if (!records.isEmpty()) {
-        User::storeReply(records, {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
-    } else if (User::storedReply().isEmpty()) {
-        // Without a session of its own the shell would be empty; the form can sign in again.
-        goToLoginPage();
-        return;
-    }
-    goToHomePage();
+void WelcomeViewController::autoLogin(const QString& managerId) {
+    LoadRoad::start(
+        this, QStringLiteral("login"), [managerId] { return SessionRequests::loginAsRole(managerId); },
+        [this](const QJsonValue& reply) {
+            // Without a fresh session the shell would open as whoever was stored before.
+            if (reply.isUndefined()) {
+                goToLoginPage();
+                AlertPresenter::tip(loginView, QStringLiteral("获取数据失败！"));
+                return;
+            }
+            User::storeReply(reply.toArray(), {SettingsKey::userInfo, SettingsKey::userInfoApp});
+            goToHomePage();
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 void WelcomeViewController::goToHomePage() {

@@ -1,19 +1,21 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class QLabel;
 class loginViewController;
 class SplitViewController;
 class SplitDetailViewController;
 
 // The first screen of a launch once the guide has been seen. While it loads it
 // checks the network and the version, fetches the statistics cycles and then
-// logs in automatically (main shell) or lays the login form over itself. The
-// checks run on the GUI thread before the screen is first drawn.
+// logs in automatically (main shell) or lays the login form over itself. Each
+// check is sent on a worker; the busy layer keeps input away while one runs.
 class WelcomeViewController : public QWidget {
     Q_OBJECT
 public:
@@ -39,22 +41,19 @@ public:
     QPointer<loginViewController> loginView;
     SplitViewController* splitViewController = nullptr;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    // Where the download address of an update that could not be opened is shown.
+    QLabel* updateNotice = nullptr;
 
 private:
-    static constexpr int kFirstFrameWaitMs = 1000;
-
-    void startChecks();
     void buildLayout();
     void viewDidLoad();
+    void versionArrived(const QJsonValue& reply);
+    void loadCycles(std::function<void()> then);
+    void autoLogin(const QString& managerId);
+    void openUpdateUrl();
     void prepareSplitView();
     std::function<void(int)> answer(AlertTag tag);
     static void storeCycle(const QString& key, const QString& cycle);
     // The master screen of the hidden split view, given its detail screen.
     static QWidget* makeSplitMaster(SplitDetailViewController* detail);
-
-    bool firstFramePainted = false;
-    bool waitingForFirstFrame = false;
-    bool checksStarted = false;
 };

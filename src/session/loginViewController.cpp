@@ -1,15 +1,16 @@
 #include "session/loginViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/Request.h"
+#include "core/SessionRequests.h"
 #include "core/SettingsKeys.h"
 #include "core/ShellHost.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
-#include "platform/BusyLayer.h"
-#include "platform/HandOver.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
 #include "platform/SecretStore.h"
@@ -73,7 +74,14 @@ void loginViewController::buildLayout() {
     // Clicks on the background reach the form, which takes the keyboard away.
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto* panel = new QLabel(this);
+    // Everything but the picture lies on one layer: lifting it for a low field leaves
+    // the picture where it is, so no band opens at the bottom and nothing behind
+    // the form shows through.
+    content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    content->setGeometry(0, 0, kWidth, kHeight);
+
+    auto* panel = new QLabel(content);
     panel->setObjectName(QStringLiteral("panel"));
     panel->setGeometry(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -84,12 +92,12 @@ void loginViewController::buildLayout() {
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: #1c5fa8; font-size: 30px; border: none;"));
 
-    userName = new QLineEdit(this);
+    userName = new QLineEdit(content);
     userName->setObjectName(QStringLiteral("userName"));
     userName->setGeometry(kFieldLeft, kUserNameTop, kFieldWidth, kFieldHeight);
     userName->setPlaceholderText(QStringLiteral("工号"));
 
-    password = new QLineEdit(this);
+    password = new QLineEdit(content);
     password->setObjectName(QStringLiteral("password"));
     password->setGeometry(kFieldLeft, kPasswordTop, kFieldWidth, kFieldHeight);
     password->setPlaceholderText(QStringLiteral("密码"));
@@ -101,7 +109,7 @@ void loginViewController::buildLayout() {
         connect(field, &QLineEdit::returnPressed, this, [this, field] { textFiledReturnEditing(field); });
     }
 
-    latnButton = new QPushButton(this);
+    latnButton = new QPushButton(content);
     latnButton->setObjectName(QStringLiteral("latnButton"));
     latnButton->setGeometry(kFieldLeft, kLatnTop, kFieldWidth, kFieldHeight);
     latnButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #9dbde0; border-radius: 6px;"
@@ -119,15 +127,15 @@ void loginViewController::buildLayout() {
     locationLabel->setStyleSheet(QStringLiteral("font-size: 17px; color: #1b1b1b;"));
     locationLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    AutoLogin = new QCheckBox(QStringLiteral("自动登录"), this);
+    AutoLogin = new QCheckBox(QStringLiteral("自动登录"), content);
     AutoLogin->setObjectName(QStringLiteral("AutoLogin"));
     AutoLogin->setGeometry(kFieldLeft, kSwitchTop, kFieldWidth / 2, kFieldHeight);
 
-    recordpassword = new QCheckBox(QStringLiteral("记住密码"), this);
+    recordpassword = new QCheckBox(QStringLiteral("记住密码"), content);
     recordpassword->setObjectName(QStringLiteral("recordpassword"));
     recordpassword->setGeometry(kFieldLeft + kFieldWidth / 2, kSwitchTop, kFieldWidth / 2, kFieldHeight);
 
-    login_button = new QPushButton(QStringLiteral("登 录"), this);
+    login_button = new QPushButton(QStringLiteral("登 录"), content);
     login_button->setObjectName(QStringLiteral("login_button"));
     login_button->setGeometry(kFieldLeft, kLoginTop, kFieldWidth, 44);
     login_button->setStyleSheet(
@@ -160,29 +168,42 @@ void loginViewController::viewDidLoad() {
         AutoLogin->setChecked(true);
         recordpassword->setChecked(true);
     } else {
-        AutoLogin->setChecked(SettingsStore::boolean(QStringLiteral("isAutoLogin")));
-        recordpassword->setChecked(SettingsStore::boolean(QStringLiteral("isSavePwd")));
-        userName->setText(SettingsStore::string(QStringLiteral("userName")));
+        AutoLogin->setChecked(SettingsStore::boolean(SettingsKey::isAutoLogin));
+        recordpassword->setChecked(SettingsStore::boolean(SettingsKey::isSavePwd));
+        userName->setText(SettingsStore::string(SettingsKey::userName));
         if (SettingsStore::boolean(SettingsKey::isSavePwd)) {
             recallPassword(filedPassword);
         }
     }
 
+    latnHint->setVisible(true);
+    loadLatnList(false);
+}
+
+void loginViewController::loadLatnList(bool thenShowPopover) {
     // The local networks of the province.
-    ApplicationGlobal helper;
-    const QJsonArray records =
-        helper.getInfo(ApplicationGlobal::baseUrl() + "JSONData?sType=ios&queryType=qLatn").toArray();
-    for (const QJsonValue& value : records) {
-        const QJsonObject record = value.toObject();
-        const QString name = StringUtil::toNotNilString(record.value(QStringLiteral("latnName")));
-        const QString id = StringUtil::toNotNilString(record.value(QStringLiteral("latnID")));
-        listName.append(name);
-        listId.append(id);
-        if (!latnID.isEmpty() && id == latnID) {
-            locationLabel->setText(name);
-        }
-    }
-    latnHint->setVisible(locationLabel->text().isEmpty());
+    LoadRoad::start(
+        this, QStringLiteral("latn"), [] { return SessionRequests::localNetworkList(); },
+        [this, thenShowPopover](const SessionRequests::LocalNetworks& networks) {
+            latnListFailed = networks.failed;
+            if (networks.failed) {
+                // Not an empty province: the chooser asks again when it is opened.
+                MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+                return;
+            }
+            listName = networks.names;
+            listId = networks.ids;
+            for (int row = 0; row < listId.size() && row < listName.size(); ++row) {
+                if (!latnID.isEmpty() && listId.at(row) == latnID) {
+                    locationLabel->setText(listName.at(row));
+                }
+            }
+            latnHint->setVisible(locationLabel->text().isEmpty());
+            if (thenShowPopover) {
+                showPopover();
+            }
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 // ---- local-network popover
@@ -190,6 +211,13 @@ void loginViewController::viewDidLoad() {
 void loginViewController::getLatn() {
     userName->clearFocus();
     password->clearFocus();
+    if (LoadRoad::isLoading(this, QStringLiteral("latn"))) {
+        return;
+    }
+    if (latnListFailed) {
+        loadLatnList(true);
+        return;
+    }
     showPopover();
 }
 
@@ -230,9 +258,9 @@ void loginViewController::didSelectRow(int row) {
 // ---- login
 
 void loginViewController::doLogin() {
-    // The busy layer takes every tap, but the keyboard can still press the login
-    // button under it; one login at a time.
-    if (BusyLayer::over(this)) {
+    // The shield takes every tap, but a key can still press the login button while
+    // a login runs; one login at a time.
+    if (LoadRoad::isLoading(this, QStringLiteral("login"))) {
         return;
     }
     if (userName->text().isEmpty() || password->text().isEmpty() || latnID.isEmpty()) {
@@ -240,61 +268,68 @@ void loginViewController::doLogin() {
         return;
     }
     saveSwitch();
-    // Editing ends with the login, so the form is back in its place when the shell
-    // or the role chooser opens inside it; left lifted, they would open offset.
-    backgroundTap();
-    if (slideTarget().y() != 0) {
-        moveBy(-slideTarget().y());
-    }
-    BusyLayer::showOver(this);
 
-    const QString url =
-        ApplicationGlobal::baseUrl() +
-        QStringLiteral("JSONLogin?sType=ios&staffCode=%1&pwd=%2&latnId=%3&sVersion=%4&tType=ipad")
-            .arg(ApplicationGlobal::escapeValue(userName->text()),
-                 ApplicationGlobal::escapeValue(password->text()), ApplicationGlobal::escapeValue(latnID),
-                 ApplicationGlobal::escapeValue(AppInfo::bundleVersion()));
-    // A form closed meanwhile gets nothing.
-    startWorker([guard = QPointer<loginViewController>(this), url] {
-        ApplicationGlobal helper;
-        const QJsonValue reply = helper.getInfo(url);
-        Pause::sleepOnWorker(1.0);
-        handOver(guard, [reply](loginViewController* form) { form->endLoading(reply); });
-    });
+    // The form stays as it is while the login runs (a lifted form stays lifted), so
+    // the button just pressed does not move away under the pointer.
+    const Request request = Request(QLatin1StringView("JSONLogin"), QStringLiteral("sType=ios"))
+                                .arg(QLatin1StringView("staffCode"), userName->text())
+                                .text(QLatin1StringView("pwd"), password->text())
+                                .arg(QLatin1StringView("latnId"), latnID)
+                                .arg(QLatin1StringView("sVersion"), AppInfo::bundleVersion())
+                                .arg(QLatin1StringView("tType"), QStringLiteral("ipad"));
+    LoadRoad::start(
+        this, QStringLiteral("login"),
+        [request] {
+            const QJsonValue reply = ApplicationGlobal().getInfo(request);
+            Pause::sleepOnWorker(1.0);
+            return reply;
+        },
+        [this](const QJsonValue& reply) { endLoading(reply); }, LoadRoad::Shield::BusyLayer);
 }
 
 void loginViewController::saveSwitch() {
-    SettingsStore::setBool(QStringLiteral("isAutoLogin"), AutoLogin->isChecked());
+    SettingsStore::setBool(SettingsKey::isAutoLogin, AutoLogin->isChecked());
     swSavePwd();
 }
 
 void loginViewController::endLoading(const QJsonValue& reply) {
-    const QJsonArray records = reply.toArray();
-    if (!records.isEmpty()) {
-        rememberPassword();
-        User::storeReply(records, {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
-        if (records.size() == 1) {
-            goToHomePage();
-        } else {
-            abort = new LoginChangeController(this);
-            abort->setGeometry(306, kHeight, kChooserWidth, kChooserHeight);
-            QPainterPath rounded;
-            rounded.addRoundedRect(QRectF(0, 0, kChooserWidth, kChooserHeight), kChooserRadius,
-                                   kChooserRadius);
-            abort->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-            abort->show();
-            abort->raise();
-            showDialogView(abort);
-        }
+    if (reply.isArray() && reply.toArray().isEmpty()) {
+        AlertPresenter::tip(this, QStringLiteral("用户名或密码不正确"));
         return;
     }
-    BusyLayer::hideOver(this);
-    if (reply.isUndefined()) {
-        // No answer at all (server down, HTTP error, not JSON) is not a wrong password.
+    if (!SessionRequests::isSessionReply(reply)) {
+        // No answer, no JSON, or records that are no session: the server failed, not
+        // the password; the stored session stays as it was.
         AlertPresenter::tip(this, QStringLiteral("获取数据失败！"));
-    } else {
-        AlertPresenter::tip(this, QStringLiteral("用户名或密码不正确"));
+        return;
     }
+    const QJsonArray records = reply.toArray();
+    // Editing ends with a login that opens something over the form.
+    backgroundTap();
+    rememberPassword();
+    User::storeReply(records, {SettingsKey::userInfo, SettingsKey::userInfoApp});
+    if (records.size() == 1) {
+        goToHomePage();
+        return;
+    }
+    // The form stays darkened and takes no input while the person picks a role.
+    content->setEnabled(false);
+    shade = new QWidget(this);
+    shade->setObjectName(QStringLiteral("shade"));
+    shade->setAttribute(Qt::WA_StyledBackground, true);
+    shade->setStyleSheet(QStringLiteral("#shade { background: rgba(0, 0, 0, 77); }"));
+    shade->setGeometry(rect());
+    shade->show();
+    shade->raise();
+
+    abort = new LoginChangeController(this);
+    abort->setGeometry(306, kHeight, kChooserWidth, kChooserHeight);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0, 0, kChooserWidth, kChooserHeight), kChooserRadius, kChooserRadius);
+    abort->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    abort->show();
+    abort->raise();
+    showDialogView(abort);
 }
 
 void loginViewController::goToHomePage() {
@@ -305,25 +340,25 @@ void loginViewController::goToHomePage() {
 }
 
 void loginViewController::showDialogView(QWidget* dialog) {
-    auto* slide = new QPropertyAnimation(dialog, "pos", dialog);
-    slide->setObjectName(QStringLiteral("Dialog"));
-    slide->setDuration(kDialogMs);
-    slide->setEasingCurve(QEasingCurve::InOutQuad);
-    slide->setEndValue(QPoint(qRound(width() * 0.3), qRound(height() / 6.0)));
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    auto* slideIn = new QPropertyAnimation(dialog, "pos", dialog);
+    slideIn->setObjectName(QStringLiteral("Dialog"));
+    slideIn->setDuration(kDialogMs);
+    slideIn->setEasingCurve(QEasingCurve::InOutQuad);
+    slideIn->setEndValue(QPoint(qRound(width() * 0.3), qRound(height() / 6.0)));
+    slideIn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 // ---- switches
 
 void loginViewController::swAutoLogin() {
-    SettingsStore::setBool(QStringLiteral("isAutoLogin"), AutoLogin->isChecked());
+    SettingsStore::setBool(SettingsKey::isAutoLogin, AutoLogin->isChecked());
 }
 
 void loginViewController::swSavePwd() {
     SettingsStore::setBool(SettingsKey::isSavePwd, recordpassword->isChecked());
     if (recordpassword->isChecked()) {
         // The password itself is kept only once a login with it succeeded.
-        SettingsStore::setString(QStringLiteral("userName"), userName->text());
+        SettingsStore::setString(SettingsKey::userName, userName->text());
     } else {
         SecretStore::remove(SettingsKey::password);
     }
@@ -395,7 +430,7 @@ void loginViewController::slideFrame(QLineEdit* field, bool up) {
 }
 
 QPoint loginViewController::slideTarget() const {
-    return slide ? slide->endValue().toPoint() : pos();
+    return slide ? slide->endValue().toPoint() : content->pos();
 }
 
 void loginViewController::moveBy(int dy) {
@@ -406,10 +441,10 @@ void loginViewController::moveBy(int dy) {
     if (slide) {
         slide->stop();
     }
-    auto* anim = new QPropertyAnimation(this, "pos", this);
+    auto* anim = new QPropertyAnimation(content, "pos", this);
     anim->setObjectName(QStringLiteral("anim"));
     anim->setDuration(kSlideMs);
-    anim->setStartValue(pos());
+    anim->setStartValue(content->pos());
     anim->setEndValue(target);
     slide = anim;
     anim->start(QAbstractAnimation::DeleteWhenStopped);

@@ -16,9 +16,9 @@ class Popover;
 class LoginChangeController;
 
 // The login form: staff code, password, local network and the two switches
-// (automatic login, remember password). The login runs on a worker thread behind
-// the busy layer; one role opens the main shell inside the form, several roles
-// slide the role chooser in over it.
+// (automatic login, remember password). The local-network list and the login
+// are sent on the load road behind the busy layer; one role opens the main shell inside the form, several
+// roles slide the role chooser in over it.
 class loginViewController : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +68,8 @@ public:
     QPointer<Popover> popover;
     QPointer<LoginChangeController> abort;
     QPointer<QWidget> homepage;
+    // The layer that holds the fields, switches and buttons; it lifts while a low field is edited.
+    QWidget* content = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +78,7 @@ protected:
 private:
     void buildLayout();
     void viewDidLoad();
+    void loadLatnList(bool thenShowPopover);
     void saveSwitch();
     void recallPassword(const QString& filedPassword);
     void rememberPassword();
@@ -93,4 +96,6 @@ private:
     QPointer<QListWidget> latnTable;
     QPointer<QPropertyAnimation> slide;
     bool toldNoSecretStore = false;
+    QPointer<QWidget> shade;
+    bool latnListFailed = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/AppInfo.h"
 #include "platform/InstanceChannel.h"
+#include "platform/LoadRoad.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RemoteNotifications.h"
 #include "platform/SettingsStore.h"
@@ -75,6 +76,8 @@ private slots:
         } else {
             QCOMPARE(delegate.rootViewController(), delegate.welcom.data());
             QTRY_VERIFY(delegate.welcom->loginView); // after the welcome checks ran
+            // The form's own list is on its way; it must not reach the server in the next case.
+            QTRY_VERIFY(!LoadRoad::isLoading(delegate.welcom->loginView, QStringLiteral("latn")));
         }
         QTRY_COMPARE(RemoteNotifications::registeredTypes(),
                      RemoteNotifications::Badge | RemoteNotifications::Sound | RemoteNotifications::Alert);
@@ -134,24 +137,34 @@ private slots:
         QCOMPARE(calls, 1);
     }
 
-    void secondStart_handsUrlToRunningInstance() {
-        AppDelegate running;
-        QVERIFY(!running.handOverToRunningInstance({"quendra"}));
-        QVERIFY(!running.window());
+    void secondStart_handsUrlToRunningInstance_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("launchesAgain");
+        QTest::newRow("from qorl") << "qorl" << true;
+        QTest::newRow("from another application") << "other" << false;
+    }
 
-        QString url;
-        QString source;
-        InstanceChannel listener;
-        QVERIFY(listener.listen([&](const QString& u, const QString& s) {
-            url = u;
-            source = s;
-        }));
-        std::thread second([] {
-            QVERIFY(InstanceChannel::handToRunningInstance("qorl://login?from=portal", "qorl", 3000));
-        });
-        QTRY_COMPARE(url, QStringLiteral("qorl://login?from=portal"));
-        second.join();
-        QCOMPARE(source, QStringLiteral("qorl"));
+    void secondStart_handsUrlToRunningInstance() {
+        QFETCH(QString, source);
+        QFETCH(bool, launchesAgain);
+        AppDelegate running;
+        QVERIFY(!running.handOverToRunningInstance({"quendra"})); // nothing runs yet: it listens
+        running.didFinishLaunchingWithOptions();
+        QPointer<QWidget> firstWindow = running.window();
+
+        // A second start with a URL hands it over through the delegate's listener and ends.
+        AppDelegate second;
+        QVERIFY(second.handOverToRunningInstance(
+            {"quendra", "--source-application", source, "qorl://login?from=portal"}));
+        QVERIFY(!second.window());
+        if (launchesAgain) {
+            QTRY_VERIFY(running.window() != firstWindow.data());
+            QVERIFY(running.window()->isVisible());
+            QTRY_VERIFY(firstWindow.isNull());
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(running.window(), firstWindow.data());
+        }
     }
 
     void guidePageTracking_data() {

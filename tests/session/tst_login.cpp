@@ -4,22 +4,30 @@
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
+#include "platform/LoadRoad.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "session/DemoTableController.h"
 #include "session/LoginChangeController.h"
 #include "session/ManagerTypeCell.h"
+#include "session/SetingsViewController.h"
+#include "session/SetingsViewControllerDelegate.h"
+#include "session/WelcomeViewController.h"
 #include "session/loginViewController.h"
 #include "shell/HomeViewController.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -32,6 +40,31 @@ QString storedManagerId(const QString& key) {
     return SettingsStore::array(key).first().toObject().value("managerID").toString();
 }
 } // namespace
+
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int* counter) : count(counter) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++*count;
+        }
+        return false;
+    }
+
+private:
+    int* count;
+};
+
+// A settings delegate that counts how often it is told of the close.
+class ClosingShell : public QObject, public SetingsViewControllerDelegate {
+public:
+    explicit ClosingShell(int* counter) : told(counter) {}
+    void viewWillDisapper() override { ++*told; }
+
+private:
+    int* told;
+};
 
 class LoginTest : public QObject {
     Q_OBJECT
@@ -168,6 +201,11 @@ private slots:
                                       << "";
         QTest::newRow("not JSON") << "1001" << int(FakeServer::Fault::NotJson) << "获取数据失败！"
                                   << "";
+        // Replies of the wrong shape are a failed request, not a wrong password.
+        QTest::newRow("object reply") << "4004" << none << "获取数据失败！"
+                                      << "";
+        QTest::newRow("record without identity keys") << "5005" << none << "获取数据失败！"
+                                                      << "";
     }
 
     void login() {
@@ -176,6 +214,11 @@ private slots:
         QFETCH(QString, outcome);
         QFETCH(QString, managerId);
         env.server().setFault("JSONLogin", "*", FakeServer::Fault(fault));
+        if (staff == QLatin1String("4004")) {
+            env.server().setReply("JSONLogin", "*", R"({"managerID":"M2501","staffID":"S10086"})");
+        } else if (staff == QLatin1String("5005")) {
+            env.server().setReply("JSONLogin", "*", R"([{"staffName":"王晓明","SID":"A7F3C2"}])");
+        }
 
         openForm();
         fill(staff, "123456", true);
@@ -211,6 +254,7 @@ private slots:
             QCOMPARE(AlertPresenter::current()->message(), outcome);
             QCOMPARE(AlertPresenter::current()->buttons(), QStringList{"知道了"});
             QVERIFY(!BusyLayer::over(form));
+            QVERIFY(!SettingsStore::contains("userInfo") && !SettingsStore::contains("userInfoApp"));
         }
     }
 
@@ -249,28 +293,54 @@ private slots:
         const int lift = loginViewController::slideShift(form->password->y());
         QVERIFY(lift > 0);
         form->textFieldDidBeginEditing(form->password);
-        QTRY_COMPARE(form->pos(), QPoint(0, -lift));
+        QTRY_COMPARE(form->content->pos(), QPoint(0, -lift));
         form->textFieldDidEndEditing(form->password);
-        QTRY_COMPARE(form->pos(), QPoint(0, 0));
+        QTRY_COMPARE(form->content->pos(), QPoint(0, 0));
 
         // Leaving the field before its slide has ended brings the form back as well.
         form->textFieldDidBeginEditing(form->password);
         QTest::qWait(50);
         form->textFieldDidEndEditing(form->password);
         QTest::qWait(400);
-        QCOMPARE(form->pos(), QPoint(0, 0));
+        QCOMPARE(form->content->pos(), QPoint(0, 0));
     }
 
-    void loginWhileEditing_opensShellInPlace() {
+    void passwordFocus_liftsFormWithoutBandOrScreenBehind() {
+        // Whatever lies behind the form is loud, so that any of it showing is seen.
+        QPalette palette = host->palette();
+        palette.setColor(QPalette::Window, Qt::magenta);
+        host->setPalette(palette);
+        host->setAutoFillBackground(true);
+        openForm();
+        const QImage resting = host->grab().toImage();
+        form->password->setFocus();
+        QTRY_VERIFY(form->content->pos().y() < 0);
+        QTRY_COMPARE(form->content->pos().y(), -loginViewController::slideShift(form->password->y()));
+        QCOMPARE(form->geometry(), QRect(0, 0, 1024, 748));
+        const QImage lifted = host->grab().toImage();
+        // The bottom rows lie below the panel in both states: the picture, unchanged.
+        for (const int x : {5, 512, 1018}) {
+            for (const int y : {700, 740, 747}) {
+                QCOMPARE(lifted.pixel(x, y), resting.pixel(x, y));
+                QVERIFY(lifted.pixel(x, y) != QColor(Qt::magenta).rgb());
+            }
+        }
+    }
+
+    void loginWhileEditing_buttonStaysUnderPointer() {
         openForm();
         fill("1001", "123456", true);
-        const int lift = loginViewController::slideShift(form->password->y());
-        form->textFieldDidBeginEditing(form->password);
-        QTRY_COMPARE(form->pos(), QPoint(0, -lift));
+        form->password->setFocus();
+        QTRY_COMPARE(form->content->pos().y(), -loginViewController::slideShift(form->password->y()));
+        const QPoint buttonAt = form->login_button->mapTo(host.get(), QPoint(0, 0));
+        env.server().setDelay("JSONLogin", "*", 300);
         QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QTest::qWait(200);
+        QCOMPARE(form->login_button->mapTo(host.get(), QPoint(0, 0)), buttonAt);
         QTRY_VERIFY(form->homepage);
-        QTRY_COMPARE(form->pos(), QPoint(0, 0));
         QCOMPARE(form->homepage->mapTo(host.get(), QPoint(0, 0)), QPoint(0, 0));
+        // Nothing under the shell keeps the keyboard.
+        QVERIFY(!form->password->hasFocus());
     }
 
     void secondPressWhileBusy_sendsOneLogin() {
@@ -309,6 +379,7 @@ private slots:
 
         auto* list = chooser->managerTypeLst;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTRY_VERIFY(chooser->home);
         QCOMPARE(env.query("JSONLogin", 1),
                  QByteArray("sType=ios&managerID=M2602&sVersion=1.0&tType=ipad") + kSuffix2002);
         QCOMPARE(storedManagerId("userInfo"), QStringLiteral("M2602"));
@@ -319,40 +390,226 @@ private slots:
         QVERIFY(BusyLayer::over(form));
     }
 
-    void roleChooser_failedReloginKeepsSessionAndBlankValuesShowEmpty() {
+    void roleChooser_failedLoginStaysOnChooser_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("no record") << int(FakeServer::Fault::EmptyArray) << QByteArray();
+        QTest::newRow("no answer") << int(FakeServer::Fault::Drop) << QByteArray();
+        QTest::newRow("not JSON") << int(FakeServer::Fault::NotJson) << QByteArray();
+        QTest::newRow("no session record")
+            << int(FakeServer::Fault::None) << QByteArray(R"([{"staffName":"李秀英"}])");
+    }
+
+    void roleChooser_failedLoginStaysOnChooser() {
+        QFETCH(int, fault);
+        QFETCH(QByteArray, reply);
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("320104", "S20017", "M2601", "025"));
         env.server().setReply("JSONData", "qManagerType",
                               R"([{"ManagerTypeName":"null","managerID":"M2609","areaName":"  "}])");
-        env.server().setFault("JSONLogin", "*", FakeServer::Fault::EmptyArray);
+        env.server().setFault("JSONLogin", "*", FakeServer::Fault(fault));
+        if (!reply.isEmpty()) {
+            env.server().setReply("JSONLogin", "*", reply);
+        }
         auto* chooser = new LoginChangeController(host.get());
+        chooser->show();
         QTRY_COMPARE(chooser->managerTypeLst->count(), 1);
         auto* cell = qobject_cast<ManagerTypeCell*>(
             chooser->managerTypeLst->itemWidget(chooser->managerTypeLst->item(0)));
         QCOMPARE(cell->typeName->text(), QString(""));
         QCOMPARE(cell->areaName->text(), QString(""));
+
         chooser->didSelectSection(0);
+        QTRY_VERIFY(AlertPresenter::current());
+        QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("获取数据失败！"));
         QCOMPARE(env.query("JSONLogin"),
                  QByteArray("sType=ios&managerID=M2609&sVersion=1.0&tType=ipad") +
                      "&queryAreaId=320104&logStaffId=S20017&logManagerId=M2601&logLatnId=025"
                      "&sysVersion=1.0&terminalType=ipad");
+        // Never the shell as the role stored before; the person can pick again.
         QCOMPARE(storedManagerId("userInfo"), QStringLiteral("M2601"));
-        QVERIFY(chooser->home);
+        QVERIFY(!chooser->home);
+        QVERIFY(host->findChildren<HomeViewController*>().isEmpty());
+        QVERIFY(!LoadRoad::isShielded(chooser));
+        QVERIFY(chooser->isVisible());
+    }
+
+    void roleChooser_failedRoleList_showsFailure() {
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320104", "S20017", "M2601", "025"));
+        env.server().setFault("JSONData", "qManagerType", FakeServer::Fault::Http500);
+        auto* chooser = new LoginChangeController(host.get());
+        QSignalSpy loaded(chooser, &LoginChangeController::rolesLoaded);
+        QTRY_COMPARE(loaded.size(), 1);
+        QVERIFY(MessageStrip::current(chooser));
+        QCOMPARE(MessageStrip::current(chooser)->text(), QStringLiteral("获取数据失败！"));
+        QCOMPARE(chooser->managerTypeLst->count(), 0);
+    }
+
+    void roleListLoading_formTakesNoInput() {
+        env.server().setDelay("JSONData", "qManagerType", 600);
+        openForm();
+        fill("2002", "123456", true);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QTRY_VERIFY(form->abort);
+        QVERIFY(LoadRoad::isLoading(form->abort, QStringLiteral("roles")));
+        // The darkened form behind the chooser does not log in again.
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QTest::mouseClick(form->latnButton, Qt::LeftButton);
+        QVERIFY(!Popover::presentedIn(form));
+        QTRY_COMPARE(form->abort->managerTypeLst->count(), 3);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(env.server().requests("JSONLogin").size(), 1);
+    }
+
+    void slowLogin_formPaintsAndTakesNoInput() {
+        env.server().setDelay("JSONLogin", "*", 600);
+        openForm();
+        fill("1001", "123456", true);
+        int paints = 0;
+        PaintCounter counter(&paints);
+        form->installEventFilter(&counter);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QVERIFY(LoadRoad::isShielded(form));
+        const int before = paints;
+        form->update();
+        QTRY_VERIFY(paints > before);
+        QTest::mouseClick(form->login_button, Qt::LeftButton);
+        QTest::keyClicks(form->userName, "9");
+        QCOMPARE(form->userName->text(), QStringLiteral("1001"));
+        QTRY_VERIFY(form->homepage);
+        QCOMPARE(env.server().requests("JSONLogin").size(), 1);
+    }
+
+    void silentNetworkList_guiThreadKeepsRunning_listFetchedAgainOnOpen() {
+        env.server().setFault("JSONData", "qLatn", FakeServer::Fault::Silent);
+        form = new loginViewController(host.get());
+        form->show();
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(20);
+        QTest::qWait(400);
+        QVERIFY(ticks >= 5);
+        QVERIFY(LoadRoad::isShielded(form));
+
+        // The request gives up; the failure shows, and the chooser asks again when opened.
+        QTRY_VERIFY_WITH_TIMEOUT(!LoadRoad::isLoading(form, QStringLiteral("latn")), 15000);
+        QVERIFY(MessageStrip::current(form));
+        QCOMPARE(MessageStrip::current(form)->text(), QStringLiteral("获取数据失败！"));
+        env.server().reset();
+        QTest::mouseClick(form->latnButton, Qt::LeftButton);
+        QTRY_VERIFY(Popover::presentedIn(form));
+        QCOMPARE(env.server().requests("JSONData").size(), 2);
+        QCOMPARE(form->numberOfRows(), 13);
+        QCOMPARE(qobject_cast<QListWidget*>(Popover::presentedIn(form)->contentWidget())->count(), 13);
+    }
+
+    // Every place a login is sent from: the values arrive exactly as given.
+    void loginValues_arriveAsGiven_data() {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("received");
+        const QStringList sites{"form", "chooser", "automatic"};
+        for (const QString& site : sites) {
+            for (const char* value : {"a&b", "a=b", "a#b", "a%25b", "a+b"}) {
+                QTest::addRow("%s %s", qPrintable(site), value)
+                    << site << QString::fromLatin1(value) << QString::fromLatin1(value);
+            }
+        }
+        // A password keeps its blanks; ids and codes lose them.
+        QTest::newRow("form blank") << "form"
+                                    << "a b"
+                                    << "a b";
+        QTest::newRow("chooser blank") << "chooser"
+                                       << "M 26"
+                                       << "M26";
+        QTest::newRow("automatic blank") << "automatic"
+                                         << "M 26"
+                                         << "M26";
+    }
+
+    void loginValues_arriveAsGiven() {
+        QFETCH(QString, site);
+        QFETCH(QString, value);
+        QFETCH(QString, received);
+        if (site == QLatin1String("form")) {
+            openForm();
+            fill(value + QStringLiteral("1"), value, true);
+            QTest::mouseClick(form->login_button, Qt::LeftButton);
+            QTRY_COMPARE(env.server().requests("JSONLogin").size(), 1);
+            const FakeServer::Request request = env.server().requests("JSONLogin").first();
+            QCOMPARE(request.param("staffCode"), QString(received).remove(QLatin1Char(' ')) + "1");
+            QCOMPARE(request.param("pwd"), received);
+            QCOMPARE(request.param("latnId"), QStringLiteral("025"));
+            QCOMPARE(request.param("tType"), QStringLiteral("ipad"));
+        } else if (site == QLatin1String("chooser")) {
+            TestEnvironment::storeSession(TestEnvironment::sessionRecord("320104", "S20017", "M2601", "025"));
+            QJsonObject role{{"ManagerTypeName", "客户经理"}, {"managerID", value}, {"areaName", "秦淮区"}};
+            env.server().setReply("JSONData", "qManagerType", QJsonDocument(QJsonArray{role}).toJson());
+            auto* chooser = new LoginChangeController(host.get());
+            QTRY_COMPARE(chooser->managerTypeLst->count(), 1);
+            chooser->didSelectSection(0);
+            QTRY_COMPARE(env.server().requests("JSONLogin").size(), 1);
+            QCOMPARE(env.server().requests("JSONLogin").first().param("managerID"), received);
+            QCOMPARE(env.server().requests("JSONLogin").first().param("tType"), QStringLiteral("ipad"));
+        } else {
+            SettingsStore::setString("firstLauchVersion", "1.0");
+            User::storeReply(TestEnvironment::sessionRecord("320102", "S10086", value, "025"),
+                             {"userInfoApp"});
+            SettingsStore::setBool("isAutoLogin", true);
+            auto* welcome = new WelcomeViewController(host.get());
+            QTRY_COMPARE(env.server().requests("JSONLogin").size(), 1);
+            QCOMPARE(env.server().requests("JSONLogin").first().param("managerID"), received);
+            QCOMPARE(env.server().requests("JSONLogin").first().param("tType"), QStringLiteral("ipad"));
+            QTRY_VERIFY(!LoadRoad::isShielded(welcome));
+            QTRY_VERIFY(!welcome->loginView ||
+                        !LoadRoad::isLoading(welcome->loginView, QStringLiteral("latn")));
+        }
     }
 
     void demoTable_listsNetworks() {
         DemoTableController demo;
         QCOMPARE(demo.titleLabel->text(), QStringLiteral("选择本地网"));
-        QCOMPARE(demo.numberOfRows(), 13);
+        QVERIFY(LoadRoad::isShielded(&demo));
+        QTRY_COMPARE(demo.numberOfRows(), 13);
+        QCOMPARE(demo.tableView->count(), 13);
         QCOMPARE(demo.listId.first(), QStringLiteral("025"));
         demo.didSelectRow(0);
         QVERIFY(demo.delegate);
         QVERIFY(!demo.delegate->isVisible());
     }
 
+    void settingsClose_goneDelegateNotTold() {
+        int told = 0;
+        auto shell = std::make_unique<ClosingShell>(&told);
+        auto* settings = new SetingsViewController(host.get());
+        settings->setSetingDelegate(shell.get());
+        shell.reset();
+        QVERIFY(!settings->getSetingDelegate());
+        settings->canel();
+        QCOMPARE(told, 0);
+
+        ClosingShell alive(&told);
+        auto* again = new SetingsViewController(host.get());
+        again->setSetingDelegate(&alive);
+        again->canel();
+        QCOMPARE(told, 1);
+    }
+
+    void demoTable_failedList_showsFailure() {
+        env.server().setFault("JSONData", "qLatn", FakeServer::Fault::NotJson);
+        DemoTableController demo;
+        QTRY_VERIFY(!LoadRoad::isLoading(&demo, QStringLiteral("latn")));
+        QVERIFY(MessageStrip::current(demo.tableView));
+        QCOMPARE(demo.numberOfRows(), 0);
+    }
+
 private:
+    // A form whose local-network list has come.
     void openForm() {
         form = new loginViewController(host.get());
         form->show();
+        QTRY_VERIFY(!LoadRoad::isLoading(form, QStringLiteral("latn")));
     }
 
     void fill(const QString& staff, const QString& pwd, bool chooseNetwork) {

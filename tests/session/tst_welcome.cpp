@@ -1,9 +1,12 @@
 #include "TestEnvironment.h"
 
+#include "core/ServerConfig.h"
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/ApplicationBadge.h"
+#include "platform/BusyLayer.h"
+#include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
 #include "platform/SplitViewController.h"
 #include "session/WelcomeViewController.h"
@@ -15,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -32,7 +36,7 @@ const QByteArray kSuffix1001 =
 // Calls back on every paint of the widget it watches.
 class PaintProbe : public QObject {
 public:
-    explicit PaintProbe(std::function<void()> onPaint) : onPaint(std::move(onPaint)) {}
+    explicit PaintProbe(std::function<void()> callback) : onPaint(std::move(callback)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             onPaint();
@@ -66,7 +70,12 @@ private slots:
         quitStatus = -1;
     }
 
-    void cleanup() { welcome.reset(); }
+    void cleanup() {
+        if (welcome) {
+            settle(welcome.get());
+        }
+        welcome.reset();
+    }
 
     void networkDown_showsQuitAlert_data() {
         QTest::addColumn<bool>("hostUp");
@@ -86,7 +95,7 @@ private slots:
             qputenv("QUENDRA_PROBE_HOST", "127.0.0.1:1");
         }
         welcome = std::make_unique<WelcomeViewController>();
-        QCoreApplication::processEvents(); // the checks start from the event loop
+        waitForChecks();
         qputenv("QUENDRA_PROBE_HOST", env.server().hostAndPort().toUtf8());
 
         AlertView* alert = AlertPresenter::current();
@@ -136,7 +145,7 @@ private slots:
         }
 
         welcome = std::make_unique<WelcomeViewController>();
-        QCoreApplication::processEvents(); // the checks start from the event loop
+        waitForChecks();
         QCOMPARE(env.query("JSONData", 0), kNetworkCheck);
         QCOMPARE(env.query("JSONData", 1), kVersionCheck);
         QCOMPARE(ApplicationBadge::number(), badgeOnAlert);
@@ -151,13 +160,15 @@ private slots:
             QCOMPARE(alert->buttons(), buttons);
             QCOMPARE(alert->tag(), buttons.size() == 1 ? 3 : 2);
             QCOMPARE(env.server().requests().size(), 2);
+            QVERIFY(!BusyLayer::over(welcome.get()));
             QVERIFY(alert->pressButton(press));
         }
 
         QCOMPARE(ApplicationBadge::number(), badgeAfter);
         QCOMPARE(openedUrls, openedUrl.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(openedUrl)});
-        QCOMPARE(!welcome->loginView.isNull(), loginShown);
+        QTRY_COMPARE(!welcome->loginView.isNull(), loginShown);
         QVERIFY(!welcome->homepage);
+        QVERIFY(welcome->updateNotice->isHidden());
         if (loginShown) {
             QCOMPARE(env.query("JSONData", 2), kDayCycle);
             QCOMPARE(env.query("JSONData", 3), kNetworkCheck);
@@ -166,28 +177,72 @@ private slots:
         }
     }
 
-    void shownScreen_paintsBeforeTheChecks() {
+    void forcedUpdate_addressThatCannotOpen_isShown() {
+        env.server().setVariant(QStringLiteral("qSoftVersion"), QStringLiteral("forcedbroken"));
+        welcome = std::make_unique<WelcomeViewController>();
+        waitForChecks();
+        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("更新")));
+        QVERIFY(openedUrls.isEmpty());
+        QVERIFY(!welcome->updateNotice->isHidden());
+        QVERIFY(welcome->updateNotice->text().contains(
+            QStringLiteral("ftp://download.quendra.invalid:99999/app/quendra-2.0.pkg")));
+        QVERIFY(!welcome->loginView && !welcome->homepage);
+    }
+
+    void probeHost_isTheBusinessServerByDefault() {
+        qunsetenv("QUENDRA_PROBE_HOST");
+        // No public host is needed: the check asks the business server's own host.
+        QCOMPARE(ServerConfig::probeHost(), env.server().hostAndPort());
+        welcome = std::make_unique<WelcomeViewController>();
+        waitForChecks();
+        QVERIFY(welcome->loginView);
+        qputenv("QUENDRA_PROBE_HOST", "127.0.0.1:1");
+        QCOMPARE(ServerConfig::probeHost(), QStringLiteral("127.0.0.1:1"));
+        qputenv("QUENDRA_PROBE_HOST", env.server().hostAndPort().toUtf8());
+    }
+
+    void slowServer_screenPaintsAndTakesNoInput() {
+        env.server().setDelay("JSONData", "qSoftVersion", 800);
         QWidget window;
         window.resize(1024, 748);
         auto* screen = new WelcomeViewController(&window);
-        // The server requests a paint has seen: all of them must come after the first frame.
-        qsizetype requestsAtFirstPaint = -1;
-        PaintProbe probe([&] {
-            if (requestsAtFirstPaint < 0) {
-                requestsAtFirstPaint = env.server().requests().size();
-            }
-        });
+        int paints = 0;
+        PaintProbe probe([&] { ++paints; });
         screen->installEventFilter(&probe);
         window.show();
+        QTRY_COMPARE(env.server().requests("JSONData").size(), 2); // the version check is under way
+
+        QVERIFY(LoadRoad::isShielded(screen));
+        QVERIFY(BusyLayer::over(screen));
+        const int before = paints;
+        screen->update();
+        QTRY_VERIFY(paints > before);
         QTRY_VERIFY(screen->loginView);
-        QCOMPARE(requestsAtFirstPaint, 0);
+        QVERIFY(!LoadRoad::isShielded(screen));
+        QVERIFY(!BusyLayer::over(screen));
+        settle(screen);
+    }
+
+    void silentServer_guiThreadKeepsRunning() {
+        env.server().setFault("JSONData", "qSoftVersion", FakeServer::Fault::Silent);
+        welcome = std::make_unique<WelcomeViewController>();
+        QTRY_COMPARE(env.server().requests("JSONData").size(), 2);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(20);
+        QTest::qWait(400);
+        QVERIFY(ticks >= 5);
+        QVERIFY(!welcome->loginView);
+        // The request gives up at last; a version the server does not tell is the current one.
+        QTRY_VERIFY_WITH_TIMEOUT(welcome->loginView, 15000);
     }
 
     void updateAlert_outlivesReplacedScreen_doesNothing() {
         env.server().setVariant(QStringLiteral("qSoftVersion"), QStringLiteral("optional"));
         QWidget window;
         auto* screen = new WelcomeViewController(&window);
-        QCoreApplication::processEvents(); // the checks start from the event loop
+        QTRY_VERIFY(AlertPresenter::current());
         AlertView* alert = AlertPresenter::current();
         QVERIFY(alert);
         QCOMPARE(alert->parentWidget(), &window);
@@ -202,7 +257,7 @@ private slots:
         env.server().setFault("JSONData", "QDayStatCycleId", FakeServer::Fault::EmptyArray);
         SettingsStore::setString("dayStatCycleId", "20200101");
         welcome = std::make_unique<WelcomeViewController>();
-        QCoreApplication::processEvents(); // the checks start from the event loop
+        waitForChecks();
         QVERIFY(AlertPresenter::history().isEmpty());
         QCOMPARE(ApplicationBadge::number(), 0);
         QVERIFY(welcome->loginView);
@@ -215,22 +270,29 @@ private slots:
         QTest::addColumn<bool>("autoLogin");
         QTest::addColumn<bool>("appStored");
         QTest::addColumn<bool>("sessionStored");
-        QTest::addColumn<bool>("loginFails");
+        QTest::addColumn<QByteArray>("failedReply");
         QTest::addColumn<bool>("shellShown");
 
-        QTest::newRow("on, stored reply") << true << true << true << false << true;
-        QTest::newRow("off, stored reply") << false << true << true << false << false;
-        QTest::newRow("on, no stored reply") << true << false << false << false << false;
-        QTest::newRow("on, login fails, session kept") << true << true << true << true << true;
-        QTest::newRow("on, login fails, no session") << true << true << false << true << false;
+        QTest::newRow("on, stored reply") << true << true << true << QByteArray() << true;
+        QTest::newRow("off, stored reply") << false << true << true << QByteArray() << false;
+        QTest::newRow("on, no stored reply") << true << false << false << QByteArray() << false;
+        // A failed login never opens the shell with the older stored session.
+        QTest::newRow("on, no answer, session kept") << true << true << true << QByteArray("drop") << false;
+        QTest::newRow("on, no answer, no session") << true << true << false << QByteArray("drop") << false;
+        QTest::newRow("on, no record") << true << true << true << QByteArray("[]") << false;
+        QTest::newRow("on, object reply")
+            << true << true << true << QByteArray(R"({"managerID":"M2501"})") << false;
+        QTest::newRow("on, no identity keys")
+            << true << true << true << QByteArray(R"([{"staffName":"陌生人"}])") << false;
     }
 
     void automaticLogin() {
         QFETCH(bool, autoLogin);
         QFETCH(bool, appStored);
         QFETCH(bool, sessionStored);
-        QFETCH(bool, loginFails);
+        QFETCH(QByteArray, failedReply);
         QFETCH(bool, shellShown);
+        const bool loginFails = !failedReply.isEmpty();
 
         // An older session of the same person; the automatic login replaces it.
         QJsonArray stored = TestEnvironment::sessionRecord("320102", "S10086", "M2501", "025");
@@ -244,13 +306,19 @@ private slots:
             User::storeReply(stored, {"userInfo"});
         }
         SettingsStore::setBool("isAutoLogin", autoLogin);
-        if (loginFails) {
+        if (failedReply == "drop") {
             env.server().setFault("JSONLogin", "*", FakeServer::Fault::Drop);
+        } else if (loginFails) {
+            env.server().setReply("JSONLogin", "*", failedReply);
         }
 
         welcome = std::make_unique<WelcomeViewController>();
-        QCoreApplication::processEvents(); // the checks start from the event loop
-        QVERIFY(AlertPresenter::history().isEmpty());
+        waitForChecks();
+        if (loginFails) {
+            QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("获取数据失败！"));
+        } else {
+            QVERIFY(AlertPresenter::history().isEmpty());
+        }
         QCOMPARE(!welcome->homepage.isNull(), shellShown);
         QCOMPARE(!welcome->loginView.isNull(), !shellShown);
 
@@ -276,7 +344,33 @@ private slots:
         }
     }
 
+    void automaticLogin_emptyManagerId_laysForm() {
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", "025"),
+                                      false);
+        User::storeReply(TestEnvironment::sessionRecord("320102", "S10086", "", "025"), {"userInfoApp"});
+        SettingsStore::setBool("isAutoLogin", true);
+        welcome = std::make_unique<WelcomeViewController>();
+        waitForChecks();
+        QVERIFY(welcome->loginView);
+        QVERIFY(!welcome->homepage);
+        QVERIFY(env.server().requests("JSONLogin").isEmpty());
+        QVERIFY(AlertPresenter::history().isEmpty());
+    }
+
 private:
+    // The checks run on workers; they are done when the screen shows what came of them.
+    void waitForChecks() {
+        QTRY_VERIFY(AlertPresenter::current() || welcome->loginView || welcome->homepage);
+        settle(welcome.get());
+    }
+
+    // No request of the screen or of the login form on it is still on its way, so
+    // none reaches the server during the next test.
+    static void settle(WelcomeViewController* screen) {
+        QTRY_VERIFY(!LoadRoad::isShielded(screen));
+        QTRY_VERIFY(!screen->loginView || !LoadRoad::isLoading(screen->loginView, QStringLiteral("latn")));
+    }
+
     TestEnvironment env;
     std::unique_ptr<WelcomeViewController> welcome;
     QList<QUrl> openedUrls;
