@@ -1,9 +1,9 @@
 #include "widgets/charts/PCPieComponent.h"
 
-PCPieComponent::PCPieComponent(const QString& title, float value) : title(title), value(value) {}
+PCPieComponent::PCPieComponent(const QString& titleText, float amount) : title(titleText), value(amount) {}
 
-PCPieComponent::PCPieComponent(const QString& title, float value, float showValue)
-    : title(title), value(value), showValue(showValue) {}
+PCPieComponent::PCPieComponent(const QString& titleText, float amount, float shownAmount)
+    : title(titleText), value(amount), showValue(shownAmount) {}
 
 PCPieComponent PCPieComponent::pieComponentWithTitleValue(const QString& title, float value) {
     return PCPieComponent(title, value);

@@ -116,10 +116,10 @@ Panes paneWidths(int scrollMethod, double viewWidth, double leftWidth, double ri
 
 using namespace CustomTableLayout;
 
-CustomTableView::CustomTableView(const QJsonArray& data, const QJsonObject& trDictionary, const QSizeF& size,
-                                 int scrollMethod, const QStringList& leftDataKeys,
+CustomTableView::CustomTableView(const QJsonArray& records, const QJsonObject& trDictionary,
+                                 const QSizeF& size, int scrollMethod, const QStringList& leftDataKeys,
                                  const QStringList& rightDataKeys, QWidget* parent)
-    : QWidget(parent), _dataArray(data), _trDictionary(trDictionary), _leftDataKeys(leftDataKeys),
+    : QWidget(parent), _dataArray(records), _trDictionary(trDictionary), _leftDataKeys(leftDataKeys),
       _rightDataKeys(rightDataKeys) {
     const double w = size.width();
     const double h = size.height();
