@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
@@ -171,8 +172,11 @@ void AppDelegate::quitAfterFirstPaint() {
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (quitOnPaint) {
         if (event->type() == QEvent::Paint) {
-            // The window paints itself and then each child, all before any other event.
-            if (!firstPaintSeen && watched == appWindow.data()) {
+            // The window paints itself and then each child, all before any other event;
+            // the frame counts once a text of the first screen itself was drawn, not
+            // just the window's background.
+            const auto* label = qobject_cast<const QLabel*>(watched);
+            if (!firstPaintSeen && label && !label->text().isEmpty() && root && root->isAncestorOf(label)) {
                 firstPaintSeen = true;
                 // Something must follow the paint even on an idle screen.
                 QTimer::singleShot(0, qApp, [] {});
