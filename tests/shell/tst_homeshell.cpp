@@ -9,6 +9,7 @@
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/TableView.h"
@@ -52,6 +53,12 @@ QString pageClass(HomeViewController& shell) {
         }
     }
     return {};
+}
+
+// Shows the shell and waits for its first home page: the choice is made on the load road.
+void showShell(HomeViewController& shell) {
+    shell.show();
+    QTRY_VERIFY(!pageClass(shell).isEmpty() && !LoadRoad::isShielded(&shell));
 }
 
 } // namespace
@@ -100,6 +107,7 @@ private slots:
             env.server().setFault("JSONOperatorRresponsibilityServlet", "*", FakeServer::Fault::Http500);
         }
         HomeViewController shell;
+        showShell(shell);
         QCOMPARE(pageClass(shell), page);
         QWidget* shown = shell.secretary() ? static_cast<QWidget*>(shell.secretary())
                          : shell.home()    ? static_cast<QWidget*>(shell.home())
@@ -122,7 +130,7 @@ private slots:
         shell.function();
         QVERIFY(shown->isHidden());
         shell.homepage();
-        QVERIFY(!shown->isHidden());
+        QTRY_VERIFY(!shown->isHidden());
         QCOMPARE(pageClass(shell), page);
         QCOMPARE(env.server().requests("JSONOperatorRresponsibilityServlet").size(), 1);
         QCOMPARE(areaRequests(), asksArea ? 2 : 0);
@@ -134,12 +142,14 @@ private slots:
 
     void header_showsNameTwoBlanksAndDate() {
         HomeViewController shell;
+        showShell(shell);
         QCOMPARE(shell.userNameLabel()->text(), QString("李秀英  03月07日"));
         QCOMPARE(viewTag(shell.searchText()), 40001);
     }
 
     void functionTab_keepsItsMenuUntilAPageOrListOpens() {
         HomeViewController shell;
+        showShell(shell);
         shell.function();
         QPointer<FunctionViewController> first = shell.functionMenu();
         QCOMPARE(first->geometry(), QRect(70, 50, 954, 698));
@@ -155,6 +165,7 @@ private slots:
 
     void searchTab_givesAFreshPanelOnlyAfterASearch() {
         HomeViewController shell;
+        showShell(shell);
         shell.search();
         QPointer<SearchViewController> first = shell.searchView();
         QCOMPARE(first->geometry(), QRect(70, 50, 954, 699));
@@ -171,6 +182,7 @@ private slots:
 
     void nearTab_makesTheMapOnce() {
         HomeViewController shell;
+        showShell(shell);
         shell.near();
         MapViewController* map = shell.mapview();
         QCOMPARE(map->geometry(), QRect(70, 50, 954, 698));
@@ -204,6 +216,8 @@ private slots:
         QFETCH(int, row);
 
         HomeViewController shell;
+
+        showShell(shell);
         shell.viewAWillDoThisActionQType(shell.home(), qType);
         FunctionViewController* menu = shell.functionMenu();
         QVERIFY(menu);
@@ -241,6 +255,7 @@ private slots:
 
         SettingsStore::setString("Shortcut", key);
         HomeViewController shell;
+        showShell(shell);
         shell.viewAWillDoThisActionQ();
         FunctionViewController* menu = shell.functionMenu();
         QVERIFY(menu);
@@ -284,7 +299,8 @@ private slots:
         QFETCH(QString, placeholder);
 
         HomeViewController shell;
-        shell.show();
+
+        showShell(shell);
         shell.searchText()->setText("南京");
         shell.getLatn(shell.searchnameButton());
         QVERIFY(shell.currentPopover()->isPresented());
@@ -311,7 +327,7 @@ private slots:
     // The popover's tint is dark; the kind rows must stay light under their black text.
     void kindPopover_rowsAreLight() {
         HomeViewController shell;
-        shell.show();
+        showShell(shell);
         shell.getLatn(shell.searchnameButton());
         TableView* kinds = shell.kindTable();
         QTRY_VERIFY(kinds->isVisible());
@@ -323,6 +339,7 @@ private slots:
 
     void searchBox_handsTextAndKindToThePanel() {
         HomeViewController shell;
+        showShell(shell);
         shell.chooseSearchKindSection(7);
         shell.searchInfo();
         QCOMPARE(AlertPresenter::current()->message(), QString("搜索内容不能为空"));
@@ -346,6 +363,7 @@ private slots:
 
     void panelKindChange_setsTheHeader() {
         HomeViewController shell;
+        showShell(shell);
         shell.homeViewSearchWillChange(6);
         QCOMPARE(shell.searchnameButton()->text(), QString("实时欠费"));
         QCOMPARE(shell.searchText()->placeholderText(), QString("请输入详细号码"));
@@ -362,6 +380,7 @@ private slots:
         SettingsStore::setString("password", "123456");
         SettingsStore::setBool("isAutoLogin", true);
         HomeViewController shell;
+        showShell(shell);
         shell.Canceled();
         AlertView* alert = AlertPresenter::current();
         QCOMPARE(alert->message(), QString("确定注销此用户？"));
@@ -386,7 +405,7 @@ private slots:
     void roleChange_storesBothKeysAndRebuildsHome() {
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
-        shell.show();
+        showShell(shell);
         QVERIFY(shell.managerHome());
         shell.popoverSwitch(shell.roleSwitchButton());
         QVERIFY(shell.currentPopover()->isPresented());
@@ -409,13 +428,14 @@ private slots:
         env.server().clearRequests();
         shell.tableViewDidSelectRowAtIndexPath(roles, {0, 2});
         QTRY_VERIFY(!shell.currentPopover());
+        QTRY_VERIFY(!LoadRoad::isLoading(&shell, "roleChange"));
         QCOMPARE(env.query("JSONLogin"),
                  "sType=ios&managerID=M2603&sVersion=1.0&tType=ipad" + suffix("320104", "M2601"));
         QCOMPARE(SettingsStore::array("userInfo").at(0).toObject().value("managerID").toString(),
                  QString("M2603"));
         QCOMPARE(SettingsStore::array("userInfoApp").at(0).toObject().value("managerID").toString(),
                  QString("M2603"));
-        QCOMPARE(pageClass(shell), QString("SecretaryViewController"));
+        QTRY_COMPARE(pageClass(shell), QString("SecretaryViewController"));
         QVERIFY(!shell.managerHome());
         QCOMPARE(ImageResource::backgroundImageName(shell.tabButton(0)), QString("06.png"));
     }
@@ -430,11 +450,13 @@ private slots:
         QFETCH(int, fault);
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
+        showShell(shell);
         shell.dataOnLoad();
         QTRY_COMPARE(shell.roleManagerIds().size(), 2 + 1);
         ManagerHomePageViewController* page = shell.managerHome();
         env.server().setFault("JSONLogin", "*", FakeServer::Fault(fault));
         shell.chooseRole(1);
+        QTRY_VERIFY(AlertPresenter::current());
         QCOMPARE(AlertPresenter::current()->message(), QString("切换失败！"));
         QCOMPARE(SettingsStore::array("userInfo").at(0).toObject().value("managerID").toString(),
                  QString("M2601"));
@@ -445,6 +467,7 @@ private slots:
     void lateRoleList_isDropped() {
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
+        showShell(shell);
         env.server().setDelay("JSONData", "qManagerType", 400);
         shell.dataOnLoad();
         QTRY_COMPARE(env.server().requests("JSONData").size(), 2);
@@ -460,6 +483,7 @@ private slots:
 
     void settingsDialogs_openAsDescribed() {
         HomeViewController shell;
+        showShell(shell);
         shell.setings();
         QCOMPARE(viewTag(shell.viewBackgroud()), 90302);
         QCOMPARE(shell.viewBackgroud()->geometry(), QRect(73, 50, 1024, 748));
@@ -493,7 +517,7 @@ private slots:
 
     void settingsDialog_stackShowsTitleAndBack() {
         HomeViewController shell;
-        shell.show();
+        showShell(shell);
         shell.setings();
         auto* stack = qobject_cast<NavigationStack*>(shell.navC());
         QVERIFY(stack);

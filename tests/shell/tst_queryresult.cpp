@@ -27,6 +27,7 @@ private slots:
         TestEnvironment::storeSession(TestEnvironment::sessionRecord(kAreaId, kStaffId, kManagerId, kLatnId));
         menu = std::make_unique<QWidget>();
         menu->resize(954, 698);
+        menu->show();
     }
 
     void cleanup() { menu.reset(); }
@@ -76,6 +77,7 @@ private slots:
 
         SettingsStore::setString("qType", qType);
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         QCOMPARE(list->titleText(), title);
         QCOMPARE(viewTag(list), 1000001);
         QTRY_COMPARE(list->rowCount(), 6);
@@ -125,6 +127,7 @@ private slots:
         SettingsStore::setString("WorkFlagId", "F7781");
         SettingsStore::setString("qType", qType);
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         list->setGeometry(0, -1, 300, 699);
         QTRY_COMPARE(list->rowCount(), 6);
         const QList<QWidget*> before = menu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -163,6 +166,7 @@ private slots:
         QFETCH(int, redColumn);
         SettingsStore::setString("qType", qType);
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         QTRY_COMPARE(list->rowCount(), 6);
         TableViewCell* cell = list->table()->cellForRow({0, 1});
         QVERIFY(cell);
@@ -190,6 +194,7 @@ private slots:
     void gridRow_replacesThePreviousCard() {
         SettingsStore::setString("qType", "QNearbyGrid");
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         QTRY_COMPARE(list->rowCount(), 6);
         list->tableViewDidSelectRowAtIndexPath(0);
         QPointer<GridViewController> first = list->myGridView();
@@ -203,6 +208,7 @@ private slots:
     void newList_dropsOlderLoadAndOldColumns() {
         SettingsStore::setString("qType", "QServ4S");
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         list->checkList();
         QTRY_COMPARE(list->rowCount(), 6);
         QTest::qWait(20);
