@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "core/ShellHost.h"
 #include "core/User.h"
 #include "dashboards/operator/SecretaryViewController.h"
 #include "grids/MapViewController.h"
@@ -23,6 +24,7 @@
 #include "shell/QueryResultViewController.h"
 #include "shell/SearchViewController.h"
 
+#include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,6 +235,72 @@ private slots:
         QVERIFY(menu->headViewArray().at(section)->open());
         QCOMPARE(menu->selectedSection(), row < 0 ? -1 : section);
         QCOMPARE(menu->selectedRow(), row);
+    }
+
+    // Cards opened after a visit to the map must not take the map's framing.
+    void handOvers_writeThePlainFraming_data() {
+        QTest::addColumn<QString>("qType"); // empty: the shortcut hand-over
+        QTest::newRow("customers") << "QMyCust";
+        QTest::newRow("grids") << "QMyGrid";
+        QTest::newRow("a query list") << "QTMBroadband";
+        QTest::newRow("shortcut") << QString();
+    }
+
+    void handOvers_writeThePlainFraming() {
+        QFETCH(QString, qType);
+        HomeViewController shell;
+        showShell(shell);
+        shell.near();
+        SettingsStore::setString("gridLoadingMode", "map");
+        SettingsStore::setString("Shortcut", "myCust");
+        if (qType.isEmpty()) {
+            shell.viewAWillDoThisActionQ();
+        } else {
+            shell.viewAWillDoThisActionQType(shell.home(), qType);
+        }
+        QCOMPARE(SettingsStore::string("gridLoadingMode"), QString("function"));
+    }
+
+    // Each log-out lays the login form over the shell; the shell the next login
+    // opens takes the old one's place, and the old one is released with the form.
+    void logoutThenLogin_releasesTheOldShell() {
+        auto host = std::make_unique<QWidget>();
+        host->resize(1024, 748);
+        host->show();
+        QPointer<QWidget> shell = ShellHost::makeShell(host.get());
+        shell->show();
+        QTRY_VERIFY(!LoadRoad::isShielded(shell));
+        qsizetype baseline = -1;
+        for (int cycle = 0; cycle < 50; ++cycle) {
+            auto* current = qobject_cast<HomeViewController*>(shell.data());
+            QVERIFY(current);
+            current->Canceled();
+            AlertPresenter::current()->pressButton("确定");
+            loginViewController* form = current->loginView();
+            QVERIFY(form);
+            form->userName->setText("1001");
+            form->password->setText("123456");
+            form->getLatn();
+            form->didSelectRow(0);
+            form->doLogin();
+            QTRY_VERIFY(!shell);
+            const QList<HomeViewController*> shells = host->findChildren<HomeViewController*>();
+            QCOMPARE(shells.size(), 1);
+            QCOMPARE(shells.first()->parentWidget(), host.get());
+            QCOMPARE(shells.first()->geometry(), QRect(0, 0, 1024, 748));
+            shell = shells.first();
+            QTRY_VERIFY(!LoadRoad::isShielded(shell) && shells.first()->home());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const qsizetype live = QApplication::allWidgets().size();
+            if (cycle == 1) {
+                baseline = live;
+            } else if (cycle > 1) {
+                QVERIFY2(live <= baseline, qPrintable(QString("cycle %1: %2 widgets, %3 after the second")
+                                                          .arg(cycle)
+                                                          .arg(live)
+                                                          .arg(baseline)));
+            }
+        }
     }
 
     void shortcut_opensSectionOrRow_data() {

@@ -2,8 +2,11 @@
 #include "TestEnvironment.h"
 
 #include "core/ApplicationGlobal.h"
+#include "customers/CustDetailViewController.h"
+#include "customers/CustExpListController.h"
 #include "customers/CustViewController.h"
 #include "customers/MyServController.h"
+#include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -173,11 +176,19 @@ private slots:
         QVERIFY(card);
         QCOMPARE(card->custId(), QString("C20030000"));
         QCOMPARE(card->parentWidget(), menu);
+        // The chain the card opened: its satellite list, a customer detail and its subscriber card.
+        auto* satellites = new CustExpListController(menu);
+        auto* detail = new CustDetailViewController(menu);
+        QPointer<ServViewController> chainCard = new ServViewController(menu);
+        card->setCustSatelliteListView(satellites);
+        satellites->setCustListView(detail);
+        detail->setServView(chainCard);
 
         list->findChild<QPushButton*>("backButton")->click();
         QCOMPARE(panel->geometry(), QRect(285, -1, 300, 698));
         QTRY_VERIFY(!list);
         QTRY_VERIFY(!card);
+        QTRY_VERIFY(!chainCard);
         QVERIFY(!panel->queryView());
     }
 
