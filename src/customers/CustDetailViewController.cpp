@@ -10,3 +10,7 @@ CustDetailViewController::CustDetailViewController(QWidget* parent) : QWidget(pa
 ServViewController* CustDetailViewController::servView() const {
     return servCard;
 }
+
+void CustDetailViewController::setServView(ServViewController* card) {
+    servCard = card;
+}

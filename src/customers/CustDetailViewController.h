@@ -12,6 +12,7 @@ class CustDetailViewController : public QWidget {
 public:
     explicit CustDetailViewController(QWidget* parent = nullptr);
     ServViewController* servView() const;
+    void setServView(ServViewController* card);
 
 private:
     QPointer<ServViewController> servCard;

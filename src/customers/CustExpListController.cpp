@@ -10,3 +10,7 @@ CustExpListController::CustExpListController(QWidget* parent) : QWidget(parent) 
 CustDetailViewController* CustExpListController::custListView() const {
     return detail;
 }
+
+void CustExpListController::setCustListView(CustDetailViewController* view) {
+    detail = view;
+}

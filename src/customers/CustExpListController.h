@@ -11,6 +11,7 @@ class CustExpListController : public QWidget {
 public:
     explicit CustExpListController(QWidget* parent = nullptr);
     CustDetailViewController* custListView() const;
+    void setCustListView(CustDetailViewController* view);
 
 private:
     QPointer<CustDetailViewController> detail;

@@ -1,18 +1,20 @@
 #include "customers/CustViewController.h"
 
 #include "core/ContainerTags.h"
+#include "core/SettingsKeys.h"
 #include "customers/CustExpListController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StandIn.h"
+#include "platform/ViewDidLoad.h"
 
 CustViewController::CustViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("客户详情"));
-    customerId = SettingsStore::string(QStringLiteral("custIdKey"));
+    ViewDidLoad::onFirstShow(this, [this] { customerId = SettingsStore::string(SettingsKey::custIdKey); });
 }
 
 void CustViewController::canel() {
-    if (SettingsStore::string(QStringLiteral("gridLoadingMode")) == QLatin1String("map")) {
+    if (SettingsStore::string(SettingsKey::gridLoadingMode) == QLatin1String("map")) {
         showDialogView(this, rect(), 150, 768);
         return;
     }
@@ -26,4 +28,8 @@ void CustViewController::canel() {
 
 CustExpListController* CustViewController::custSatelliteListView() const {
     return satellites;
+}
+
+void CustViewController::setCustSatelliteListView(CustExpListController* list) {
+    satellites = list;
 }

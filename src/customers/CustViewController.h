@@ -7,7 +7,7 @@
 class CustExpListController;
 
 // The customer card (stand-in). Its opener writes the customer id under
-// "custIdKey" first; the card reads it back when its view loads.
+// "custIdKey" first; the card reads it back when its view loads (first shown).
 class CustViewController : public QWidget {
     Q_OBJECT
 public:
@@ -15,6 +15,8 @@ public:
 
     QString custId() const { return customerId; }
     CustExpListController* custSatelliteListView() const;
+    // The satellite list the card opened (the real card sets it when it opens one).
+    void setCustSatelliteListView(CustExpListController* list);
 
 public slots:
     // On the map the card drops below the screen; elsewhere it brings back the

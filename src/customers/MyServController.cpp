@@ -1,32 +1,23 @@
 #include "customers/MyServController.h"
 
 #include "core/ContainerTags.h"
+#include "core/SettingsKeys.h"
 #include "customers/ServViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StandIn.h"
+#include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
-
-#include <QEvent>
 
 MyServController::MyServController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(300, 698), QStringLiteral("我的用户"));
+    ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
     StandIn::removeOverlayWhenLoaded(this, ContainerTag::kMenuOverlay);
 }
 
-bool MyServController::event(QEvent* event) {
-    // The view counts as loaded when it is first placed or shown, so that the mode
-    // set right after creation is the one it keeps.
-    if (!loaded && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
-        loaded = true;
-        viewDidLoad();
-    }
-    return QWidget::event(event);
-}
-
 void MyServController::viewDidLoad() {
-    if (SettingsStore::string(QStringLiteral("userChange")) == QLatin1String("yes")) {
-        SettingsStore::setString(QStringLiteral("userChange"), QStringLiteral("no"));
+    if (SettingsStore::string(SettingsKey::userChange) == QLatin1String("yes")) {
+        SettingsStore::setString(SettingsKey::userChange, QStringLiteral("no"));
     } else {
         qType = QStringLiteral("search");
     }
@@ -45,4 +36,8 @@ void MyServController::canel() {
 
 ServViewController* MyServController::servView() const {
     return servCard;
+}
+
+void MyServController::setServView(ServViewController* card) {
+    servCard = card;
 }

@@ -13,25 +13,23 @@ class MyServController : public QWidget {
 public:
     explicit MyServController(QWidget* parent = nullptr);
 
-    // The list mode; set before the view is placed. The change panel's modes are
+    // The list mode; set before the view is first shown. The change panel's modes are
     // "1", "2", "F1X" and "F0J"; everyone else gets "search".
     void setQType(const QString& mode) { qType = mode; }
     QString getQType() const { return qType; }
 
     ServViewController* servView() const;
+    // The subscriber card the list opened (the real list sets it when it opens one).
+    void setServView(ServViewController* card);
 
 public slots:
     // Outside the search mode the change panel (90021, found from the superview's
     // superview) slides back into view; the card and the list go.
     void canel();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void viewDidLoad();
 
     QString qType;
     QPointer<ServViewController> servCard;
-    bool loaded = false;
 };

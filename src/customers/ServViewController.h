@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // The subscriber card (stand-in). Its opener writes the subscriber id under
-// "servIdKey" first; the card reads it back when its view loads.
+// "servIdKey" first; the card reads it back when its view loads (first shown).
 class ServViewController : public QWidget {
     Q_OBJECT
 public:

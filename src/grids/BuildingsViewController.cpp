@@ -10,3 +10,7 @@ BuildingsViewController::BuildingsViewController(QWidget* parent) : QWidget(pare
 RoomsViewController* BuildingsViewController::rooms() const {
     return roomWall;
 }
+
+void BuildingsViewController::setRooms(RoomsViewController* screen) {
+    roomWall = screen;
+}

@@ -11,6 +11,7 @@ class BuildingsViewController : public QWidget {
 public:
     explicit BuildingsViewController(QWidget* parent = nullptr);
     RoomsViewController* rooms() const;
+    void setRooms(RoomsViewController* screen);
 
 private:
     QPointer<RoomsViewController> roomWall;

@@ -1,15 +1,19 @@
 #include "grids/GridViewController.h"
 
 #include "core/ContainerTags.h"
+#include "core/SettingsKeys.h"
 #include "grids/BuildingsViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/SettingsStore.h"
 #include "platform/StandIn.h"
+#include "platform/ViewDidLoad.h"
 
 GridViewController::GridViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("网格详情"));
-    id = SettingsStore::string(QStringLiteral("gridIdKey"));
-    name = SettingsStore::string(QStringLiteral("gridLabelName"));
+    ViewDidLoad::onFirstShow(this, [this] {
+        id = SettingsStore::string(SettingsKey::gridIdKey);
+        name = SettingsStore::string(SettingsKey::gridLabelName);
+    });
 }
 
 void GridViewController::canel() {
@@ -21,4 +25,8 @@ void GridViewController::canel() {
 
 BuildingsViewController* GridViewController::build() const {
     return buildings;
+}
+
+void GridViewController::setBuild(BuildingsViewController* screen) {
+    buildings = screen;
 }

@@ -7,7 +7,8 @@
 class BuildingsViewController;
 
 // The grid card (stand-in). Its opener writes the grid id under "gridIdKey" (and
-// from the search panel the name under "gridLabelName"); the card reads them.
+// from the search panel the name under "gridLabelName"); the card reads them
+// when its view loads (first shown).
 class GridViewController : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,7 @@ public:
     QString gridId() const { return id; }
     QString gridName() const { return name; }
     BuildingsViewController* build() const;
+    void setBuild(BuildingsViewController* screen);
 
 public slots:
     // Brings the grid list (90002 among its siblings) back into view and goes.

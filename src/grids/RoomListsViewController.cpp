@@ -10,3 +10,7 @@ RoomListsViewController::RoomListsViewController(QWidget* parent) : QWidget(pare
 UnclaimedUserViewController* RoomListsViewController::UnclaimedUser() const {
     return unclaimed;
 }
+
+void RoomListsViewController::setUnclaimedUser(UnclaimedUserViewController* screen) {
+    unclaimed = screen;
+}

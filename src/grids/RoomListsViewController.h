@@ -11,6 +11,7 @@ class RoomListsViewController : public QWidget {
 public:
     explicit RoomListsViewController(QWidget* parent = nullptr);
     UnclaimedUserViewController* UnclaimedUser() const;
+    void setUnclaimedUser(UnclaimedUserViewController* screen);
 
 private:
     QPointer<UnclaimedUserViewController> unclaimed;

@@ -15,3 +15,11 @@ RoomListsViewController* RoomsViewController::roomLists() const {
 UnclaimedUserViewController* RoomsViewController::UnclaimedUser() const {
     return unclaimed;
 }
+
+void RoomsViewController::setRoomLists(RoomListsViewController* screen) {
+    lists = screen;
+}
+
+void RoomsViewController::setUnclaimedUser(UnclaimedUserViewController* screen) {
+    unclaimed = screen;
+}

@@ -12,7 +12,9 @@ class RoomsViewController : public QWidget {
 public:
     explicit RoomsViewController(QWidget* parent = nullptr);
     RoomListsViewController* roomLists() const;
+    void setRoomLists(RoomListsViewController* screen);
     UnclaimedUserViewController* UnclaimedUser() const;
+    void setUnclaimedUser(UnclaimedUserViewController* screen);
 
 private:
     QPointer<RoomListsViewController> lists;

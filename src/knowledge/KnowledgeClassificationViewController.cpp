@@ -2,12 +2,14 @@
 
 #include "platform/DialogPresentation.h"
 #include "platform/StandIn.h"
+#include "platform/ViewDidLoad.h"
 
 #include <QLabel>
 
 KnowledgeClassificationViewController::KnowledgeClassificationViewController(QWidget* parent)
     : QWidget(parent) {
     StandIn::buildLayout(this, QSize(654, 698), QStringLiteral("知识库"));
+    ViewDidLoad::onFirstShow(this, [this] { sentKind = pageKind; });
 }
 
 void KnowledgeClassificationViewController::setType(const QString& kind) {

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // The knowledge web page (stand-in). Its kind, "SEARCH" or "CLASSIFY", is set
-// before the view is used and is what the page sends as "type".
+// before the view is first shown; the page's first load, when it is shown, sends
+// that kind as "type".
 class KnowledgeClassificationViewController : public QWidget {
     Q_OBJECT
 public:
@@ -12,10 +13,13 @@ public:
 
     void setType(const QString& kind);
     QString type() const { return pageKind; }
+    // The kind the page's first load sent (empty until the view has loaded).
+    QString loadedType() const { return sentKind; }
 
 public slots:
     void canel();
 
 private:
     QString pageKind;
+    QString sentKind;
 };

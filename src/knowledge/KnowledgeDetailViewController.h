@@ -6,7 +6,7 @@
 // The knowledge document detail (stand-in). Its opener writes the document's
 // keys ("KnowledgeDeatil", "KnowledgeDeatilType", "KnowledgeDeatilTitle",
 // "KDocumentType", "KPropertyLocation", and "knowcontent" for libraries "0" and
-// "4"); the detail reads them when it loads.
+// "4"); the detail reads them when its view loads (first shown).
 class KnowledgeDetailViewController : public QWidget {
     Q_OBJECT
 public:

@@ -10,7 +10,7 @@ ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : 
 void ManagerHomePageViewController::reloadView(const QVariant&) {}
 
 void ManagerHomePageViewController::ShortcutDo() {
-    if (delegate) {
-        delegate->viewAWillDoThisActionQ();
+    if (HomePageViewControllerDelegate* shell = delegate.get()) {
+        shell->viewAWillDoThisActionQ();
     }
 }

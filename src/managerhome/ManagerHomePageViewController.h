@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/HomePageViewControllerDelegate.h"
+#include "platform/GuardedDelegate.h"
+
 #include <QVariant>
 #include <QWidget>
-
-class HomePageViewControllerDelegate;
 
 // The area manager's home (stand-in), placed by the shell at (70, 50) with the
 // shell as its delegate. A shortcut tap of its grid reaches the shell through
@@ -14,7 +15,7 @@ public:
     explicit ManagerHomePageViewController(QWidget* parent = nullptr);
 
     void setDelegate(HomePageViewControllerDelegate* shell) { delegate = shell; }
-    HomePageViewControllerDelegate* getDelegate() const { return delegate; }
+    HomePageViewControllerDelegate* getDelegate() const { return delegate.get(); }
 
     // Reloads the page's map, panels and graph with the argument.
     void reloadView(const QVariant& argument);
@@ -22,5 +23,5 @@ public:
     void ShortcutDo();
 
 private:
-    HomePageViewControllerDelegate* delegate = nullptr;
+    GuardedDelegate<HomePageViewControllerDelegate> delegate;
 };

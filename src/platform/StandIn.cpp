@@ -1,10 +1,10 @@
 #include "platform/StandIn.h"
 
 #include "platform/DialogPresentation.h"
+#include "platform/ViewDidLoad.h"
 
 #include <QLabel>
 #include <QPalette>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,9 +27,9 @@ void StandIn::buildLayout(QWidget* screen, const QSize& size, const QString& tit
 }
 
 void StandIn::removeOverlayWhenLoaded(QWidget* screen, int overlayTag) {
-    QTimer::singleShot(0, screen, [guard = QPointer<QWidget>(screen), overlayTag] {
-        if (guard) {
-            removeView(siblingWithTag(guard, overlayTag));
-        }
+    // A stand-in's load has nothing to fetch: it ends on the next turn of the event loop.
+    ViewDidLoad::onFirstShow(screen, [screen, overlayTag] {
+        QTimer::singleShot(0, screen,
+                           [screen, overlayTag] { removeView(siblingWithTag(screen, overlayTag)); });
     });
 }

@@ -13,8 +13,8 @@ namespace StandIn {
 void buildLayout(QWidget* screen, const QSize& size, const QString& title);
 
 // A list screen removes its opener's darkening overlay (the sibling with the
-// tag) once its data has loaded; with no data to load that is as soon as the
-// opener has placed it, on the next turn of the event loop.
+// tag) once its data has loaded; with no data to load that is on the turn of
+// the event loop after its view has loaded (first shown, platform/ViewDidLoad.h).
 void removeOverlayWhenLoaded(QWidget* screen, int overlayTag);
 
 } // namespace StandIn

@@ -2,6 +2,7 @@
 
 #include "core/ContainerTags.h"
 #include "core/ServerConfig.h"
+#include "core/SettingsKeys.h"
 #include "customers/MyCustController.h"
 #include "customers/MyServController.h"
 #include "grids/MyGridViewController.h"
@@ -421,8 +422,8 @@ void FunctionViewController::tableViewDidSelectqType(TableView*, const QString& 
     columnView->hide();
     list->hide();
 
-    SettingsStore::setString(QStringLiteral("qType"), qType);
-    SettingsStore::setString(QStringLiteral("isFromWarn"), QString());
+    SettingsStore::setString(SettingsKey::qType, qType);
+    SettingsStore::setString(SettingsKey::isFromWarn, QString());
     queryList = new QueryResultViewController(this);
     queryList->setGeometry(1090, 0, 300, 699);
     queryList->show();

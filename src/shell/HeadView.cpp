@@ -31,7 +31,7 @@ QColor HeadView::buttonColour(const QPushButton* button) {
 }
 
 void HeadView::doSelected() {
-    if (delegate) {
-        delegate->selectedWith(this);
+    if (HeadViewDelegate* menu = delegate.get()) {
+        menu->selectedWith(this);
     }
 }

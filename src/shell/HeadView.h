@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GuardedDelegate.h"
+
 #include <QWidget>
 
 class HeadView;
@@ -20,7 +22,7 @@ class HeadView : public QWidget {
 public:
     explicit HeadView(QWidget* parent = nullptr);
 
-    HeadViewDelegate* delegate = nullptr;
+    GuardedDelegate<HeadViewDelegate> delegate;
     int section = 0;
 
     bool open() const { return isOpen; }

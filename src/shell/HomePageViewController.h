@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include "core/HomePageViewControllerDelegate.h"
+#include "platform/GuardedDelegate.h"
 
-class HomePageViewControllerDelegate;
+#include <QWidget>
 
 // The customer manager's home dashboard (stand-in), placed by the shell at
 // (70, 50) with the shell as its delegate.
@@ -12,8 +13,8 @@ public:
     explicit HomePageViewController(QWidget* parent = nullptr);
 
     void setDelegate(HomePageViewControllerDelegate* shell) { delegate = shell; }
-    HomePageViewControllerDelegate* getDelegate() const { return delegate; }
+    HomePageViewControllerDelegate* getDelegate() const { return delegate.get(); }
 
 private:
-    HomePageViewControllerDelegate* delegate = nullptr;
+    GuardedDelegate<HomePageViewControllerDelegate> delegate;
 };

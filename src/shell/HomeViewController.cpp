@@ -2,6 +2,8 @@
 
 #include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
+#include "core/Request.h"
+#include "core/SessionRequests.h"
 #include "core/SettingsKeys.h"
 #include "core/ShellHost.h"
 #include "core/StringUtil.h"
@@ -13,12 +15,13 @@
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
-#include "platform/HandOver.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 #include "session/ManagerTypeCell.h"
 #include "session/SetingsViewController.h"
@@ -28,6 +31,8 @@
 #include "shell/QueryResultViewController.h"
 #include "shell/SearchKinds.h"
 #include "shell/SearchViewController.h"
+#include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -48,6 +53,10 @@ const QRect kMenuFrame(70, 50, 954, 698);
 constexpr int kSearchTabHeight = 699;  // points: the search tab's panel is one point taller
 constexpr int kSearchBoxHeight = 698;  // points
 constexpr double kRoleListPause = 1.0; // seconds before the role list is shown
+// The shell's loads, each dropped when a newer one of its kind starts.
+const QString kHomePageLoad = QStringLiteral("homePage");
+const QString kRoleListLoad = QStringLiteral("roleList");
+const QString kRoleChangeLoad = QStringLiteral("roleChange");
 constexpr int kLogoutAlertTag = 1;
 constexpr int kKindTableWidth = 300;  // points
 constexpr int kKindTableHeight = 500; // points
@@ -111,17 +120,30 @@ HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
     homeButtonBackgroupColor();
     giveSelectedLook(homeTab);
 
-    secretaryFlag = isSecretary();
-    showHomePage(true);
-
     connect(searchButton, &QPushButton::clicked, this, &HomeViewController::searchInfo);
     connect(searchField, &QLineEdit::returnPressed, this, &HomeViewController::textFieldShouldReturn);
     SearchSymbol = SearchKind::kCustomers;
     setViewTag(searchField, ContainerTag::kSearchBox);
+
+    // The first home page is chosen when the shell is first shown.
+    ViewDidLoad::onFirstShow(this, [this] { loadHomePage(true, true); });
 }
 
 void HomeViewController::registerAsShell() {
-    ShellHost::setMaker([](QWidget* parent) { return new HomeViewController(parent); });
+    ShellHost::setMaker([](QWidget* parent) -> QWidget* {
+        // A login on the form that a shell's log-out laid over itself: the new
+        // shell takes the old one's place, and the old shell goes with the form,
+        // so that logging out and in again never piles shells on one another.
+        auto* old = parent ? qobject_cast<HomeViewController*>(parent->parentWidget()) : nullptr;
+        if (old && old->loginView() == parent && old->parentWidget()) {
+            auto* shell = new HomeViewController(old->parentWidget());
+            shell->setGeometry(old->geometry());
+            old->hide();
+            old->deleteLater();
+            return shell;
+        }
+        return new HomeViewController(parent);
+    });
 }
 
 HomeViewController::~HomeViewController() = default;
@@ -204,48 +226,81 @@ QPushButton* HomeViewController::tabButton(int index) const {
 
 // Home-page rule -------------------------------------------------------------
 
-bool HomeViewController::isSecretary() {
-    User user;
-    user.userInfo(User::storedReply());
-    const QString url =
-        ApplicationGlobal::baseUrl() +
-        QStringLiteral("JSONOperatorRresponsibilityServlet?sType=ios&QType=ifSubStationOrder"
-                       "&latnId=%1&areaId=%2")
-            .arg(ApplicationGlobal::escapeValue(user.latnId), ApplicationGlobal::escapeValue(user.areaID));
-    const QJsonArray reply = ApplicationGlobal().getInfo(url).toArray();
+// Both tests block while their request runs: they are sent on the load road only.
+bool HomeViewController::isSecretary(const User& user) {
+    const Request request = Request(QLatin1StringView("JSONOperatorRresponsibilityServlet"),
+                                    QStringLiteral("sType=ios&QType=ifSubStationOrder"))
+                                .arg(QLatin1StringView("latnId"), user.latnId)
+                                .arg(QLatin1StringView("areaId"), user.areaID);
+    const QJsonArray reply = ApplicationGlobal().getInfo(request).toArray();
     const QString lid = reply.isEmpty() ? QString() : StringUtil::text(reply.at(0).toObject().value("lid"));
     qInfo().noquote() << "lid" << lid;
-    secretaryFlag = lid == QLatin1String("5");
-    return secretaryFlag;
+    return lid == QLatin1String("5");
 }
 
 bool HomeViewController::isManagerForLatnid(const QString& areaId, const QString& latnId) {
-    const QString url =
-        ApplicationGlobal::baseUrl() +
-        QStringLiteral("JSONData?queryType=QManagerArea&areaId=%1&latnId=%2")
-            .arg(ApplicationGlobal::escapeValue(areaId), ApplicationGlobal::escapeValue(latnId));
-    return !ApplicationGlobal().getInfo(url).toArray().isEmpty();
+    const Request request = Request(QLatin1StringView("JSONData"), QStringLiteral("queryType=QManagerArea"))
+                                .arg(QLatin1StringView("areaId"), areaId)
+                                .arg(QLatin1StringView("latnId"), latnId);
+    return !ApplicationGlobal().getInfo(request).toArray().isEmpty();
 }
 
-HomeViewController::HomeKind HomeViewController::chooseHomeKind() {
-    if (secretaryFlag) {
+// The rule's steps that need no request; nullopt where the manager-area test decides.
+std::optional<HomeViewController::HomeKind> HomeViewController::homeKindWithoutRequest(const User& user,
+                                                                                       bool secretary) {
+    if (secretary) {
         return HomeKind::Secretary;
     }
-    User user;
-    user.userInfo(User::storedReply());
     if (user.salesManagerType == QLatin1String("1") || user.salesManagerType == QLatin1String("4")) {
         return HomeKind::CustomerManager;
     }
-    if (isManagerForLatnid(user.areaID, user.latnId)) {
-        return HomeKind::ManagerHome;
+    return std::nullopt;
+}
+
+// Chooses the home page by the rule and shows it. With askSecretary the
+// secretary test runs again (loading and rebuilding); otherwise the stored
+// answer stands, and a choice that needs no request is shown at once. A choice
+// that asks the server keeps the shell under the busy layer until it is made.
+void HomeViewController::loadHomePage(bool askSecretary, bool createOnly) {
+    User user;
+    user.userInfo(User::storedReply());
+    if (!askSecretary) {
+        if (const std::optional<HomeKind> kind = homeKindWithoutRequest(user, secretaryFlag)) {
+            LoadRoad::cancel(this, kHomePageLoad);
+            showHomePage(*kind, createOnly);
+            return;
+        }
     }
-    return HomeKind::CustomerManager;
+    struct Choice {
+        bool secretary = false;
+        HomeKind kind = HomeKind::CustomerManager;
+    };
+    LoadRoad::start(
+        this, kHomePageLoad,
+        [user, askSecretary, stored = secretaryFlag] {
+            Choice choice;
+            choice.secretary = askSecretary ? isSecretary(user) : stored;
+            const std::optional<HomeKind> kind = homeKindWithoutRequest(user, choice.secretary);
+            if (kind) {
+                choice.kind = *kind;
+            } else {
+                choice.kind = isManagerForLatnid(user.areaID, user.latnId) ? HomeKind::ManagerHome
+                                                                           : HomeKind::CustomerManager;
+            }
+            return choice;
+        },
+        [this, askSecretary, createOnly](const Choice& choice) {
+            if (askSecretary) {
+                secretaryFlag = choice.secretary;
+            }
+            showHomePage(choice.kind, createOnly);
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 // Shows the page the rule chooses: an existing page of that kind again, or a
 // new one. With createOnly every page is new (loading and rebuilding).
-void HomeViewController::showHomePage(bool createOnly) {
-    const HomeKind kind = chooseHomeKind();
+void HomeViewController::showHomePage(HomeKind kind, bool createOnly) {
     QWidget* page = nullptr;
     switch (kind) {
     case HomeKind::Secretary:
@@ -345,7 +400,7 @@ void HomeViewController::homepage() {
     if (map) {
         map->hide();
     }
-    showHomePage(false);
+    loadHomePage(false, false);
 }
 
 void HomeViewController::createFunctionMenu() {
@@ -377,7 +432,7 @@ void HomeViewController::function() {
     if (!menu) {
         createFunctionMenu();
     }
-    SettingsStore::setString(QStringLiteral("gridLoadingMode"), QStringLiteral("function"));
+    SettingsStore::setString(SettingsKey::gridLoadingMode, QStringLiteral("function"));
 }
 
 SearchViewController* HomeViewController::createSearchPanel(int height) {
@@ -545,7 +600,7 @@ void HomeViewController::searchInfo() {
         giveSelectedLook(functionTab);
         createFunctionMenu();
         openMenuEntry(QStringLiteral("knowledgeSearch"));
-        SettingsStore::setString(QStringLiteral("gridLoadingMode"), QStringLiteral("function"));
+        SettingsStore::setString(SettingsKey::gridLoadingMode, QStringLiteral("function"));
         return;
     }
     giveSelectedLook(searchTab);
@@ -756,43 +811,35 @@ void HomeViewController::popoverSwitch(QWidget* sender) {
 }
 
 void HomeViewController::dataOnLoad() {
-    BusyLayer::showOver(parentWidget() ? parentWidget() : this);
-    startWorker([guard = QPointer<HomeViewController>(this), load = ++roleListGeneration] {
-        User user;
-        user.userInfo(User::storedReply());
-        const QString url =
-            ApplicationGlobal::baseUrl() + QStringLiteral("JSONData?queryType=qManagerType&managerId=%1")
-                                               .arg(ApplicationGlobal::escapeValue(user.managerID));
-        const QJsonValue reply = ApplicationGlobal().getInfo(url);
-        QStringList types;
-        QStringList ids;
-        QStringList areas;
-        for (const QJsonValue& record : reply.toArray()) {
-            const QJsonObject fields = record.toObject();
-            types.append(StringUtil::toNotNilString(fields.value("ManagerTypeName")));
-            ids.append(StringUtil::toNotNilString(fields.value("managerID")));
-            areas.append(StringUtil::toNotNilString(fields.value("areaName")));
-        }
-        Pause::sleepOnWorker(kRoleListPause);
-        handOver(guard, [load, reply, types, ids, areas](HomeViewController* shell) {
-            // A list asked for later has replaced this one.
-            if (shell->roleListGeneration != load) {
-                return;
+    User user;
+    user.userInfo(User::storedReply());
+    LoadRoad::start(
+        this, kRoleListLoad,
+        [managerID = user.managerID] {
+            SessionRequests::Roles roles = SessionRequests::roleList(managerID);
+            Pause::sleepOnWorker(kRoleListPause);
+            return roles;
+        },
+        [this](const SessionRequests::Roles& roles) {
+            jsonArray = roles.failed ? QJsonValue() : QJsonValue(roles.records);
+            typeName = roles.typeName;
+            managerId = roles.managerId;
+            areaName = roles.areaName;
+            endLoading();
+            // A list that did not come is not a person without roles.
+            if (roles.failed) {
+                MessageStrip::flash(tableView2 ? static_cast<QWidget*>(tableView2) : this,
+                                    PagingState::failureText());
             }
-            shell->jsonArray = reply;
-            shell->typeName = types;
-            shell->managerId = ids;
-            shell->areaName = areas;
-            shell->endLoading();
-        });
-    });
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
+// The busy layer goes with the load itself (LoadRoad); what is left is the table.
 void HomeViewController::endLoading() {
     if (tableView2) {
         tableView2->reloadData();
     }
-    BusyLayer::hideOver(parentWidget() ? parentWidget() : this);
 }
 
 void HomeViewController::changeRole() {
@@ -800,25 +847,26 @@ void HomeViewController::changeRole() {
     Pause::later(this, kRoleListPause, [this] { endLoading(); });
 }
 
-// A role change that gets no record keeps the session and the page as they
+// A role change that gets no session keeps the session and the page as they
 // are and says so; a good one stores the reply under both keys and rebuilds the
 // home page for it.
 void HomeViewController::chooseRole(int row) {
     if (row < 0 || row >= managerId.size()) {
         return;
     }
-    const QString url = ApplicationGlobal::baseUrl() +
-                        QStringLiteral("JSONLogin?sType=ios&managerID=%1&sVersion=%2&tType=ipad")
-                            .arg(ApplicationGlobal::escapeValue(managerId.at(row)),
-                                 ApplicationGlobal::escapeValue(AppInfo::bundleVersion()));
-    const QJsonArray reply = ApplicationGlobal().getInfo(url).toArray();
-    if (reply.isEmpty() || !reply.at(0).isObject()) {
-        AlertPresenter::tip(this, QStringLiteral("切换失败！"));
-        return;
-    }
-    User::storeReply(reply, {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
-    ++roleListGeneration;
-    goToHomeView();
+    // A role list still under way belongs to the session being left.
+    LoadRoad::cancel(this, kRoleListLoad);
+    LoadRoad::start(
+        this, kRoleChangeLoad, [id = managerId.at(row)] { return SessionRequests::loginAsRole(id); },
+        [this](const QJsonValue& reply) {
+            if (reply.isUndefined()) {
+                AlertPresenter::tip(this, QStringLiteral("切换失败！"));
+                return;
+            }
+            User::storeReply(reply.toArray(), {SettingsKey::userInfo, SettingsKey::userInfoApp});
+            goToHomeView();
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 // Rebuilding after a role change --------------------------------------------
@@ -842,8 +890,7 @@ void HomeViewController::goToHomeView() {
 
     // The new session may belong to a branch sales assistant, or no longer: its
     // own answer decides, not the one of the session the shell was opened with.
-    isSecretary();
-    showHomePage(true);
+    loadHomePage(true, true);
 }
 
 // Hand-overs from the home dashboards ----------------------------------------
@@ -862,6 +909,8 @@ void HomeViewController::showMenuForHandOver() {
     if (!menu) {
         createFunctionMenu();
     }
+    // Cards opened from the menu use the plain framing, also after a visit to the map.
+    SettingsStore::setString(SettingsKey::gridLoadingMode, QStringLiteral("function"));
 }
 
 void HomeViewController::viewAWillDoThisActionQType(QObject*, const QString& qType) {
@@ -881,7 +930,7 @@ void HomeViewController::viewAWillDoThisActionQType(QObject*, const QString& qTy
 
 void HomeViewController::viewAWillDoThisActionQ() {
     showMenuForHandOver();
-    const QString key = SettingsStore::string(QStringLiteral("Shortcut"));
+    const QString key = SettingsStore::string(SettingsKey::Shortcut);
     qInfo().noquote() << "----------" << key;
     const int section = int(menu->titleTag().indexOf(key));
     if (section >= 0) {
@@ -910,8 +959,8 @@ void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonI
     }
     // "userInfoApp" and the auto-login flag stay: the next launch signs in again
     // as the last chosen role.
-    SettingsStore::remove(QStringLiteral("userInfo"));
-    SettingsStore::remove(QStringLiteral("userName"));
+    SettingsStore::remove(SettingsKey::userInfo);
+    SettingsStore::remove(SettingsKey::userName);
     SecretStore::remove(SettingsKey::password);
     loginForm = new loginViewController(this);
     loginForm->setGeometry(0, 0, kShellWidth, kShellHeight);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class FunctionViewController;
 class HomePageViewController;
@@ -25,6 +26,7 @@ class QPushButton;
 class SearchViewController;
 class SecretaryViewController;
 class SetingsViewController;
+class User;
 
 // The main shell: the screen that owns the display after a login. The header
 // shows the staff member's name and today's date, the search box with its kind
@@ -44,9 +46,10 @@ public:
     // Makes this the shell that a login opens (core/ShellHost.h).
     static void registerAsShell();
 
-    // The home-page rule's two tests; both send their request each time.
-    bool isSecretary();
-    bool isManagerForLatnid(const QString& areaId, const QString& latnId);
+    // The home-page rule's two tests; both send their request each time and block
+    // while it runs, so the shell runs them on the load road only.
+    static bool isSecretary(const User& user);
+    static bool isManagerForLatnid(const QString& areaId, const QString& latnId);
 
     void homeButtonBackgroupColor();
 
@@ -72,7 +75,7 @@ public:
     void chooseSearchKindSection(int section);
     int searchSymbol() const { return SearchSymbol; }
 
-    // Role popover: the popover, the list load and the choice of a row.
+    // Role popover: the popover, the list load and the choice of a row (both on the load road).
     void popoverSwitch(QWidget* sender);
     void dataOnLoad();
     void endLoading();
@@ -135,8 +138,9 @@ private:
 
     void buildLayout();
     void giveSelectedLook(QPushButton* tab);
-    HomeKind chooseHomeKind();
-    void showHomePage(bool createOnly);
+    static std::optional<HomeKind> homeKindWithoutRequest(const User& user, bool secretary);
+    void loadHomePage(bool askSecretary, bool createOnly);
+    void showHomePage(HomeKind kind, bool createOnly);
     void hideHomePages();
     void removeFunctionMenu();
     void removeSearchPanel();
@@ -177,8 +181,6 @@ private:
     QPointer<TableView> tableView2;
     QPointer<loginViewController> loginForm;
 
-    // Raised at each role-list load and role change; an older load's list is dropped.
-    int roleListGeneration = 0;
     bool secretaryFlag = false;
     int SearchSymbol = 0;
     QJsonValue jsonArray;

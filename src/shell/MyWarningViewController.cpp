@@ -2,6 +2,8 @@
 
 #include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
+#include "core/Request.h"
+#include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "customers/CustDetailViewController.h"
@@ -10,12 +12,15 @@
 #include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
-#include "platform/HandOver.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 #include "shell/QueryResultViewController.h"
+#include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -31,6 +36,7 @@ constexpr double kHandOverPause = 1.0; // seconds before the cover goes
 
 struct Count {
     const char* replyKey;
+    const char* title; // shown alone until the counts have come
     const char* format;
     const char* queryType;
     const char* fromWarn;
@@ -38,20 +44,27 @@ struct Count {
 
 // Button i + 1 shows count i.
 const Count kCounts[] = {
-    {"qMaturityCust_int", "到期产品 (%1)", "QMaturityServ", "isWaring"},
-    {"qOweCust_int", "欠费客户 (%1)", "QMCustOwe", "isWaring"},
-    {"qWarnCust_int", "预警用户 (%1)", "QWarnCust", "isWaring"},
-    {"qDisassembleCust_int", "拆机用户 (%1)", "QDisassembleServ", "isWaringCust"},
-    {"qPotentialCust_int", "潜在用户 (%1)", "QPotentialServ", "isWaringCust"},
+    {"qMaturityCust_int", "到期产品", "到期产品 (%1)", "QMaturityServ", "isWaring"},
+    {"qOweCust_int", "欠费客户", "欠费客户 (%1)", "QMCustOwe", "isWaring"},
+    {"qWarnCust_int", "预警用户", "预警用户 (%1)", "QWarnCust", "isWaring"},
+    {"qDisassembleCust_int", "拆机用户", "拆机用户 (%1)", "QDisassembleServ", "isWaringCust"},
+    {"qPotentialCust_int", "潜在用户", "潜在用户 (%1)", "QPotentialServ", "isWaringCust"},
 };
+
+const QString kCountsLoad = QStringLiteral("counts");
 
 } // namespace
 
 MyWarningViewController::MyWarningViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
-    BusyLayer* cover = BusyLayer::showOver(this);
-    roundCorners(cover, 10);
-    dataOnLoad();
+    // The buttons answer from the start: while the counts load the busy layer
+    // takes the taps, and a failed load leaves them working.
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = buttons.at(i);
+        setViewTag(button, i + 1);
+        connect(button, &QPushButton::clicked, this, [this, button] { ToMyWariningDetail(button); });
+    }
+    ViewDidLoad::onFirstShow(this, [this] { dataOnLoad(); });
 }
 
 void MyWarningViewController::buildLayout() {
@@ -65,7 +78,7 @@ void MyWarningViewController::buildLayout() {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("button%1").arg(i + 1));
         button->setGeometry(20, 64 + i * 110, 260, 90);
-        auto* label = new QLabel(QString::fromUtf8(kCounts[i].format).arg(QStringLiteral("0")), button);
+        auto* label = new QLabel(QString::fromUtf8(kCounts[i].title), button);
         label->setObjectName(QStringLiteral("label%1").arg(i + 1));
         label->setGeometry(20, 0, 220, 90);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -88,45 +101,54 @@ QueryResultViewController* MyWarningViewController::queryView() const {
 }
 
 void MyWarningViewController::dataOnLoad() {
-    startWorker([guard = QPointer<MyWarningViewController>(this)] {
-        User user;
-        user.userInfo(User::storedReply());
-        ApplicationGlobal helper;
-        const QString stat = helper.getStat();
-        const QString dayStat = helper.getDaystat();
-        const QString url =
-            ApplicationGlobal::baseUrl() +
-            QStringLiteral("JSONData?sType=ios&queryType=qHomeNum&managerId=%1&latnId=%2"
-                           "&statCycleId=%3&dayStatCycleId=%4")
-                .arg(ApplicationGlobal::escapeValue(user.managerID),
-                     ApplicationGlobal::escapeValue(user.latnId), ApplicationGlobal::escapeValue(stat),
-                     ApplicationGlobal::escapeValue(dayStat));
-        const QJsonValue reply = helper.getInfo(url);
-        handOver(guard, [reply](MyWarningViewController* screen) { screen->showCounts(reply); });
-        Pause::sleepOnWorker(kHandOverPause);
-        handOver(guard, [](MyWarningViewController* screen) { screen->endLoading(); });
-    });
+    User user;
+    user.userInfo(User::storedReply());
+    LoadRoad::start(
+        this, kCountsLoad,
+        [managerID = user.managerID, latnId = user.latnId] {
+            ApplicationGlobal helper;
+            const QString stat = helper.getStat();
+            const QString dayStat = helper.getDaystat();
+            const Request request =
+                Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios&queryType=qHomeNum"))
+                    .arg(QLatin1StringView("managerId"), managerID)
+                    .arg(QLatin1StringView("latnId"), latnId)
+                    .arg(QLatin1StringView("statCycleId"), stat)
+                    .arg(QLatin1StringView("dayStatCycleId"), dayStat);
+            const QJsonValue reply = helper.getInfo(request);
+            Pause::sleepOnWorker(kHandOverPause);
+            return reply;
+        },
+        [this](const QJsonValue& reply) {
+            showCounts(reply);
+            endLoading();
+        },
+        LoadRoad::Shield::BusyLayer);
+    if (QWidget* cover = BusyLayer::over(this)) {
+        roundCorners(cover, 10);
+    }
 }
 
+// An empty reply has nothing to warn of: every count is 0. No reply at all is
+// not that: the counts keep their titles alone and the strip says the load failed.
 void MyWarningViewController::showCounts(const QJsonValue& reply) {
+    if (!reply.isArray()) {
+        for (int i = 0; i < labels.size(); ++i) {
+            labels.at(i)->setText(QString::fromUtf8(kCounts[i].title));
+        }
+        MessageStrip::flash(this, PagingState::failureText());
+        return;
+    }
     const QJsonArray records = reply.toArray();
     const QJsonObject first = records.isEmpty() ? QJsonObject() : records.at(0).toObject();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < labels.size(); ++i) {
         const QString value = records.isEmpty() ? QStringLiteral("0")
                                                 : StringUtil::toZeroString(first.value(kCounts[i].replyKey));
         labels.at(i)->setText(QString::fromUtf8(kCounts[i].format).arg(value));
-        setViewTag(buttons.at(i), i + 1);
-    }
-    if (!countsShown) {
-        countsShown = true;
-        for (QPushButton* button : std::as_const(buttons)) {
-            connect(button, &QPushButton::clicked, this, [this, button] { ToMyWariningDetail(button); });
-        }
     }
 }
 
 void MyWarningViewController::endLoading() {
-    BusyLayer::hideOver(this);
     removeView(siblingWithTag(this, ContainerTag::kMenuOverlay));
 }
 
@@ -146,9 +168,9 @@ void MyWarningViewController::ToMyWariningDetail(QPushButton* sender) {
     ImageResource::setButtonBackgroundImage(sender, QStringLiteral("background_04.png"));
     labels.at(index)->setStyleSheet(QStringLiteral("color: white;"));
 
-    SettingsStore::setString(QStringLiteral("isFromWarn"), QString::fromLatin1(kCounts[index].fromWarn));
+    SettingsStore::setString(SettingsKey::isFromWarn, QString::fromLatin1(kCounts[index].fromWarn));
     lastType = QString::fromLatin1(kCounts[index].queryType);
-    SettingsStore::setString(QStringLiteral("qType"), lastType);
+    SettingsStore::setString(SettingsKey::qType, lastType);
 
     removeView(queryList);
     queryList = new QueryResultViewController;

@@ -27,12 +27,15 @@ public:
     void buttonState();
     void ToMyWariningDetail(QPushButton* sender);
 
+    // Loads the counts (the view's first show does); a later load drops the
+    // reply of one still under way.
+    void dataOnLoad();
+
 public slots:
     void canel();
 
 private:
     void buildLayout();
-    void dataOnLoad();
     void showCounts(const QJsonValue& reply);
     void endLoading();
 
@@ -40,5 +43,4 @@ private:
     QList<QLabel*> labels;
     QString lastType;
     QPointer<QueryResultViewController> queryList;
-    bool countsShown = false;
 };

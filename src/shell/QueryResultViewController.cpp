@@ -2,6 +2,8 @@
 
 #include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
+#include "core/Request.h"
+#include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "customers/CustViewController.h"
@@ -12,8 +14,10 @@
 #include "grids/RoomsViewController.h"
 #include "grids/UnclaimedUserViewController.h"
 #include "platform/DialogPresentation.h"
+#include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 #include "widgets/tables/FourListCell.h"
 #include "widgets/tables/ThreeListCell.h"
@@ -128,9 +132,12 @@ QStringList columnsFor(const QString& type, const QJsonObject& r) {
 
 QueryResultViewController::QueryResultViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
-    setTitleName();
     setViewTag(this, ContainerTag::kQueryResultView);
-    setUpRefreshView();
+    // The opener has written "qType" before it shows the list.
+    ViewDidLoad::onFirstShow(this, [this] {
+        setTitleName();
+        setUpRefreshView();
+    });
 }
 
 void QueryResultViewController::buildLayout() {
@@ -147,7 +154,7 @@ void QueryResultViewController::buildLayout() {
 }
 
 void QueryResultViewController::setTitleName() {
-    queryType = SettingsStore::string(QStringLiteral("qType"));
+    queryType = SettingsStore::string(SettingsKey::qType);
     const auto found = queryKinds().constFind(queryType);
     if (found != queryKinds().constEnd()) {
         titleName->setText(QString::fromUtf8(found->title));
@@ -172,10 +179,12 @@ void QueryResultViewController::canel() {
 
 // A new list: every column is emptied (the fourth with the others, so that a
 // list never shows four columns left over from an earlier one), a new table
-// replaces the old one and page 1 is requested at once.
+// replaces the old one and page 1 is requested at once. A page of the list
+// before that is still under way is dropped.
 void QueryResultViewController::setUpRefreshView() {
     ++generation;
-    pages = 0;
+    LoadRoad::cancel(this, PagingState::kind());
+    paging.restart();
     footerMessage.clear();
     removeView(list);
     paramValue0.clear();
@@ -212,41 +221,54 @@ bool QueryResultViewController::reachedTheEnd() const {
     return list && list->reachedTheEnd();
 }
 
+// The page is asked for on the load road; the list takes no input until it is
+// there (its own pull spinner says it is busy), as when the request held the
+// screen, but the window goes on painting.
 void QueryResultViewController::doneLoadingTableViewData() {
     reloading = false;
-    ++pages;
+    const int page = paging.nextPage();
     User user;
     user.userInfo(User::storedReply());
-    queryType = SettingsStore::string(QStringLiteral("qType"));
+    queryType = SettingsStore::string(SettingsKey::qType);
     const auto found = queryKinds().constFind(queryType);
     const bool nearby = found != queryKinds().constEnd() && found->nearby;
 
-    QString url;
+    Request request = Request(QLatin1StringView("JSONHomePage"), QStringLiteral("sType=ios"))
+                          .arg(QLatin1StringView("QType"), queryType)
+                          .arg(QLatin1StringView("latnId"), user.latnId)
+                          .arg(QLatin1StringView("managerId"), user.managerID);
     if (nearby) {
-        url = ApplicationGlobal::baseUrl() +
-              QStringLiteral("JSONHomePage?sType=ios&QType=%1&latnId=%2&managerId=%3&X_Coordinate=%4"
-                             "&Y_Coordinate=%5&pageNum=%6")
-                  .arg(ApplicationGlobal::escapeValue(queryType), ApplicationGlobal::escapeValue(user.latnId),
-                       ApplicationGlobal::escapeValue(user.managerID), QStringLiteral("0"),
-                       QStringLiteral("0"), QString::number(pages));
-    } else {
-        url = ApplicationGlobal::baseUrl() +
-              QStringLiteral("JSONHomePage?sType=ios&QType=%1&latnId=%2&managerId=%3&pageNum=%4")
-                  .arg(ApplicationGlobal::escapeValue(queryType), ApplicationGlobal::escapeValue(user.latnId),
-                       ApplicationGlobal::escapeValue(user.managerID), QString::number(pages));
-        qInfo().noquote() << url;
+        request.arg(QLatin1StringView("X_Coordinate"), QStringLiteral("0"))
+            .arg(QLatin1StringView("Y_Coordinate"), QStringLiteral("0"));
     }
-    const QJsonArray records = ApplicationGlobal().getInfo(url).toArray();
-    if (!records.isEmpty()) {
-        appendRecords(records, pages == 1);
+    request.arg(QLatin1StringView("pageNum"), page);
+    if (!nearby) {
+        qInfo().noquote() << request.url();
+    }
+    LoadRoad::start(
+        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
+        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+}
+
+// Page 1 replaces the rows, later pages append. An empty page ends the list and
+// keeps its rows; a page that did not come says so and is asked for again at
+// the next pull.
+void QueryResultViewController::showPage(const QJsonValue& reply) {
+    if (!list) {
+        return;
+    }
+    switch (paging.take(reply, list)) {
+    case PagingState::Failed:
+        footerMessage = PagingState::failureText();
+        return;
+    case PagingState::End:
+        footerMessage = PagingState::endText();
+        return;
+    case PagingState::Records:
+        appendRecords(paging.records(reply), paging.replaces());
         footerMessage.clear();
-        list->tableViewDidFinishedLoading();
-        list->setReachedTheEnd(false);
         list->reloadData();
-    } else {
-        footerMessage = QStringLiteral("没有数据加载..");
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
+        return;
     }
 }
 
@@ -340,13 +362,13 @@ void QueryResultViewController::tableViewDidSelectRowAtIndexPath(int row) {
         return;
     case Opens::Customer:
         removeView(custCard);
-        SettingsStore::setString(QStringLiteral("custIdKey"), id);
+        SettingsStore::setString(SettingsKey::custIdKey, id);
         custCard = new CustViewController;
         screen = custCard;
         break;
     case Opens::Subscriber:
         removeView(servCard);
-        SettingsStore::setString(QStringLiteral("servIdKey"), id);
+        SettingsStore::setString(SettingsKey::servIdKey, id);
         servCard = new ServViewController;
         screen = servCard;
         break;
@@ -362,7 +384,7 @@ void QueryResultViewController::tableViewDidSelectRowAtIndexPath(int row) {
             removeView(roomLists ? roomLists->UnclaimedUser() : nullptr);
             removeView(gridCard);
         }
-        SettingsStore::setString(QStringLiteral("gridIdKey"), id);
+        SettingsStore::setString(SettingsKey::gridIdKey, id);
         gridCard = new GridViewController;
         screen = gridCard;
         break;
@@ -370,9 +392,9 @@ void QueryResultViewController::tableViewDidSelectRowAtIndexPath(int row) {
         // The detail also reads the hand-on flag of an order; a flag left by
         // another screen must not be applied to this order.
         removeView(workDetail);
-        SettingsStore::remove(QStringLiteral("WorkFlag"));
-        SettingsStore::remove(QStringLiteral("WorkFlagId"));
-        SettingsStore::setString(QStringLiteral("workIdKey"), id);
+        SettingsStore::remove(SettingsKey::WorkFlag);
+        SettingsStore::remove(SettingsKey::WorkFlagId);
+        SettingsStore::setString(SettingsKey::workIdKey, id);
         workDetail = new MyWorkViewController;
         screen = workDetail;
         break;

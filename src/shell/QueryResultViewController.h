@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/tables/PagingState.h"
 #include "widgets/tables/PullingRefreshTableView.h"
 
 #include <QJsonArray>
@@ -50,7 +51,7 @@ public:
     // The texts of a row, columns 1 to 4; column 0 is the row's id.
     QStringList rowValues(int row) const;
     bool usesFourColumns() const { return !paramValue4.isEmpty(); }
-    int pageNumber() const { return pages; }
+    int pageNumber() const { return paging.page(); }
     bool reachedTheEnd() const;
     QString lastMessage() const { return footerMessage; }
 
@@ -67,17 +68,18 @@ private:
     void buildLayout();
     void scheduleLoad();
     void doneLoadingTableViewData();
+    void showPage(const QJsonValue& reply);
     void appendRecords(const QJsonArray& records, bool replace);
     void placeOpenedScreen(QWidget* screen);
 
     QString queryType;
     QLabel* titleName = nullptr;
     QPointer<PullingRefreshTableView> list;
-    int pages = 0;
+    PagingState paging;
     bool reloading = false;
     QString footerMessage;
-    // Raised whenever a new list starts, so that a load scheduled for an older
-    // list is dropped instead of landing in the new one.
+    // Raised whenever a new list starts, so that a pull's pause that began for an
+    // older list starts no load for the new one.
     int generation = 0;
 
     QStringList paramValue0;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/GuardedDelegate.h"
+#include "shell/SearchViewControllerDelegate.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QLineEdit;
-class SearchViewControllerDelegate;
 
 // The unified search panel (stand-in). The shell hands it a text and a search
 // kind; `table` exists once a search has run, `searchView` holds the panel's own
@@ -16,7 +18,7 @@ public:
     explicit SearchViewController(QWidget* parent = nullptr);
 
     void setDelegate(SearchViewControllerDelegate* shell) { delegate = shell; }
-    SearchViewControllerDelegate* getDelegate() const { return delegate; }
+    SearchViewControllerDelegate* getDelegate() const { return delegate.get(); }
 
     QWidget* table() const { return resultTable; }
     QWidget* searchView() const { return kindBar; }
@@ -28,7 +30,7 @@ public:
     int lastKind() const { return searchedKind; }
 
 private:
-    SearchViewControllerDelegate* delegate = nullptr;
+    GuardedDelegate<SearchViewControllerDelegate> delegate;
     QWidget* kindBar = nullptr;
     QLineEdit* field = nullptr;
     QPointer<QWidget> resultTable;

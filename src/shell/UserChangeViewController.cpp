@@ -2,16 +2,22 @@
 
 #include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
+#include "core/Request.h"
+#include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "customers/MyServController.h"
 #include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
-#include "platform/HandOver.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
+
+#include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -26,25 +32,33 @@ constexpr int kPanelHeight = 698; // points
 
 struct Counter {
     const char* replyKey;
+    const char* title;   // shown alone until the counters have come
     const char* format;  // with a reply
     const char* without; // without a reply: a blank before "(0)"
     const char* mode;    // the subscriber list's mode
 };
 
 const Counter kCounters[] = {
-    {"userAdd", "用户增加(%1)个", "用户增加 (0)个", "1"},
-    {"userReduce", "用户减少(%1)个", "用户减少 (0)个", "2"},
-    {"disassemble", "用户拆机(%1)个", "用户拆机 (0)个", "F1X"},
-    {"downtime", "保号停机(%1)个", "保号停机 (0)个", "F0J"},
+    {"userAdd", "用户增加", "用户增加(%1)个", "用户增加 (0)个", "1"},
+    {"userReduce", "用户减少", "用户减少(%1)个", "用户减少 (0)个", "2"},
+    {"disassemble", "用户拆机", "用户拆机(%1)个", "用户拆机 (0)个", "F1X"},
+    {"downtime", "保号停机", "保号停机(%1)个", "保号停机 (0)个", "F0J"},
 };
+
+const QString kCountersLoad = QStringLiteral("counters");
 
 } // namespace
 
 UserChangeViewController::UserChangeViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
-    BusyLayer* cover = BusyLayer::showOver(this);
-    roundCorners(cover, 10);
-    dataOnLoad();
+    // The buttons answer from the start: while the counters load the busy layer
+    // takes the taps, and a failed load leaves them working.
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = buttons.at(i);
+        setViewTag(button, i + 1);
+        connect(button, &QPushButton::clicked, this, [this, button] { ToUserChangerDetail(button); });
+    }
+    ViewDidLoad::onFirstShow(this, [this] { dataOnLoad(); });
 }
 
 void UserChangeViewController::buildLayout() {
@@ -62,7 +76,7 @@ void UserChangeViewController::buildLayout() {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("button%1").arg(i + 1));
         button->setGeometry(20, 64 + i * 130, 260, 100);
-        auto* label = new QLabel(button);
+        auto* label = new QLabel(QString::fromUtf8(kCounters[i].title), button);
         label->setObjectName(QStringLiteral("label%1").arg(i + 1));
         label->setGeometry(20, 0, 220, 100);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -86,42 +100,47 @@ MyServController* UserChangeViewController::servlist() const {
 }
 
 void UserChangeViewController::dataOnLoad() {
-    startWorker([guard = QPointer<UserChangeViewController>(this)] {
-        User user;
-        user.userInfo(User::storedReply());
-        ApplicationGlobal helper;
-        const QString url = ApplicationGlobal::baseUrl() +
-                            QStringLiteral("JSONHomePage?sType=ios&QType=QServMsgIndex&latnId=%1&managerId=%2"
-                                           "&dateTime=%3")
-                                .arg(ApplicationGlobal::escapeValue(user.latnId),
-                                     ApplicationGlobal::escapeValue(user.managerID),
-                                     ApplicationGlobal::escapeValue(helper.getTime()));
-        const QJsonValue reply = helper.getInfo(url);
-        handOver(guard, [reply](UserChangeViewController* screen) { screen->endLoading(reply); });
-    });
+    User user;
+    user.userInfo(User::storedReply());
+    LoadRoad::start(
+        this, kCountersLoad,
+        [latnId = user.latnId, managerID = user.managerID] {
+            ApplicationGlobal helper;
+            const QString yesterday = helper.getTime();
+            const Request request =
+                Request(QLatin1StringView("JSONHomePage"), QStringLiteral("sType=ios&QType=QServMsgIndex"))
+                    .arg(QLatin1StringView("latnId"), latnId)
+                    .arg(QLatin1StringView("managerId"), managerID)
+                    .arg(QLatin1StringView("dateTime"), yesterday);
+            return helper.getInfo(request);
+        },
+        [this](const QJsonValue& reply) { endLoading(reply); }, LoadRoad::Shield::BusyLayer);
+    if (QWidget* cover = BusyLayer::over(this)) {
+        roundCorners(cover, 10);
+    }
 }
 
 // The counters are shown at once; the pause that followed them on the tablet
-// held nothing back, so the GUI thread does not sleep here.
+// held nothing back, so the GUI thread does not sleep here. An empty reply means
+// no changes (the texts with "(0)"); no reply at all is a failure: the counters
+// keep their titles alone and the strip says so.
 void UserChangeViewController::endLoading(const QJsonValue& reply) {
-    BusyLayer::hideOver(this);
     removeView(siblingWithTag(this, ContainerTag::kMenuOverlay));
-
+    if (!reply.isArray()) {
+        for (int i = 0; i < labels.size(); ++i) {
+            labels.at(i)->setText(QString::fromUtf8(kCounters[i].title));
+        }
+        MessageStrip::flash(this, PagingState::failureText());
+        return;
+    }
     const QJsonArray records = reply.toArray();
     const QJsonObject first = records.isEmpty() ? QJsonObject() : records.at(0).toObject();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < labels.size(); ++i) {
         labels.at(i)->setText(
             records.isEmpty()
                 ? QString::fromUtf8(kCounters[i].without)
                 : QString::fromUtf8(kCounters[i].format)
                       .arg(StringUtil::toZeroString(first.value(QLatin1String(kCounters[i].replyKey)))));
-        setViewTag(buttons.at(i), i + 1);
-    }
-    if (!countersShown) {
-        countersShown = true;
-        for (QPushButton* button : std::as_const(buttons)) {
-            connect(button, &QPushButton::clicked, this, [this, button] { ToUserChangerDetail(button); });
-        }
     }
 }
 
@@ -145,7 +164,7 @@ void UserChangeViewController::ToUserChangerDetail(QPushButton* sender) {
         removeView(list->servView());
         removeView(list);
     }
-    SettingsStore::setString(QStringLiteral("userChange"), QStringLiteral("yes"));
+    SettingsStore::setString(SettingsKey::userChange, QStringLiteral("yes"));
     list = new MyServController;
     list->setQType(QString::fromLatin1(kCounters[index].mode));
     setViewTag(list, ContainerTag::kChangeSubscriberList);

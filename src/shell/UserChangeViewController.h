@@ -24,16 +24,18 @@ public:
     void buttonState();
     void ToUserChangerDetail(QPushButton* sender);
 
+    // Loads the counters (the view's first show does); a later load drops the
+    // reply of one still under way.
+    void dataOnLoad();
+
 public slots:
     void canel();
 
 private:
     void buildLayout();
-    void dataOnLoad();
     void endLoading(const QJsonValue& reply);
 
     QList<QPushButton*> buttons;
     QList<QLabel*> labels;
     QPointer<MyServController> list;
-    bool countersShown = false;
 };

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // The work-order detail (stand-in). Its opener writes the order id under
-// "workIdKey"; when it loads it reads that id and the hand-on flag "WorkFlag"
+// "workIdKey"; when its view loads (first shown) it reads that id and the hand-on flag "WorkFlag"
 // ("2": an order handed on) with its "WorkFlagId".
 class MyWorkViewController : public QWidget {
     Q_OBJECT

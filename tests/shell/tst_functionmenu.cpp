@@ -93,6 +93,8 @@ private slots:
         QFETCH(bool, overlayStays);
 
         FunctionViewController menu;
+
+        menu.show();
         const auto [section, row] = indexOfEntry(menu, key);
         QVERIFY(section >= 0);
         Pause::setScale(0.2); // a short real slide, so that the start frame can be seen
@@ -117,6 +119,7 @@ private slots:
 
     void secondEntry_removesTheFirstScreen() {
         FunctionViewController menu;
+        menu.show();
         const auto cust = indexOfEntry(menu, "myCust");
         const auto warning = indexOfEntry(menu, "warning");
         menu.tableViewDidSelectRowAtIndexPath(menu.table(), cust.first, cust.second);
@@ -130,6 +133,7 @@ private slots:
 
     void header_opensOnlyItsSection() {
         FunctionViewController menu;
+        menu.show();
         for (int s = 0; s < 8; ++s) {
             QCOMPARE(menu.numberOfRowsInSection(s), 0);
         }
@@ -163,6 +167,7 @@ private slots:
     void assistantSection_scrollsItsLastEntryIntoView() {
         FunctionViewController menu;
         menu.show();
+        menu.show();
         menu.headViewArray().at(7)->backBtn()->click();
         TableView* table = menu.table();
         // Eight headers of 80 with the 2-point gaps between sections, and two rows of 80.
@@ -174,6 +179,7 @@ private slots:
     void queryType_replacesColumnWithResultList() {
         SettingsStore::setString("isFromWarn", "isWaring");
         FunctionViewController menu;
+        menu.show();
         menu.tableViewDidSelectqType(menu.table(), "QNDoWork");
         QueryResultViewController* list = menu.queryView();
         QVERIFY(list);

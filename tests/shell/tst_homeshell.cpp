@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "core/ShellHost.h"
 #include "core/User.h"
 #include "dashboards/operator/SecretaryViewController.h"
 #include "grids/MapViewController.h"
@@ -9,6 +10,7 @@
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/TableView.h"
@@ -22,6 +24,7 @@
 #include "shell/QueryResultViewController.h"
 #include "shell/SearchViewController.h"
 
+#include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +55,12 @@ QString pageClass(HomeViewController& shell) {
         }
     }
     return {};
+}
+
+// Shows the shell and waits for its first home page: the choice is made on the load road.
+void showShell(HomeViewController& shell) {
+    shell.show();
+    QTRY_VERIFY(!pageClass(shell).isEmpty() && !LoadRoad::isShielded(&shell));
 }
 
 } // namespace
@@ -100,6 +109,7 @@ private slots:
             env.server().setFault("JSONOperatorRresponsibilityServlet", "*", FakeServer::Fault::Http500);
         }
         HomeViewController shell;
+        showShell(shell);
         QCOMPARE(pageClass(shell), page);
         QWidget* shown = shell.secretary() ? static_cast<QWidget*>(shell.secretary())
                          : shell.home()    ? static_cast<QWidget*>(shell.home())
@@ -122,7 +132,7 @@ private slots:
         shell.function();
         QVERIFY(shown->isHidden());
         shell.homepage();
-        QVERIFY(!shown->isHidden());
+        QTRY_VERIFY(!shown->isHidden());
         QCOMPARE(pageClass(shell), page);
         QCOMPARE(env.server().requests("JSONOperatorRresponsibilityServlet").size(), 1);
         QCOMPARE(areaRequests(), asksArea ? 2 : 0);
@@ -134,12 +144,14 @@ private slots:
 
     void header_showsNameTwoBlanksAndDate() {
         HomeViewController shell;
+        showShell(shell);
         QCOMPARE(shell.userNameLabel()->text(), QString("李秀英  03月07日"));
         QCOMPARE(viewTag(shell.searchText()), 40001);
     }
 
     void functionTab_keepsItsMenuUntilAPageOrListOpens() {
         HomeViewController shell;
+        showShell(shell);
         shell.function();
         QPointer<FunctionViewController> first = shell.functionMenu();
         QCOMPARE(first->geometry(), QRect(70, 50, 954, 698));
@@ -155,6 +167,7 @@ private slots:
 
     void searchTab_givesAFreshPanelOnlyAfterASearch() {
         HomeViewController shell;
+        showShell(shell);
         shell.search();
         QPointer<SearchViewController> first = shell.searchView();
         QCOMPARE(first->geometry(), QRect(70, 50, 954, 699));
@@ -171,6 +184,7 @@ private slots:
 
     void nearTab_makesTheMapOnce() {
         HomeViewController shell;
+        showShell(shell);
         shell.near();
         MapViewController* map = shell.mapview();
         QCOMPARE(map->geometry(), QRect(70, 50, 954, 698));
@@ -204,6 +218,8 @@ private slots:
         QFETCH(int, row);
 
         HomeViewController shell;
+
+        showShell(shell);
         shell.viewAWillDoThisActionQType(shell.home(), qType);
         FunctionViewController* menu = shell.functionMenu();
         QVERIFY(menu);
@@ -219,6 +235,72 @@ private slots:
         QVERIFY(menu->headViewArray().at(section)->open());
         QCOMPARE(menu->selectedSection(), row < 0 ? -1 : section);
         QCOMPARE(menu->selectedRow(), row);
+    }
+
+    // Cards opened after a visit to the map must not take the map's framing.
+    void handOvers_writeThePlainFraming_data() {
+        QTest::addColumn<QString>("qType"); // empty: the shortcut hand-over
+        QTest::newRow("customers") << "QMyCust";
+        QTest::newRow("grids") << "QMyGrid";
+        QTest::newRow("a query list") << "QTMBroadband";
+        QTest::newRow("shortcut") << QString();
+    }
+
+    void handOvers_writeThePlainFraming() {
+        QFETCH(QString, qType);
+        HomeViewController shell;
+        showShell(shell);
+        shell.near();
+        SettingsStore::setString("gridLoadingMode", "map");
+        SettingsStore::setString("Shortcut", "myCust");
+        if (qType.isEmpty()) {
+            shell.viewAWillDoThisActionQ();
+        } else {
+            shell.viewAWillDoThisActionQType(shell.home(), qType);
+        }
+        QCOMPARE(SettingsStore::string("gridLoadingMode"), QString("function"));
+    }
+
+    // Each log-out lays the login form over the shell; the shell the next login
+    // opens takes the old one's place, and the old one is released with the form.
+    void logoutThenLogin_releasesTheOldShell() {
+        auto host = std::make_unique<QWidget>();
+        host->resize(1024, 748);
+        host->show();
+        QPointer<QWidget> shell = ShellHost::makeShell(host.get());
+        shell->show();
+        QTRY_VERIFY(!LoadRoad::isShielded(shell));
+        qsizetype baseline = -1;
+        for (int cycle = 0; cycle < 50; ++cycle) {
+            auto* current = qobject_cast<HomeViewController*>(shell.data());
+            QVERIFY(current);
+            current->Canceled();
+            AlertPresenter::current()->pressButton("确定");
+            loginViewController* form = current->loginView();
+            QVERIFY(form);
+            form->userName->setText("1001");
+            form->password->setText("123456");
+            form->getLatn();
+            form->didSelectRow(0);
+            form->doLogin();
+            QTRY_VERIFY(!shell);
+            const QList<HomeViewController*> shells = host->findChildren<HomeViewController*>();
+            QCOMPARE(shells.size(), 1);
+            QCOMPARE(shells.first()->parentWidget(), host.get());
+            QCOMPARE(shells.first()->geometry(), QRect(0, 0, 1024, 748));
+            shell = shells.first();
+            QTRY_VERIFY(!LoadRoad::isShielded(shell) && shells.first()->home());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const qsizetype live = QApplication::allWidgets().size();
+            if (cycle == 1) {
+                baseline = live;
+            } else if (cycle > 1) {
+                QVERIFY2(live <= baseline, qPrintable(QString("cycle %1: %2 widgets, %3 after the second")
+                                                          .arg(cycle)
+                                                          .arg(live)
+                                                          .arg(baseline)));
+            }
+        }
     }
 
     void shortcut_opensSectionOrRow_data() {
@@ -241,6 +323,7 @@ private slots:
 
         SettingsStore::setString("Shortcut", key);
         HomeViewController shell;
+        showShell(shell);
         shell.viewAWillDoThisActionQ();
         FunctionViewController* menu = shell.functionMenu();
         QVERIFY(menu);
@@ -284,7 +367,8 @@ private slots:
         QFETCH(QString, placeholder);
 
         HomeViewController shell;
-        shell.show();
+
+        showShell(shell);
         shell.searchText()->setText("南京");
         shell.getLatn(shell.searchnameButton());
         QVERIFY(shell.currentPopover()->isPresented());
@@ -311,7 +395,7 @@ private slots:
     // The popover's tint is dark; the kind rows must stay light under their black text.
     void kindPopover_rowsAreLight() {
         HomeViewController shell;
-        shell.show();
+        showShell(shell);
         shell.getLatn(shell.searchnameButton());
         TableView* kinds = shell.kindTable();
         QTRY_VERIFY(kinds->isVisible());
@@ -323,6 +407,7 @@ private slots:
 
     void searchBox_handsTextAndKindToThePanel() {
         HomeViewController shell;
+        showShell(shell);
         shell.chooseSearchKindSection(7);
         shell.searchInfo();
         QCOMPARE(AlertPresenter::current()->message(), QString("搜索内容不能为空"));
@@ -346,6 +431,7 @@ private slots:
 
     void panelKindChange_setsTheHeader() {
         HomeViewController shell;
+        showShell(shell);
         shell.homeViewSearchWillChange(6);
         QCOMPARE(shell.searchnameButton()->text(), QString("实时欠费"));
         QCOMPARE(shell.searchText()->placeholderText(), QString("请输入详细号码"));
@@ -362,6 +448,7 @@ private slots:
         SettingsStore::setString("password", "123456");
         SettingsStore::setBool("isAutoLogin", true);
         HomeViewController shell;
+        showShell(shell);
         shell.Canceled();
         AlertView* alert = AlertPresenter::current();
         QCOMPARE(alert->message(), QString("确定注销此用户？"));
@@ -386,7 +473,7 @@ private slots:
     void roleChange_storesBothKeysAndRebuildsHome() {
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
-        shell.show();
+        showShell(shell);
         QVERIFY(shell.managerHome());
         shell.popoverSwitch(shell.roleSwitchButton());
         QVERIFY(shell.currentPopover()->isPresented());
@@ -409,13 +496,14 @@ private slots:
         env.server().clearRequests();
         shell.tableViewDidSelectRowAtIndexPath(roles, {0, 2});
         QTRY_VERIFY(!shell.currentPopover());
+        QTRY_VERIFY(!LoadRoad::isLoading(&shell, "roleChange"));
         QCOMPARE(env.query("JSONLogin"),
                  "sType=ios&managerID=M2603&sVersion=1.0&tType=ipad" + suffix("320104", "M2601"));
         QCOMPARE(SettingsStore::array("userInfo").at(0).toObject().value("managerID").toString(),
                  QString("M2603"));
         QCOMPARE(SettingsStore::array("userInfoApp").at(0).toObject().value("managerID").toString(),
                  QString("M2603"));
-        QCOMPARE(pageClass(shell), QString("SecretaryViewController"));
+        QTRY_COMPARE(pageClass(shell), QString("SecretaryViewController"));
         QVERIFY(!shell.managerHome());
         QCOMPARE(ImageResource::backgroundImageName(shell.tabButton(0)), QString("06.png"));
     }
@@ -430,11 +518,13 @@ private slots:
         QFETCH(int, fault);
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
+        showShell(shell);
         shell.dataOnLoad();
         QTRY_COMPARE(shell.roleManagerIds().size(), 2 + 1);
         ManagerHomePageViewController* page = shell.managerHome();
         env.server().setFault("JSONLogin", "*", FakeServer::Fault(fault));
         shell.chooseRole(1);
+        QTRY_VERIFY(AlertPresenter::current());
         QCOMPARE(AlertPresenter::current()->message(), QString("切换失败！"));
         QCOMPARE(SettingsStore::array("userInfo").at(0).toObject().value("managerID").toString(),
                  QString("M2601"));
@@ -445,6 +535,7 @@ private slots:
     void lateRoleList_isDropped() {
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
+        showShell(shell);
         env.server().setDelay("JSONData", "qManagerType", 400);
         shell.dataOnLoad();
         QTRY_COMPARE(env.server().requests("JSONData").size(), 2);
@@ -460,6 +551,7 @@ private slots:
 
     void settingsDialogs_openAsDescribed() {
         HomeViewController shell;
+        showShell(shell);
         shell.setings();
         QCOMPARE(viewTag(shell.viewBackgroud()), 90302);
         QCOMPARE(shell.viewBackgroud()->geometry(), QRect(73, 50, 1024, 748));
@@ -493,7 +585,7 @@ private slots:
 
     void settingsDialog_stackShowsTitleAndBack() {
         HomeViewController shell;
-        shell.show();
+        showShell(shell);
         shell.setings();
         auto* stack = qobject_cast<NavigationStack*>(shell.navC());
         QVERIFY(stack);

@@ -2,8 +2,11 @@
 #include "TestEnvironment.h"
 
 #include "core/ApplicationGlobal.h"
+#include "customers/CustDetailViewController.h"
+#include "customers/CustExpListController.h"
 #include "customers/CustViewController.h"
 #include "customers/MyServController.h"
+#include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -12,6 +15,7 @@
 #include "shell/MyWarningViewController.h"
 #include "shell/QueryResultViewController.h"
 #include "shell/UserChangeViewController.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,9 +36,11 @@ private slots:
         ApplicationGlobal::setClock([] { return QDateTime(QDate(2026, 3, 1), QTime(9, 30)); });
         shell = std::make_unique<QWidget>();
         shell->resize(1024, 748);
+        shell->show();
         menu = new QWidget(shell.get());
         menu->setGeometry(70, 50, 954, 698);
         new DimView(menu, QRect(0, 0, 968, 698), 0.2, 90301);
+        menu->show();
     }
 
     void cleanup() { shell.reset(); }
@@ -47,9 +53,9 @@ private slots:
         QTest::newRow("sample reply")
             << 0 << QByteArray()
             << QStringList{"到期产品 (12)", "欠费客户 (7)", "预警用户 (23)", "拆机用户 (3)", "潜在用户 (41)"};
+        // A failed load is no count of zero: the titles stand alone under the strip.
         QTest::newRow("no reply") << int(FakeServer::Fault::Http500) << QByteArray()
-                                  << QStringList{"到期产品 (0)", "欠费客户 (0)", "预警用户 (0)",
-                                                 "拆机用户 (0)", "潜在用户 (0)"};
+                                  << QStringList{"到期产品", "欠费客户", "预警用户", "拆机用户", "潜在用户"};
         QTest::newRow("empty reply") << int(FakeServer::Fault::EmptyArray) << QByteArray()
                                      << QStringList{"到期产品 (0)", "欠费客户 (0)", "预警用户 (0)",
                                                     "拆机用户 (0)", "潜在用户 (0)"};
@@ -69,12 +75,18 @@ private slots:
             env.server().setReply("JSONData", "qHomeNum", reply);
         }
         auto* panel = new MyWarningViewController(menu);
+        panel->show();
         QVERIFY(BusyLayer::over(panel));
         QTRY_VERIFY(!BusyLayer::over(panel));
         QVERIFY(!childWithTag(menu, 90301));
         for (int i = 1; i <= 5; ++i) {
             QCOMPARE(panel->label(i)->text(), texts.at(i - 1));
             QCOMPARE(viewTag(panel->button(i)), i);
+        }
+        const MessageStrip* strip = MessageStrip::current(panel);
+        QCOMPARE(strip != nullptr, fault == int(FakeServer::Fault::Http500));
+        if (strip) {
+            QCOMPARE(strip->text(), QString("获取数据失败！"));
         }
         QCOMPARE(env.query("JSONData", 2),
                  withLogSuffix("sType=ios&queryType=qHomeNum&managerId=M2501&latnId=025&statCycleId=202611"
@@ -111,6 +123,8 @@ private slots:
         QFETCH(QString, title);
 
         auto* panel = new MyWarningViewController(menu);
+
+        panel->show();
         panel->setGeometry(285, -1, 300, 698);
         QTRY_VERIFY(!BusyLayer::over(panel));
         panel->button(button)->click();
@@ -137,6 +151,7 @@ private slots:
     // reached the label drew a second frame inside the button.
     void warning_countBackgroundStaysOnTheButton() {
         auto* panel = new MyWarningViewController(menu);
+        panel->show();
         QTRY_VERIFY(!BusyLayer::over(panel));
         QPushButton* count = panel->button(1);
         const QImage normal = count->grab().toImage();
@@ -151,6 +166,7 @@ private slots:
 
     void warning_backClosesListAndCard() {
         auto* panel = new MyWarningViewController(menu);
+        panel->show();
         QTRY_VERIFY(!BusyLayer::over(panel));
         panel->button(2)->click();
         QPointer<QueryResultViewController> list = panel->queryView();
@@ -160,11 +176,19 @@ private slots:
         QVERIFY(card);
         QCOMPARE(card->custId(), QString("C20030000"));
         QCOMPARE(card->parentWidget(), menu);
+        // The chain the card opened: its satellite list, a customer detail and its subscriber card.
+        auto* satellites = new CustExpListController(menu);
+        auto* detail = new CustDetailViewController(menu);
+        QPointer<ServViewController> chainCard = new ServViewController(menu);
+        card->setCustSatelliteListView(satellites);
+        satellites->setCustListView(detail);
+        detail->setServView(chainCard);
 
         list->findChild<QPushButton*>("backButton")->click();
         QCOMPARE(panel->geometry(), QRect(285, -1, 300, 698));
         QTRY_VERIFY(!list);
         QTRY_VERIFY(!card);
+        QTRY_VERIFY(!chainCard);
         QVERIFY(!panel->queryView());
     }
 
@@ -173,9 +197,7 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("sample reply")
             << true << QStringList{"用户增加(15)个", "用户减少(4)个", "用户拆机(2)个", "保号停机(6)个"};
-        QTest::newRow("no reply") << false
-                                  << QStringList{"用户增加 (0)个", "用户减少 (0)个", "用户拆机 (0)个",
-                                                 "保号停机 (0)个"};
+        QTest::newRow("no reply") << false << QStringList{"用户增加", "用户减少", "用户拆机", "保号停机"};
     }
 
     void change_showsYesterdaysCounters() {
@@ -185,11 +207,13 @@ private slots:
             env.server().setFault("JSONHomePage", "QServMsgIndex", FakeServer::Fault::NotJson);
         }
         auto* panel = new UserChangeViewController(menu);
+        panel->show();
         QTRY_VERIFY(!BusyLayer::over(panel));
         QVERIFY(!childWithTag(menu, 90301));
         for (int i = 1; i <= 4; ++i) {
             QCOMPARE(panel->label(i)->text(), texts.at(i - 1));
         }
+        QCOMPARE(MessageStrip::current(panel) != nullptr, !replies);
         QCOMPARE(env.query("JSONHomePage"),
                  withLogSuffix("sType=ios&QType=QServMsgIndex&latnId=025&managerId=M2501&dateTime=20260228"));
     }
@@ -207,6 +231,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(QString, mode);
         auto* panel = new UserChangeViewController(menu);
+        panel->show();
         setViewTag(panel, 90021);
         QTRY_VERIFY(!BusyLayer::over(panel));
 
@@ -234,6 +259,7 @@ private slots:
 
     void change_closeRemovesPanelListAndCard() {
         QPointer<UserChangeViewController> panel = new UserChangeViewController(menu);
+        panel->show();
         QTRY_VERIFY(!BusyLayer::over(panel));
         panel->button(1)->click();
         QPointer<MyServController> list = panel->servlist();

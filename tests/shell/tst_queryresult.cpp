@@ -3,7 +3,11 @@
 
 #include "customers/CustViewController.h"
 #include "customers/ServViewController.h"
+#include "grids/BuildingsViewController.h"
 #include "grids/GridViewController.h"
+#include "grids/RoomListsViewController.h"
+#include "grids/RoomsViewController.h"
+#include "grids/UnclaimedUserViewController.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 #include "shell/QueryResultViewController.h"
@@ -27,6 +31,7 @@ private slots:
         TestEnvironment::storeSession(TestEnvironment::sessionRecord(kAreaId, kStaffId, kManagerId, kLatnId));
         menu = std::make_unique<QWidget>();
         menu->resize(954, 698);
+        menu->show();
     }
 
     void cleanup() { menu.reset(); }
@@ -76,6 +81,7 @@ private slots:
 
         SettingsStore::setString("qType", qType);
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         QCOMPARE(list->titleText(), title);
         QCOMPARE(viewTag(list), 1000001);
         QTRY_COMPARE(list->rowCount(), 6);
@@ -125,6 +131,7 @@ private slots:
         SettingsStore::setString("WorkFlagId", "F7781");
         SettingsStore::setString("qType", qType);
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         list->setGeometry(0, -1, 300, 699);
         QTRY_COMPARE(list->rowCount(), 6);
         const QList<QWidget*> before = menu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -163,6 +170,7 @@ private slots:
         QFETCH(int, redColumn);
         SettingsStore::setString("qType", qType);
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         QTRY_COMPARE(list->rowCount(), 6);
         TableViewCell* cell = list->table()->cellForRow({0, 1});
         QVERIFY(cell);
@@ -187,35 +195,57 @@ private slots:
         QCOMPARE(cell->accessoryType(), TableViewCell::Accessory::DisclosureIndicator);
     }
 
-    void gridRow_replacesThePreviousCard() {
+    // The previous grid card goes with every screen opened from it.
+    void gridRow_replacesThePreviousCardAndItsScreens() {
         SettingsStore::setString("qType", "QNearbyGrid");
         auto* list = new QueryResultViewController(menu.get());
+        list->show();
         QTRY_COMPARE(list->rowCount(), 6);
         list->tableViewDidSelectRowAtIndexPath(0);
         QPointer<GridViewController> first = list->myGridView();
+        QPointer<BuildingsViewController> buildings = new BuildingsViewController(menu.get());
+        QPointer<RoomsViewController> rooms = new RoomsViewController(menu.get());
+        QPointer<UnclaimedUserViewController> roomClaim = new UnclaimedUserViewController(menu.get());
+        QPointer<RoomListsViewController> roomList = new RoomListsViewController(menu.get());
+        QPointer<UnclaimedUserViewController> listClaim = new UnclaimedUserViewController(menu.get());
+        first->setBuild(buildings);
+        buildings->setRooms(rooms);
+        rooms->setUnclaimedUser(roomClaim);
+        rooms->setRoomLists(roomList);
+        roomList->setUnclaimedUser(listClaim);
+
         list->tableViewDidSelectRowAtIndexPath(1);
         QTRY_VERIFY(!first);
+        QTRY_VERIFY(!buildings && !rooms && !roomClaim && !roomList && !listClaim);
         QCOMPARE(list->myGridView()->gridId(), QString("G880101"));
     }
 
-    // A list started again drops the load scheduled for the list before it, and
-    // starts with all of its columns empty.
+    // A list started again while its first page is still on the way: that
+    // page's late reply never lands in the new list, which starts with all of
+    // its columns empty.
     void newList_dropsOlderLoadAndOldColumns() {
         SettingsStore::setString("qType", "QServ4S");
         auto* list = new QueryResultViewController(menu.get());
-        list->checkList();
+        list->show();
         QTRY_COMPARE(list->rowCount(), 6);
-        QTest::qWait(20);
-        QCOMPARE(env.server().requests("JSONHomePage").size(), 1);
-        QCOMPARE(list->pageNumber(), 1);
         QVERIFY(list->usesFourColumns());
 
-        SettingsStore::setString("qType", "QMCustOwe");
+        env.server().setDelay("JSONHomePage", "QServ4S", 400);
         list->checkList();
         QCOMPARE(list->rowCount(), 0);
+        QVERIFY(!list->usesFourColumns());
+        QTRY_COMPARE(env.server().requests("JSONHomePage").size(), 2);
+        SettingsStore::setString("qType", "QMCustOwe");
+        list->checkList();
         QTRY_COMPARE(list->rowCount(), 6);
         QVERIFY(!list->usesFourColumns());
         QCOMPARE(list->rowValues(0).size(), 3);
+        QCOMPARE(list->pageNumber(), 1);
+        // The old list's page 1 has come back by now and was dropped.
+        QTest::qWait(600);
+        QCOMPARE(list->rowCount(), 6);
+        QVERIFY(!list->usesFourColumns());
+        QCOMPARE(list->pageNumber(), 1);
     }
 
 private:
