@@ -9,9 +9,9 @@ constexpr char kLoadedProperty[] = "quendraViewLoaded";
 // Lives as a child of the screen and goes after the first show.
 class FirstShowWatcher : public QObject {
 public:
-    FirstShowWatcher(QWidget* screen, std::function<void()> loaded)
-        : QObject(screen), screen(screen), loaded(std::move(loaded)) {
-        screen->installEventFilter(this);
+    FirstShowWatcher(QWidget* watchedScreen, std::function<void()> onLoaded)
+        : QObject(watchedScreen), screen(watchedScreen), loaded(std::move(onLoaded)) {
+        watchedScreen->installEventFilter(this);
     }
 
 protected:
