@@ -278,6 +278,7 @@ private slots:
             AlertPresenter::current()->pressButton("确定");
             loginViewController* form = current->loginView();
             QVERIFY(form);
+            QTRY_VERIFY(!LoadRoad::isLoading(form, QStringLiteral("latn")) && !form->listId.isEmpty());
             form->userName->setText("1001");
             form->password->setText("123456");
             form->getLatn();
