@@ -2,7 +2,8 @@
 // heartbeat timer runs on the GUI thread while the welcome checks run and a
 // query list loads its first page against a sample server that answers every
 // request after two seconds; the longest gap between two beats is what a user
-// would see as a frozen window (target: at most 50 ms).
+// would see as a frozen window (target: at most 50 ms). The same heartbeat on an
+// idle event loop, in the same run, shows what the machine alone costs.
 #include "FakeServer.h"
 
 #include "core/SettingsKeys.h"
@@ -79,6 +80,12 @@ int main(int argc, char* argv[]) {
         server.setDelay(QString::fromLatin1(servlet), QStringLiteral("*"), kServerDelayMs);
     }
 
+    // The machine alone: the heartbeat on an idle event loop for as long as a slow request takes.
+    QElapsedTimer idleClock;
+    idleClock.start();
+    double idleMs = 0;
+    const double idleGap = longestGap([&] { return idleClock.elapsed() >= kServerDelayMs; }, &idleMs);
+
     // The welcome checks: network, version, statistics cycles, then the login form.
     QWidget window;
     window.resize(1024, 748);
@@ -102,6 +109,7 @@ int main(int argc, char* argv[]) {
 
     std::printf("GUI-thread stall against a sample server answering after %d ms (heartbeat %d ms):\n",
                 kServerDelayMs, kBeatMs);
+    std::printf("  idle event loop  longest gap %8.1f ms   (for %7.1f ms)\n", idleGap, idleMs);
     std::printf("  welcome checks   longest gap %8.1f ms   (done after %7.1f ms)\n", welcomeGap, welcomeMs);
     std::printf("  query-list page  longest gap %8.1f ms   (done after %7.1f ms)\n", listGap, listMs);
     std::printf("  target: longest gap at most 50 ms\n");
