@@ -25,9 +25,45 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
+
+// Times every event the GUI thread handles at the outermost level, in the
+// thread's own processor time: the longest one is how long the thread itself
+// was busy in one go, whatever the machine's scheduling adds to the heartbeat's gaps.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --depth;
+            return handled;
+        }
+        const qint64 before = threadTimeNs();
+        const bool handled = QApplication::notify(receiver, event);
+        longestEventNs = std::max(longestEventNs, threadTimeNs() - before);
+        --depth;
+        return handled;
+    }
+    double takeLongestEventMs() {
+        const double ms = static_cast<double>(longestEventNs) / 1e6;
+        longestEventNs = 0;
+        return ms;
+    }
+
+private:
+    static qint64 threadTimeNs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
+    int depth = 0;
+    qint64 longestEventNs = 0;
+};
 
 constexpr int kServerDelayMs = 2000;
 constexpr int kBeatMs = 10;
@@ -63,7 +99,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     QApplication::setApplicationName(QStringLiteral("Quendra"));
     HomeViewController::registerAsShell();
@@ -85,6 +121,7 @@ int main(int argc, char* argv[]) {
     idleClock.start();
     double idleMs = 0;
     const double idleGap = longestGap([&] { return idleClock.elapsed() >= kServerDelayMs; }, &idleMs);
+    const double idleEvent = app.takeLongestEventMs();
 
     // The welcome checks: network, version, statistics cycles, then the login form.
     QWidget window;
@@ -93,6 +130,7 @@ int main(int argc, char* argv[]) {
     window.show();
     double welcomeMs = 0;
     const double welcomeGap = longestGap([&] { return !welcome->loginView.isNull(); }, &welcomeMs);
+    const double welcomeEvent = app.takeLongestEventMs();
 
     // A query list's first page, for a signed-in manager.
     QJsonObject record{{"areaID", "320104"},
@@ -106,12 +144,14 @@ int main(int argc, char* argv[]) {
     list->show();
     double listMs = 0;
     const double listGap = longestGap([&] { return list->rowCount() > 0; }, &listMs);
+    const double listEvent = app.takeLongestEventMs();
 
     std::printf("GUI-thread stall against a sample server answering after %d ms (heartbeat %d ms):\n",
                 kServerDelayMs, kBeatMs);
-    std::printf("  idle event loop  longest gap %8.1f ms   (for %7.1f ms)\n", idleGap, idleMs);
-    std::printf("  welcome checks   longest gap %8.1f ms   (done after %7.1f ms)\n", welcomeGap, welcomeMs);
-    std::printf("  query-list page  longest gap %8.1f ms   (done after %7.1f ms)\n", listGap, listMs);
-    std::printf("  target: longest gap at most 50 ms\n");
+    std::printf("                   longest gap  busiest event  duration\n");
+    std::printf("  idle event loop  %8.1f ms  %10.1f ms  %8.1f ms\n", idleGap, idleEvent, idleMs);
+    std::printf("  welcome checks   %8.1f ms  %10.1f ms  %8.1f ms\n", welcomeGap, welcomeEvent, welcomeMs);
+    std::printf("  query-list page  %8.1f ms  %10.1f ms  %8.1f ms\n", listGap, listEvent, listMs);
+    std::printf("  target: longest gap at most 50 ms (the idle loop's gap is the machine's own)\n");
     return welcome->loginView.isNull() || list->rowCount() == 0 ? 1 : 0;
 }

@@ -62,7 +62,10 @@ bool BusyLayer::eventFilter(QObject* watched, QEvent* event) {
 void BusyLayer::timerEvent(QTimerEvent* event) {
     if (event->timerId() == timerId) {
         spinnerStep = (spinnerStep + 1) % kSpokes;
-        update();
+        // Only the spinner turns: repainting the whole layer would repaint the
+        // whole screen under it at every step.
+        const int margin = kSpinnerSize / 2 + 4;
+        update(QRect(rect().center() - QPoint(margin, margin), QSize(2 * margin, 2 * margin)));
     }
 }
 
