@@ -6,7 +6,9 @@
 #include "core/User.h"
 #include "platform/AppInfo.h"
 #include "platform/HttpClient.h"
+#include "platform/SettingsStore.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +18,9 @@
 
 #include <array>
 #include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Request URLs hold customer names and numbers, so they are logged at debug
 // level only, which is off unless switched on (QT_LOGGING_RULES).
@@ -106,36 +111,90 @@ void appendEscaped(QByteArray& out, QStringView text) {
     }
 }
 
-// The log parameters of the stored session, read once per request. Each value
-// is escaped on its own like every other value of a request, so a stored id
-// with a blank or a reserved character still makes a valid request. A record
-// that lacks a key writes "(null)" there, as the server has always received it.
-QByteArray logSuffix(bool withArea) {
+// The settings file's bytes as they are on disk now; empty when there is none.
+QByteArray settingsFileBytes(const QString& fileName) {
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return bytes;
+    }
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got <= 0) {
+            break;
+        }
+        bytes.append(chunk, got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+QByteArray suffixValue(const QString& value) {
+    if (value.isNull()) {
+        return QByteArrayLiteral("(null)");
+    }
+    QByteArray escaped;
+    appendEscaped(escaped, Request::escape(value, true));
+    return escaped;
+}
+
+// The log suffixes of the stored session, long (getInfo) and short, empty when
+// no login reply with a record is stored. Each value is escaped on its own like
+// every other value of a request, so that a stored id with a blank or a
+// reserved character still makes a valid request. A record that lacks a key
+// gives "(null)", as the server has always received it.
+struct LogSuffixes {
+    QByteArray longForm;
+    QByteArray shortForm;
+};
+
+LogSuffixes readLogSuffixes(const QString& version) {
     const QJsonArray stored = User::storedReply();
     if (stored.isEmpty()) {
-        return QByteArray();
+        return {};
     }
     User user;
     user.userInfo(stored);
-    QByteArray suffix;
-    suffix.reserve(160);
-    const auto add = [&suffix](const char* name, const QString& value) {
-        suffix += name;
-        if (value.isNull()) {
-            suffix += "(null)";
-        } else {
-            appendEscaped(suffix, Request::escape(value, true));
+    const QByteArray area =
+        suffixValue(StringUtil::text(stored.first().toObject().value(QLatin1String("areaID"))));
+    const QByteArray shortForm = "&logStaffId=" + suffixValue(user.staffID) +
+                                 "&logManagerId=" + suffixValue(user.managerID) +
+                                 "&logLatnId=" + suffixValue(user.latnId) +
+                                 "&sysVersion=" + suffixValue(version) + "&terminalType=ipad";
+    return {"&queryAreaId=" + area + shortForm, shortForm};
+}
+
+// The stored session is read at every request. Reading the settings file's bytes
+// is cheap; parsing them through the settings store is what costs, so that is
+// done again only when the bytes (or the bundle version) differ from the last
+// parse. A parse is kept only when the file did not change while it ran.
+QByteArray logSuffix(bool withArea) {
+    static QMutex lock;
+    static QString parsedName;
+    static QString parsedVersion;
+    static QByteArray parsedBytes;
+    static LogSuffixes parsed;
+
+    const QString fileName = SettingsStore::fileName();
+    const QString version = AppInfo::bundleVersion();
+    const QByteArray bytes = settingsFileBytes(fileName);
+    {
+        QMutexLocker locker(&lock);
+        if (!parsedBytes.isNull() && bytes == parsedBytes && fileName == parsedName &&
+            version == parsedVersion) {
+            return withArea ? parsed.longForm : parsed.shortForm;
         }
-    };
-    if (withArea) {
-        add("&queryAreaId=", StringUtil::text(stored.first().toObject().value(QLatin1String("areaID"))));
     }
-    add("&logStaffId=", user.staffID);
-    add("&logManagerId=", user.managerID);
-    add("&logLatnId=", user.latnId);
-    add("&sysVersion=", AppInfo::bundleVersion());
-    suffix += "&terminalType=ipad";
-    return suffix;
+    const LogSuffixes suffixes = readLogSuffixes(version);
+    if (settingsFileBytes(fileName) == bytes) {
+        QMutexLocker locker(&lock);
+        parsedName = fileName;
+        parsedVersion = version;
+        parsedBytes = bytes.isNull() ? QByteArray("") : bytes;
+        parsed = suffixes;
+    }
+    return withArea ? suffixes.longForm : suffixes.shortForm;
 }
 
 // The login request carries the password; the log never shows it.
@@ -157,16 +216,15 @@ QJsonValue parseReply(const HttpResponse& response, const QByteArray& url) {
         qCDebug(lcRequest) << "failed request:" << forLog(url);
         return QJsonValue(QJsonValue::Undefined);
     }
-    QByteArrayView body(response.body);
-    if (body.startsWith("\xEF\xBB\xBF")) {
-        body = body.sliced(3);
-    }
-    if (!body.isValidUtf8()) {
+    // The body is parsed as it came; only a byte-order mark is taken off.
+    const QByteArray body =
+        response.body.startsWith("\xEF\xBB\xBF") ? response.body.sliced(3) : response.body;
+    if (!QByteArrayView(body).isValidUtf8()) {
         qCWarning(lcRequest) << "reply is not UTF-8:" << servletOf(url);
         return QJsonValue(QJsonValue::Undefined);
     }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body.toByteArray(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
         qCWarning(lcRequest) << "reply is not JSON:" << error.errorString() << servletOf(url);
         return QJsonValue(QJsonValue::Undefined);

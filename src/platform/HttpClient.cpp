@@ -56,6 +56,22 @@ CURLSH* share() {
     return object;
 }
 
+size_t receive(char* data, size_t size, size_t count, void* userData);
+int checkQuit(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+// The options every transfer has, set once per handle.
+void setFixedOptions(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_SHARE, share());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkQuit);
+}
+
 // Idle transfer handles. An easy handle keeps its connections open after a
 // transfer, so a request takes the handle that last talked to its server, uses it
 // alone on its own thread and puts it back; the next request to that server,
@@ -83,16 +99,21 @@ public:
         }
         CURL* created = curl_easy_init();
         if (created) {
-            curl_easy_setopt(created, CURLOPT_SHARE, share());
+            setFixedOptions(created);
         }
         return created;
     }
 
-    // Options are reset here, so an idle handle points at nothing of a finished
-    // call; its connections, lookups and share stay.
-    void giveBack(CURL* handle, const QByteArray& origin) {
-        curl_easy_reset(handle);
-        curl_easy_setopt(handle, CURLOPT_SHARE, share());
+    // An idle handle points at nothing of a finished call. Options a post set are
+    // undone by a reset; a get leaves only the fixed options and per-call ones.
+    void giveBack(CURL* handle, const QByteArray& origin, bool posted) {
+        if (posted) {
+            curl_easy_reset(handle);
+            setFixedOptions(handle);
+        } else {
+            curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+            curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+        }
         CURL* surplus = nullptr;
         {
             std::lock_guard<std::mutex> locker(lock);
@@ -204,19 +225,11 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
         total = timeoutSeconds;
     }
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, state.error);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, stall);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, total);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkQuit);
 
     curl_mime* mime = nullptr;
     if (parts) {
@@ -256,7 +269,7 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
             response.error = QStringLiteral("HTTP status %1").arg(response.status);
         }
     }
-    pool().giveBack(curl, origin);
+    pool().giveBack(curl, origin, parts != nullptr);
     if (mime) {
         curl_mime_free(mime);
     }

@@ -46,6 +46,14 @@ private slots:
         QCOMPARE(ApplicationGlobal::addStringToService("http://h/app/JSONData?x=a b"),
                  QStringLiteral("http://h/app/JSONData?x=a b&logStaffId=S1&logManagerId=M1&logLatnId=L1"
                                 "&sysVersion=2.0&terminalType=ipad"));
+
+        // A session stored next (a role change) is what the very next request carries.
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("A2", "S2", "M2", "L2"));
+        ApplicationGlobal::getInfourl(ApplicationGlobal::baseUrl() +
+                                      "JSONData?sType=ios&queryType=QStatCycleId");
+        QCOMPARE(env.query("JSONData", 2),
+                 QByteArray("sType=ios&queryType=QStatCycleId&logStaffId=S2&logManagerId=M2&logLatnId=L2"
+                            "&sysVersion=2.0&terminalType=ipad"));
     }
 
     void logSuffix_missingKeyIsWrittenAsNull() {
