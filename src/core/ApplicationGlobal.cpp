@@ -19,8 +19,7 @@
 #include <array>
 #include <string_view>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 // Request URLs hold customer names and numbers, so they are logged at debug
 // level only, which is off unless switched on (QT_LOGGING_RULES).
@@ -111,24 +110,42 @@ void appendEscaped(QByteArray& out, QStringView text) {
     }
 }
 
-// The settings file's bytes as they are on disk now; empty when there is none.
-QByteArray settingsFileBytes(const QString& fileName) {
-    QByteArray bytes;
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return bytes;
-    }
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got <= 0) {
-            break;
+// What tells one version of the settings file from another: the writes of this
+// process, and for any other change the file's identity, size and times (what
+// the settings store itself goes by).
+struct SettingsStamp {
+    quint64 writes = 0;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static SettingsStamp of(const QByteArray& path) {
+        SettingsStamp stamp;
+        stamp.writes = SettingsStore::writeCount();
+        struct stat info {};
+        if (::stat(path.constData(), &info) == 0) {
+            stamp.exists = true;
+            stamp.device = info.st_dev;
+            stamp.inode = info.st_ino;
+            stamp.size = info.st_size;
+            stamp.modified = info.st_mtim;
+            stamp.changed = info.st_ctim;
         }
-        bytes.append(chunk, got);
+        return stamp;
     }
-    ::close(fd);
-    return bytes;
-}
+
+    bool operator==(const SettingsStamp& other) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return writes == other.writes && exists == other.exists && device == other.device &&
+               inode == other.inode && size == other.size && same(modified, other.modified) &&
+               same(changed, other.changed);
+    }
+};
 
 QByteArray suffixValue(const QString& value) {
     if (value.isNull()) {
@@ -165,33 +182,41 @@ LogSuffixes readLogSuffixes(const QString& version) {
     return {"&queryAreaId=" + area + shortForm, shortForm};
 }
 
-// The stored session is read at every request. Reading the settings file's bytes
-// is cheap; parsing them through the settings store is what costs, so that is
-// done again only when the bytes (or the bundle version) differ from the last
-// parse. A parse is kept only when the file did not change while it ran.
+// The stored session is read at every request. Parsing it through the settings
+// store is what costs, so that is done again only when the settings file (or
+// the bundle version) changed since the last parse; a parse is kept only when
+// the file did not change while it ran.
 QByteArray logSuffix(bool withArea) {
     static QMutex lock;
+    static bool cached = false;
     static QString parsedName;
+    static QByteArray parsedPath;
     static QString parsedVersion;
-    static QByteArray parsedBytes;
+    static SettingsStamp parsedStamp;
     static LogSuffixes parsed;
 
     const QString fileName = SettingsStore::fileName();
     const QString version = AppInfo::bundleVersion();
-    const QByteArray bytes = settingsFileBytes(fileName);
+    QByteArray path;
     {
         QMutexLocker locker(&lock);
-        if (!parsedBytes.isNull() && bytes == parsedBytes && fileName == parsedName &&
-            version == parsedVersion) {
+        path = fileName == parsedName ? parsedPath : QFile::encodeName(fileName);
+    }
+    const SettingsStamp stamp = SettingsStamp::of(path);
+    {
+        QMutexLocker locker(&lock);
+        if (cached && stamp == parsedStamp && fileName == parsedName && version == parsedVersion) {
             return withArea ? parsed.longForm : parsed.shortForm;
         }
     }
     const LogSuffixes suffixes = readLogSuffixes(version);
-    if (settingsFileBytes(fileName) == bytes) {
+    if (SettingsStamp::of(path) == stamp) {
         QMutexLocker locker(&lock);
+        cached = true;
         parsedName = fileName;
+        parsedPath = path;
         parsedVersion = version;
-        parsedBytes = bytes.isNull() ? QByteArray("") : bytes;
+        parsedStamp = stamp;
         parsed = suffixes;
     }
     return withArea ? suffixes.longForm : suffixes.shortForm;
@@ -216,13 +241,10 @@ QJsonValue parseReply(const HttpResponse& response, const QByteArray& url) {
         qCDebug(lcRequest) << "failed request:" << forLog(url);
         return QJsonValue(QJsonValue::Undefined);
     }
-    // The body is parsed as it came; only a byte-order mark is taken off.
+    // The body is parsed as it came; only a byte-order mark is taken off. The
+    // reader refuses text that is not UTF-8.
     const QByteArray body =
         response.body.startsWith("\xEF\xBB\xBF") ? response.body.sliced(3) : response.body;
-    if (!QByteArrayView(body).isValidUtf8()) {
-        qCWarning(lcRequest) << "reply is not UTF-8:" << servletOf(url);
-        return QJsonValue(QJsonValue::Undefined);
-    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -276,11 +298,14 @@ QString ApplicationGlobal::escapeUrlText(const QString& text) {
 }
 
 QJsonValue ApplicationGlobal::getInfo(const QString& url) {
-    QString text = url;
-    text.remove(QLatin1Char(' '));
     QByteArray escaped;
-    appendEscaped(escaped, text);
-    return send(escaped + logSuffix(true));
+    if (url.contains(QLatin1Char(' '))) {
+        appendEscaped(escaped, QString(url).remove(QLatin1Char(' ')));
+    } else {
+        appendEscaped(escaped, url);
+    }
+    escaped += logSuffix(true);
+    return send(escaped);
 }
 
 QJsonValue ApplicationGlobal::getInfo(const Request& request) {
@@ -294,7 +319,8 @@ QJsonValue ApplicationGlobal::getInfourl(const Request& request) {
 QJsonValue ApplicationGlobal::getInfourl(const QString& url) {
     QByteArray escaped;
     appendEscaped(escaped, url);
-    return send(escaped + logSuffix(false));
+    escaped += logSuffix(false);
+    return send(escaped);
 }
 
 QString ApplicationGlobal::addStringToService(const QString& url) {

@@ -203,6 +203,10 @@ private slots:
         QTest::newRow("exact text only") << "025 " << QByteArray() << "nj";
         QTest::newRow("empty reply") << "0512" << QByteArray("[]") << "nj";
         QTest::newRow("not JSON") << "0512" << QByteArray("oops") << "nj";
+        QTest::newRow("not UTF-8") << "0512" << QByteArray("[{\"latnID\":\"0512\",\"shortName\":\"s\xFFz\"}]")
+                                   << "nj";
+        QTest::newRow("byte-order mark")
+            << "0512" << QByteArray("\xEF\xBB\xBF[{\"latnID\":\"0512\",\"shortName\":\"sz\"}]") << "sz";
     }
 
     void getShortLatn() {
