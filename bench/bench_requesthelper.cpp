@@ -1,17 +1,21 @@
-// Measures the request helper against the least a request could cost: a raw
-// libcurl GET of the same URL followed by QJsonDocument::fromJson. The runs are
+// Measures the request helper, with the log suffix of a stored session, against
+// the least a request could cost: a raw libcurl GET of the same URL (suffix
+// included) on one handle that keeps its connection, followed by
+// QJsonDocument::fromJson. The helper keeps its connections too. The runs are
 // interleaved so that both see the same machine; the median ratio is printed.
 #include "FakeServer.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/User.h"
 #include "platform/AppInfo.h"
+#include "platform/HttpClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <curl/curl.h>
 
@@ -21,7 +25,7 @@
 
 namespace {
 
-constexpr int kRuns = 400;
+constexpr int kRuns = 1000;
 constexpr int kRecords = 20;
 
 size_t collect(char* data, size_t size, size_t count, void* out) {
@@ -29,14 +33,12 @@ size_t collect(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-QJsonArray rawGet(const QByteArray& url) {
+QJsonArray rawGet(CURL* curl, const QByteArray& url) {
     QByteArray body;
-    CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
     return QJsonDocument::fromJson(body).array();
 }
 
@@ -49,7 +51,7 @@ double median(std::vector<double> values) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir settingsHome;
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     FakeServer server;
@@ -67,24 +69,58 @@ int main(int argc, char* argv[]) {
     }
     server.setReply("JSONHomePage", "QCustMsg", QJsonDocument(records).toJson(QJsonDocument::Compact));
     qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (settingsHome.path() + "/config").toUtf8());
+    // A signed-in session as the login stores it, so every request carries the log suffix.
+    User::storeReply(QJsonArray{QJsonObject{{"SID", "1"},
+                                            {"areaID", "3201"},
+                                            {"areaName", "玄武区"},
+                                            {"latnId", "025"},
+                                            {"managerID", "M2501"},
+                                            {"managerTypeID", "1"},
+                                            {"managerTypeName", "客户经理"},
+                                            {"salesManagerType", "2"},
+                                            {"staffCode", "1001"},
+                                            {"staffID", "S10086"},
+                                            {"staffName", "王小明"},
+                                            {"sumAreaId", "32"}}},
+                     {QStringLiteral("userInfo")});
 
     const QString url =
         ApplicationGlobal::baseUrl() +
         "JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M2501&custName=";
-    const QByteArray rawUrl = url.toUtf8();
+    // What the helper appends for the session above.
+    const QByteArray suffix =
+        "&queryAreaId=3201&logStaffId=S10086&logManagerId=M2501&logLatnId=025&sysVersion=" +
+        AppInfo::bundleVersion().toUtf8() + "&terminalType=ipad";
+    const QByteArray rawUrl = url.toUtf8() + suffix;
+    CURL* raw = curl_easy_init();
 
     std::vector<double> ratios;
     std::vector<double> helperUs;
     std::vector<double> rawUs;
     ApplicationGlobal helper;
     for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const int got = static_cast<int>(helper.getInfo(url).toArray().size());
-        const double h = static_cast<double>(timer.nsecsElapsed()) / 1000.0;
-        timer.restart();
-        const int gotRaw = static_cast<int>(rawGet(rawUrl).size());
-        const double r = static_cast<double>(timer.nsecsElapsed()) / 1000.0;
+        // Whichever goes first in a pair finds its server thread idle longer and
+        // pays for waking it, so the order alternates.
+        const auto timed = [](auto request, int* size) {
+            QElapsedTimer timer;
+            timer.start();
+            *size = static_cast<int>(request().size());
+            return static_cast<double>(timer.nsecsElapsed()) / 1000.0;
+        };
+        const auto viaHelper = [&] { return helper.getInfo(url).toArray(); };
+        const auto viaRaw = [&] { return rawGet(raw, rawUrl); };
+        int got = 0;
+        int gotRaw = 0;
+        double h = 0;
+        double r = 0;
+        if (i % 2 == 0) {
+            h = timed(viaHelper, &got);
+            r = timed(viaRaw, &gotRaw);
+        } else {
+            r = timed(viaRaw, &gotRaw);
+            h = timed(viaHelper, &got);
+        }
         if (got != kRecords || gotRaw != kRecords) {
             std::fprintf(stderr, "unexpected reply size %d / %d\n", got, gotRaw);
             return 1;
@@ -93,6 +129,13 @@ int main(int argc, char* argv[]) {
         rawUs.push_back(r);
         ratios.push_back(h / r);
     }
+    const QByteArray sent = server.requests().constFirst().target;
+    if (!sent.endsWith(suffix)) {
+        std::fprintf(stderr, "the helper sent no session suffix: %s\n", sent.constData());
+        return 1;
+    }
+    curl_easy_cleanup(raw);
+    HttpClient::closeIdleConnections();
     server.stop();
     std::printf(
         "getInfo of %d records: median %.1f us; raw GET + fromJson: median %.1f us; median ratio %.3f\n",

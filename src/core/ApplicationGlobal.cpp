@@ -6,20 +6,26 @@
 #include "core/User.h"
 #include "platform/AppInfo.h"
 #include "platform/HttpClient.h"
+#include "platform/SettingsStore.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
-Q_LOGGING_CATEGORY(lcRequest, "quendra.request")
+#include <array>
+#include <string_view>
+
+#include <sys/stat.h>
+
+// Request URLs hold customer names and numbers, so they are logged at debug
+// level only, which is off unless switched on (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcRequest, "quendra.request", QtInfoMsg)
 
 namespace {
-
-constexpr qint64 kOneDaySeconds = 86400;
 
 QMutex& clockLock() {
     static QMutex lock;
@@ -36,38 +42,184 @@ QDateTime now() {
     return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
 }
 
-// Characters that stand in a URL as they are: the unreserved ones, the URL's own
+// Bytes that stand in a URL as they are: the unreserved ones, the URL's own
 // delimiters and "%" (values were escaped one by one before they got here).
-bool keptInUrl(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        return true;
+struct KeptInUrl {
+    std::array<bool, 256> kept{};
+    constexpr KeptInUrl() {
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            kept[static_cast<std::size_t>(c)] = true;
+            kept[static_cast<std::size_t>(c - 'A' + 'a')] = true;
+        }
+        for (int c = '0'; c <= '9'; ++c) {
+            kept[static_cast<std::size_t>(c)] = true;
+        }
+        for (const char c : std::string_view("-._~:/?#[]@!$&'()*+,;=%")) {
+            kept[static_cast<unsigned char>(c)] = true;
+        }
     }
-    static const QByteArray kept = QByteArrayLiteral("-._~:/?#[]@!$&'()*+,;=%");
-    return kept.contains(c);
+};
+constexpr KeptInUrl kKeptInUrl;
+
+// UTF-8 of the text. A lone surrogate (half of a pair, as a broken paste or an
+// input method can leave) becomes the replacement character rather than the "?"
+// that a plain conversion writes, which would arrive as a literal question mark.
+QByteArray utf8Of(QStringView text) {
+    const QChar* begin = text.begin();
+    const QChar* end = text.end();
+    bool lone = false;
+    for (const QChar* c = begin; c != end && !lone; ++c) {
+        if (c->isHighSurrogate() && c + 1 != end && (c + 1)->isLowSurrogate()) {
+            ++c;
+        } else if (c->isSurrogate()) {
+            lone = true;
+        }
+    }
+    if (!lone) {
+        return text.toUtf8();
+    }
+    QString mended;
+    mended.reserve(text.size());
+    for (const QChar* c = begin; c != end; ++c) {
+        if (c->isHighSurrogate() && c + 1 != end && (c + 1)->isLowSurrogate()) {
+            mended += *c;
+            mended += *++c;
+        } else if (c->isSurrogate()) {
+            mended += QChar(QChar::ReplacementCharacter);
+        } else {
+            mended += *c;
+        }
+    }
+    return mended.toUtf8();
 }
 
-// The log parameters of the stored session. A record that lacks a key writes
-// "(null)" there, as the server has always received it.
-QString logSuffix(bool withArea) {
+// The text as UTF-8 with every byte that may not stand in a URL percent-escaped.
+void appendEscaped(QByteArray& out, QStringView text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = utf8Of(text);
+    out.reserve(out.size() + utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (kKeptInUrl.kept[byte]) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+    }
+}
+
+// What tells one version of the settings file from another: the writes of this
+// process, and for any other change the file's identity, size and times (what
+// the settings store itself goes by).
+struct SettingsStamp {
+    quint64 writes = 0;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static SettingsStamp of(const QByteArray& path) {
+        SettingsStamp stamp;
+        stamp.writes = SettingsStore::writeCount();
+        struct stat info {};
+        if (::stat(path.constData(), &info) == 0) {
+            stamp.exists = true;
+            stamp.device = info.st_dev;
+            stamp.inode = info.st_ino;
+            stamp.size = info.st_size;
+            stamp.modified = info.st_mtim;
+            stamp.changed = info.st_ctim;
+        }
+        return stamp;
+    }
+
+    bool operator==(const SettingsStamp& other) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return writes == other.writes && exists == other.exists && device == other.device &&
+               inode == other.inode && size == other.size && same(modified, other.modified) &&
+               same(changed, other.changed);
+    }
+};
+
+QByteArray suffixValue(const QString& value) {
+    if (value.isNull()) {
+        return QByteArrayLiteral("(null)");
+    }
+    QByteArray escaped;
+    appendEscaped(escaped, Request::escape(value, true));
+    return escaped;
+}
+
+// The log suffixes of the stored session, long (getInfo) and short, empty when
+// no login reply with a record is stored. Each value is escaped on its own like
+// every other value of a request, so that a stored id with a blank or a
+// reserved character still makes a valid request. A record that lacks a key
+// gives "(null)", as the server has always received it.
+struct LogSuffixes {
+    QByteArray longForm;
+    QByteArray shortForm;
+};
+
+LogSuffixes readLogSuffixes(const QString& version) {
     const QJsonArray stored = User::storedReply();
     if (stored.isEmpty()) {
-        return QString();
+        return {};
     }
     User user;
     user.userInfo(stored);
-    const auto value = [](const QString& v) {
-        return v.isNull() ? QStringLiteral("(null)") : ApplicationGlobal::escapeValue(v);
-    };
-    QString suffix;
-    if (withArea) {
-        const QJsonValue area = stored.first().toObject().value(QStringLiteral("areaID"));
-        suffix += QStringLiteral("&queryAreaId=") + value(StringUtil::text(area));
+    const QByteArray area =
+        suffixValue(StringUtil::text(stored.first().toObject().value(QLatin1String("areaID"))));
+    const QByteArray shortForm = "&logStaffId=" + suffixValue(user.staffID) +
+                                 "&logManagerId=" + suffixValue(user.managerID) +
+                                 "&logLatnId=" + suffixValue(user.latnId) +
+                                 "&sysVersion=" + suffixValue(version) + "&terminalType=ipad";
+    return {"&queryAreaId=" + area + shortForm, shortForm};
+}
+
+// The stored session is read at every request. Parsing it through the settings
+// store is what costs, so that is done again only when the settings file (or
+// the bundle version) changed since the last parse; a parse is kept only when
+// the file did not change while it ran.
+QByteArray logSuffix(bool withArea) {
+    static QMutex lock;
+    static bool cached = false;
+    static QString parsedName;
+    static QByteArray parsedPath;
+    static QString parsedVersion;
+    static SettingsStamp parsedStamp;
+    static LogSuffixes parsed;
+
+    const QString fileName = SettingsStore::fileName();
+    const QString version = AppInfo::bundleVersion();
+    QByteArray path;
+    {
+        QMutexLocker locker(&lock);
+        path = fileName == parsedName ? parsedPath : QFile::encodeName(fileName);
     }
-    suffix += QStringLiteral("&logStaffId=") + value(user.staffID) + QStringLiteral("&logManagerId=") +
-              value(user.managerID) + QStringLiteral("&logLatnId=") + value(user.latnId) +
-              QStringLiteral("&sysVersion=") + value(AppInfo::bundleVersion()) +
-              QStringLiteral("&terminalType=ipad");
-    return suffix;
+    const SettingsStamp stamp = SettingsStamp::of(path);
+    {
+        QMutexLocker locker(&lock);
+        if (cached && stamp == parsedStamp && fileName == parsedName && version == parsedVersion) {
+            return withArea ? parsed.longForm : parsed.shortForm;
+        }
+    }
+    const LogSuffixes suffixes = readLogSuffixes(version);
+    if (SettingsStamp::of(path) == stamp) {
+        QMutexLocker locker(&lock);
+        cached = true;
+        parsedName = fileName;
+        parsedPath = path;
+        parsedVersion = version;
+        parsedStamp = stamp;
+        parsed = suffixes;
+    }
+    return withArea ? suffixes.longForm : suffixes.shortForm;
 }
 
 // The login request carries the password; the log never shows it.
@@ -76,21 +228,27 @@ QString forLog(const QByteArray& url) {
     return QString::fromUtf8(url).replace(password, QStringLiteral("\\1***"));
 }
 
+// The servlet a request went to, which is all a warning says of it.
+QByteArray servletOf(const QByteArray& url) {
+    const qsizetype query = url.indexOf('?');
+    const QByteArray path = query < 0 ? url : url.left(query);
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
 QJsonValue parseReply(const HttpResponse& response, const QByteArray& url) {
     if (!response.ok) {
-        qCWarning(lcRequest) << "request failed:" << response.error << forLog(url);
+        qCWarning(lcRequest) << "request failed:" << response.error << servletOf(url);
+        qCDebug(lcRequest) << "failed request:" << forLog(url);
         return QJsonValue(QJsonValue::Undefined);
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(response.body);
-    if (decoder.hasError()) {
-        qCWarning(lcRequest) << "reply is not UTF-8:" << forLog(url);
-        return QJsonValue(QJsonValue::Undefined);
-    }
+    // The body is parsed as it came; only a byte-order mark is taken off. The
+    // reader refuses text that is not UTF-8.
+    const QByteArray body =
+        response.body.startsWith("\xEF\xBB\xBF") ? response.body.sliced(3) : response.body;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
-        qCWarning(lcRequest) << "reply is not JSON:" << error.errorString() << forLog(url);
+        qCWarning(lcRequest) << "reply is not JSON:" << error.errorString() << servletOf(url);
         return QJsonValue(QJsonValue::Undefined);
     }
     if (doc.isArray()) {
@@ -102,9 +260,8 @@ QJsonValue parseReply(const HttpResponse& response, const QByteArray& url) {
     return QJsonValue(QJsonValue::Undefined);
 }
 
-QJsonValue send(const QString& escapedUrl) {
-    const QByteArray url = escapedUrl.toUtf8();
-    qCInfo(lcRequest) << "GET" << forLog(url);
+QJsonValue send(const QByteArray& url) {
+    qCDebug(lcRequest) << "GET" << forLog(url);
     return parseReply(HttpClient::get(url), url);
 }
 
@@ -135,24 +292,20 @@ QString ApplicationGlobal::escapeValue(const QString& value) {
 }
 
 QString ApplicationGlobal::escapeUrlText(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    QString escaped;
-    escaped.reserve(utf8.size());
-    for (const char c : utf8) {
-        if (keptInUrl(c)) {
-            escaped += QLatin1Char(c);
-        } else {
-            escaped +=
-                QStringLiteral("%%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toUpper();
-        }
-    }
-    return escaped;
+    QByteArray escaped;
+    appendEscaped(escaped, text);
+    return QString::fromLatin1(escaped);
 }
 
 QJsonValue ApplicationGlobal::getInfo(const QString& url) {
-    QString text = url;
-    text.remove(QLatin1Char(' '));
-    return send(escapeUrlText(text) + logSuffix(true));
+    QByteArray escaped;
+    if (url.contains(QLatin1Char(' '))) {
+        appendEscaped(escaped, QString(url).remove(QLatin1Char(' ')));
+    } else {
+        appendEscaped(escaped, url);
+    }
+    escaped += logSuffix(true);
+    return send(escaped);
 }
 
 QJsonValue ApplicationGlobal::getInfo(const Request& request) {
@@ -164,11 +317,14 @@ QJsonValue ApplicationGlobal::getInfourl(const Request& request) {
 }
 
 QJsonValue ApplicationGlobal::getInfourl(const QString& url) {
-    return send(escapeUrlText(url) + logSuffix(false));
+    QByteArray escaped;
+    appendEscaped(escaped, url);
+    escaped += logSuffix(false);
+    return send(escaped);
 }
 
 QString ApplicationGlobal::addStringToService(const QString& url) {
-    return url + logSuffix(false);
+    return url + QString::fromLatin1(logSuffix(false));
 }
 
 QString ApplicationGlobal::getStat() {
@@ -197,12 +353,16 @@ QString ApplicationGlobal::getShortLatntmp(const QString& latnId) {
 }
 
 QString ApplicationGlobal::getTime() {
-    return now().addSecs(-kOneDaySeconds).toString(QStringLiteral("yyyyMMdd"));
+    // The calendar's day before, in the device's time zone: a day with a
+    // daylight-saving change has 23 or 25 hours, so 86400 seconds back can land
+    // two days back or on the same day.
+    return now().date().addDays(-1).toString(QStringLiteral("yyyyMMdd"));
 }
 
 QJsonValue ApplicationGlobal::getAsyncHttp(const QString& url) {
-    const QByteArray escaped = escapeUrlText(url).toUtf8();
-    qCInfo(lcRequest) << "GET (async)" << forLog(escaped);
+    QByteArray escaped;
+    appendEscaped(escaped, url);
+    qCDebug(lcRequest) << "GET (async)" << forLog(escaped);
     HttpClient::getAsync(escaped, this, [this](const HttpResponse& response) {
         if (response.ok) {
             GetResult(response);

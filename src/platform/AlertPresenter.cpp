@@ -162,6 +162,16 @@ bool AlertView::pressButton(const QString& text) {
 
 AlertView* AlertPresenter::show(QWidget* over, const QString& title, const QString& message,
                                 const QStringList& buttons, int tag, AlertView::Callback callback) {
+    // The alert lives on the window, which may outlast the screen that asked
+    // (a screen closed by a slide or a newer screen while its alert stands); the
+    // call-back then has no screen left to act on and is dropped.
+    if (callback && over) {
+        callback = [asker = QPointer<QWidget>(over), callback = std::move(callback)](int index) {
+            if (asker) {
+                callback(index);
+            }
+        };
+    }
     auto* alert = new AlertView(hostFor(over), title, message, buttons, tag, std::move(callback));
     QPalette palette = alert->palette();
     palette.setColor(QPalette::Window, QColor(0, 0, 0, kBackdropAlpha));

@@ -56,6 +56,7 @@ public:
     };
 
     // Shows an alert over the window of `over` (the active window when null).
+    // The call-back runs only while `over`, the screen that asked, still exists.
     static AlertView* show(QWidget* over, const QString& title, const QString& message,
                            const QStringList& buttons, int tag = 0, AlertView::Callback callback = {});
 

@@ -18,9 +18,15 @@ template <typename Work> void startWorker(Work work) {
 }
 
 // From any thread: runs fn(screen) on the GUI thread if the screen still exists then.
+// Nothing waits for the workers at exit, so one may finish after the application
+// object is gone; its result is dropped.
 template <typename Screen, typename Fn> void handOver(const QPointer<Screen>& screen, Fn fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        return;
+    }
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        app,
         [screen, fn = std::move(fn)]() mutable {
             if (screen) {
                 fn(screen.data());

@@ -8,10 +8,18 @@
 
 #include <functional>
 
-// Plain HTTP over libcurl, one easy handle per call. The synchronous calls block
-// the calling thread and may run on any thread; the asynchronous ones run the
-// same call on the global thread pool and hand the result to the GUI thread,
-// dropping it when the receiver is gone.
+// Plain HTTP over libcurl. The synchronous calls block the calling thread and
+// may run on any thread; the asynchronous ones run the same call on a worker
+// thread of their own (startWorker) and hand the result to the GUI thread
+// (handOver), dropping it when the receiver is gone.
+//
+// Connections are kept open between calls: consecutive requests to one server
+// ride on one connection, whichever thread sends them. Every request is bounded:
+// it gives up after the stall time without progress, after the overall time
+// limit, after a few redirects, and when the reply body grows past the body
+// limit once decoded (such a body is never held whole). When the application is
+// about to quit, every transfer still under way is aborted, so no request keeps
+// the process alive and nothing waits for the workers at exit.
 struct HttpResponse {
     bool ok = false; // a complete response arrived with a 2xx status
     long status = 0; // HTTP status, 0 when nothing arrived
@@ -30,11 +38,10 @@ class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
 
-    // GET of an already escaped URL. A transfer without progress for the stall
-    // time gives up and answers a failed response, so no caller hangs for ever.
+    // GET of an already escaped URL.
     static HttpResponse get(const QByteArray& url);
 
-    // Multipart form POST; timeoutSeconds > 0 bounds the whole transfer.
+    // Multipart form POST; timeoutSeconds > 0 shortens the overall time limit.
     static HttpResponse postMultipart(const QByteArray& url, const QList<HttpFormPart>& parts,
                                       int timeoutSeconds = 0);
 
@@ -42,8 +49,23 @@ public:
     static void postMultipartAsync(const QByteArray& url, const QList<HttpFormPart>& parts,
                                    int timeoutSeconds, QObject* receiver, Callback done);
 
-    // Seconds without progress after which a request gives up (60 by default;
-    // tests shorten it so that a silent server does not slow them down).
+    // The limits below are 60 s, 60 s and 16 MiB by default; tests shorten them
+    // so that a silent or dripping server does not slow them down. A value <= 0
+    // restores the default.
+    // Seconds without progress after which a request gives up.
     static int stallSeconds();
     static void setStallSeconds(int seconds);
+    // Seconds a request may take in all, however slowly the reply trickles in.
+    static int totalSeconds();
+    static void setTotalSeconds(int seconds);
+    // Largest reply body, counted after content decoding; a larger one is dropped.
+    static qint64 maxBodyBytes();
+    static void setMaxBodyBytes(qint64 bytes);
+
+    // Closes the connections kept open between calls; requests under way keep
+    // theirs. A server that is about to stop need not wait for them to time out.
+    static void closeIdleConnections();
+
+    // Redirects a request follows before it gives up.
+    static constexpr int kMaxRedirects = 5;
 };

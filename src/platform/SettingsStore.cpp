@@ -8,7 +8,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace {
+
+std::atomic<quint64> writes{0};
 
 QMutex& writeLock() {
     static QMutex lock;
@@ -24,6 +28,7 @@ QSettings openStore() {
 void syncAndRestrict(QSettings& settings) {
     settings.sync();
     QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writes.fetch_add(1);
 }
 
 QString toJsonText(const QJsonDocument& doc) {
@@ -36,6 +41,10 @@ QString SettingsStore::fileName() {
     // Resolved on each call so that tests in QStandardPaths test mode get their own folder.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return base + QStringLiteral("/Quendra/Quendra.ini");
+}
+
+quint64 SettingsStore::writeCount() {
+    return writes.load();
 }
 
 bool SettingsStore::contains(const QString& key) {

@@ -13,6 +13,9 @@
 class SettingsStore {
 public:
     static QString fileName();
+    // Writes this process made so far; whoever keeps something derived from the
+    // store can tell by it that the store changed.
+    static quint64 writeCount();
 
     static bool contains(const QString& key);
     static void remove(const QString& key);

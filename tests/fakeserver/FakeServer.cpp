@@ -79,6 +79,10 @@ bool FakeServer::start(int port) {
     stopping = false;
     listFixtures();
     server = std::make_unique<httplib::Server>();
+    // A reply goes out as two writes (head, then body). Without this the body of
+    // a reply on a kept-open connection waits for the client's delayed ACK (40 ms
+    // on Linux), as no production server lets it.
+    server->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         Request request;
         request.method = QString::fromStdString(req.method);

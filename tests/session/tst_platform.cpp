@@ -2,18 +2,137 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
+#include "platform/HandOver.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageResource.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 
+#include <httplib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A loopback server for what the sample server does not do: it drips a reply
+// one byte at a time, redirects any number of hops, sends bodies of a given size
+// plain or compressed, never answers, and notes the client port of each request
+// (requests with the same port shared a connection).
+class EdgeServer {
+public:
+    EdgeServer() {
+        server.Get("/port", [this](const httplib::Request& req, httplib::Response& res) {
+            note(req);
+            res.set_content("{}", "application/json");
+        });
+        server.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            // Forty bytes over four seconds: fast enough for any stall limit.
+            res.set_chunked_content_provider("application/json",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                                 if (offset == 40) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return !stopping && sink.write(" ", 1);
+                                             });
+        });
+        server.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const int left = std::stoi(req.matches[1]);
+            if (left > 0) {
+                res.set_redirect("/redirect/" + std::to_string(left - 1));
+            } else {
+                res.set_content("[]", "application/json");
+            }
+        });
+        server.Get(R"(/(plain|deflate)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const QByteArray body(std::stoll(req.matches[2]), '0');
+            if (req.matches[1] == "plain") {
+                res.set_content(body.toStdString(), "application/json");
+                return;
+            }
+            // qCompress writes a zlib stream behind a four-byte length, which is
+            // what the "deflate" content coding carries.
+            res.set_header("Content-Encoding", "deflate");
+            res.set_content(qCompress(body, 9).mid(4).toStdString(), "application/json");
+        });
+        server.Get("/silent", [this](const httplib::Request& req, httplib::Response& res) {
+            note(req);
+            while (!stopping) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            res.set_content("[]", "application/json");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    ~EdgeServer() {
+        HttpClient::closeIdleConnections();
+        stopping = true;
+        server.stop();
+        thread.join();
+    }
+
+    QByteArray url(const QByteArray& path) const {
+        return "http://127.0.0.1:" + QByteArray::number(port) + path;
+    }
+
+    QList<int> ports() {
+        std::lock_guard<std::mutex> locker(lock);
+        return seenPorts;
+    }
+
+private:
+    void note(const httplib::Request& req) {
+        std::lock_guard<std::mutex> locker(lock);
+        seenPorts.append(req.remote_port);
+    }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::atomic<bool> stopping{false};
+    std::mutex lock;
+    QList<int> seenPorts;
+};
+
+constexpr char kQuitWhileLoading[] = "--quit-while-loading";
+
+// The child of http_quitWhileRequestHangs: an application with a request under
+// way on the HTTP client's own worker and one on a screen's worker, which quits
+// when its parent writes a line.
+int quitWhileLoading(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QByteArray url = argv[2];
+    HttpClient::getAsync(url, &app, [](const HttpResponse&) {});
+    startWorker([url] { HttpClient::get(url); });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+} // namespace
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -84,6 +203,28 @@ private slots:
         QCOMPARE(AlertPresenter::history().last().buttons, QStringList{"知道了"});
         QVERIFY(AlertPresenter::current()->pressButton("知道了"));
         QVERIFY(AlertPresenter::visible().isEmpty());
+    }
+
+    void alert_dropsCallbackOfClosedScreen_data() {
+        QTest::addColumn<bool>("closeScreen");
+        QTest::newRow("screen still open") << false;
+        QTest::newRow("screen closed meanwhile") << true;
+    }
+
+    void alert_dropsCallbackOfClosedScreen() {
+        QFETCH(bool, closeScreen);
+        QWidget window;
+        window.resize(1024, 748);
+        window.show();
+        auto* screen = new QWidget(&window);
+        bool called = false;
+        AlertPresenter::tip(screen, "获取数据失败！", [&](int) { called = true; });
+        if (closeScreen) {
+            delete screen;
+        }
+        QVERIFY(AlertPresenter::current());
+        QVERIFY(AlertPresenter::current()->pressButton("知道了"));
+        QCOMPARE(called, !closeScreen);
     }
 
     void busyLayer_coversAndSwallowsTouches() {
@@ -190,9 +331,88 @@ private slots:
         QVERIFY(got.body.contains("连云港"));
     }
 
+    void http_reusesConnectionAcrossThreads() {
+        EdgeServer edge;
+        const QByteArray url = edge.url("/port");
+        QVERIFY(HttpClient::get(url).ok);
+        for (int i = 0; i < 2; ++i) { // each load runs on a thread of its own
+            std::thread load([&url] { HttpClient::get(url); });
+            load.join();
+        }
+        QVERIFY(HttpClient::get(url).ok);
+        const QList<int> ports = edge.ports();
+        QCOMPARE(ports.size(), 4);
+        QCOMPARE(QSet<int>(ports.begin(), ports.end()).size(), 1);
+    }
+
+    void http_limits_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qsizetype>("bodySize");
+        const QByteArray limit = QByteArray::number(kTestBodyLimit);
+        const QByteArray aboveLimit = QByteArray::number(kTestBodyLimit + 1);
+        QTest::newRow("dripping reply stopped by the overall limit")
+            << QByteArray("/drip") << false << qsizetype(0);
+        QTest::newRow("five redirects followed") << QByteArray("/redirect/5") << true << qsizetype(2);
+        QTest::newRow("sixth redirect refused") << QByteArray("/redirect/6") << false << qsizetype(0);
+        QTest::newRow("plain body at the limit") << "/plain/" + limit << true << kTestBodyLimit;
+        QTest::newRow("plain body above the limit") << "/plain/" + aboveLimit << false << qsizetype(0);
+        QTest::newRow("compressed body at the limit") << "/deflate/" + limit << true << kTestBodyLimit;
+        QTest::newRow("compressed body above the limit") << "/deflate/" + aboveLimit << false << qsizetype(0);
+        QTest::newRow("compressed bomb")
+            << QByteArray("/deflate/") + QByteArray::number(256 * kTestBodyLimit) << false << qsizetype(0);
+    }
+
+    void http_limits() {
+        QFETCH(QByteArray, path);
+        QFETCH(bool, ok);
+        QFETCH(qsizetype, bodySize);
+        EdgeServer edge;
+        HttpClient::setTotalSeconds(1);
+        HttpClient::setMaxBodyBytes(kTestBodyLimit);
+        QElapsedTimer timer;
+        timer.start();
+        const HttpResponse response = HttpClient::get(edge.url(path));
+        const qint64 elapsed = timer.elapsed();
+        HttpClient::setTotalSeconds(0);
+        HttpClient::setMaxBodyBytes(0);
+        QCOMPARE(response.ok, ok);
+        QCOMPARE(response.body.size(), bodySize);
+        QVERIFY2(elapsed < 2500, QByteArray::number(elapsed)); // the stall limit alone would wait on
+    }
+
+    void http_quitWhileRequestHangs() {
+        EdgeServer edge;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {kQuitWhileLoading, QString::fromUtf8(edge.url("/silent"))});
+        QVERIFY(child.waitForStarted());
+        // Both requests are under way once the silent server holds them.
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::Running && edge.ports().size() == 2, 10000);
+        QElapsedTimer timer;
+        timer.start();
+        child.write("quit\n");
+        QVERIFY(child.waitForFinished(5000));
+        QVERIFY2(timer.elapsed() < 500, QByteArray::number(timer.elapsed()));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
 private:
+    static constexpr qsizetype kTestBodyLimit = 256 * 1024; // bytes
+
     TestEnvironment env;
 };
 
-QTEST_MAIN(PlatformTest)
+// QTEST_MAIN leaves no room for the child's own entry point.
+int main(int argc, char* argv[]) {
+    if (argc > 2 && qstrcmp(argv[1], kQuitWhileLoading) == 0) {
+        return quitWhileLoading(argc, argv);
+    }
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    PlatformTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_platform.moc"

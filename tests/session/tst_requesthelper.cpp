@@ -6,7 +6,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -44,6 +46,14 @@ private slots:
         QCOMPARE(ApplicationGlobal::addStringToService("http://h/app/JSONData?x=a b"),
                  QStringLiteral("http://h/app/JSONData?x=a b&logStaffId=S1&logManagerId=M1&logLatnId=L1"
                                 "&sysVersion=2.0&terminalType=ipad"));
+
+        // A session stored next (a role change) is what the very next request carries.
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("A2", "S2", "M2", "L2"));
+        ApplicationGlobal::getInfourl(ApplicationGlobal::baseUrl() +
+                                      "JSONData?sType=ios&queryType=QStatCycleId");
+        QCOMPARE(env.query("JSONData", 2),
+                 QByteArray("sType=ios&queryType=QStatCycleId&logStaffId=S2&logManagerId=M2&logLatnId=L2"
+                            "&sysVersion=2.0&terminalType=ipad"));
     }
 
     void logSuffix_missingKeyIsWrittenAsNull() {
@@ -64,38 +74,70 @@ private slots:
 
     void valuesAreEscaped_data() {
         QTest::addColumn<bool>("viaGetInfourl");
+        QTest::addColumn<bool>(
+            "asStoredStaffId"); // the value is the session's staff id, sent in the log suffix
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("sentQuery");
         QTest::addColumn<QString>("receivedValue");
 
         QTest::newRow("space dropped by getInfo")
-            << false << "王 小明" << QByteArray("queryType=t&v=%E7%8E%8B%E5%B0%8F%E6%98%8E") << "王小明";
+            << false << false << "王 小明" << QByteArray("queryType=t&v=%E7%8E%8B%E5%B0%8F%E6%98%8E")
+            << "王小明";
         QTest::newRow("space kept by getInfourl")
-            << true << "a b" << QByteArray("queryType=t&v=a%20b") << "a b";
+            << true << false << "a b" << QByteArray("queryType=t&v=a%20b") << "a b";
         QTest::newRow("plain value byte for byte")
-            << false << "13912345678" << QByteArray("queryType=t&v=13912345678") << "13912345678";
+            << false << false << "13912345678" << QByteArray("queryType=t&v=13912345678") << "13912345678";
         QTest::newRow("ampersand and equals stay one value")
-            << false << "A&B=C" << QByteArray("queryType=t&v=A%26B%3DC") << "A&B=C";
+            << false << false << "A&B=C" << QByteArray("queryType=t&v=A%26B%3DC") << "A&B=C";
         QTest::newRow("hash plus percent question")
-            << true << "1#2+3%4?" << QByteArray("queryType=t&v=1%232%2B3%254%3F") << "1#2+3%4?";
+            << true << false << "1#2+3%4?" << QByteArray("queryType=t&v=1%232%2B3%254%3F") << "1#2+3%4?";
         QTest::newRow("quotes and brackets")
-            << false << "\"x\"<y>" << QByteArray("queryType=t&v=%22x%22%3Cy%3E") << "\"x\"<y>";
+            << false << false << "\"x\"<y>" << QByteArray("queryType=t&v=%22x%22%3Cy%3E") << "\"x\"<y>";
+        const QString loneSurrogate = QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b");
+        QTest::newRow("lone surrogate as replacement character")
+            << true << false << loneSurrogate << QByteArray("queryType=t&v=a%EF%BF%BDb") << "a\uFFFDb";
+        QTest::newRow("surrogate pair kept")
+            << true << false << "😀" << QByteArray("queryType=t&v=%F0%9F%98%80") << "😀";
+
+        const QByteArray tail = "&logManagerId=M1&logLatnId=L1&sysVersion=2.0&terminalType=ipad";
+        QTest::newRow("padded stored staff id")
+            << false << true << "S10086 "
+            << "queryType=t&queryAreaId=A1&logStaffId=S10086%20" + tail << "S10086 ";
+        QTest::newRow("padded stored staff id, short suffix")
+            << true << true << " S10086"
+            << "queryType=t&logStaffId=%20S10086" + tail << " S10086";
+        QTest::newRow("reserved characters in stored staff id")
+            << false << true << "S1&x=1#?"
+            << "queryType=t&queryAreaId=A1&logStaffId=S1%26x%3D1%23%3F" + tail << "S1&x=1#?";
+        QTest::newRow("Chinese stored staff id")
+            << true << true << "张三"
+            << "queryType=t&logStaffId=%E5%BC%A0%E4%B8%89" + tail << "张三";
     }
 
     void valuesAreEscaped() {
         QFETCH(bool, viaGetInfourl);
+        QFETCH(bool, asStoredStaffId);
         QFETCH(QString, value);
         QFETCH(QByteArray, sentQuery);
         QFETCH(QString, receivedValue);
-        const QString url =
-            ApplicationGlobal::baseUrl() + "JSONData?queryType=t&v=" + ApplicationGlobal::escapeValue(value);
+        QString url = ApplicationGlobal::baseUrl() + "JSONData?queryType=t";
+        if (asStoredStaffId) {
+            TestEnvironment::storeSession(TestEnvironment::sessionRecord("A1", value, "M1", "L1"));
+        } else {
+            url += "&v=" + ApplicationGlobal::escapeValue(value);
+        }
         if (viaGetInfourl) {
             ApplicationGlobal::getInfourl(url);
         } else {
             ApplicationGlobal().getInfo(url);
         }
         QCOMPARE(env.query("JSONData"), sentQuery);
-        QCOMPARE(env.server().requests().value(0).param("v"), receivedValue);
+        QCOMPARE(env.server().requests().value(0).param(asStoredStaffId ? "logStaffId" : "v"), receivedValue);
+        if (asStoredStaffId) {
+            // The suffix handed to the asynchronous client is escaped the same way.
+            QCOMPARE(ApplicationGlobal::addStringToService("u"),
+                     "u" + QString::fromLatin1(sentQuery.mid(sentQuery.indexOf("&logStaffId"))));
+        }
     }
 
     void failedReplies_giveNothing_data() {
@@ -161,6 +203,10 @@ private slots:
         QTest::newRow("exact text only") << "025 " << QByteArray() << "nj";
         QTest::newRow("empty reply") << "0512" << QByteArray("[]") << "nj";
         QTest::newRow("not JSON") << "0512" << QByteArray("oops") << "nj";
+        QTest::newRow("not UTF-8") << "0512" << QByteArray("[{\"latnID\":\"0512\",\"shortName\":\"s\xFFz\"}]")
+                                   << "nj";
+        QTest::newRow("byte-order mark")
+            << "0512" << QByteArray("\xEF\xBB\xBF[{\"latnID\":\"0512\",\"shortName\":\"sz\"}]") << "sz";
     }
 
     void getShortLatn() {
@@ -181,6 +227,12 @@ private slots:
         QTest::newRow("new year") << QDateTime(QDate(2026, 1, 1), QTime(8, 30)) << "20251231";
         QTest::newRow("leap day") << QDateTime(QDate(2028, 3, 1), QTime(0, 0, 1)) << "20280229";
         QTest::newRow("ordinary") << QDateTime(QDate(2026, 12, 12), QTime(23, 59)) << "20261211";
+        // Days of 23 and 25 hours: 86400 seconds back lands two days back or on the same day.
+        const QTimeZone berlin("Europe/Berlin");
+        QTest::newRow("after the spring change")
+            << QDateTime(QDate(2026, 3, 30), QTime(0, 30), berlin) << "20260329";
+        QTest::newRow("late on the autumn change")
+            << QDateTime(QDate(2026, 10, 25), QTime(23, 30), berlin) << "20261024";
     }
 
     void getTime_isYesterday() {
@@ -191,7 +243,15 @@ private slots:
         ApplicationGlobal::setClock({});
     }
 
-    void passwordNeverLogged() {
+    void requestLog_showsUrlsAtDebugOnlyAndNeverAPassword_data() {
+        QTest::addColumn<bool>("debugOn");
+        QTest::newRow("default level") << false;
+        QTest::newRow("debug level") << true;
+    }
+
+    void requestLog_showsUrlsAtDebugOnlyAndNeverAPassword() {
+        QFETCH(bool, debugOn);
+        QLoggingCategory::setFilterRules(debugOn ? "quendra.request.debug=true" : "");
         capturedLog.clear();
         const auto previous = qInstallMessageHandler(captureMessages);
         ApplicationGlobal().getInfo(
@@ -201,9 +261,12 @@ private slots:
         ApplicationGlobal().getInfo(ApplicationGlobal::baseUrl() +
                                     "JSONLogin?sType=ios&staffCode=1001&pwd=s3cret");
         qInstallMessageHandler(previous);
-        QVERIFY(!capturedLog.isEmpty());
-        QVERIFY(capturedLog.join('\n').contains("pwd=***"));
-        QVERIFY(!capturedLog.join('\n').contains("s3cret"));
+        QLoggingCategory::setFilterRules("");
+        const QString log = capturedLog.join('\n');
+        QVERIFY(log.contains("request failed")); // the failure itself is always told
+        QCOMPARE(log.contains("staffCode=1001"), debugOn);
+        QCOMPARE(log.contains("pwd=***"), debugOn);
+        QVERIFY(!log.contains("s3cret"));
     }
 
     void asyncVariant_storesReplyLater() {

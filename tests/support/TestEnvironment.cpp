@@ -34,6 +34,8 @@ TestEnvironment::TestEnvironment() {
 }
 
 TestEnvironment::~TestEnvironment() {
+    // The server would otherwise wait for the client's open connections to time out.
+    HttpClient::closeIdleConnections();
     fake.stop();
 }
 
