@@ -262,10 +262,10 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
             response.error = QString::fromUtf8(state.error[0] ? state.error : curl_easy_strerror(code));
         }
     } else {
+        // An error page's body is kept: it says what went wrong.
         response.ok = response.status >= 200 && response.status < 300;
-        if (response.ok) {
-            response.body = std::move(state.body);
-        } else {
+        response.body = std::move(state.body);
+        if (!response.ok) {
             response.error = QStringLiteral("HTTP status %1").arg(response.status);
         }
     }

@@ -482,7 +482,8 @@ private slots:
         QTRY_VERIFY(!BusyLayer::over(&shell));
         QCOMPARE(shell.roleManagerIds(), QStringList({"M2601", "M2602", "M2603"}));
         QCOMPARE(shell.roleTypeNames().at(2), QString("营业厅销售助理"));
-        QCOMPARE(env.query("JSONData", 1),
+        // The home page's own choice runs beside the role list.
+        QCOMPARE(env.queryStartingWith("JSONData", "queryType=qManagerType"),
                  "queryType=qManagerType&managerId=M2601" + suffix("320104", "M2601"));
         TableView* roles = shell.roleTable();
         QCOMPARE(viewTag(roles), 30002);

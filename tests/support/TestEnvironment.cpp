@@ -77,3 +77,14 @@ QByteArray TestEnvironment::query(const QString& servlet, int n) const {
     const int mark = target.indexOf('?');
     return mark < 0 ? QByteArray() : target.mid(mark + 1);
 }
+
+QByteArray TestEnvironment::queryStartingWith(const QString& servlet, const QByteArray& prefix) const {
+    const auto requests = fake.requests(servlet);
+    for (int n = 0; n < requests.size(); ++n) {
+        const QByteArray found = query(servlet, n);
+        if (found.startsWith(prefix)) {
+            return found;
+        }
+    }
+    return QByteArray();
+}

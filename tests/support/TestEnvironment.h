@@ -34,6 +34,9 @@ public:
 
     // The raw query (after "?") of the n-th request the server received for a servlet.
     QByteArray query(const QString& servlet, int n = 0) const;
+    // The raw query of the first request for a servlet whose query starts with `prefix`, for
+    // requests that run side by side and so arrive in no fixed order.
+    QByteArray queryStartingWith(const QString& servlet, const QByteArray& prefix) const;
 
 private:
     QTemporaryDir home; // settings and documents of this test process only
