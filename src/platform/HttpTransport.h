@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+
+#include <atomic>
+
+// What the HTTP transport module offers HttpClient. The module holds the
+// transfer library and everything it pulls in; it is loaded on the first
+// request (always on a worker thread), so that the application does not pay for
+// loading it before its first frame.
+struct HttpTransferLimits {
+    long stallSeconds = 60;
+    long totalSeconds = 60;
+    qint64 maxBodyBytes = 0;
+    long maxRedirects = 0;
+    const std::atomic<bool>* quitting = nullptr; // set: every transfer under way stops
+};
+
+struct HttpTransport {
+    // One transfer: a GET, or a multipart POST when parts are given.
+    HttpResponse (*perform)(const QByteArray& url, const QList<HttpFormPart>* parts,
+                            const HttpTransferLimits& limits);
+    // Closes the connections kept open between transfers.
+    void (*closeIdle)();
+};
+
+// The module's one entry point.
+using HttpTransportEntry = const HttpTransport* (*)();
+inline constexpr char kHttpTransportSymbol[] = "quendra_httpTransport";

@@ -1,0 +1,262 @@
+#include "platform/HttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+// The transfers of HttpClient over libcurl, built as a module of its own and
+// loaded on the first request.
+
+namespace {
+
+constexpr std::size_t kMaxIdleHandles = 8; // handles (with their connections) kept between calls
+
+// Host name lookups and TLS sessions are shared by all handles, so a new
+// connection to a known server skips the lookup and resumes its TLS session.
+// Each kind of shared data has a lock of its own, as libcurl asks.
+std::array<std::mutex, CURL_LOCK_DATA_LAST>& shareLocks() {
+    static auto* locks = new std::array<std::mutex, CURL_LOCK_DATA_LAST>;
+    return *locks;
+}
+
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void*) {
+    shareLocks()[static_cast<std::size_t>(data)].lock();
+}
+
+void unlockShare(CURL*, curl_lock_data data, void*) {
+    shareLocks()[static_cast<std::size_t>(data)].unlock();
+}
+
+// Detached workers may still be inside a transfer while the process exits, so
+// the shared objects below are made once and never destroyed.
+CURLSH* share() {
+    static CURLSH* const object = [] {
+        CURLSH* created = curl_share_init();
+        curl_share_setopt(created, CURLSHOPT_LOCKFUNC, lockShare);
+        curl_share_setopt(created, CURLSHOPT_UNLOCKFUNC, unlockShare);
+        curl_share_setopt(created, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(created, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        return created;
+    }();
+    return object;
+}
+
+size_t receive(char* data, size_t size, size_t count, void* userData);
+int checkQuit(void* quitting, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+// The options every transfer has, set once per handle.
+void setFixedOptions(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_SHARE, share());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkQuit);
+}
+
+// Idle transfer handles. An easy handle keeps its connections open after a
+// transfer, so a request takes the handle that last talked to its server, uses it
+// alone on its own thread and puts it back; the next request to that server,
+// from whichever thread, finds the connection open. A connection thus belongs to
+// one handle and is never used by two threads at once (libcurl does not support
+// a connection cache shared between concurrent threads). Concurrent requests
+// take different handles and so different connections.
+class HandlePool {
+public:
+    CURL* take(const QByteArray& origin) {
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
+                if (it->origin == origin) {
+                    CURL* found = it->handle;
+                    idle.erase(std::next(it).base());
+                    return found;
+                }
+            }
+            if (!idle.empty()) {
+                CURL* any = idle.back().handle;
+                idle.pop_back();
+                return any;
+            }
+        }
+        CURL* created = curl_easy_init();
+        if (created) {
+            setFixedOptions(created);
+        }
+        return created;
+    }
+
+    // An idle handle points at nothing of a finished call. Options a post set are
+    // undone by a reset; a get leaves only the fixed options and per-call ones.
+    void giveBack(CURL* handle, const QByteArray& origin, bool posted) {
+        if (posted) {
+            curl_easy_reset(handle);
+            setFixedOptions(handle);
+        } else {
+            curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+            curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+        }
+        CURL* surplus = nullptr;
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            idle.push_back(Idle{handle, origin});
+            if (idle.size() > kMaxIdleHandles) {
+                surplus = idle.front().handle;
+                idle.erase(idle.begin());
+            }
+        }
+        if (surplus) {
+            curl_easy_cleanup(surplus);
+        }
+    }
+
+    void closeAll() {
+        std::vector<Idle> closing;
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            closing.swap(idle);
+        }
+        for (const Idle& entry : closing) {
+            curl_easy_cleanup(entry.handle);
+        }
+    }
+
+private:
+    struct Idle {
+        CURL* handle;
+        QByteArray origin;
+    };
+    std::mutex lock;
+    std::vector<Idle> idle;
+};
+
+HandlePool& pool() {
+    static auto* const instance = new HandlePool;
+    return *instance;
+}
+
+// "scheme://host:port" of a URL: the part that decides which connection fits.
+QByteArray originOf(const QByteArray& url) {
+    const qsizetype scheme = url.indexOf("://");
+    if (scheme < 0) {
+        return url;
+    }
+    const qsizetype path = url.indexOf('/', scheme + 3);
+    return path < 0 ? url : url.left(path);
+}
+
+void prepare() {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    QByteArray body;
+    qint64 limit = 0;
+    bool tooLarge = false;
+    char error[CURL_ERROR_SIZE] = {0};
+};
+
+// Called with the decoded body piece by piece; a body past the limit stops the
+// transfer there, so a compressed bomb never unpacks into memory.
+size_t receive(char* data, size_t size, size_t count, void* userData) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    const size_t bytes = size * count;
+    if (transfer->body.size() + static_cast<qint64>(bytes) > transfer->limit) {
+        transfer->tooLarge = true;
+        transfer->body.clear();
+        return 0; // a count other than the one given aborts the transfer
+    }
+    transfer->body.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+int checkQuit(void* quitting, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* flag = static_cast<const std::atomic<bool>*>(quitting);
+    return flag && flag->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+HttpResponse failed(const QString& error) {
+    return HttpResponse{false, 0, {}, error};
+}
+
+// One transfer on a pooled handle: a GET, or a multipart POST when parts are given.
+HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
+                      const HttpTransferLimits& limits) {
+    prepare();
+    const QByteArray origin = originOf(url);
+    CURL* curl = pool().take(origin);
+    if (!curl) {
+        return failed(QStringLiteral("cannot create a transfer"));
+    }
+
+    Transfer state;
+    state.limit = limits.maxBodyBytes;
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, state.error);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.quitting));
+
+    curl_mime* mime = nullptr;
+    if (parts) {
+        mime = curl_mime_init(curl);
+        for (const HttpFormPart& part : *parts) {
+            curl_mimepart* field = curl_mime_addpart(mime);
+            curl_mime_name(field, part.name.toUtf8().constData());
+            curl_mime_data(field, part.data.constData(), static_cast<size_t>(part.data.size()));
+            if (!part.fileName.isEmpty()) {
+                curl_mime_filename(field, part.fileName.toUtf8().constData());
+            }
+            if (!part.contentType.isEmpty()) {
+                curl_mime_type(field, part.contentType.toUtf8().constData());
+            }
+        }
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+
+    const CURLcode code = curl_easy_perform(curl);
+    HttpResponse response;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    if (code != CURLE_OK) {
+        if (state.tooLarge) {
+            response.error = QStringLiteral("reply body above %1 bytes dropped").arg(state.limit);
+        } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+            response.error = QStringLiteral("the application is quitting");
+        } else {
+            response.error = QString::fromUtf8(state.error[0] ? state.error : curl_easy_strerror(code));
+        }
+    } else {
+        // An error page's body is kept: it says what went wrong.
+        response.ok = response.status >= 200 && response.status < 300;
+        response.body = std::move(state.body);
+        if (!response.ok) {
+            response.error = QStringLiteral("HTTP status %1").arg(response.status);
+        }
+    }
+    pool().giveBack(curl, origin, parts != nullptr);
+    if (mime) {
+        curl_mime_free(mime);
+    }
+    return response;
+}
+
+void closeIdle() {
+    pool().closeAll();
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const HttpTransport* quendra_httpTransport() {
+    static const HttpTransport transport{transfer, closeIdle};
+    return &transport;
+}
