@@ -26,8 +26,11 @@
 #include <QDebug>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QPushButton>
+
+Q_LOGGING_CATEGORY(lcQueryList, "quendra.querylist", QtInfoMsg)
 
 namespace {
 
@@ -243,7 +246,8 @@ void QueryResultViewController::doneLoadingTableViewData() {
     }
     request.arg(QLatin1StringView("pageNum"), page);
     if (!nearby) {
-        qInfo().noquote() << request.url();
+        // The address holds the manager's ids: written only when debugging.
+        qCDebug(lcQueryList).noquote() << request.url();
     }
     LoadRoad::start(
         this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
