@@ -3,6 +3,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
+#include "platform/LoadRoad.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
 #include "session/loginViewController.h"
@@ -310,6 +311,8 @@ private:
     void openForm() {
         form = new loginViewController(host.get());
         form->show();
+        // The form takes no input until its list of local networks is in.
+        QTRY_VERIFY(!LoadRoad::isShielded(form) && !form->listId.isEmpty());
     }
 
     void fill(const QString& staff, const QString& pwd) {
