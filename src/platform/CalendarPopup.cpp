@@ -60,7 +60,6 @@ void CalendarPopup::presentFromWidget(QWidget* anchor, Popover::ArrowEdge edge) 
     if (!popover) {
         popover = new Popover(this);
         popover->setContentSize(QSize(kWidth, kHeight));
-        popover->setTintColor(Qt::white);
     }
     popover->presentFromWidget(anchor, edge);
     emit periodChanged(current);

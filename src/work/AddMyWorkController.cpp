@@ -186,7 +186,7 @@ void AddMyWorkController::datepickershow() {
         }
         reg = 1;
     });
-    picker->presentFromWidget(calendarButton, Popover::ArrowOnLeft);
+    picker->presentFromWidget(calendarButton, Popover::ArrowOnTop);
 }
 
 // The checks run in order and the first that fails is shown; a title of

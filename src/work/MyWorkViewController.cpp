@@ -36,10 +36,12 @@ constexpr int kContentWidth = 270;       // points the work content is measured 
 constexpr int kContentMaxHeight = 20000; // points
 constexpr int kContentExtra = 29;        // points above and below the measured content
 constexpr int kContentRow = 8;
-constexpr int kTitleFont = 18;    // points
-constexpr int kValueFont = 15;    // points
-constexpr double kEndPause = 1.0; // seconds between the reply and the end of the load
-const QSize kFormSize(500, 320);  // points
+constexpr int kContentTop = 26;    // points: the content's top in its row
+constexpr int kCaptionWidth = 150; // points
+constexpr int kTitleFont = 18;     // points
+constexpr int kValueFont = 15;     // points
+constexpr double kEndPause = 1.0;  // seconds between the reply and the end of the load
+const QSize kFormSize(500, 320);   // points
 const QString kHandedOn = QStringLiteral("2");
 const QString kLoadKind = QStringLiteral("detail");
 const QString kPermissionKind = QStringLiteral("permission");
@@ -65,18 +67,31 @@ QSize measuredContent(const QString& content) {
     return content.isEmpty() ? QSize(0, 0) : bound.size();
 }
 
-// The work-content row: its value label lies under the title at (14, 26) with
-// the measured size and wraps at words.
-class WorkContentCell : public TwoLabelsCell {
+// A row of the detail: the caption at the left, the value beside it. The
+// work-content row puts its value under the caption at (14, 26), with the size
+// measured for it and in the font it was measured in, so no line is cut off.
+class DetailCell : public TwoLabelsCell {
 public:
-    WorkContentCell() : TwoLabelsCell(QStringLiteral("WorkContentCell")) { nameLabel->setWordWrap(true); }
+    explicit DetailCell(bool workContent)
+        : TwoLabelsCell(workContent ? QStringLiteral("WorkContentCell") : QStringLiteral("TwoLabelsCell")),
+          isContent(workContent) {}
     QSize contentSize;
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         TwoLabelsCell::resizeEvent(event);
-        nameLabel->setGeometry(14, 26, contentSize.width(), contentSize.height());
+        const int w = contentView()->width();
+        if (isContent) {
+            titleLabel->setGeometry(10, 0, kCaptionWidth, kContentTop);
+            nameLabel->setGeometry(14, kContentTop, contentSize.width(), contentSize.height());
+        } else {
+            titleLabel->setGeometry(10, 0, kCaptionWidth, kRowHeight);
+            nameLabel->setGeometry(kCaptionWidth + 16, 0, w - kCaptionWidth - 22, kRowHeight);
+        }
     }
+
+private:
+    bool isContent;
 };
 
 void styleCell(TwoLabelsCell* cell) {
@@ -215,20 +230,22 @@ double MyWorkViewController::heightForRow(TableView*, const IndexPath& index) {
 TableViewCell* MyWorkViewController::cellForRow(TableView* table, const IndexPath& index) {
     const QString value = values.value(index.row + 1);
     if (index.row == kContentRow) {
-        auto* cell =
-            static_cast<WorkContentCell*>(table->dequeueReusableCell(QStringLiteral("WorkContentCell")));
+        auto* cell = static_cast<DetailCell*>(table->dequeueReusableCell(QStringLiteral("WorkContentCell")));
         if (!cell) {
-            cell = new WorkContentCell;
+            cell = new DetailCell(true);
             styleCell(cell);
+            cell->nameLabel->setFont(contentFont());
+            cell->nameLabel->setWordWrap(true);
+            cell->nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
         cell->contentSize = measuredContent(value);
         cell->titleLabel->setText(QString::fromUtf8(kRowTitles[index.row]));
         cell->nameLabel->setText(value);
         return cell;
     }
-    auto* cell = static_cast<TwoLabelsCell*>(table->dequeueReusableCell(QStringLiteral("TwoLabelsCell")));
+    auto* cell = static_cast<DetailCell*>(table->dequeueReusableCell(QStringLiteral("TwoLabelsCell")));
     if (!cell) {
-        cell = new TwoLabelsCell;
+        cell = new DetailCell(false);
         styleCell(cell);
     }
     cell->titleLabel->setText(QString::fromUtf8(kRowTitles[index.row]));
