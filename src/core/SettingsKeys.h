@@ -45,6 +45,10 @@ constexpr QLatin1StringView qType{"qType"};
 constexpr QLatin1StringView isFromWarn{"isFromWarn"};
 constexpr QLatin1StringView WorkFlag{"WorkFlag"};
 constexpr QLatin1StringView WorkFlagId{"WorkFlagId"};
+constexpr QLatin1StringView WorkFlagWorkId{"WorkFlagWorkId"}; // the order "WorkFlag" was written for
+constexpr QLatin1StringView KworkFlowId{"KworkFlowId"};
+constexpr QLatin1StringView auditFlag{"auditFlag"};
+constexpr QLatin1StringView WorkRefresh{"WorkRefresh"};
 constexpr QLatin1StringView KnowledgeDeatil{"KnowledgeDeatil"};
 constexpr QLatin1StringView KnowledgeDeatilTitle{"KnowledgeDeatilTitle"};
 constexpr QLatin1StringView KnowledgeDeatilType{"KnowledgeDeatilType"};

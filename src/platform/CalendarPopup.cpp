@@ -1,0 +1,127 @@
+#include "platform/CalendarPopup.h"
+
+#include <QCalendarWidget>
+#include <QTextCharFormat>
+
+namespace {
+const QColor kPeriodShade(0xc8, 0xdc, 0xf5);
+} // namespace
+
+CalendarPopup::CalendarPopup(QWidget* parent) : QWidget(parent) {
+    resize(kWidth, kHeight);
+    calendar = new QCalendarWidget(this);
+    calendar->setGeometry(0, 0, kWidth, kHeight);
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setGridVisible(true);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    connect(calendar, &QCalendarWidget::clicked, this, &CalendarPopup::pick);
+    current = DatePeriod::oneDay(QDate::currentDate());
+    calendar->setSelectedDate(current.endDate);
+    markPeriod();
+}
+
+void CalendarPopup::setSelection(Selection selection) {
+    mode = selection;
+    rangeOpen = false;
+}
+
+Qt::DayOfWeek CalendarPopup::firstDayOfWeek() const {
+    return calendar->firstDayOfWeek();
+}
+
+void CalendarPopup::setFirstDayOfWeek(Qt::DayOfWeek day) {
+    calendar->setFirstDayOfWeek(day);
+}
+
+void CalendarPopup::setDateRange(const QDate& minimumDay, const QDate& maximumDay) {
+    minimum = minimumDay;
+    maximum = maximumDay;
+    if (minimum.isValid() && maximum.isValid() && maximum < minimum) {
+        maximum = minimum;
+    }
+    calendar->setDateRange(minimum.isValid() ? minimum : QDate(100, 1, 1),
+                           maximum.isValid() ? maximum : QDate(9999, 12, 31));
+    setPeriod(current);
+}
+
+void CalendarPopup::setPeriod(const DatePeriod& preset) {
+    QDate start = bounded(preset.startDate.isValid() ? preset.startDate : QDate::currentDate());
+    QDate end = bounded(preset.endDate.isValid() ? preset.endDate : start);
+    if (end < start) {
+        std::swap(start, end);
+    }
+    current = {start, end};
+    rangeOpen = false;
+    calendar->setSelectedDate(current.endDate);
+    markPeriod();
+}
+
+void CalendarPopup::presentFromWidget(QWidget* anchor, Popover::ArrowEdge edge) {
+    if (!popover) {
+        popover = new Popover(this);
+        popover->setContentSize(QSize(kWidth, kHeight));
+    }
+    popover->presentFromWidget(anchor, edge);
+    emit periodChanged(current);
+}
+
+bool CalendarPopup::isPresented() const {
+    return popover && popover->isPresented();
+}
+
+void CalendarPopup::dismiss() {
+    if (popover) {
+        popover->dismiss();
+    } else {
+        deleteLater();
+    }
+}
+
+void CalendarPopup::pick(const QDate& day) {
+    if (!day.isValid() || !inBounds(day)) {
+        return;
+    }
+    if (mode == Selection::Range && rangeOpen) {
+        current =
+            day < current.startDate ? DatePeriod{day, current.startDate} : DatePeriod{current.startDate, day};
+        rangeOpen = false;
+    } else {
+        current = DatePeriod::oneDay(day);
+        rangeOpen = mode == Selection::Range;
+    }
+    calendar->setSelectedDate(day);
+    markPeriod();
+    emit periodChanged(current);
+}
+
+QDate CalendarPopup::bounded(const QDate& day) const {
+    if (minimum.isValid() && day < minimum) {
+        return minimum;
+    }
+    if (maximum.isValid() && day > maximum) {
+        return maximum;
+    }
+    return day;
+}
+
+bool CalendarPopup::inBounds(const QDate& day) const {
+    return bounded(day) == day;
+}
+
+// The days of the period are shaded so that a range shows as one band.
+void CalendarPopup::markPeriod() {
+    if (marked.isValid()) {
+        for (QDate day = marked.startDate; day <= marked.endDate; day = day.addDays(1)) {
+            calendar->setDateTextFormat(day, QTextCharFormat());
+        }
+    }
+    marked = current;
+    if (!marked.isValid()) {
+        return;
+    }
+    QTextCharFormat shade;
+    shade.setBackground(kPeriodShade);
+    for (QDate day = marked.startDate; day <= marked.endDate; day = day.addDays(1)) {
+        calendar->setDateTextFormat(day, shade);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/Popover.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+class QCalendarWidget;
+
+// A period of whole days, both ends included. A one-day period starts and ends
+// on the same day.
+struct DatePeriod {
+    QDate startDate;
+    QDate endDate;
+
+    static DatePeriod oneDay(const QDate& day) { return {day, day}; }
+    bool isValid() const { return startDate.isValid() && endDate.isValid() && startDate <= endDate; }
+    friend bool operator==(const DatePeriod&, const DatePeriod&) = default;
+};
+
+// The date picker of the forms: a month calendar in a popover, weeks starting
+// on Monday. A new picker holds the one-day period of today. Opened, it reports
+// its period at once, then again after every pick:
+//
+//     auto* picker = new CalendarPopup;
+//     connect(picker, &CalendarPopup::periodChanged, this, [this](const DatePeriod& p) {
+//         dateLabel->setText(p.endDate.toString("yyyy-MM-dd"));
+//     });
+//     picker->presentFromWidget(dateButton);
+//     ...
+//     picker->dismiss(); // or a tap outside it: the picker is gone either way
+//
+// In the single-day mode each pick is a one-day period. In the range mode the
+// first pick starts a period of one day and the second closes it (whichever of
+// the two days is earlier starts it); the pick after that starts a new period.
+// Days outside the minimum and maximum dates cannot be picked; a preset is
+// brought inside them.
+class CalendarPopup : public QWidget {
+    Q_OBJECT
+public:
+    enum class Selection { SingleDay, Range };
+
+    static constexpr int kWidth = 320;  // points
+    static constexpr int kHeight = 260; // points
+
+    explicit CalendarPopup(QWidget* parent = nullptr);
+
+    void setSelection(Selection mode);
+    Selection selection() const { return mode; }
+
+    Qt::DayOfWeek firstDayOfWeek() const;
+    void setFirstDayOfWeek(Qt::DayOfWeek day);
+
+    // Either bound may be left invalid (no bound on that side).
+    void setDateRange(const QDate& minimum, const QDate& maximum);
+    QDate minimumDate() const { return minimum; }
+    QDate maximumDate() const { return maximum; }
+
+    // The preset period, brought inside the bounds; reported again only when the picker opens.
+    void setPeriod(const DatePeriod& preset);
+    DatePeriod period() const { return current; }
+
+    // Shows the picker in a popover pointing at `anchor` and reports its period.
+    void presentFromWidget(QWidget* anchor, Popover::ArrowEdge edge = Popover::ArrowOnTop);
+    bool isPresented() const;
+    // Closes the picker; it is deleted with its popover.
+    void dismiss();
+
+    // What a tap on a day does: ignored outside the bounds, else a new period reported.
+    void pick(const QDate& day);
+
+    QCalendarWidget* calendarWidget() const { return calendar; }
+
+signals:
+    void periodChanged(const DatePeriod& period);
+
+private:
+    QDate bounded(const QDate& day) const;
+    bool inBounds(const QDate& day) const;
+    void markPeriod();
+
+    QCalendarWidget* calendar = nullptr;
+    QPointer<Popover> popover;
+    Selection mode = Selection::SingleDay;
+    QDate minimum;
+    QDate maximum;
+    DatePeriod current;
+    DatePeriod marked;
+    bool rangeOpen = false; // a range pick has its first day and waits for the second
+};

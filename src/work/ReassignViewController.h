@@ -1,0 +1,14 @@
+#pragma once
+
+#include "work/WorkActionForm.h"
+
+// The reassignment of a work order to another manager: the receiving
+// manager's id, a confirmation "是" (1) or "否" (0) and a note.
+class ReassignViewController : public WorkActionForm {
+    Q_OBJECT
+public:
+    explicit ReassignViewController(QWidget* parent = nullptr);
+
+protected:
+    Request request(const QString& fieldText, const QString& detailText, const QString& code) const override;
+};

@@ -1,0 +1,59 @@
+#include "work/WorkScreenParts.h"
+
+#include "platform/DialogPresentation.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QWidget>
+
+namespace WorkScreenParts {
+
+namespace {
+constexpr int kOffScreenX = 1024; // points: just past the right edge of the stage
+constexpr int kHomeX = 285;       // points
+constexpr int kHomeWidth = 300;   // points
+} // namespace
+
+QLabel* buildPage(QWidget* screen, int width, int height, const QString& title) {
+    screen->resize(width, height);
+    screen->setAutoFillBackground(true);
+    QPalette colours = screen->palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    screen->setPalette(colours);
+    auto* band = new QLabel(title, screen);
+    band->setObjectName(QStringLiteral("titleName"));
+    band->setAlignment(Qt::AlignCenter);
+    band->setGeometry(0, 0, width, kTitleHeight);
+    band->setStyleSheet(
+        QStringLiteral("background: #e4e9ef; border-bottom: 1px solid #c9d3de; color: #1c3f66; "
+                       "font-size: 16px; font-weight: bold;"));
+    return band;
+}
+
+QPushButton* closeButton(QWidget* screen, const QString& text) {
+    QPushButton* close = button(screen, text, 6, 5, 60, 34);
+    close->setObjectName(QStringLiteral("canel"));
+    return close;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, int x, int y, int width, int height) {
+    auto* pushButton = new QPushButton(text, parent);
+    pushButton->setGeometry(x, y, width, height);
+    return pushButton;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width, int height) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, width, height);
+    return label;
+}
+
+void slideOut(QWidget* screen, int backTag) {
+    if (QWidget* back = siblingWithTag(screen, backTag)) {
+        showDialogView(back, QRect(0, 0, kHomeWidth, screen->height()), kHomeX, -1);
+    }
+    showDialogView(screen, QRect(QPoint(0, 0), screen->size()), kOffScreenX, -1);
+}
+
+} // namespace WorkScreenParts
