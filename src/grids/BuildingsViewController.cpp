@@ -40,6 +40,7 @@ QString field(const QJsonObject& record, const char* key) {
 
 BuildingsViewController::BuildingsViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    GridFraming::onRightSwipe(this, [this] { handleSwipeFrom(); });
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -47,9 +48,42 @@ protected:
     }
 };
 
+// Watches presses on a view's background for a drag to the right.
+class SwipeWatcher : public QObject {
+public:
+    SwipeWatcher(QWidget* view, std::function<void()> swiped) : QObject(view), done(std::move(swiped)) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* view = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            start = static_cast<QMouseEvent*>(event)->position().toPoint();
+            armed = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && armed) {
+            armed = false;
+            const QPoint moved = static_cast<QMouseEvent*>(event)->position().toPoint() - start;
+            if (moved.x() > view->width() / 3 && qAbs(moved.y()) < moved.x() / 2) {
+                done();
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> done;
+    QPoint start;
+    bool armed = false;
+};
+
 } // namespace
 
 namespace GridFraming {
+
+void onRightSwipe(QWidget* view, std::function<void()> swiped) {
+    new SwipeWatcher(view, std::move(swiped));
+}
 
 bool isMapMode() {
     return SettingsStore::string(SettingsKey::gridLoadingMode) == QLatin1String("map");

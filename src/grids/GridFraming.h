@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 // How the grid screens place the dialogs they open in their common parent view.
@@ -18,6 +20,10 @@ void presentPlain(QWidget* view, QWidget* parent, int x, double seconds);
 // the view is squeezed to `scaleX` across and 0.9 down and rises to (150, 20).
 void presentOnMap(QWidget* view, QWidget* parent, double seconds, QWidget* cancelButton = nullptr,
                   const QRect& cancelFrame = QRect(), double scaleX = 1.0);
+
+// Calls `swiped` when a press on the view's own background is dragged to the
+// right by more than a third of its width (the right swipe of the walls and dialogs).
+void onRightSwipe(QWidget* view, std::function<void()> swiped);
 
 // The close button's frame of a dialog over the map (its x by the dialog's width).
 QRect mapCancelFrame(bool wholeBuildingRoomWall);

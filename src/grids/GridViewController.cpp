@@ -9,9 +9,6 @@
 #include "grids/BuildingsViewController.h"
 #include "grids/GridExpListController.h"
 #include "grids/GridFraming.h"
-#include "grids/RoomListsViewController.h"
-#include "grids/RoomsViewController.h"
-#include "grids/UnclaimedUserViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
@@ -171,16 +168,9 @@ void GridViewController::openSection(const QString& key) {
 }
 
 void GridViewController::removeDialogs() {
-    if (!buildings) {
-        return;
+    if (buildings) {
+        buildings->removeDialogs();
     }
-    RoomsViewController* rooms = buildings->rooms();
-    RoomListsViewController* lists = rooms ? rooms->roomLists() : nullptr;
-    buildings->removeDialogs();
-    removeView(rooms ? rooms->UnclaimedUser() : nullptr);
-    removeView(lists ? lists->UnclaimedUser() : nullptr);
-    removeView(lists);
-    removeView(rooms);
     removeView(buildings);
 }
 

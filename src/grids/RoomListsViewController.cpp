@@ -31,6 +31,7 @@ const QString kNoNewData = QStringLiteral("没有新数据");
 
 RoomListsViewController::RoomListsViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    GridFraming::onRightSwipe(this, [this] { handleSwipeFrom(); });
     ViewDidLoad::onFirstShow(this, [this] { setUpRefreshView(); });
 }
 

@@ -47,6 +47,7 @@ QString colourSheet(const QColor& colour) {
 
 RoomsViewController::RoomsViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    GridFraming::onRightSwipe(this, [this] { handleSwipeFrom(); });
     ViewDidLoad::onFirstShow(this, [this] { dataOnLoad(); });
 }
 

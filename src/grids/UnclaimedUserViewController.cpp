@@ -40,6 +40,7 @@ bool hasRecord(const QJsonValue& reply) {
 
 UnclaimedUserViewController::UnclaimedUserViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    GridFraming::onRightSwipe(this, [this] { handleSwipeFrom(); });
     ViewDidLoad::onFirstShow(this, [this] {
         state.clear();
         dataOnLoad(Task::Load);
@@ -90,6 +91,8 @@ void UnclaimedUserViewController::buildLayout() {
     BulidingNamebutton = new QPushButton(this);
     BulidingNamebutton->setObjectName(QStringLiteral("BulidingNamebutton"));
     BulidingNamebutton->setGeometry(170, 260, 260, 36);
+    connect(BulidingNamebutton, &QPushButton::clicked, this,
+            &UnclaimedUserViewController::changeBuildingName);
     auto* stateCaption = new QLabel(QStringLiteral("房间状态"), this);
     stateCaption->setGeometry(60, 380, 100, 36);
     Statusbutton = button(QRect(170, 380, 260, 36), QString(), "Statusbutton",
@@ -353,6 +356,17 @@ void UnclaimedUserViewController::endLoading(Task task) {
     if (task == Task::Load) {
         GridText->setText(SettingsStore::string(SettingsKey::gridLabelName));
     }
+}
+
+// A tap on the form's background ends the editing of its fields.
+void UnclaimedUserViewController::backgroudTap() {
+    NumberText->clearFocus();
+    RoomText->clearFocus();
+}
+
+void UnclaimedUserViewController::mousePressEvent(QMouseEvent* event) {
+    backgroudTap();
+    QWidget::mousePressEvent(event);
 }
 
 int UnclaimedUserViewController::slideDistance(int fieldTop) {

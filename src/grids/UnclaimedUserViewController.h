@@ -49,7 +49,12 @@ public slots:
     void canel();
     void handleSwipeFrom();
 
+public slots:
+    void backgroudTap();
+    void changeBuildingName() {}
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -402,6 +402,53 @@ private slots:
         QTRY_COMPARE(list->servView()->pos(), QPoint(290, 0));
     }
 
+    void dialogClosing_data() {
+        QTest::addColumn<bool>("claimScreen");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("isRoomlist");
+        QTest::addColumn<bool>("swipe");
+        QTest::addColumn<QPoint>("end");
+        QTest::addColumn<bool>("roomListGoes");
+        QTest::newRow("list closes") << false << "grid"
+                                     << "yes" << false << QPoint(1024, 0) << true;
+        QTest::newRow("list on the map") << false << "map"
+                                         << "yes" << false << QPoint(150, 768) << false;
+        QTest::newRow("list swiped on the map") << false << "map"
+                                                << "yes" << true << QPoint(1024, 0) << true;
+        QTest::newRow("claim from the wall") << true << "grid"
+                                             << "no" << false << QPoint(1024, 0) << true;
+        QTest::newRow("claim from the list") << true << "grid"
+                                             << "yes" << false << QPoint(1024, 0) << false;
+        QTest::newRow("claim on the map") << true << "map"
+                                          << "no" << false << QPoint(150, 768) << false;
+    }
+    // Closing slides the dialog away and, where it was opened beside the
+    // unit's room list, takes that list too.
+    void dialogClosing() {
+        QFETCH(bool, claimScreen);
+        QFETCH(QString, mode);
+        QFETCH(bool, swipe);
+        QFETCH(QPoint, end);
+        QFETCH(bool, roomListGoes);
+        SettingsStore::setString("gridLoadingMode", mode);
+        QFETCH(QString, isRoomlist);
+        SettingsStore::setString("isRoomlist", isRoomlist);
+        QPointer<QWidget> roomList = new QWidget(host.get());
+        setViewTag(roomList, ContainerTag::kUnitRoomList);
+        QWidget* dialog = claimScreen ? static_cast<QWidget*>(new UnclaimedUserViewController(host.get()))
+                                      : static_cast<QWidget*>(new RoomListsViewController(host.get()));
+        dialog->move(290, 0);
+        dialog->show();
+        if (swipe) {
+            QTest::mousePress(dialog, Qt::LeftButton, {}, QPoint(120, 20));
+            QTest::mouseRelease(dialog, Qt::LeftButton, {}, QPoint(500, 24));
+        } else {
+            QMetaObject::invokeMethod(dialog, "canel");
+        }
+        QTRY_COMPARE(dialog->pos(), end);
+        QTRY_COMPARE(roomList.isNull() || !roomList->parentWidget(), roomListGoes);
+    }
+
     void claim_refusals_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("message");
