@@ -44,6 +44,12 @@ BuildingsViewController::BuildingsViewController(QWidget* parent) : QWidget(pare
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
+// The unit chooser and the building list are served by this wall and go with it.
+BuildingsViewController::~BuildingsViewController() {
+    delete navC;
+    delete popover;
+}
+
 void BuildingsViewController::buildLayout() {
     resize(kWidth, kHeight);
     setAutoFillBackground(true);

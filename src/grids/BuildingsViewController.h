@@ -23,6 +23,7 @@ public:
     static constexpr int kUnitChooserTag = 50001;
 
     explicit BuildingsViewController(QWidget* parent = nullptr);
+    ~BuildingsViewController() override;
     RoomsViewController* rooms() const;
     void setRooms(RoomsViewController* screen);
     // Takes the room wall and every dialog opened from it off the screen.

@@ -51,9 +51,10 @@ RoomsViewController::RoomsViewController(QWidget* parent) : QWidget(parent) {
     ViewDidLoad::onFirstShow(this, [this] { dataOnLoad(); });
 }
 
-// The room list lies in the parent view and is served by this wall: it goes with it.
+// The room list and the building chooser are served by this wall and go with it.
 RoomsViewController::~RoomsViewController() {
     delete roowListView;
+    delete popover;
 }
 
 void RoomsViewController::buildLayout() {

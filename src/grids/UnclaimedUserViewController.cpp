@@ -47,6 +47,11 @@ UnclaimedUserViewController::UnclaimedUserViewController(QWidget* parent) : QWid
     });
 }
 
+// The state pick list is served by this screen and goes with it.
+UnclaimedUserViewController::~UnclaimedUserViewController() {
+    delete popover;
+}
+
 void UnclaimedUserViewController::buildLayout() {
     resize(kWidth, kHeight);
     setAutoFillBackground(true);

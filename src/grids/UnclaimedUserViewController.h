@@ -19,6 +19,7 @@ class UnclaimedUserViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit UnclaimedUserViewController(QWidget* parent = nullptr);
+    ~UnclaimedUserViewController() override;
 
     QLineEdit* NumberText = nullptr;
     QLineEdit* UserText = nullptr;
