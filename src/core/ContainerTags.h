@@ -22,6 +22,7 @@ constexpr int kUserChangePanel = 90021;      // UserChangeViewController
 constexpr int kKnowledge = 90051;            // the knowledge page and the product videos
 constexpr int kWarningQueryList = 90103;     // the warning summary's QueryResultViewController
 constexpr int kWorkOrderSearch = 90102;      // SearchWorkViewController
+constexpr int kUnitRoomList = 90201;         // the room wall's list of a unit's rooms
 constexpr int kMenuOverlay = 90301;          // the function menu's darkening overlay
 constexpr int kSettingsBackground = 90302;   // the shell's background under the settings dialog
 constexpr int kChangeSubscriberList = 90503; // MyServController opened by the change panel

@@ -52,4 +52,14 @@ constexpr QLatin1StringView WorkRefresh{"WorkRefresh"};
 constexpr QLatin1StringView KnowledgeDeatil{"KnowledgeDeatil"};
 constexpr QLatin1StringView KnowledgeDeatilTitle{"KnowledgeDeatilTitle"};
 constexpr QLatin1StringView KnowledgeDeatilType{"KnowledgeDeatilType"};
+// The building and room chosen on the grid walls: "cellNO" is the building's unit
+// count, "cellNo" the unit of the tapped room; "buildingUnit" is the one unit
+// picked in the unit chooser (absent for a whole building).
+constexpr QLatin1StringView buildingId{"buildingId"};
+constexpr QLatin1StringView buildingName{"buildingName"};
+constexpr QLatin1StringView cellNO{"cellNO"};
+constexpr QLatin1StringView buildingUnit{"buildingUnit"};
+constexpr QLatin1StringView tenementId{"tenementId"};
+constexpr QLatin1StringView cellNo{"cellNo"};
+constexpr QLatin1StringView isRoomlist{"isRoomlist"};
 } // namespace SettingsKey

@@ -1,10 +1,206 @@
 #include "grids/RoomListsViewController.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/ContainerTags.h"
+#include "core/Request.h"
+#include "core/SettingsKeys.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
+#include "customers/ServViewController.h"
+#include "grids/GridFraming.h"
 #include "grids/UnclaimedUserViewController.h"
-#include "platform/StandIn.h"
+#include "platform/DialogPresentation.h"
+#include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
+#include "platform/Pause.h"
+#include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
+#include "widgets/tables/CustExpListCell.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int kWidth = 669;        // points
+constexpr int kHeight = 698;       // points
+constexpr double kPullPause = 1.0; // seconds
+constexpr int kDialogX = 290;      // points
+const QString kNoNewData = QStringLiteral("没有新数据");
+} // namespace
 
 RoomListsViewController::RoomListsViewController(QWidget* parent) : QWidget(parent) {
-    StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("房间用户"));
+    buildLayout();
+    GridFraming::onRightSwipe(this, [this] { handleSwipeFrom(); });
+    ViewDidLoad::onFirstShow(this, [this] { setUpRefreshView(); });
+}
+
+void RoomListsViewController::buildLayout() {
+    resize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    auto* title = new QLabel(QStringLiteral("房间用户"), this);
+    title->setObjectName(QStringLiteral("titleName"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(0, 0, kWidth, 44);
+    canelButton = new QPushButton(QStringLiteral("关闭"), this);
+    canelButton->setObjectName(QStringLiteral("canelButton"));
+    canelButton->setGeometry(605, 5, 55, 33);
+    connect(canelButton, &QPushButton::clicked, this, &RoomListsViewController::canel);
+    claimButton = new QPushButton(QStringLiteral("认领用户"), this);
+    claimButton->setObjectName(QStringLiteral("pushToUnclaimedUser"));
+    claimButton->setGeometry(10, 5, 90, 33);
+    connect(claimButton, &QPushButton::clicked, this, &RoomListsViewController::pushToUnclaimedUser);
+}
+
+void RoomListsViewController::setUpRefreshView() {
+    LoadRoad::cancel(this, PagingState::kind());
+    paging.restart();
+    removeView(list);
+    paramValue0.clear();
+    paramValue1.clear();
+    paramValue2.clear();
+    paramValue3.clear();
+    list = new PullingRefreshTableView(QRect(20, 60, 576, 630), this, this);
+    list->setDataSource(this);
+    list->setAllowsSelection(false);
+    list->show();
+    list->launchRefreshing();
+}
+
+// The server sends a room's subscribers in one page: after the first load a
+// pull-down has nothing new to ask for.
+void RoomListsViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView* table) {
+    if (paging.page() != 0) {
+        table->tableViewDidFinishedLoadingWithMessage(kNoNewData);
+        table->setReachedTheEnd(true);
+        return;
+    }
+    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
+}
+
+void RoomListsViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
+    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
+}
+
+void RoomListsViewController::doneLoadingTableViewData() {
+    const int page = paging.nextPage();
+    User user;
+    user.userInfo(User::storedReply());
+    const Request request =
+        Request(QLatin1StringView("JSONGrid"), QStringLiteral("sType=ios&QType=QServListByT"))
+            .arg(QLatin1StringView("gridId"), SettingsStore::string(SettingsKey::gridIdKey))
+            .arg(QLatin1StringView("latnId"), user.latnId)
+            .arg(QLatin1StringView("cellNo"), SettingsStore::string(SettingsKey::cellNo))
+            .arg(QLatin1StringView("buildingId"), SettingsStore::string(SettingsKey::buildingId))
+            .arg(QLatin1StringView("tenementId"), SettingsStore::string(SettingsKey::tenementId))
+            .arg(QLatin1StringView("pageNum"), page);
+    LoadRoad::start(
+        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
+        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+}
+
+// Every load ends the list: the room's subscribers come in one page.
+void RoomListsViewController::showPage(const QJsonValue& reply) {
+    if (!list) {
+        return;
+    }
+    const PagingState::Outcome outcome = paging.take(reply, nullptr);
+    if (outcome == PagingState::Failed) {
+        list->tableViewDidFinishedLoadingWithMessage(PagingState::failureText());
+        list->setReachedTheEnd(true);
+        return;
+    }
+    if (outcome == PagingState::End) {
+        list->tableViewDidFinishedLoadingWithMessage(kNoNewData + QStringLiteral(".."));
+        list->setReachedTheEnd(true);
+        return;
+    }
+    if (paging.replaces()) {
+        paramValue0.clear();
+        paramValue1.clear();
+        paramValue2.clear();
+        paramValue3.clear();
+    }
+    for (const QJsonValue& value : paging.records(reply)) {
+        const QJsonObject record = value.toObject();
+        paramValue0.append(StringUtil::toNotNilString(record.value(QLatin1StringView("servID"))));
+        paramValue1.append(StringUtil::toNotNilString(record.value(QLatin1StringView("accNbr"))));
+        paramValue2.append(StringUtil::toNotNilString(record.value(QLatin1StringView("servAddr"))));
+        paramValue3.append(StringUtil::toNotNilString(record.value(QLatin1StringView("servName"))));
+    }
+    list->tableViewDidFinishedLoadingWithMessage(QString());
+    list->setReachedTheEnd(true);
+    list->reloadData();
+}
+
+int RoomListsViewController::numberOfRows(TableView*, int) {
+    return int((paramValue0.size() + 1) / 2);
+}
+
+TableViewCell* RoomListsViewController::cellForRow(TableView* tableView, const IndexPath& index) {
+    auto* cell =
+        static_cast<CustExpListCell*>(tableView->dequeueReusableCell(QStringLiteral("CustExpListCell")));
+    if (!cell) {
+        cell = new CustExpListCell;
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+        connect(cell, &TwoRecordCell::recordTouched, this, &RoomListsViewController::OnClick);
+    }
+    const int left = 2 * index.row;
+    const int right = left + 1;
+    cell->oneFirstValue->setText(paramValue3.value(left));
+    cell->oneSecondValue->setText(paramValue1.value(left));
+    cell->oneThirdValue->setText(paramValue2.value(left));
+    cell->showRecord(TwoRecordCell::Left, left);
+    ImageResource::setButtonBackgroundImage(cell->oneB, QStringLiteral("bw.png"));
+    if (right < paramValue0.size()) {
+        cell->twoFirstValue->setText(paramValue3.value(right));
+        cell->twoSecondValue->setText(paramValue1.value(right));
+        cell->twoThirdValue->setText(paramValue2.value(right));
+        cell->showRecord(TwoRecordCell::Right, right);
+        ImageResource::setButtonBackgroundImage(cell->twoB, QStringLiteral("bw.png"));
+    } else {
+        cell->clearHalf(TwoRecordCell::Right);
+    }
+    return cell;
+}
+
+void RoomListsViewController::OnClick(int recordIndex) {
+    if (recordIndex < 0 || recordIndex >= paramValue0.size() || !parentWidget()) {
+        return;
+    }
+    SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(recordIndex));
+    serv = new ServViewController;
+    if (GridFraming::isMapMode()) {
+        GridFraming::presentOnMap(serv, parentWidget(), DialogDuration::kBuildings);
+    } else {
+        GridFraming::presentPlain(serv, parentWidget(), kDialogX, DialogDuration::kBuildings);
+    }
+}
+
+void RoomListsViewController::pushToUnclaimedUser() {
+    if (!parentWidget()) {
+        return;
+    }
+    unclaimed = new UnclaimedUserViewController;
+    if (GridFraming::isMapMode()) {
+        GridFraming::presentOnMap(unclaimed, parentWidget(), DialogDuration::kBuildings,
+                                  unclaimed->canelButton, GridFraming::mapCancelFrame(false));
+    } else {
+        GridFraming::presentPlain(unclaimed, parentWidget(), kDialogX, DialogDuration::kBuildings);
+    }
+}
+
+void RoomListsViewController::canel() {
+    if (GridFraming::isMapMode()) {
+        showDialogView(this, QRect(QPoint(0, 0), size()), 150, 768, DialogDuration::kBuildings);
+        return;
+    }
+    handleSwipeFrom();
+}
+
+void RoomListsViewController::handleSwipeFrom() {
+    showDialogView(this, QRect(QPoint(0, 0), size()), 1024, 0, DialogDuration::kBuildings);
+    removeView(siblingWithTag(this, ContainerTag::kUnitRoomList));
 }
 
 UnclaimedUserViewController* RoomListsViewController::UnclaimedUser() const {
@@ -13,4 +209,8 @@ UnclaimedUserViewController* RoomListsViewController::UnclaimedUser() const {
 
 void RoomListsViewController::setUnclaimedUser(UnclaimedUserViewController* screen) {
     unclaimed = screen;
+}
+
+ServViewController* RoomListsViewController::servView() const {
+    return serv;
 }

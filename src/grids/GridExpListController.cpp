@@ -1,0 +1,315 @@
+#include "grids/GridExpListController.h"
+
+#include "core/ApplicationGlobal.h"
+#include "core/Request.h"
+#include "core/SettingsKeys.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
+#include "customers/CustViewController.h"
+#include "customers/ServViewController.h"
+#include "grids/GridFraming.h"
+#include "grids/GridViewController.h"
+#include "platform/DialogPresentation.h"
+#include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
+#include "platform/Pause.h"
+#include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
+#include "widgets/tables/CustExpFourListCell.h"
+#include "widgets/tables/CustExpListCell.h"
+#include "widgets/tables/CustView.h"
+#include "widgets/tables/MessageStrip.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int kWidth = 644;            // points
+constexpr int kHeight = 395;           // points
+constexpr int kThreeRowHeight = 84;    // points
+constexpr int kFourRowHeight = 100;    // points
+constexpr double kPullPause = 1.0;     // seconds
+constexpr double kHandOverPause = 1.0; // seconds
+
+struct Kind {
+    const char* key;
+    const char* title;
+    const char* type;
+};
+const Kind kKinds[] = {
+    {"kBIZSection", "网格业务信息", "QGridS"},       {"kProductSection", "网格产品信息", "QGridP"},
+    {"kArrearageSection", "网格欠费信息", "QGridO"}, {"kClientSection", "网格客户信息", "QGridC"},
+    {"kIncomeSection", "网格收入信息", "QGridI"},
+};
+const Kind* kindOf(const QString& key) {
+    for (const Kind& kind : kKinds) {
+        if (key == QLatin1String(kind.key)) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+QString field(const QJsonObject& record, const char* key) {
+    return StringUtil::toNotNilString(record.value(QLatin1String(key)));
+}
+
+Request gridRequest(const char* type) {
+    User user;
+    user.userInfo(User::storedReply());
+    return Request(QLatin1StringView("JSONGrid"),
+                   QStringLiteral("sType=ios&QType=%1").arg(QLatin1String(type)))
+        .arg(QLatin1StringView("latnId"), user.latnId)
+        .arg(QLatin1StringView("gridId"), SettingsStore::string(SettingsKey::gridIdKey));
+}
+} // namespace
+
+GridExpListController::GridExpListController(QWidget* parent) : QWidget(parent) {
+    buildLayout();
+    ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
+}
+
+void GridExpListController::buildLayout() {
+    resize(kWidth, kHeight);
+    titleName = new QLabel(this);
+    titleName->setObjectName(QStringLiteral("titleName"));
+    titleName->setGeometry(15, 8, 400, 30);
+}
+
+void GridExpListController::viewDidLoad() {
+    value = SettingsStore::string(SettingsKey::myGridKey);
+    const Kind* kind = kindOf(value);
+    titleName->setText(kind ? QString::fromUtf8(kind->title) : QString());
+    if (value != QLatin1String("kBIZSection")) {
+        setUpRefreshView();
+        return;
+    }
+    const Request request = gridRequest("QGridS");
+    LoadRoad::start(
+        this, QStringLiteral("summary"),
+        [request] {
+            QJsonValue reply = ApplicationGlobal().getInfo(request);
+            Pause::sleepOnWorker(kHandOverPause);
+            return reply;
+        },
+        [this](const QJsonValue& reply) { addinfo(reply); }, LoadRoad::Shield::BusyLayer);
+}
+
+// Seven figures with their units. A summary that did not come shows no figures
+// at all: units alone would read as figures that are there.
+void GridExpListController::addinfo(const QJsonValue& reply) {
+    const QJsonObject record = reply.toArray().at(0).toObject();
+    const bool known = !record.isEmpty();
+    if (reply.isUndefined()) {
+        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+    }
+    auto figure = [&](const char* key, const QString& format) {
+        return known ? format.arg(field(record, key)) : QString();
+    };
+    figures = {figure("custNum", QStringLiteral("%1个")),     figure("servNum", QStringLiteral("%1个")),
+               figure("houseNum", QStringLiteral("%1个")),    figure("servInHNum", QStringLiteral("%1%")),
+               figure("brisemontNum", QStringLiteral("%1%")), figure("gridFee", QStringLiteral("%1万元")),
+               figure("gridOwe", QStringLiteral("%1元"))};
+    const char* titles[7] = {"网格客户数",        "网格用户数", "房间总数", "产品落房间比例",
+                             "Brisemont覆盖比例", "网格收入",   "网格欠费"};
+    const QPoint origins[7] = {{30, 60}, {280, 60}, {30, 130}, {280, 130}, {30, 200}, {280, 200}, {30, 270}};
+    for (int i = 0; i < 7; ++i) {
+        auto* row = new CustView(this);
+        row->setGeometry(origins[i].x(), origins[i].y(), 330, 64);
+        ImageResource::setImage(row->Custimage, QStringLiteral("pic_21.png"));
+        row->titleLabel->setText(QString::fromUtf8(titles[i]));
+        row->nameLabel->setText(figures.at(i));
+        row->show();
+        summaryRows.append(row);
+    }
+}
+
+void GridExpListController::setUpRefreshView() {
+    LoadRoad::cancel(this, PagingState::kind());
+    paging.restart();
+    paramValue0.clear();
+    paramValue1.clear();
+    paramValue2.clear();
+    paramValue3.clear();
+    paramValue4.clear();
+    removeView(list);
+    list = new PullingRefreshTableView(QRect(15, 50, 610, 320), this, this);
+    list->setDataSource(this);
+    list->setAllowsSelection(false);
+    list->show();
+    list->launchRefreshing();
+}
+
+void GridExpListController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
+    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
+}
+
+void GridExpListController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
+    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
+}
+
+// Both pulls ask for the page after the last one: a section list only reads onwards.
+void GridExpListController::doneLoadingTableViewData() {
+    const Kind* kind = kindOf(value);
+    if (!kind) {
+        list->tableViewDidFinishedLoadingWithMessage(PagingState::endText());
+        list->setReachedTheEnd(true);
+        return;
+    }
+    const int page = paging.nextPage();
+    Request request = gridRequest(kind->type);
+    request.arg(QLatin1StringView("pageNum"), page);
+    LoadRoad::start(
+        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
+        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+}
+
+void GridExpListController::showPage(const QJsonValue& reply) {
+    if (!list || paging.take(reply, list) != PagingState::Records) {
+        return;
+    }
+    if (paging.replaces()) {
+        paramValue0.clear();
+        paramValue1.clear();
+        paramValue2.clear();
+        paramValue3.clear();
+        paramValue4.clear();
+    }
+    for (const QJsonValue& entry : paging.records(reply)) {
+        const QJsonObject r = entry.toObject();
+        if (value == QLatin1String("kProductSection")) {
+            paramValue0 << field(r, "servID");
+            paramValue1 << field(r, "servName");
+            paramValue2 << field(r, "accNbr");
+            paramValue3 << field(r, "servAddr");
+        } else if (value == QLatin1String("kArrearageSection")) {
+            paramValue0 << QString();
+            paramValue1 << QStringLiteral("欠费：%1元").arg(field(r, "charge"));
+            paramValue2 << QStringLiteral("滞纳：%1元").arg(field(r, "exChange"));
+            paramValue3 << QStringLiteral("账期：%1").arg(field(r, "chargeDate"));
+        } else if (value == QLatin1String("kClientSection")) {
+            paramValue0 << field(r, "custId");
+            paramValue1 << field(r, "custName");
+            paramValue2 << field(r, "custAddr");
+            paramValue3 << QStringLiteral("[%1]联系方式：%2").arg(field(r, "custType"), field(r, "linkMan"));
+        } else {
+            paramValue0 << QString();
+            paramValue1 << QStringLiteral("总收入：%1元").arg(field(r, "fee"));
+            paramValue2 << QStringLiteral("清单级收入：%1元").arg(field(r, "fee_Qingdan"));
+            paramValue3 << QStringLiteral("市政企收入：%1元").arg(field(r, "fee_Shizhengqi"));
+            paramValue4 << QStringLiteral("账期：%1").arg(field(r, "chargeDate"));
+        }
+    }
+    list->reloadData();
+}
+
+int GridExpListController::numberOfRows(TableView*, int) {
+    return int((paramValue0.size() + 1) / 2);
+}
+
+double GridExpListController::heightForRow(TableView*, const IndexPath&) {
+    return paramValue4.isEmpty() ? kThreeRowHeight : kFourRowHeight;
+}
+
+TableViewCell* GridExpListController::cellForRow(TableView* tableView, const IndexPath& index) {
+    const int left = 2 * index.row;
+    const int right = left + 1;
+    const bool hasRight = right < paramValue0.size();
+    const bool noIcons =
+        value == QLatin1String("kArrearageSection") || value == QLatin1String("kIncomeSection");
+    TwoRecordCell* cell = nullptr;
+    if (!paramValue4.isEmpty()) {
+        auto* four = static_cast<CustExpFourListCell*>(
+            tableView->dequeueReusableCell(QStringLiteral("CustExpFourListCell")));
+        if (!four) {
+            four = new CustExpFourListCell;
+            connect(four, &TwoRecordCell::recordTouched, this, &GridExpListController::OnClick);
+        }
+        four->oneFirstValue->setText(paramValue1.value(left));
+        four->oneSecondValue->setText(paramValue2.value(left));
+        four->oneThirdValue->setText(paramValue3.value(left));
+        four->oneFourValue->setText(paramValue4.value(left));
+        if (hasRight) {
+            four->twoFirstValue->setText(paramValue1.value(right));
+            four->twoSecondValue->setText(paramValue2.value(right));
+            four->twoThirdValue->setText(paramValue3.value(right));
+            four->twoFourValue->setText(paramValue4.value(right));
+        }
+        cell = four;
+    } else {
+        auto* three =
+            static_cast<CustExpListCell*>(tableView->dequeueReusableCell(QStringLiteral("CustExpListCell")));
+        if (!three) {
+            three = new CustExpListCell;
+            connect(three, &TwoRecordCell::recordTouched, this, &GridExpListController::OnClick);
+        }
+        three->oneFirstValue->setText(paramValue1.value(left));
+        three->oneSecondValue->setText(paramValue2.value(left));
+        three->oneThirdValue->setText(paramValue3.value(left));
+        if (hasRight) {
+            three->twoFirstValue->setText(paramValue1.value(right));
+            three->twoSecondValue->setText(paramValue2.value(right));
+            three->twoThirdValue->setText(paramValue3.value(right));
+        }
+        cell = three;
+    }
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    cell->showRecord(TwoRecordCell::Left, left);
+    ImageResource::setButtonBackgroundImage(cell->button(TwoRecordCell::Left), QStringLiteral("bw.png"));
+    if (hasRight) {
+        cell->showRecord(TwoRecordCell::Right, right);
+        ImageResource::setButtonBackgroundImage(cell->button(TwoRecordCell::Right), QStringLiteral("bw.png"));
+    } else {
+        cell->clearHalf(TwoRecordCell::Right);
+    }
+    if (noIcons) {
+        cell->image(TwoRecordCell::Left)->hide();
+        cell->image(TwoRecordCell::Right)->hide();
+    }
+    return cell;
+}
+
+// The view that holds the grid card: the cards opened from a section stand beside it.
+QWidget* GridExpListController::cardHost() const {
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<GridViewController*>(up)) {
+            return up->parentWidget();
+        }
+    }
+    return nullptr;
+}
+
+void GridExpListController::OnClick(int recordIndex) {
+    const bool products = value == QLatin1String("kProductSection");
+    const bool customers = value == QLatin1String("kClientSection");
+    QWidget* host = cardHost();
+    if ((!products && !customers) || recordIndex < 0 || recordIndex >= paramValue0.size() || !host) {
+        return;
+    }
+    QWidget* card = nullptr;
+    if (products) {
+        removeView(serv);
+        SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(recordIndex));
+        serv = new ServViewController;
+        card = serv;
+    } else {
+        removeView(cust);
+        SettingsStore::setString(SettingsKey::custIdKey, paramValue0.at(recordIndex));
+        cust = new CustViewController;
+        card = cust;
+    }
+    if (GridFraming::isMapMode()) {
+        GridFraming::presentOnMap(card, host, DialogDuration::kDefault);
+    } else {
+        GridFraming::presentPlain(card, host, 290, DialogDuration::kDefault);
+    }
+}
+
+ServViewController* GridExpListController::servView() const {
+    return serv;
+}
+
+CustViewController* GridExpListController::custView() const {
+    return cust;
+}

@@ -1,0 +1,119 @@
+#include "grids/GridFraming.h"
+
+#include "core/SettingsKeys.h"
+#include "grids/GridGeometry.h"
+#include "platform/DialogPresentation.h"
+#include "platform/SettingsStore.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+namespace {
+
+constexpr int kCornerRadius = 15; // points
+constexpr int kBorderWidth = 5;   // points
+
+// The dark rounded border of a dialog over the map; it lies on top of the
+// dialog's content and lets every touch through.
+class MapBorder : public QWidget {
+public:
+    explicit MapBorder(QWidget* dialog) : QWidget(dialog) {
+        setObjectName(QStringLiteral("mapBorder"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(dialog->rect());
+        dialog->installEventFilter(this);
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor::fromRgbF(0, 0, 0, 0.4f));
+        pen.setWidth(kBorderWidth);
+        painter.setPen(pen);
+        const double half = kBorderWidth / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kCornerRadius,
+                                kCornerRadius);
+    }
+};
+
+// Watches presses on a view's background for a drag to the right.
+class SwipeWatcher : public QObject {
+public:
+    SwipeWatcher(QWidget* view, std::function<void()> swiped) : QObject(view), done(std::move(swiped)) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* view = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            start = static_cast<QMouseEvent*>(event)->position().toPoint();
+            armed = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && armed) {
+            armed = false;
+            const QPoint moved = static_cast<QMouseEvent*>(event)->position().toPoint() - start;
+            if (moved.x() > view->width() / 3 && qAbs(moved.y()) < moved.x() / 2) {
+                done();
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> done;
+    QPoint start;
+    bool armed = false;
+};
+
+} // namespace
+
+namespace GridFraming {
+
+void onRightSwipe(QWidget* view, std::function<void()> swiped) {
+    new SwipeWatcher(view, std::move(swiped));
+}
+
+bool isMapMode() {
+    return SettingsStore::string(SettingsKey::gridLoadingMode) == QLatin1String("map");
+}
+
+void presentPlain(QWidget* view, QWidget* parent, int x, double seconds) {
+    view->setParent(parent);
+    view->setGeometry(1024, 0, view->width(), view->height());
+    view->show();
+    view->raise();
+    showDialogView(view, QRect(QPoint(0, 0), view->size()), x, 0, seconds);
+}
+
+void presentOnMap(QWidget* view, QWidget* parent, double seconds, QWidget* cancelButton,
+                  const QRect& cancelFrame, double scaleX) {
+    if (cancelButton && cancelFrame.isValid()) {
+        cancelButton->setGeometry(cancelFrame);
+    }
+    view->setParent(parent);
+    view->setGeometry(GridGeometry::mapStartFrame(view->size(), scaleX));
+    roundCorners(view, kCornerRadius);
+    new MapBorder(view);
+    view->show();
+    view->raise();
+    const QPoint target = GridGeometry::mapTarget();
+    showDialogView(view, QRect(QPoint(0, 0), view->size()), target.x(), target.y(), seconds);
+}
+
+QRect mapCancelFrame(bool wholeBuildingRoomWall) {
+    return QRect(wholeBuildingRoomWall ? 895 : 595, 5, 55, 33);
+}
+
+} // namespace GridFraming
