@@ -442,8 +442,9 @@ void HomePageViewController::drawChart(const QJsonObject& head, const QJsonArray
         categories.append(QString::fromUtf8(line.label));
     }
     delete histogramChart;
-    // The chart keeps a margin of 5 % on each side of the panel.
-    const QRect area(0, 0, Histogram->width(), Histogram->height());
+    // The chart keeps a margin of 5 % on each side of the panel below the warning line.
+    const int top = labelprompt->geometry().bottom();
+    const QRect area(0, top, Histogram->width(), Histogram->height() - top);
     const QRect frame =
         area.adjusted(area.width() / 20, area.height() / 20, -area.width() / 20, -area.height() / 20);
     histogramChart = new Histogram_Point(frame, Histogram);

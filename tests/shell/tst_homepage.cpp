@@ -3,6 +3,7 @@
 
 #include "core/HomePageViewControllerDelegate.h"
 #include "core/User.h"
+#include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 #include "shell/HomePageViewController.h"
@@ -391,6 +392,12 @@ private slots:
         ManagerHPCLViewController* list = openList({"land", "1,2", "落地新增"});
         QTRY_COMPARE(list->rowCount(), 6);
         QCOMPARE(list->rowTexts(0).value(0).left(3), QString("名称:"));
+        TableViewCell* first = list->table()->cellForRow({0, 0});
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(first->findChild<QLabel*>("field1")->text().left(3), QString("号码:"));
+        QCOMPARE(ImageResource::backgroundImageName(first->contentView()), QString("MHPCLBack02.png"));
+        QCOMPARE(ImageResource::backgroundImageName(list->table()->cellForRow({0, 1})->contentView()),
+                 QString("MHPCLBack01.png"));
         QCOMPARE(list->heightForRow(list->table(), {0, 0}), 170.0);
         list->table()->launchRefreshing(); // pull down
         QTRY_COMPARE(list->rowCount(), 9);
