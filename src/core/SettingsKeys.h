@@ -29,6 +29,7 @@ constexpr QLatin1StringView dayStatCycleId{"dayStatCycleId"};
 // Home page data.
 constexpr QLatin1StringView homeData{"homeData"};
 constexpr QLatin1StringView Shortcut{"Shortcut"};
+constexpr QLatin1StringView gridItems{"gridItems"};
 
 // Hand-over values between screens.
 constexpr QLatin1StringView custIdKey{"custIdKey"};

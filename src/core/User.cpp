@@ -1,5 +1,6 @@
 #include "core/User.h"
 
+#include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "platform/SettingsStore.h"
 
@@ -45,6 +46,10 @@ void User::storeReply(const QJsonArray& reply, const QStringList& keys) {
     }
     for (const QString& key : keys) {
         SettingsStore::setArray(key, withoutPasswords);
+    }
+    // The home counters kept from an earlier sign-in belong to that session.
+    if (keys.contains(SettingsKey::userInfo)) {
+        SettingsStore::remove(SettingsKey::homeData);
     }
 }
 

@@ -961,6 +961,7 @@ void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonI
     // as the last chosen role.
     SettingsStore::remove(SettingsKey::userInfo);
     SettingsStore::remove(SettingsKey::userName);
+    SettingsStore::remove(SettingsKey::homeData);
     SecretStore::remove(SettingsKey::password);
     loginForm = new loginViewController(this);
     loginForm->setGeometry(0, 0, kShellWidth, kShellHeight);

@@ -118,11 +118,18 @@ private slots:
         QCOMPARE(env.query("JSONOperatorRresponsibilityServlet"),
                  "sType=ios&QType=ifSubStationOrder&latnId=025&areaId=" + areaId.toUtf8() +
                      suffix(areaId, "M2501"));
-        const auto areaRequests = [this] { return env.server().requests("JSONData").size(); };
+        // The customer manager's home sends its own JSONData requests; only the area test counts here.
+        const auto areaRequests = [this] {
+            const auto requests = env.server().requests("JSONData");
+            return std::count_if(requests.cbegin(), requests.cend(), [](const FakeServer::Request& request) {
+                return request.param("queryType") == QLatin1String("QManagerArea");
+            });
+        };
         QCOMPARE(areaRequests(), asksArea ? 1 : 0);
         if (asksArea) {
-            QCOMPARE(env.query("JSONData"), "queryType=QManagerArea&areaId=" + areaId.toUtf8() +
-                                                "&latnId=025" + suffix(areaId, "M2501"));
+            QCOMPARE(env.queryStartingWith("JSONData", "queryType=QManagerArea"),
+                     "queryType=QManagerArea&areaId=" + areaId.toUtf8() + "&latnId=025" +
+                         suffix(areaId, "M2501"));
         }
         if (shell.home()) {
             QCOMPARE(shell.home()->getDelegate(), static_cast<HomePageViewControllerDelegate*>(&shell));
@@ -291,6 +298,10 @@ private slots:
             QCOMPARE(shells.first()->geometry(), QRect(0, 0, 1024, 748));
             shell = shells.first();
             QTRY_VERIFY(!LoadRoad::isShielded(shell) && shells.first()->home());
+            // The home's counters and panels have come, so every cycle counts the same widgets.
+            HomePageViewController* home = shells.first()->home();
+            QTRY_VERIFY(home->chart() && home->assistTable() && home->landTable() &&
+                        !home->counterButton(1)->text().isEmpty() && !BusyLayer::over(home));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const qsizetype live = QApplication::allWidgets().size();
             if (cycle == 1) {
