@@ -22,6 +22,11 @@ namespace {
 constexpr int kWidth = 600;          // points
 constexpr int kHeight = 496;         // points
 constexpr double kSubmitPause = 1.0; // seconds the busy layer stays after the answer
+
+QString& modelOverride() {
+    static QString model;
+    return model;
+}
 } // namespace
 
 DoFeedbackController::DoFeedbackController(QWidget* parent) : QWidget(parent) {
@@ -32,7 +37,11 @@ DoFeedbackController::DoFeedbackController(QWidget* parent) : QWidget(parent) {
 }
 
 QString DoFeedbackController::deviceModel() {
-    return QSysInfo::prettyProductName();
+    return modelOverride().isEmpty() ? QSysInfo::prettyProductName() : modelOverride();
+}
+
+void DoFeedbackController::setDeviceModel(const QString& model) {
+    modelOverride() = model;
 }
 
 void DoFeedbackController::buildLayout() {

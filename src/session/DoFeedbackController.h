@@ -17,6 +17,8 @@ public:
 
     // The device model as the operating system names its product.
     static QString deviceModel();
+    // Tests pretend to run on another device; an empty name restores the system's.
+    static void setDeviceModel(const QString& model);
 
     void storeAction();
 
