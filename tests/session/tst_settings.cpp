@@ -10,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "session/AboutViewController.h"
+#include "session/AppDelegate.h"
 #include "session/ChangePostController.h"
 #include "session/ChangePostListViewController.h"
 #include "session/ChangePostlistsViewController.h"
@@ -21,6 +22,7 @@
 #include "session/SetingsViewController.h"
 #include "session/WelcomeViewController.h"
 #include "session/loginViewController.h"
+#include "shell/HomeViewController.h"
 #include "widgets/tables/MessageStrip.h"
 
 #include <QCheckBox>
@@ -489,6 +491,50 @@ private slots:
         QTRY_COMPARE(env.server().requests("JSONData").size(), 4);
         QCOMPARE(env.query("JSONData", 3), page(1, "qian"));
         QCOMPARE(list->listTerm(), QStringLiteral("qian"));
+    }
+
+    // The shell's switch-user dialog, against the sample server: a role, then a post
+    // of a unit; each time the application builds a new shell.
+    void switchUserDialog_changesRoleThenPost_shellRebuilds() {
+        TestEnvironment::storeSession(session2002());
+        SettingsStore::setString("firstLauchVersion", "1.0");
+        AppDelegate delegate;
+        delegate.didFinishLaunchingWithOptions();
+        QTRY_VERIFY(delegate.welcom && delegate.welcom->loginView);
+        delegate.myHome();
+        QPointer<HomeViewController> shell = qobject_cast<HomeViewController*>(delegate.home.data());
+        QVERIFY(shell);
+        QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
+        QTRY_VERIFY(!LoadRoad::isShielded(shell));
+
+        shell->SwitchUser();
+        QCOMPARE(shell->navC()->geometry(), QRect(260, 120, 600, 500));
+        ChangeRoleController* roles = shell->setingsScreen()->changeView()->roleView;
+        QTRY_COMPARE(roles->managerId.size(), 3);
+        QTRY_VERIFY(!LoadRoad::isShielded(roles));
+        tapRow(roles->managerTypeLst, {0, 1});
+        QTRY_VERIFY(delegate.home != shell.data());
+        QCOMPARE(storedManager("userInfoApp"), QStringLiteral("M2602"));
+
+        shell = qobject_cast<HomeViewController*>(delegate.home.data());
+        QTRY_VERIFY(!LoadRoad::isShielded(shell));
+        shell->SwitchUser();
+        ChangeViewController* change = shell->setingsScreen()->changeView();
+        change->changeView(1);
+        QTRY_COMPARE(change->postView->rows().size(), 2);
+        QTRY_VERIFY(!LoadRoad::isShielded(change->postView));
+        QTest::mouseClick(
+            static_cast<PostCell*>(change->postView->tableViewC->cellForRow({0, 0}))->detailButton,
+            Qt::LeftButton);
+        auto* posts = qobject_cast<ChangePostlistsViewController*>(
+            qobject_cast<NavigationStack*>(shell->navC())->topViewController());
+        QVERIFY(posts);
+        QTRY_VERIFY(posts->table);
+        tapRow(posts->table, {0, 0});
+        QTRY_VERIFY(delegate.home != shell.data());
+        QCOMPARE(storedManager("userInfo"), QStringLiteral("M3101"));
+        QCOMPARE(storedManager("userInfoApp"), QStringLiteral("M2602"));
+        QTRY_VERIFY(!LoadRoad::isShielded(delegate.home));
     }
 
     void postRows_backgroundByPlace_data() {
