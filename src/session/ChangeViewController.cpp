@@ -15,13 +15,14 @@
 namespace {
 constexpr int kWidth = 600;  // points
 constexpr int kHeight = 456; // points
-const QRect kSegmentFrame(80, 7, 460, 30);
+// Right of the bar's back button, which is wider here than the bar's own button was.
+const QRect kSegmentFrame(100, 7, 460, 30);
 } // namespace
 
 ChangeViewController::ChangeViewController(QWidget* parent) : QWidget(parent) {
     resize(kWidth, kHeight);
-    // The bar's own title stays empty: the segment names the two screens.
-    setWindowTitle(QString());
+    // The segment covers the bar's title; the title names the way back from the post lists.
+    setWindowTitle(QStringLiteral("切换角色及岗位"));
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
