@@ -23,13 +23,23 @@ bool isSessionReply(const QJsonValue& reply) {
     return !StringUtil::toNotNilString(first.value(QLatin1StringView("managerID"))).trimmed().isEmpty();
 }
 
-QJsonValue loginAsRole(const QString& managerId) {
+namespace {
+QJsonValue loginAs(const QString& managerId, const QString& terminalType) {
     const Request request = Request(QLatin1StringView("JSONLogin"), QStringLiteral("sType=ios"))
                                 .arg(QLatin1StringView("managerID"), managerId)
                                 .arg(QLatin1StringView("sVersion"), AppInfo::bundleVersion())
-                                .arg(QLatin1StringView("tType"), QStringLiteral("ipad"));
+                                .arg(QLatin1StringView("tType"), terminalType);
     const QJsonValue reply = ApplicationGlobal().getInfo(request);
     return isSessionReply(reply) ? reply : QJsonValue(QJsonValue::Undefined);
+}
+} // namespace
+
+QJsonValue loginAsRole(const QString& managerId) {
+    return loginAs(managerId, QStringLiteral("ipad"));
+}
+
+QJsonValue loginAsPost(const QString& managerId) {
+    return loginAs(managerId, QStringLiteral("iphone"));
 }
 
 Roles roleList(const QString& managerId) {

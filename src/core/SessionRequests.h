@@ -18,6 +18,10 @@ bool isSessionReply(const QJsonValue& reply);
 // it is a session (see isSessionReply), otherwise nothing (an undefined value).
 QJsonValue loginAsRole(const QString& managerId);
 
+// The same login as one post, with the terminal type "iphone"
+// ("JSONLogin?sType=ios&managerID=…&sVersion=…&tType=iphone").
+QJsonValue loginAsPost(const QString& managerId);
+
 struct Roles {
     bool failed = true;    // nothing came back (no reply, HTTP error, not a JSON array)
     QStringList typeName;  // "ManagerTypeName"
