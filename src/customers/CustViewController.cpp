@@ -220,7 +220,7 @@ void CustViewController::addInfo() {
     for (int i = 0; i < sectionButtons.size(); ++i) {
         QPushButton* b = sectionButtons.at(i);
         ImageResource::setButtonBackgroundImage(b, QString::fromLatin1(kSections[i].picture));
-        b->setStyleSheet(QStringLiteral("color: white;"));
+        b->setStyleSheet(b->styleSheet() + QStringLiteral(" QPushButton { color: white; }"));
         b->show();
         b->raise();
     }
