@@ -47,6 +47,9 @@ public:
     // ContactName, ContactOffice, ContactMobile).
     QWidget* editor() const;
 
+    // The editors' confirm action below is named update as well; the repaint request stays reachable.
+    using QWidget::update;
+
 public slots:
     // The edit buttons (tags 30011 to 30013): the matching editor in a popover.
     void updateData(QPushButton* sender);
