@@ -15,8 +15,8 @@ class ServViewController;
 
 // The subscriber list. Opened by the menu's "mySer" entry at tag 90007 (a number
 // search, by default of every subscriber), and by the change panel at tag 90503
-// in one of its modes ("1", "2", "F1X", "F0J"). It lists page by page, shows
-// four three- or four-value row kinds by mode, and opens a tapped subscriber's
+// in one of its modes ("1", "2", "F1X", "F0J"). It lists page by page, three or
+// four values to a row by mode, and opens a tapped subscriber's
 // card beside itself.
 class MyServController : public QWidget, public TableViewDataSource, public PullingRefreshTableViewDelegate {
     Q_OBJECT
