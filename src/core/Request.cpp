@@ -18,6 +18,11 @@ Request& Request::arg(QLatin1StringView key, int value) {
     return arg(key, QString::number(value));
 }
 
+Request& Request::flag(QLatin1StringView key) {
+    pairs += QLatin1Char('&') + key;
+    return *this;
+}
+
 QString Request::query() const {
     if (fixed.isEmpty()) {
         return pairs.mid(1);

@@ -32,6 +32,8 @@ public:
     Request& arg(QLatin1StringView name, const QString& value);
     Request& text(QLatin1StringView name, const QString& value);
     Request& arg(QLatin1StringView name, int value);
+    // A bare parameter: the name alone, without "=" and without a value.
+    Request& flag(QLatin1StringView name);
 
     // Base URL, servlet, "?" and the query, with values escaped; no log suffix.
     QString url() const;

@@ -38,6 +38,8 @@ constexpr QLatin1StringView gridIdKey{"gridIdKey"};
 constexpr QLatin1StringView workIdKey{"workIdKey"};
 constexpr QLatin1StringView serialIdKey{"serialIdKey"};
 constexpr QLatin1StringView myCustKey{"myCustKey"};
+constexpr QLatin1StringView kproduct{"kproduct"};
+constexpr QLatin1StringView prodSpecId{"prodSpecId"};
 constexpr QLatin1StringView myServKey{"myServKey"};
 constexpr QLatin1StringView myGridKey{"myGridKey"};
 constexpr QLatin1StringView gridLabelName{"gridLabelName"};

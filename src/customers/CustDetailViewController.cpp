@@ -1,10 +1,235 @@
 #include "customers/CustDetailViewController.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/Request.h"
+#include "core/SettingsKeys.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
+#include "customers/CustViewController.h"
 #include "customers/ServViewController.h"
-#include "platform/StandIn.h"
+#include "customers/TwoRecordRows.h"
+#include "platform/DialogPresentation.h"
+#include "platform/LoadRoad.h"
+#include "platform/Pause.h"
+#include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr double kPullPause = 1.0; // seconds between a pull and the load
+
+bool isProducts(const QString& key) {
+    return key == QLatin1String("kProductSection");
+}
+
+bool isPackages(const QString& key) {
+    return key == QLatin1String("kSetSection");
+}
+
+} // namespace
 
 CustDetailViewController::CustDetailViewController(QWidget* parent) : QWidget(parent) {
-    StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("客户明细"));
+    buildLayout();
+    ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
+}
+
+void CustDetailViewController::buildLayout() {
+    resize(624, 418);
+    setAutoFillBackground(true);
+    titleName = new QLabel(this);
+    titleName->setObjectName(QStringLiteral("titleName"));
+    titleName->setGeometry(90, 10, 420, 32);
+    titleName->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    auto* back = new QPushButton(QStringLiteral("返回"), this);
+    back->setObjectName(QStringLiteral("reCustE"));
+    back->setGeometry(15, 10, 60, 30);
+    connect(back, &QPushButton::clicked, this, &CustDetailViewController::reCustE);
+}
+
+void CustDetailViewController::viewDidLoad() {
+    value = SettingsStore::string(SettingsKey::kproduct);
+    titleName->setText(isProducts(value)   ? QStringLiteral("拥有产品清单")
+                       : isPackages(value) ? QStringLiteral("套餐拥有产品清单")
+                                           : QString());
+    setWindowTitle(titleName->text());
+    setUpRefreshView();
+}
+
+QString CustDetailViewController::titleText() const {
+    return titleName->text();
+}
+
+void CustDetailViewController::setUpRefreshView() {
+    LoadRoad::cancel(this, PagingState::kind());
+    paging.restart();
+    removeView(list);
+    for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3}) {
+        values->clear();
+    }
+    list = new PullingRefreshTableView(QRect(15, 50, 610, 320), this, this);
+    list->setDataSource(this);
+    list->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    list->show();
+    list->launchRefreshing();
+}
+
+void CustDetailViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
+    if (paging.page() != 0) {
+        footerMessage = QStringLiteral("没有新数据");
+        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
+        list->setReachedTheEnd(true);
+        return;
+    }
+    scheduleLoad();
+}
+
+void CustDetailViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
+    scheduleLoad();
+}
+
+void CustDetailViewController::scheduleLoad() {
+    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
+}
+
+// The package list sends the remembered id as "dfltPoSpecCateId", though it is
+// stored under "prodSpecId".
+void CustDetailViewController::doneLoadingTableViewData() {
+    value = SettingsStore::string(SettingsKey::kproduct);
+    if (!isProducts(value) && !isPackages(value)) {
+        list->tableViewDidFinishedLoading();
+        list->setReachedTheEnd(true);
+        return;
+    }
+    const int page = paging.nextPage();
+    User user;
+    user.userInfo(User::storedReply());
+    const QString queryType = isProducts(value) ? QStringLiteral("QCustSM") : QStringLiteral("QCustWM");
+    const auto idName =
+        isProducts(value) ? QLatin1StringView("prodSpecId") : QLatin1StringView("dfltPoSpecCateId");
+    const Request request =
+        Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=") + queryType)
+            .arg(QLatin1StringView("latnId"), user.latnId)
+            .arg(QLatin1StringView("custId"), SettingsStore::string(SettingsKey::custIdKey))
+            .arg(idName, SettingsStore::string(SettingsKey::prodSpecId))
+            .arg(QLatin1StringView("pageNum"), page);
+    LoadRoad::start(
+        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
+        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+}
+
+void CustDetailViewController::showPage(const QJsonValue& reply) {
+    switch (paging.take(reply, nullptr)) {
+    case PagingState::Failed:
+        footerMessage = PagingState::failureText();
+        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
+        list->setReachedTheEnd(true);
+        return;
+    case PagingState::End:
+        footerMessage = QStringLiteral("没有新数据..");
+        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
+        list->setReachedTheEnd(true);
+        return;
+    case PagingState::Records:
+        break;
+    }
+    if (paging.replaces()) {
+        for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3}) {
+            values->clear();
+        }
+    }
+    const bool products = isProducts(value);
+    for (const QJsonValue& item : paging.records(reply)) {
+        const QJsonObject r = item.toObject();
+        const auto shown = [&r, products](const char* name) {
+            const QJsonValue v = r.value(QLatin1String(name));
+            return products ? StringUtil::toNotNilSubStr(v) : StringUtil::toNotNilString(v);
+        };
+        paramValue0.append(
+            StringUtil::toNotNilString(r.value(QLatin1String(products ? "servID" : "dfltPoSpecCateId"))));
+        paramValue1.append(shown(products ? "accNbr" : "keyId"));
+        paramValue2.append(shown(products ? "servName" : "firstKey"));
+        paramValue3.append(shown(products ? "servAddr" : "threeKey"));
+    }
+    footerMessage.clear();
+    list->tableViewDidFinishedLoadingWithMessage(QString());
+    list->setReachedTheEnd(true);
+    list->reloadData();
+}
+
+QStringList CustDetailViewController::recordValues(int record) const {
+    if (record < 0 || record >= paramValue0.size()) {
+        return {};
+    }
+    return {paramValue0.at(record), paramValue1.value(record), paramValue2.value(record),
+            paramValue3.value(record)};
+}
+
+int CustDetailViewController::numberOfRows(TableView*, int) {
+    return TwoRecordRows::rowCount(int(paramValue0.size()));
+}
+
+double CustDetailViewController::heightForRow(TableView*, const IndexPath&) {
+    return TwoRecordRows::height(paramValue3.isEmpty() ? 2 : 3);
+}
+
+TableViewCell* CustDetailViewController::cellForRow(TableView* tableView, const IndexPath& index) {
+    QList<const QStringList*> values{&paramValue1, &paramValue2};
+    if (!paramValue3.isEmpty()) {
+        values.append(&paramValue3);
+    }
+    TwoRecordCell* cell =
+        TwoRecordRows::cell(tableView, index.row, values, [this](int record) { OnClick(record); });
+    // Package lists open nothing: no pictures, no buttons.
+    if (isPackages(value)) {
+        for (auto side : {TwoRecordCell::Left, TwoRecordCell::Right}) {
+            cell->image(side)->hide();
+            cell->button(side)->hide();
+        }
+    }
+    return cell;
+}
+
+// A subscription of a product opens the subscriber card beside the customer
+// card, or over the map when the customer card was opened there.
+void CustDetailViewController::OnClick(int record) {
+    if (!isProducts(SettingsStore::string(SettingsKey::kproduct)) || record < 0 ||
+        record >= paramValue0.size()) {
+        return;
+    }
+    const bool map = SettingsStore::string(SettingsKey::gridLoadingMode) == QLatin1String("map");
+    removeView(servCard);
+    SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(record));
+    servCard = new ServViewController;
+    QWidget* stage = nullptr;
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<CustViewController*>(up)) {
+            stage = up->parentWidget();
+            break;
+        }
+    }
+    if (!stage) {
+        stage = window();
+    }
+    if (map) {
+        servCard->backImage()->setGeometry(-14, 0, 683, 698);
+        presentOverMap(servCard, stage);
+        return;
+    }
+    servCard->setParent(stage);
+    servCard->setGeometry(1024, 0, servCard->width(), servCard->height());
+    servCard->show();
+    servCard->raise();
+    showDialogView(servCard, QRect(QPoint(0, 0), servCard->size()), 290, 0);
+}
+
+void CustDetailViewController::reCustE() {
+    if (NavigationStack* stack = NavigationStack::of(this)) {
+        stack->popViewControllerAnimated(true);
+    }
 }
 
 ServViewController* CustDetailViewController::servView() const {

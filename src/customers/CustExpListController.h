@@ -1,18 +1,70 @@
 #pragma once
 
+#include "widgets/tables/PagingState.h"
+#include "widgets/tables/PullingRefreshTableView.h"
+
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class CustDetailViewController;
+class QLabel;
 
-// The customer card's satellite list (stand-in); it may have opened a detail.
-class CustExpListController : public QWidget {
+// One of the five sections of a customer inside the customer card (products,
+// packages, consumption, arrears, contact view), two records to a row, one page.
+// The section key comes from "myCustKey", the customer from "custIdKey". A
+// product or package record opens the subscriptions under it in a product list
+// pushed onto the card's section container.
+class CustExpListController : public QWidget,
+                              public TableViewDataSource,
+                              public PullingRefreshTableViewDelegate {
     Q_OBJECT
 public:
     explicit CustExpListController(QWidget* parent = nullptr);
+
     CustDetailViewController* custListView() const;
+    // The product list the section opened last.
     void setCustListView(CustDetailViewController* view);
 
+    QString sectionKey() const { return value; }
+    QString titleText() const;
+    PullingRefreshTableView* table() const { return list; }
+    int recordCount() const { return int(paramValue0.size()); }
+    // The id and the shown values of a record.
+    QStringList recordValues(int record) const;
+    int pageNumber() const { return paging.page(); }
+    QString lastMessage() const { return footerMessage; }
+
+    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
+    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
+    int numberOfRows(TableView* tableView, int section) override;
+    double heightForRow(TableView* tableView, const IndexPath& index) override;
+    TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
+
+public slots:
+    // A record's button: products and packages open their product list.
+    void OnClick(int record);
+    // Takes the section container, with this list in it, off the card.
+    void canel();
+
 private:
+    void buildLayout();
+    void viewDidLoad();
+    void setUpRefreshView();
+    void scheduleLoad();
+    void doneLoadingTableViewData();
+    void showPage(const QJsonValue& reply);
+
+    QString value;
+    QLabel* titleName = nullptr;
+    QPointer<PullingRefreshTableView> list;
+    PagingState paging;
+    QString footerMessage;
+    QStringList paramValue0;
+    QStringList paramValue1;
+    QStringList paramValue2;
+    QStringList paramValue3;
+    QStringList paramValue4;
     QPointer<CustDetailViewController> detail;
 };

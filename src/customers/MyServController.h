@@ -1,14 +1,24 @@
 #pragma once
 
+#include "widgets/tables/PagingState.h"
+#include "widgets/tables/PullingRefreshTableView.h"
+
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class ServViewController;
 
-// The subscriber list (stand-in). Opened by the menu's "mySer" entry and the
-// "QMyServ" hand-over at tag 90007, and by the change panel in one of its modes.
-class MyServController : public QWidget {
+// The subscriber list. Opened by the menu's "mySer" entry at tag 90007 (a number
+// search, by default of every subscriber), and by the change panel at tag 90503
+// in one of its modes ("1", "2", "F1X", "F0J"). It lists page by page, three or
+// four values to a row by mode, and opens a tapped subscriber's
+// card beside itself.
+class MyServController : public QWidget, public TableViewDataSource, public PullingRefreshTableViewDelegate {
     Q_OBJECT
 public:
     explicit MyServController(QWidget* parent = nullptr);
@@ -19,17 +29,61 @@ public:
     QString getQType() const { return qType; }
 
     ServViewController* servView() const;
-    // The subscriber card the list opened (the real list sets it when it opens one).
+    // The subscriber card the list opened.
     void setServView(ServViewController* card);
 
+    QLineEdit* searchInfo() const { return searchField; }
+    QPushButton* button(const QString& action) const;
+    PullingRefreshTableView* table() const { return list; }
+    int rowCount() const { return int(paramValue0.size()); }
+    QString rowId(int row) const { return paramValue0.value(row); }
+    QStringList rowValues(int row) const;
+    int pageNumber() const { return paging.page(); }
+    QString lastMessage() const { return footerMessage; }
+
+    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
+    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
+    int numberOfRows(TableView* tableView, int section) override;
+    double heightForRow(TableView* tableView, const IndexPath& index) override;
+    TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
+
+    void tableViewDidSelectRowAtIndexPath(int row);
+
 public slots:
-    // Outside the search mode the change panel (90021, found from the superview's
-    // superview) slides back into view; the card and the list go.
+    void buttonToList();
+    void buttonToAdd();
+    void buttonToReduce();
+    void buttonToDisassemble();
+    void buttonTodowntime();
+    void searchFor();
+    // Brings the change panel (90021) back when the list came from it; the card and the list go.
     void canel();
 
-private:
-    void viewDidLoad();
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
+private:
+    void buildLayout();
+    void viewDidLoad();
+    void setMode(const QString& mode);
+    void loadingView();
+    void setUpRefreshView();
+    void scheduleLoad();
+    void doneLoadingTableViewData();
+    void showPage(const QJsonValue& reply);
+
+    QLineEdit* searchField = nullptr;
+    QWidget* showView = nullptr;
     QString qType;
+    QString searchedNumber;
+    QPointer<PullingRefreshTableView> list;
+    PagingState paging;
+    QString footerMessage;
+    int generation = 0;
+    QStringList paramValue0;
+    QStringList paramValue1;
+    QStringList paramValue2;
+    QStringList paramValue3;
+    QStringList paramValue4;
     QPointer<ServViewController> servCard;
 };

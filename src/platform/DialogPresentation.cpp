@@ -51,7 +51,74 @@ private:
     int cornerRadius;
 };
 
+constexpr char kMapBorder[] = "quendraMapBorder";
+
+// The map framing's border: drawn over the screen's own children along its
+// rounded edge, letting every touch through.
+class MapBorder : public QWidget {
+public:
+    explicit MapBorder(QWidget* view) : QWidget(view) {
+        setObjectName(QString::fromLatin1(kMapBorder));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        view->installEventFilter(this);
+        setGeometry(view->rect());
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent()) {
+            if (event->type() == QEvent::Resize) {
+                setGeometry(parentWidget()->rect());
+            } else if (event->type() == QEvent::ChildAdded) {
+                raise();
+            }
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor edge(Qt::black);
+        edge.setAlphaF(0.4f);
+        QPen pen(edge, MapFraming::kBorderWidth);
+        painter.setPen(pen);
+        const double inset = MapFraming::kBorderWidth / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                MapFraming::kCornerRadius, MapFraming::kCornerRadius);
+    }
+};
+
 } // namespace
+
+void presentOverMap(QWidget* view, QWidget* host, double seconds, double widthScale) {
+    if (!view || !host) {
+        return;
+    }
+    const QSize size(int(view->width() * widthScale), int(view->height() * MapFraming::kHeightScale));
+    view->setParent(host);
+    view->setGeometry(MapFraming::kX, MapFraming::kHiddenY, size.width(), size.height());
+    roundCorners(view, MapFraming::kCornerRadius);
+    if (!hasMapFraming(view)) {
+        new MapBorder(view);
+    }
+    view->show();
+    view->raise();
+    showDialogView(view, QRect(QPoint(0, 0), size), MapFraming::kX, MapFraming::kShownY, seconds);
+}
+
+void dismissBelowMap(QWidget* view, double seconds) {
+    if (view) {
+        showDialogView(view, QRect(QPoint(0, 0), view->size()), MapFraming::kX, MapFraming::kHiddenY,
+                       seconds);
+    }
+}
+
+bool hasMapFraming(const QWidget* view) {
+    return view && view->findChild<QWidget*>(QString::fromLatin1(kMapBorder), Qt::FindDirectChildrenOnly);
+}
 
 void showDialogView(QWidget* view, const QRect& rect, int x, int y, double seconds) {
     if (!view) {
@@ -205,6 +272,12 @@ void NavigationStack::popViewControllerAnimated(bool animated) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void NavigationStack::setNavigationBarHidden(bool hidden) {
+    barHidden = hidden;
+    bar->setVisible(!hidden);
+    relayout();
+}
+
 QWidget* NavigationStack::topViewController() const {
     for (qsizetype i = screens.size() - 1; i >= 0; --i) {
         if (screens.at(i)) {
@@ -275,7 +348,8 @@ void NavigationStack::updateBar() {
 }
 
 QRect NavigationStack::contentFrame() const {
-    return QRect(0, kBarHeight, width(), qMax(0, height() - kBarHeight));
+    const int top = barHidden ? 0 : kBarHeight;
+    return QRect(0, top, width(), qMax(0, height() - top));
 }
 
 QWidget* childWithTag(const QWidget* parent, int tag) {

@@ -68,6 +68,10 @@ public:
 
     QWidget* topViewController() const;
     QList<QWidget*> viewControllers() const;
+    // A stack whose bar is hidden gives its screens its whole height.
+    void setNavigationBarHidden(bool hidden);
+    bool isNavigationBarHidden() const { return barHidden; }
+
     QLabel* navigationTitle() const { return titleLabel; }
     QPushButton* backButton() const { return back; }
 
@@ -87,6 +91,7 @@ private:
     QLabel* titleLabel;
     QPushButton* back;
     QList<QPointer<QWidget>> screens;
+    bool barHidden = false;
 };
 
 // The direct child of `parent` carrying the tag (not searched deeper); nullptr when none.
@@ -98,3 +103,24 @@ QWidget* siblingWithTag(const QWidget* view, int tag);
 // detached at once and deleted when control returns to the event loop, so a
 // screen may remove itself from its own handler. Null is ignored.
 void removeView(QWidget* view);
+
+// The look of a screen shown over the map: it rises from below the screen to
+// (150, 20) at 0.9 of its height (and, for the widest screens, a narrower width),
+// clipped to corners of radius 15 with a 5-point border of black at 40 %; it
+// closes by sliding back down below the screen.
+namespace MapFraming {
+constexpr int kX = 150;       // points
+constexpr int kShownY = 20;   // points
+constexpr int kHiddenY = 768; // points: just below the screen
+constexpr double kHeightScale = 0.9;
+constexpr int kCornerRadius = 15; // points
+constexpr int kBorderWidth = 5;   // points
+} // namespace MapFraming
+
+// Frames `view` for the map inside `host` (at its start below the screen) and slides it up.
+void presentOverMap(QWidget* view, QWidget* host, double seconds = DialogDuration::kDefault,
+                    double widthScale = 1.0);
+// Slides a screen shown over the map back down below the screen; it stays in its parent.
+void dismissBelowMap(QWidget* view, double seconds = DialogDuration::kDefault);
+// Whether `view` carries the map framing.
+bool hasMapFraming(const QWidget* view);
