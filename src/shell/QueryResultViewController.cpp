@@ -8,11 +8,7 @@
 #include "core/User.h"
 #include "customers/CustViewController.h"
 #include "customers/ServViewController.h"
-#include "grids/BuildingsViewController.h"
 #include "grids/GridViewController.h"
-#include "grids/RoomListsViewController.h"
-#include "grids/RoomsViewController.h"
-#include "grids/UnclaimedUserViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
@@ -378,14 +374,8 @@ void QueryResultViewController::tableViewDidSelectRowAtIndexPath(int row) {
         break;
     case Opens::Grid:
         if (gridCard) {
-            BuildingsViewController* buildings = gridCard->build();
-            RoomsViewController* rooms = buildings ? buildings->rooms() : nullptr;
-            RoomListsViewController* roomLists = rooms ? rooms->roomLists() : nullptr;
-            removeView(buildings);
-            removeView(rooms);
-            removeView(rooms ? rooms->UnclaimedUser() : nullptr);
-            removeView(roomLists);
-            removeView(roomLists ? roomLists->UnclaimedUser() : nullptr);
+            // The card takes its building wall and everything opened from it.
+            gridCard->removeDialogs();
             removeView(gridCard);
         }
         SettingsStore::setString(SettingsKey::gridIdKey, id);
