@@ -48,4 +48,7 @@ constexpr QLatin1StringView WorkFlagId{"WorkFlagId"};
 constexpr QLatin1StringView KnowledgeDeatil{"KnowledgeDeatil"};
 constexpr QLatin1StringView KnowledgeDeatilTitle{"KnowledgeDeatilTitle"};
 constexpr QLatin1StringView KnowledgeDeatilType{"KnowledgeDeatilType"};
+constexpr QLatin1StringView KDocumentType{"KDocumentType"};
+constexpr QLatin1StringView KPropertyLocation{"KPropertyLocation"};
+constexpr QLatin1StringView knowcontent{"knowcontent"};
 } // namespace SettingsKey
