@@ -64,7 +64,9 @@ constexpr int kRegionTableTag = 30002;
 constexpr int kArrearsSummaryTag = 30003;
 constexpr int kArrearsDetailTag = 30004;
 const QColor kOddRowShade(0xee, 0xf2, 0xf7);
-const QColor kDialogBackground(0x2b, 0x5a, 0x8c);
+const QColor kDialogBackground(0xe9, 0xee, 0xf4);
+const QColor kDocumentRowShade(0x4a, 0x6f,
+                               0x96); // under the light grey titles while the row images are missing
 const QString kArrearsLoad = QStringLiteral("arrears");
 const QString kNoNewData = QStringLiteral("没有新数据..");
 const QString kNoDocuments = QStringLiteral("没有数据加载..");
@@ -333,7 +335,8 @@ void SearchViewController::openResultsDialog() {
     dialogTitleLabel->setObjectName(QStringLiteral("titleLabel"));
     dialogTitleLabel->setGeometry(0, 0, kDialogWidth, 40);
     dialogTitleLabel->setAlignment(Qt::AlignCenter);
-    dialogTitleLabel->setStyleSheet(QStringLiteral("color: white; font-family: Helvetica; font-size: 20px;"));
+    dialogTitleLabel->setStyleSheet(
+        QStringLiteral("color: white; background-color: #2b5a8c; font-family: Helvetica; font-size: 20px;"));
 
     hitList = new PullingRefreshTableView(QRect(0, 40, 298, 654), this, dialog);
     hitList->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
@@ -489,6 +492,11 @@ void SearchViewController::showPage(const QJsonValue& reply) {
         break;
     }
     hitList->setReachedTheEnd(true);
+    // A page that comes back while the header is still opening finds no inset to
+    // close, and the list would stay pulled down with its header showing.
+    if (hitList->contentOffset().y() < 0 && !hitList->isDragging()) {
+        hitList->setContentOffsetAnimated(QPointF(0, 0));
+    }
 }
 
 void SearchViewController::appendHits(const QJsonArray& records) {
@@ -789,6 +797,7 @@ TableViewCell* SearchViewController::cellForRow(TableView* tableView, const Inde
         ImageResource::setViewBackgroundImage(cell->contentView(), row == 0 ? QStringLiteral("04s.png")
                                                                    : last   ? QStringLiteral("04x.png")
                                                                             : QStringLiteral("04z.png"));
+        cell->setBackgroundColor(kDocumentRowShade);
         return cell;
     }
     TableViewCell* cell = nullptr;

@@ -179,7 +179,8 @@ private slots:
         if (auto* three = qobject_cast<ThreeListCell*>(cell)) {
             QCOMPARE(three->thirdValue->text(), firstRow.at(2));
         }
-        QVERIFY(list->reachedTheEnd()); // further pages come from pull-downs only
+        QVERIFY(list->reachedTheEnd());                     // further pages come from pull-downs only
+        QTRY_COMPARE(list->contentOffset(), QPointF(0, 0)); // the header closed again
 
         const int sent = env.server().requests(servlet).size();
         list->launchRefreshing();
