@@ -298,6 +298,8 @@ void SearchViewController::getTextSearchSymbol(const QString& text, int kind) {
     // until the next hit is tapped.
     removeView(custCard);
     removeView(dialog);
+    // The arrears of an earlier search no longer belong on the screen.
+    LoadRoad::cancel(this, kArrearsLoad);
     searchText = text;
     if (kind == SearchKind::kArrears) {
         searchArrears();

@@ -241,6 +241,16 @@ private slots:
         QCOMPARE(panel->rowValues(0).at(0), QString("宽带故障处理：新街口片区"));
         QCOMPARE(panel->pageNumber(), 1);
         QCOMPARE(panel->dialogTitle(), QString("您搜索的工单列表"));
+
+        // Nor do the arrears of an earlier search.
+        env.server().setDelay("JSONOperHomePage", "queryUserDeptDetail", 400);
+        panel->getTextSearchSymbol("02584410000", 6);
+        QTRY_COMPARE(env.server().requests("JSONOperHomePage").size(), 1);
+        panel->getTextSearchSymbol("新街口", 3);
+        QTRY_VERIFY(!BusyLayer::over(panel));
+        QTest::qWait(100);
+        QVERIFY(!panel->arrearstable());
+        QCOMPARE(panel->rowCount(), 6);
     }
 
     void hit_writesItsKeysAndOpensItsScreen_data() {
