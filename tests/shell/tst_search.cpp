@@ -13,6 +13,7 @@
 #include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
+#include "shell/HomeViewController.h"
 #include "shell/SearchViewController.h"
 #include "widgets/tables/CustLabelsCell.h"
 #include "widgets/tables/FourLabelsCell.h"
@@ -575,6 +576,35 @@ private slots:
         QCOMPARE(host->announced, QList<int>{3});
         QTRY_COMPARE(panel->rowCount(), 6);
         QCOMPARE(decoded(env.server().requests("JSONSearch").at(0), "QGridName"), text.toUtf8());
+    }
+
+    // The shell's search box and its search tab both reach the panel's lists.
+    void shell_searchBoxAndSearchTabFindHits() {
+        host.reset();
+        HomeViewController shell;
+        shell.show();
+        QTRY_VERIFY((shell.home() || shell.managerHome() || shell.secretary()) &&
+                    !LoadRoad::isShielded(&shell));
+        shell.chooseSearchKindSection(3);
+        shell.searchText()->setText("新街口");
+        shell.searchInfo();
+        SearchViewController* fromBox = shell.searchView();
+        QVERIFY(fromBox->searchView()->isHidden());
+        QTRY_COMPARE(fromBox->rowCount(), 6);
+        QCOMPARE(fromBox->dialogTitle(), QString("您搜索的网格列表"));
+
+        shell.search();
+        SearchViewController* fromTab = shell.searchView();
+        QVERIFY(fromTab != fromBox);
+        QVERIFY(!fromTab->searchView()->isHidden());
+        fromTab->clickButton(60006);
+        fromTab->searchTextFiled()->setText("宽带");
+        fromTab->search();
+        QCOMPARE(shell.searchnameButton()->text(), QString("搜索工单"));
+        QCOMPARE(shell.searchText()->text(), QString("宽带"));
+        QTRY_COMPARE(fromTab->rowCount(), 6);
+        fromTab->tableViewDidSelectRowAtIndexPath(fromTab->table(), {0, 0});
+        QCOMPARE(fromTab->workView()->parentWidget(), fromTab);
     }
 
 private:
