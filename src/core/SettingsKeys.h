@@ -65,4 +65,7 @@ constexpr QLatin1StringView buildingUnit{"buildingUnit"};
 constexpr QLatin1StringView tenementId{"tenementId"};
 constexpr QLatin1StringView cellNo{"cellNo"};
 constexpr QLatin1StringView isRoomlist{"isRoomlist"};
+constexpr QLatin1StringView KDocumentType{"KDocumentType"};
+constexpr QLatin1StringView KPropertyLocation{"KPropertyLocation"};
+constexpr QLatin1StringView knowcontent{"knowcontent"};
 } // namespace SettingsKey

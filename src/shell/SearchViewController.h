@@ -1,39 +1,208 @@
 #pragma once
 
 #include "platform/GuardedDelegate.h"
+#include "platform/TableView.h"
 #include "shell/SearchViewControllerDelegate.h"
+#include "widgets/tables/PagingState.h"
+#include "widgets/tables/PullingRefreshTableView.h"
 
+#include <QJsonArray>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class CustViewController;
+class GridViewController;
+class KnowledgeClassificationViewController;
+class KnowledgeDetailViewController;
+class MyWorkLogViewController;
+class MyWorkViewController;
+class Popover;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class ServViewController;
 
-// The unified search panel (stand-in). The shell hands it a text and a search
-// kind; `table` exists once a search has run, `searchView` holds the panel's own
-// kind buttons and field.
-class SearchViewController : public QWidget {
+// The search panel of the shell's search tab. It searches customers,
+// subscribers, the city's customers, grids, work logs, work orders, one
+// subscriber's arrears and the knowledge libraries, lists the hits in a paged
+// dialog at its left edge and opens a tapped hit in its owner's detail screen.
+// The shell either lets the user pick a kind and type in the panel, or hides the
+// panel's own controls and hands it the text of the header's search box.
+class SearchViewController : public QWidget,
+                             public TableViewDataSource,
+                             public PullingRefreshTableViewDelegate {
     Q_OBJECT
 public:
+    static constexpr int kPageSize = 15; // documents per knowledge page
+
     explicit SearchViewController(QWidget* parent = nullptr);
+    ~SearchViewController() override;
 
     void setDelegate(SearchViewControllerDelegate* shell) { delegate = shell; }
     SearchViewControllerDelegate* getDelegate() const { return delegate.get(); }
 
-    QWidget* table() const { return resultTable; }
+    // The hit list of the open results dialog; none before the first list search.
+    PullingRefreshTableView* table() const { return hitList; }
     QWidget* searchView() const { return kindBar; }
     QLineEdit* searchTextFiled() const { return field; }
 
-    // Runs a search of the kind for the text.
+    // Runs a search of the kind (SearchKind) for the text. The text is taken as
+    // given: the panel's own search button refuses an empty one.
     void getTextSearchSymbol(const QString& text, int kind);
-    QString lastText() const { return searchedText; }
-    int lastKind() const { return searchedKind; }
+    QString lastText() const { return searchText; }
+    int lastKind() const { return type; }
+
+    // Markup tags taken out of a text; with `trim`, blanks and line ends too at both ends.
+    static QString flattenHTML(const QString& html, bool trim);
+    // The first row of a knowledge page asks from 0, every later one from page x 15 - 1.
+    static int knowledgeStart(int pagesLoaded);
+
+    // The panel's controls: the kind buttons (index 0..7, tags 60001..60008), the
+    // library and region chooser buttons, the results dialog and the arrears tables.
+    QPushButton* kindButton(int index) const { return kindButtons.value(index); }
+    QPushButton* typeButton() const { return typeChooser; }
+    QPushButton* regionButton() const { return regionChooser; }
+    QWidget* resultsDialog() const { return dialog; }
+    QString dialogTitle() const;
+    TableView* arrearstable() const { return arrearsSummary; }
+    TableView* arrearsDetailtable() const { return arrearsDetail; }
+    TableView* chooserTable() const { return chooser; }
+    KnowledgeClassificationViewController* knowledgeClassification() const;
+
+    // The hits as listed: column 0 is the id, 1 to 4 the texts shown (4 for work logs only).
+    int rowCount() const { return int(paramValue0.size()); }
+    QStringList rowValues(int row) const;
+    QString rowContent(int row) const { return paramValue11.value(row); }
+    int pageNumber() const { return paging.page(); }
+    QString lastMessage() const { return footerMessage; }
+    int markNumber() const { return library; }
+    QString regionareaId() const { return areaCode; }
+
+    // The detail screens opened from hits, kept so that the next tap closes them.
+    CustViewController* myUserView() const;
+    ServViewController* myServView() const;
+    GridViewController* myGridView() const;
+    MyWorkLogViewController* myLogView() const;
+    MyWorkViewController* workView() const;
+    KnowledgeDetailViewController* details() const;
+
+    // A tap on a row of any of the panel's tables.
+    void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& index);
+
+    // TableViewDataSource, for the hit list, the two choosers and the arrears tables.
+    int numberOfRows(TableView* tableView, int section) override;
+    double heightForRow(TableView* tableView, const IndexPath& index) override;
+    TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
+
+    // PullingRefreshTableViewDelegate: a pull-down loads the next page at once, a
+    // pull-up a second later.
+    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
+    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
+
+public slots:
+    void clickButton(int tag);
+    void search();
+    void tapSearchView();
+    void tapbackgroud();
+    void typeChoice();
+    void regionChoice();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void buildLayout();
+    void viewDidLoad();
+
+    // The results dialog and its pages.
+    void openResultsDialog();
+    void loadNextPage(double pause, bool shielded);
+    void doneLoadingTableViewData(bool shielded);
+    void showPage(const QJsonValue& reply);
+    void appendHits(const QJsonArray& records);
+    void appendDocuments(const QJsonArray& records);
+    void clearColumns();
+
+    // The arrears of one subscriber.
+    void searchArrears();
+    void showArrears(const QJsonValue& reply);
+    void removeArrearsTables();
+    TableViewCell* arrearsCell(TableView* tableView, const IndexPath& index);
+
+    // The library and region choosers.
+    void presentChooser(int tag, const QRect& frame, const QSize& contentSize, QPushButton* anchor,
+                        bool scrolls);
+    void chooserPicked(int tag, int row);
+    TableViewCell* chooserCell(TableView* tableView, const IndexPath& index);
+
+    // Hand-over of a tapped hit.
+    void closeDetailScreens();
+    void openHit(int row);
+    void placeDetailScreen(QWidget* screen);
+
+    void setKindFromTag(int tag);
+    void colourKindButtons(int redTag);
+
     GuardedDelegate<SearchViewControllerDelegate> delegate;
+
+    // Outlets.
     QWidget* kindBar = nullptr;
     QLineEdit* field = nullptr;
-    QPointer<QWidget> resultTable;
-    QString searchedText;
-    int searchedKind = -1;
+    QPushButton* searchButton = nullptr;
+    QList<QPushButton*> kindButtons;
+    QPushButton* typeChooser = nullptr;
+    QLabel* typeLabel = nullptr;
+    QPushButton* regionChooser = nullptr;
+    QLabel* regionLabel = nullptr;
+
+    // The current search.
+    QString searchText;
+    QString titleString;
+    QString forStr;
+    QString forStrName;
+    int type = 0;
+    PagingState paging;
+    bool _reloading = false;
+    QString footerMessage;
+    // Raised by every new list, so that a pull's pause begun for an older list
+    // starts no load for the new one.
+    int listGeneration = 0;
+
+    // The hit columns, parallel; paramValue11 holds a document's full text.
+    QStringList paramValue0;
+    QStringList paramValue1;
+    QStringList paramValue2;
+    QStringList paramValue3;
+    QStringList paramValue4;
+    QStringList paramValue11;
+    // A grid's name in full, beside the shortened one shown in paramValue1.
+    QStringList gridNames;
+
+    QPointer<QWidget> dialog;
+    QPointer<QLabel> dialogTitleLabel;
+    QPointer<PullingRefreshTableView> hitList;
+
+    // The arrears result.
+    QJsonArray arrearsArray;
+    QStringList keyArray;
+    QStringList titleArray;
+    QStringList picArray;
+    QPointer<TableView> arrearsSummary;
+    QPointer<TableView> arrearsDetail;
+
+    // The knowledge libraries and regions.
+    int library = 0;
+    QString areaCode;
+    QPointer<TableView> chooser;
+    QPointer<Popover> popover;
+
+    QPointer<CustViewController> custCard;
+    QPointer<ServViewController> servCard;
+    QPointer<GridViewController> gridCard;
+    QPointer<MyWorkLogViewController> logList;
+    QPointer<MyWorkViewController> workDetail;
+    QPointer<KnowledgeDetailViewController> knowledgeDetail;
+    QPointer<KnowledgeClassificationViewController> knowledgePage;
 };

@@ -431,7 +431,9 @@ private slots:
         shell.searchInfo();
         QCOMPARE(shell.searchView()->lastText(), QString("  "));
         QCOMPARE(shell.searchView()->lastKind(), 6);
-        QVERIFY(shell.searchView()->searchView()->isHidden());
+        // The arrears search shows the panel's own field again, holding the number searched.
+        QVERIFY(!shell.searchView()->searchView()->isHidden());
+        QCOMPARE(shell.searchView()->searchTextFiled()->text(), QString("  "));
 
         // The return key hands the knowledge kind to the panel as well.
         shell.chooseSearchKindSection(6);
