@@ -66,6 +66,10 @@ class SearchTest : public QObject {
 private slots:
     void init() {
         env.reset();
+        // The search's own sample pages; the list screens of these kinds have theirs.
+        for (const char* type : {"QServMsg", "queryServMsgByArea", "QGridMsg", "QWorkMsg"}) {
+            env.server().setVariant(QString::fromLatin1(type), QStringLiteral("search"));
+        }
         AppInfo::setBundleVersion("1.0");
         storeSession("1");
         host = std::make_unique<Host>();
@@ -309,8 +313,10 @@ private slots:
         if (auto* detail = qobject_cast<MyWorkViewController*>(screen)) {
             QCOMPARE(detail->workFlag(), QString());
         }
-        if (auto* grid = qobject_cast<GridViewController*>(screen)) {
-            QCOMPARE(grid->gridName(), keys.value("gridLabelName"));
+        if (qobject_cast<GridViewController*>(screen)) {
+            // The card loads the grid of the hit.
+            QTRY_VERIFY(!env.server().requests("JSONGrid").isEmpty());
+            QCOMPARE(env.server().requests("JSONGrid").first().param("gridId"), keys.value("gridIdKey"));
         }
     }
 
