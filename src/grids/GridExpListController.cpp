@@ -288,18 +288,22 @@ void GridExpListController::OnClick(int recordIndex) {
         return;
     }
     QWidget* card = nullptr;
+    QLabel* background = nullptr;
     if (products) {
         removeView(serv);
         SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(recordIndex));
         serv = new ServViewController;
         card = serv;
+        background = serv->backImage();
     } else {
         removeView(cust);
         SettingsStore::setString(SettingsKey::custIdKey, paramValue0.at(recordIndex));
         cust = new CustViewController;
         card = cust;
+        background = cust->backImage();
     }
     if (GridFraming::isMapMode()) {
+        GridFraming::fitBackgroundToMap(background);
         GridFraming::presentOnMap(card, host, DialogDuration::kDefault);
     } else {
         GridFraming::presentPlain(card, host, 290, DialogDuration::kDefault);

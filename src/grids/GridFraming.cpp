@@ -112,6 +112,12 @@ void presentOnMap(QWidget* view, QWidget* parent, double seconds, QWidget* cance
     showDialogView(view, QRect(QPoint(0, 0), view->size()), target.x(), target.y(), seconds);
 }
 
+void fitBackgroundToMap(QWidget* background) {
+    if (background) {
+        background->setGeometry(-14, 0, 683, 698);
+    }
+}
+
 QRect mapCancelFrame(bool wholeBuildingRoomWall) {
     return QRect(wholeBuildingRoomWall ? 895 : 595, 5, 55, 33);
 }

@@ -21,6 +21,11 @@ void presentPlain(QWidget* view, QWidget* parent, int x, double seconds);
 void presentOnMap(QWidget* view, QWidget* parent, double seconds, QWidget* cancelButton = nullptr,
                   const QRect& cancelFrame = QRect(), double scaleX = 1.0);
 
+// The background picture of a customer or subscriber card shown over the map: it
+// reaches 14 points past the card's left edge and spans 683 x 698 points, so it still
+// fills the squeezed card. Null is ignored.
+void fitBackgroundToMap(QWidget* background);
+
 // Calls `swiped` when a press on the view's own background is dragged to the
 // right by more than a third of its width (the right swipe of the walls and dialogs).
 void onRightSwipe(QWidget* view, std::function<void()> swiped);

@@ -170,6 +170,8 @@ void RoomListsViewController::OnClick(int recordIndex) {
     }
     SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(recordIndex));
     serv = new ServViewController;
+    // This list always shows the card with the background of the map framing.
+    GridFraming::fitBackgroundToMap(serv->backImage());
     if (GridFraming::isMapMode()) {
         GridFraming::presentOnMap(serv, parentWidget(), DialogDuration::kBuildings);
     } else {

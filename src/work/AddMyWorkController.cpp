@@ -9,11 +9,13 @@
 #include "platform/CalendarPopup.h"
 #include "platform/LoadRoad.h"
 #include "platform/Popover.h"
+#include "platform/ScrollView.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 #include "work/WorkScreenParts.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -32,6 +34,14 @@ const QSize kPickSize(200, 347); // points
 constexpr int kCaptionX = 30;    // points
 constexpr int kFieldX = 140;     // points
 constexpr int kRowHeight = 36;   // points
+// The keyboard's moves: a text field lifts the form when the lowest field lies
+// deeper than kSlideStart, by its depth less kSlideBase; the content rises to
+// (kContentLiftX, -kContentLift), the form's place in the panel lifted.
+constexpr int kSlideStart = 150;   // points
+constexpr int kSlideBase = 130;    // points
+constexpr int kContentLiftX = 290; // points
+constexpr int kContentLift = 200;  // points
+constexpr double kSlideSeconds = 0.3;
 
 // A pick-list row: the name at the left.
 class PickCell : public TableViewCell {
@@ -52,47 +62,117 @@ void AddMyWorkController::buildLayout() {
     WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("新建工单"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this, &AddMyWorkController::canel);
 
-    WorkScreenParts::caption(this, QStringLiteral("工作标题"), kCaptionX, 64, 100, kRowHeight);
-    titleField = new QLineEdit(this);
-    titleField->setObjectName(QStringLiteral("workTitle"));
-    titleField->setGeometry(kFieldX, 64, 460, kRowHeight);
+    // The fields lie in a scroll view under the title band; it scrolls up and
+    // down only, over a clear background.
+    const int bodyHeight = kHeight - WorkScreenParts::kTitleHeight;
+    scroll = new ScrollView(this);
+    scroll->setObjectName(QStringLiteral("scrollview"));
+    scroll->setGeometry(0, WorkScreenParts::kTitleHeight, kWidth, bodyHeight);
+    scroll->setContentSize(QSizeF(kWidth, bodyHeight));
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("form"));
+    scroll->addContentSubview(body, QRectF(0, 0, kWidth, bodyHeight));
 
-    WorkScreenParts::caption(this, QStringLiteral("服务类型"), kCaptionX, 114, 100, kRowHeight);
-    serveLabel = WorkScreenParts::caption(this, kNothingChosen, kFieldX, 114, 300, kRowHeight);
+    WorkScreenParts::caption(body, QStringLiteral("工作标题"), kCaptionX, 20, 100, kRowHeight);
+    titleField = new QLineEdit(body);
+    titleField->setObjectName(QStringLiteral("workTitle"));
+    titleField->setGeometry(kFieldX, 20, 460, kRowHeight);
+
+    WorkScreenParts::caption(body, QStringLiteral("服务类型"), kCaptionX, 70, 100, kRowHeight);
+    serveLabel = WorkScreenParts::caption(body, kNothingChosen, kFieldX, 70, 300, kRowHeight);
     serveLabel->setObjectName(QStringLiteral("serveTypeLabel"));
-    serveButton = WorkScreenParts::button(this, QStringLiteral("选择"), 450, 114, 80, kRowHeight);
+    serveButton = WorkScreenParts::button(body, QStringLiteral("选择"), 450, 70, 80, kRowHeight);
     connect(serveButton, &QPushButton::clicked, this, &AddMyWorkController::SelectServeType);
 
-    WorkScreenParts::caption(this, QStringLiteral("工作类型"), kCaptionX, 164, 100, kRowHeight);
-    workLabel = WorkScreenParts::caption(this, kNothingChosen, kFieldX, 164, 300, kRowHeight);
+    WorkScreenParts::caption(body, QStringLiteral("工作类型"), kCaptionX, 120, 100, kRowHeight);
+    workLabel = WorkScreenParts::caption(body, kNothingChosen, kFieldX, 120, 300, kRowHeight);
     workLabel->setObjectName(QStringLiteral("workTypeLabel"));
-    workButton = WorkScreenParts::button(this, QStringLiteral("选择"), 450, 164, 80, kRowHeight);
+    workButton = WorkScreenParts::button(body, QStringLiteral("选择"), 450, 120, 80, kRowHeight);
     connect(workButton, &QPushButton::clicked, this, &AddMyWorkController::SelectWorkType);
 
-    WorkScreenParts::caption(this, QStringLiteral("完成日期"), kCaptionX, 214, 100, kRowHeight);
-    dateLabel = WorkScreenParts::caption(this, kNothingChosen, kFieldX, 214, 300, kRowHeight);
+    WorkScreenParts::caption(body, QStringLiteral("完成日期"), kCaptionX, 170, 100, kRowHeight);
+    dateLabel = WorkScreenParts::caption(body, kNothingChosen, kFieldX, 170, 300, kRowHeight);
     dateLabel->setObjectName(QStringLiteral("dataLabel"));
-    calendarButton = WorkScreenParts::button(this, QStringLiteral("日历"), 450, 214, 80, kRowHeight);
+    calendarButton = WorkScreenParts::button(body, QStringLiteral("日历"), 450, 170, 80, kRowHeight);
     connect(calendarButton, &QPushButton::clicked, this, &AddMyWorkController::datepickershow);
 
-    WorkScreenParts::caption(this, QStringLiteral("工作内容"), kCaptionX, 264, 100, kRowHeight);
-    contentField = new QPlainTextEdit(this);
+    WorkScreenParts::caption(body, QStringLiteral("工作内容"), kCaptionX, 220, 100, kRowHeight);
+    contentField = new QPlainTextEdit(body);
     contentField->setObjectName(QStringLiteral("workContent"));
-    contentField->setGeometry(kFieldX, 264, 460, 140);
+    contentField->setGeometry(kFieldX, 220, 460, 140);
 
-    WorkScreenParts::caption(this, QStringLiteral("收单经理"), kCaptionX, 420, 100, kRowHeight);
-    managerField = new QLineEdit(this);
+    WorkScreenParts::caption(body, QStringLiteral("收单经理"), kCaptionX, 376, 100, kRowHeight);
+    managerField = new QLineEdit(body);
     managerField->setObjectName(QStringLiteral("sendManager"));
-    managerField->setGeometry(kFieldX, 420, 300, kRowHeight);
+    managerField->setGeometry(kFieldX, 376, 300, kRowHeight);
 
-    WorkScreenParts::caption(this, QStringLiteral("短信通知"), kCaptionX, 470, 100, kRowHeight);
-    smsSwitch = new QCheckBox(this);
+    WorkScreenParts::caption(body, QStringLiteral("短信通知"), kCaptionX, 426, 100, kRowHeight);
+    smsSwitch = new QCheckBox(body);
     smsSwitch->setObjectName(QStringLiteral("swtich"));
-    smsSwitch->setGeometry(kFieldX, 470, 60, kRowHeight);
+    smsSwitch->setGeometry(kFieldX, 426, 60, kRowHeight);
 
-    submitB = WorkScreenParts::button(this, QStringLiteral("提交"), 270, 540, 120, 44);
+    submitB = WorkScreenParts::button(body, QStringLiteral("提交"), 270, 496, 120, 44);
     submitB->setObjectName(QStringLiteral("Submit"));
     connect(submitB, &QPushButton::clicked, this, &AddMyWorkController::Submit);
+
+    for (QWidget* field : {static_cast<QWidget*>(titleField), static_cast<QWidget*>(contentField),
+                           static_cast<QWidget*>(managerField)}) {
+        field->installEventFilter(this);
+    }
+    connect(titleField, &QLineEdit::returnPressed, titleField, &QWidget::clearFocus);
+    connect(managerField, &QLineEdit::returnPressed, managerField, &QWidget::clearFocus);
+}
+
+// ---- editing
+
+int AddMyWorkController::slideDistance() const {
+    const int top = managerField->y();
+    return top > kSlideStart ? top - kSlideBase : 0;
+}
+
+// Editing begins when a field takes the focus and ends when it gives it up;
+// the focus going to another window or a popup for a while ends nothing.
+bool AddMyWorkController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == titleField || watched == contentField || watched == managerField) {
+        auto* field = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn && editing != field) {
+            endEditing();
+            beginEditing(field);
+        } else if (event->type() == QEvent::FocusOut && editing == field) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                endEditing();
+            }
+        } else if (watched == contentField && event->type() == QEvent::KeyPress) {
+            // A return typed into the content ends its editing instead of breaking the line.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                contentField->clearFocus();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The content rises to a fixed place near the top; a text field lifts the
+// form by the distance that clears the keyboard.
+void AddMyWorkController::beginEditing(QWidget* field) {
+    editing = field;
+    if (field == contentField) {
+        slide.moveTo(QPoint(kContentLiftX, -kContentLift), kSlideSeconds, QEasingCurve::InOutQuad);
+    } else {
+        slide.moveBy(-slideDistance(), kSlideSeconds);
+    }
+}
+
+void AddMyWorkController::endEditing() {
+    if (!editing) {
+        return;
+    }
+    const bool content = editing == contentField;
+    editing = nullptr;
+    slide.moveBy(content ? kContentLift : slideDistance(), kSlideSeconds);
 }
 
 void AddMyWorkController::SelectServeType() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TableView.h"
+#include "work/FormSlide.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class ScrollView;
 
 // The new-work-order form of the home's panel: a title, a service type and a
 // work type picked from lists the server gives, a finish date picked on the
@@ -42,6 +44,11 @@ public:
     TableView* tableshow() const;
     Popover* popover() const;
     CalendarPopup* datePicker() const;
+    // The scroll view that holds the form's fields under its title band.
+    ScrollView* scrollview() const { return scroll; }
+    // How far the form rises while a text field is edited: it brings the
+    // receiving manager's field, the lowest one, above the keyboard.
+    int slideDistance() const;
 
     int numberOfRows(TableView*, int) override;
     TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
@@ -54,6 +61,9 @@ public slots:
     void canel();
     void tableViewDidSelectRowAtIndexPath(int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class PickList { ServeType, WorkType };
 
@@ -61,7 +71,10 @@ private:
     void openPickList(PickList list, QPushButton* from);
     void showPickList(PickList list, QPushButton* from, const QJsonValue& reply);
     void submitted(const QJsonValue& reply);
+    void beginEditing(QWidget* field);
+    void endEditing();
 
+    ScrollView* scroll = nullptr;
     QLineEdit* titleField = nullptr;
     QLabel* serveLabel = nullptr;
     QLabel* workLabel = nullptr;
@@ -84,4 +97,6 @@ private:
     QPointer<Popover> pickPopover;
     QPointer<CalendarPopup> picker;
     int reg = 0; // 0 right after the calendar opened, 1 once it reported its period
+    FormSlide slide{this};
+    QPointer<QWidget> editing; // the field whose editing moved the form, until it ends
 };

@@ -5,6 +5,9 @@
 #include "platform/SettingsStore.h"
 
 namespace {
+constexpr int kNoteLift = 100; // points
+constexpr double kSlideSeconds = 0.3;
+
 WorkActionForm::Description reassign() {
     WorkActionForm::Description d;
     d.title = QStringLiteral("转派工单");
@@ -37,4 +40,12 @@ Request ReassignViewController::request(const QString& fieldText, const QString&
         .arg(QLatin1StringView("areaId"), user.areaID)
         .arg(QLatin1StringView("workFlowId"), SettingsStore::string(SettingsKey::KworkFlowId))
         .arg(QLatin1StringView("r_auditFlag"), choiceCode);
+}
+
+void ReassignViewController::noteEditingBegan() {
+    slide.moveBy(-kNoteLift, kSlideSeconds);
+}
+
+void ReassignViewController::noteEditingEnded() {
+    slide.moveBy(kNoteLift, kSlideSeconds);
 }

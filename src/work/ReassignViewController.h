@@ -1,9 +1,11 @@
 #pragma once
 
+#include "work/FormSlide.h"
 #include "work/WorkActionForm.h"
 
 // The reassignment of a work order to another manager: the receiving
-// manager's id, a confirmation "是" (1) or "否" (0) and a note.
+// manager's id, a confirmation "是" (1) or "否" (0) and a note. While the note
+// is edited the form rises out of the keyboard's way.
 class ReassignViewController : public WorkActionForm {
     Q_OBJECT
 public:
@@ -11,4 +13,9 @@ public:
 
 protected:
     Request request(const QString& fieldText, const QString& detailText, const QString& code) const override;
+    void noteEditingBegan() override;
+    void noteEditingEnded() override;
+
+private:
+    FormSlide slide{this};
 };

@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "work/WorkScreenParts.h"
 
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -52,8 +53,18 @@ void WorkActionForm::buildLayout() {
 }
 
 // A return typed into the note ends its editing instead of breaking the line.
+// The note's focus tells when its editing begins and ends.
 bool WorkActionForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == note && event->type() == QEvent::KeyPress) {
+    if (watched == note && event->type() == QEvent::FocusIn && !noteEditing) {
+        noteEditing = true;
+        noteEditingBegan();
+    } else if (watched == note && event->type() == QEvent::FocusOut && noteEditing) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            noteEditing = false;
+            noteEditingEnded();
+        }
+    } else if (watched == note && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             note->clearFocus();

@@ -55,6 +55,10 @@ protected:
     virtual Request request(const QString& fieldText, const QString& detailText,
                             const QString& code) const = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The note's editing begins and ends (the focus going to another window or
+    // a popup for a while ends nothing); the forms that move for the keyboard do it here.
+    virtual void noteEditingBegan() {}
+    virtual void noteEditingEnded() {}
 
 private:
     void buildLayout();
@@ -66,4 +70,5 @@ private:
     QPushButton* choice = nullptr;
     QPushButton* submitB = nullptr;
     QString code;
+    bool noteEditing = false;
 };

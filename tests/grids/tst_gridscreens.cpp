@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "core/ContainerTags.h"
+#include "customers/CustViewController.h"
 #include "customers/ServViewController.h"
 #include "grids/BuildingsViewController.h"
 #include "grids/GridExpListController.h"
@@ -236,6 +237,39 @@ private slots:
         QVERIFY(!section->servView() && !section->custView());
     }
 
+    // Over the map a section's card keeps its background filling the squeezed card;
+    // beside the grid card the background stays as the card lays it out.
+    void sectionCard_background_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QRect>("background");
+        QTest::addColumn<QPoint>("shownAt");
+        const QRect mapped(-14, 0, 683, 698);
+        QTest::newRow("product over the map") << "map" << 30002 << mapped << QPoint(150, 20);
+        QTest::newRow("customer over the map") << "map" << 30004 << mapped << QPoint(150, 20);
+        QTest::newRow("product beside the card")
+            << "grid" << 30002 << QRect(0, 0, ServViewController::kWidth, ServViewController::kHeight)
+            << QPoint(290, 0);
+        QTest::newRow("customer beside the card")
+            << "grid" << 30004 << QRect(0, 0, CustViewController::kWidth, CustViewController::kHeight)
+            << QPoint(290, 0);
+    }
+    void sectionCard_background() {
+        QFETCH(QString, mode);
+        QFETCH(int, section);
+        QFETCH(QPoint, shownAt);
+        GridViewController* card = openCard();
+        SettingsStore::setString("gridLoadingMode", mode);
+        card->buttonPress(section);
+        GridExpListController* list = card->gridSatelliteListView();
+        QTRY_VERIFY(!list->paramValue0.isEmpty());
+        list->OnClick(0);
+        QWidget* opened = section == 30002 ? static_cast<QWidget*>(list->servView()) : list->custView();
+        QLabel* background = section == 30002 ? list->servView()->backImage() : list->custView()->backImage();
+        QTEST(background->geometry(), "background");
+        QTRY_COMPARE(opened->pos(), shownAt);
+    }
+
     void buildingWall_wholeBuilding_data() {
         QTest::addColumn<int>("building");
         QTest::addColumn<QString>("cellNO");
@@ -399,6 +433,7 @@ private slots:
         QCOMPARE(env.server().requests("JSONGrid").size(), 1);
         list->OnClick(3);
         QCOMPARE(SettingsStore::string("servIdKey"), QString("S00060013"));
+        QCOMPARE(list->servView()->backImage()->geometry(), QRect(-14, 0, 683, 698));
         QTRY_COMPARE(list->servView()->pos(), QPoint(290, 0));
     }
 

@@ -3,6 +3,7 @@
 
 #include "platform/CalendarPopup.h"
 #include "platform/Popover.h"
+#include "platform/ScrollView.h"
 #include "platform/SettingsStore.h"
 #include "work/AddMyWorkController.h"
 #include "work/ReassignViewController.h"
@@ -269,6 +270,80 @@ private slots:
         QTRY_COMPARE(lastAlertMessage(), message);
         QCOMPARE(env.server().requests("JSONArchive").size(), 1);
         QVERIFY(form->submitButton()->isEnabled());
+    }
+
+    // The new-order form rises out of the keyboard's way while a field is edited
+    // and comes back when its editing ends, also when the focus passes from
+    // one field straight to another.
+    void newOrder_keyboardMoves_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QPoint>("secondLifted");
+        const QPoint fieldLift(290, -(376 - 130)); // the manager's field lies 376 points down
+        QTest::newRow("title, then manager") << "workTitle"
+                                             << "sendManager" << fieldLift;
+        QTest::newRow("manager, then content") << "sendManager"
+                                               << "workContent" << QPoint(290, -200);
+        QTest::newRow("content, then title") << "workContent"
+                                             << "workTitle" << fieldLift;
+    }
+    void newOrder_keyboardMoves() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QPoint, secondLifted);
+        AddMyWorkController* form = openForm();
+        form->move(290, 0);
+        stage->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
+        QVERIFY(form->scrollview()->isAncestorOf(form->sendManager()));
+        QCOMPARE(form->sendManager()->y(), 376);
+        QCOMPARE(form->slideDistance(), 246);
+
+        form->findChild<QWidget*>(first)->setFocus();
+        QTRY_VERIFY(form->pos().y() < 0);
+        form->findChild<QWidget*>(second)->setFocus();
+        QTRY_COMPARE(form->pos(), secondLifted);
+        form->findChild<QWidget*>(second)->clearFocus();
+        QTRY_COMPARE(form->pos(), QPoint(290, 0));
+    }
+
+    // A return in the new order's content ends its editing and breaks no line.
+    void newOrder_returnInContentEndsEditing() {
+        AddMyWorkController* form = openForm();
+        form->move(290, 0);
+        stage->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
+        form->workContent()->setFocus();
+        QTRY_COMPARE(form->pos(), QPoint(290, -200));
+        QTest::keyClicks(form->workContent(), "done");
+        QTest::keyClick(form->workContent(), Qt::Key_Return);
+        QCOMPARE(form->workContent()->toPlainText(), QString("done"));
+        QTRY_COMPARE(form->pos(), QPoint(290, 0));
+    }
+
+    // Editing the note lifts the reassignment form 100 points and brings it back
+    // each time; the reply form stays in place.
+    void forms_noteEditingMoves_data() {
+        QTest::addColumn<bool>("reply");
+        QTest::addColumn<int>("lift");
+        QTest::newRow("reply") << true << 0;
+        QTest::newRow("reassignment") << false << 100;
+    }
+    void forms_noteEditingMoves() {
+        QFETCH(bool, reply);
+        QFETCH(int, lift);
+        WorkActionForm* form = reply ? static_cast<WorkActionForm*>(new ReplyViewController(stage.get()))
+                                     : new ReassignViewController(stage.get());
+        form->move(20, 30);
+        form->show();
+        stage->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
+        for (int round = 0; round < 2; ++round) {
+            form->detail()->setFocus();
+            QTRY_COMPARE(form->pos(), QPoint(20, 30 - lift));
+            form->textField()->setFocus();
+            QTRY_COMPARE(form->pos(), QPoint(20, 30));
+        }
     }
 
 private:
