@@ -136,7 +136,9 @@ void GridViewController::addInfo(const QJsonValue& reply) {
     }
     for (int i = 0; i < 5; ++i) {
         ImageResource::setButtonBackgroundImage(buttons[i], QString::fromUtf8(kSections[i].face));
-        buttons[i]->setStyleSheet(QStringLiteral("color: white;"));
+        // The caption colour joins the background rule; replacing the sheet would drop the face.
+        buttons[i]->setStyleSheet(buttons[i]->styleSheet() +
+                                  QStringLiteral(" QPushButton { color: white; }"));
         buttons[i]->show();
     }
     openSection(QStringLiteral("kBIZSection"));
