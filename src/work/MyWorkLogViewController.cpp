@@ -10,6 +10,7 @@
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
+#include "platform/Pause.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "work/ImageViewController.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -28,6 +30,7 @@ namespace {
 constexpr QSize kPhotoStage(954, 698);
 constexpr int kPictureTop = 20;
 constexpr int kCloseSize = 35;
+constexpr double kGrowSeconds = 0.6;
 
 QImage placeholder() {
     const QPixmap named = ImageResource::pixmap(MyWorkLogViewController::placeholderName());
@@ -219,6 +222,13 @@ void MyWorkLogViewController::singTap(int row) {
     if (!thumbnailOpens(row)) {
         return;
     }
+    QPoint tapped(kPhotoStage.width() / 2, kPhotoStage.height() / 2);
+    QWidget* stage = parentWidget() ? parentWidget() : this;
+    for (MyWorkLogCell* cell : table->findChildren<MyWorkLogCell*>()) {
+        if (cell->row == row && cell->isVisible()) {
+            tapped = cell->button->mapTo(stage, cell->button->rect().center());
+        }
+    }
     const QString serialId = listId.at(row);
     LoadRoad::start(
         this, QStringLiteral("photo"),
@@ -226,15 +236,15 @@ void MyWorkLogViewController::singTap(int row) {
             const QString path = photoPath(serialId);
             return Thumbnail{path.isEmpty() ? QImage() : PhotoUpload::readPicture(path)};
         },
-        [this](const Thumbnail& fetched) {
+        [this, tapped](const Thumbnail& fetched) {
             if (!fetched.picture.isNull()) {
-                showPhoto(fetched.picture);
+                showPhoto(fetched.picture, tapped);
             }
         },
         LoadRoad::Shield::BusyLayer);
 }
 
-void MyWorkLogViewController::showPhoto(const QImage& picture) {
+void MyWorkLogViewController::showPhoto(const QImage& picture, const QPoint& tapped) {
     removeImage();
     QWidget* stage = parentWidget() ? parentWidget() : this;
     imageV = new ImageViewController(stage);
@@ -258,6 +268,13 @@ void MyWorkLogViewController::showPhoto(const QImage& picture) {
     scroll->setWidget(content);
     imageV->show();
     imageV->raise();
+    // The photo grows out of the tapped thumbnail to the whole stage.
+    auto* grow = new QPropertyAnimation(imageV, "geometry", imageV);
+    grow->setDuration(Pause::ms(kGrowSeconds));
+    grow->setEasingCurve(QEasingCurve::InOutQuad);
+    grow->setStartValue(QRect(tapped - QPoint(1, 1), QSize(2, 2)));
+    grow->setEndValue(QRect(QPoint(0, 0), kPhotoStage));
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MyWorkLogViewController::removeImage() {

@@ -71,7 +71,7 @@ private:
     void showPage(const QJsonValue& reply);
     void fetchThumbnail(int row);
     void showThumbnail(int row, const QImage& picture);
-    void showPhoto(const QImage& picture);
+    void showPhoto(const QImage& picture, const QPoint& tapped);
     template <typename Form> void openForm(QPointer<Form>& held);
 
     PullingRefreshTableView* table = nullptr;
