@@ -37,6 +37,8 @@ constexpr QLatin1StringView servIdKey{"servIdKey"};
 constexpr QLatin1StringView gridIdKey{"gridIdKey"};
 constexpr QLatin1StringView workIdKey{"workIdKey"};
 constexpr QLatin1StringView serialIdKey{"serialIdKey"};
+// A work-log form was submitted: the list makes a fresh form next time ("sumbit").
+constexpr QLatin1StringView worklog{"worklog"};
 constexpr QLatin1StringView myCustKey{"myCustKey"};
 constexpr QLatin1StringView kproduct{"kproduct"};
 constexpr QLatin1StringView prodSpecId{"prodSpecId"};

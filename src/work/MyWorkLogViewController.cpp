@@ -1,14 +1,288 @@
 #include "work/MyWorkLogViewController.h"
 
+#include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
+#include "core/PhotoUpload.h"
+#include "core/Request.h"
+#include "core/SettingsKeys.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
 #include "platform/DialogPresentation.h"
-#include "platform/StandIn.h"
+#include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
+#include "platform/Pause.h"
+#include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
+#include "work/ImageViewController.h"
+#include "work/MyWorkLogCell.h"
+#include "work/WorkScreenParts.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace {
+constexpr QSize kPhotoStage(954, 698);
+constexpr int kPictureTop = 20;
+constexpr int kCloseSize = 35;
+constexpr double kGrowSeconds = 0.6;
+
+QImage placeholder() {
+    const QPixmap named = ImageResource::pixmap(MyWorkLogViewController::placeholderName());
+    if (!named.isNull()) {
+        return named.toImage();
+    }
+    // Drawn when the image set holds no placeholder: a grey frame.
+    QImage drawn(QSize(150, 180), QImage::Format_RGB32);
+    drawn.fill(QColor(230, 230, 230));
+    QPainter painter(&drawn);
+    painter.setPen(QColor(170, 170, 170));
+    painter.drawRect(drawn.rect().adjusted(0, 0, -1, -1));
+    return drawn;
+}
+
+// The stored path of a log's photo; empty when the lookup found none or failed.
+QString photoPath(const QString& serialId) {
+    User user;
+    user.userInfo(User::storedReply());
+    const Request lookup =
+        Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=QGeneralWLog"))
+            .arg(QLatin1StringView("latnId"), user.latnId)
+            .arg(QLatin1StringView("serialId"), serialId);
+    const QJsonArray records = ApplicationGlobal().getInfo(lookup).toArray();
+    return records.isEmpty()
+               ? QString()
+               : StringUtil::toNotNilString(records.first().toObject().value(QLatin1StringView("filePath")));
+}
+} // namespace
+
+MyWorkLogViewController::PhotoLayout MyWorkLogViewController::photoLayout(QSize picture, QSize view) {
+    const int w = picture.width();
+    const int h = picture.height();
+    PhotoLayout layout;
+    layout.contentSize = QSize(w, h + kPictureTop);
+    const bool fits = w <= view.width() && h + kPictureTop <= view.height();
+    layout.pictureCentre = QPoint(view.width() / 2, fits ? view.height() / 2 : h - view.height() / 2);
+    layout.closeCentre = QPoint(layout.pictureCentre.x() + w / 2, layout.pictureCentre.y() - h / 2);
+    return layout;
+}
 
 MyWorkLogViewController::MyWorkLogViewController(QWidget* parent) : QWidget(parent) {
-    StandIn::buildLayout(this, QSize(654, 698), QStringLiteral("我的日志"));
-    StandIn::removeOverlayWhenLoaded(this, ContainerTag::kMenuOverlay);
+    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("我的日志"));
+    connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this, &MyWorkLogViewController::canel);
+    table = new PullingRefreshTableView(QRect(20, 60, 576, 630), this, this);
+    table->setDataSource(this);
+    table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    table->setAllowsSelection(false);
+    auto* normal = new QPushButton(QStringLiteral("普通日志"), this);
+    normal->setGeometry(kWidth - 250, 14, 100, 32);
+    connect(normal, &QPushButton::clicked, this, &MyWorkLogViewController::creatNormalLog);
+    auto* interview = new QPushButton(QStringLiteral("走访日志"), this);
+    interview->setGeometry(kWidth - 140, 14, 100, 32);
+    connect(interview, &QPushButton::clicked, this, &MyWorkLogViewController::creatInterviewLog);
+    ViewDidLoad::onFirstShow(this, [this] { table->launchRefreshing(); });
+}
+
+void MyWorkLogViewController::creatNormalLog() {
+    openForm(workLog);
+}
+
+void MyWorkLogViewController::creatInterviewLog() {
+    openForm(worknterviewLog);
+}
+
+// A form is made on first use and slid back in with what was typed into it. A
+// submitted form removes its view; the next press of its button makes a fresh one.
+template <typename Form> void MyWorkLogViewController::openForm(QPointer<Form>& held) {
+    if (SettingsStore::string(SettingsKey::worklog) == QLatin1String("sumbit")) {
+        SettingsStore::remove(SettingsKey::worklog);
+    }
+    if (!held || held->parentWidget() != this) {
+        held = new Form(this);
+        held->move(1024, 0);
+        held->show();
+    }
+    held->raise();
+    showDialogView(held, held->rect(), 0, 0, DialogDuration::kMap);
+}
+
+void MyWorkLogViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
+    loadPage();
+}
+
+void MyWorkLogViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
+    loadPage();
+}
+
+void MyWorkLogViewController::loadPage() {
+    User user;
+    user.userInfo(User::storedReply());
+    const Request page =
+        Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=QWorkLogL"))
+            .arg(QLatin1StringView("latnId"), user.latnId)
+            .arg(QLatin1StringView("pageNum"), paging.nextPage())
+            .arg(QLatin1StringView("managerId"), user.managerID);
+    LoadRoad::start(
+        this, PagingState::kind(), [page] { return ApplicationGlobal().getInfo(page); },
+        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+}
+
+void MyWorkLogViewController::showPage(const QJsonValue& reply) {
+    removeView(siblingWithTag(this, ContainerTag::kMenuOverlay));
+    if (paging.take(reply, table) != PagingState::Records) {
+        return;
+    }
+    QStringList* columns[] = {&listId,         &listName,   &listData,    &listLink,
+                              &listworkDetail, &listNumber, &listServName};
+    static const char* const keys[] = {"serialId",   "custName", "createdDate", "relaAccNbr",
+                                       "workDetail", "accNbr",   "relaServName"};
+    if (paging.replaces()) {
+        for (QStringList* column : columns) {
+            column->clear();
+        }
+    }
+    for (const QJsonValue& record : paging.records(reply)) {
+        const QJsonObject fields = record.toObject();
+        for (int i = 0; i < 7; ++i) {
+            columns[i]->append(StringUtil::toNotNilString(fields.value(QLatin1StringView(keys[i]))));
+        }
+    }
+    table->reloadData();
+}
+
+int MyWorkLogViewController::numberOfRows(TableView*, int) {
+    return static_cast<int>(listName.size());
+}
+
+double MyWorkLogViewController::heightForRow(TableView*, const IndexPath&) {
+    return kRowHeight;
+}
+
+TableViewCell* MyWorkLogViewController::cellForRow(TableView* view, const IndexPath& index) {
+    auto* cell = static_cast<MyWorkLogCell*>(view->dequeueReusableCell(MyWorkLogCell::identifier()));
+    if (!cell) {
+        cell = new MyWorkLogCell;
+        connect(cell, &MyWorkLogCell::photoTapped, this, [this](int row, const QPoint&) { singTap(row); });
+    }
+    const int row = index.row;
+    cell->row = row;
+    cell->fristLabel->setText(listData.value(row));
+    cell->twiceLabel->setText(listNumber.value(row));
+    cell->thridLabel->setText(listName.value(row));
+    cell->forthLabel->setText(QStringLiteral("%1  %2").arg(listServName.value(row), listLink.value(row)));
+    cell->detailText->setPlainText(listworkDetail.value(row));
+    if (imageindex.contains(row)) {
+        cell->showThumbnail(listPictureDic.value(row), !placeholderRows.contains(row));
+        cell->has = true;
+    } else {
+        // A reused cell shows nothing of the row it showed before.
+        cell->showThumbnail(QImage(), false);
+        cell->has = false;
+        fetchThumbnail(row);
+    }
+    return cell;
+}
+
+void MyWorkLogViewController::fetchThumbnail(int row) {
+    if (inFlight.contains(row) || row < 0 || row >= listId.size()) {
+        return;
+    }
+    inFlight.insert(row);
+    const QString serialId = listId.at(row);
+    LoadRoad::start(
+        this, QStringLiteral("thumbnail %1").arg(row),
+        [serialId] {
+            const QString path = photoPath(serialId);
+            return Thumbnail{path.isEmpty() ? QImage() : PhotoUpload::readThumbnail(path)};
+        },
+        [this, row](const Thumbnail& fetched) { showThumbnail(row, fetched.picture); });
+}
+
+void MyWorkLogViewController::showThumbnail(int row, const QImage& picture) {
+    inFlight.remove(row);
+    imageindex.insert(row);
+    if (picture.isNull()) {
+        placeholderRows.insert(row);
+    }
+    listPictureDic.insert(row, picture.isNull() ? placeholder() : picture);
+    for (MyWorkLogCell* cell : table->findChildren<MyWorkLogCell*>()) {
+        if (cell->row == row) {
+            cell->showThumbnail(listPictureDic.value(row), !placeholderRows.contains(row));
+            cell->has = true;
+        }
+    }
+}
+
+void MyWorkLogViewController::singTap(int row) {
+    if (!thumbnailOpens(row)) {
+        return;
+    }
+    QPoint tapped(kPhotoStage.width() / 2, kPhotoStage.height() / 2);
+    QWidget* stage = parentWidget() ? parentWidget() : this;
+    for (MyWorkLogCell* cell : table->findChildren<MyWorkLogCell*>()) {
+        if (cell->row == row && cell->isVisible()) {
+            tapped = cell->button->mapTo(stage, cell->button->rect().center());
+        }
+    }
+    const QString serialId = listId.at(row);
+    LoadRoad::start(
+        this, QStringLiteral("photo"),
+        [serialId] {
+            const QString path = photoPath(serialId);
+            return Thumbnail{path.isEmpty() ? QImage() : PhotoUpload::readPicture(path)};
+        },
+        [this, tapped](const Thumbnail& fetched) {
+            if (!fetched.picture.isNull()) {
+                showPhoto(fetched.picture, tapped);
+            }
+        },
+        LoadRoad::Shield::BusyLayer);
+}
+
+void MyWorkLogViewController::showPhoto(const QImage& picture, const QPoint& tapped) {
+    removeImage();
+    QWidget* stage = parentWidget() ? parentWidget() : this;
+    imageV = new ImageViewController(stage);
+    imageV->setGeometry(QRect(QPoint(0, 0), kPhotoStage));
+    auto* scroll = new QScrollArea(imageV);
+    scroll->setGeometry(imageV->rect());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    const PhotoLayout layout = photoLayout(picture.size(), kPhotoStage);
+    auto* content = new QWidget;
+    content->resize(layout.contentSize.expandedTo(kPhotoStage));
+    auto* image = new QLabel(content);
+    image->setPixmap(QPixmap::fromImage(picture));
+    image->resize(picture.size());
+    image->move(layout.pictureCentre - QPoint(picture.width() / 2, picture.height() / 2));
+    imageV->picture = image;
+    imageV->button = new QPushButton(QStringLiteral("✕"), content);
+    imageV->button->resize(kCloseSize, kCloseSize);
+    imageV->button->move(layout.closeCentre - QPoint(kCloseSize / 2, kCloseSize / 2));
+    connect(imageV->button, &QPushButton::clicked, this, &MyWorkLogViewController::removeImage);
+    scroll->setWidget(content);
+    imageV->show();
+    imageV->raise();
+    // The photo grows out of the tapped thumbnail to the whole stage.
+    auto* grow = new QPropertyAnimation(imageV, "geometry", imageV);
+    grow->setDuration(Pause::ms(kGrowSeconds));
+    grow->setEasingCurve(QEasingCurve::InOutQuad);
+    grow->setStartValue(QRect(tapped - QPoint(1, 1), QSize(2, 2)));
+    grow->setEndValue(QRect(QPoint(0, 0), kPhotoStage));
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MyWorkLogViewController::removeImage() {
+    removeView(imageV);
 }
 
 void MyWorkLogViewController::canel() {
+    removeImage();
+    removeView(siblingWithTag(this, ContainerTag::kMenuOverlay));
     removeView(this);
 }

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -83,13 +82,19 @@ bool FakeServer::start(int port) {
     // a reply on a kept-open connection waits for the client's delayed ACK (40 ms
     // on Linux), as no production server lets it.
     server->set_tcp_nodelay(true);
-    const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    // `streamed` holds a multipart body's parts in the order they came in, when the
+    // route read them as a stream (the parser's own list is sorted by name).
+    const auto handler = [this](const httplib::Request& req, httplib::Response& res,
+                                const QList<FormPart>* streamed) {
         Request request;
         request.method = QString::fromStdString(req.method);
         request.path = QString::fromStdString(req.path);
         request.target = QByteArray::fromStdString(req.target);
         request.body = QByteArray::fromStdString(req.body);
-        for (const auto& [name, file] : req.files) {
+        if (streamed) {
+            request.parts = *streamed;
+        }
+        for (const auto& [name, file] : streamed ? decltype(req.files)() : req.files) {
             request.parts.append(
                 FormPart{QString::fromStdString(file.name), QString::fromStdString(file.filename),
                          QString::fromStdString(file.content_type), QByteArray::fromStdString(file.content)});
@@ -112,6 +117,8 @@ bool FakeServer::start(int port) {
         }
         if (request.path.startsWith(QLatin1String("/app/"))) {
             request.servlet = request.path.mid(5);
+        } else if (request.path == QLatin1String("/appup/uploadHttpServlet")) {
+            request.servlet = QStringLiteral("uploadHttpServlet");
         }
         {
             QMutexLocker locker(&lock);
@@ -136,8 +143,30 @@ bool FakeServer::start(int port) {
         res.status = reply.status;
         res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     };
-    server->Get(".*", handler);
-    server->Post(".*", handler);
+    server->Post("/appup/uploadHttpServlet", [handler](const httplib::Request& req, httplib::Response& res,
+                                                       const httplib::ContentReader& reader) {
+        QList<FormPart> parts;
+        if (req.is_multipart_form_data()) {
+            reader(
+                [&parts](const httplib::MultipartFormData& file) {
+                    parts.append(FormPart{QString::fromStdString(file.name),
+                                          QString::fromStdString(file.filename),
+                                          QString::fromStdString(file.content_type), QByteArray()});
+                    return true;
+                },
+                [&parts](const char* data, size_t length) {
+                    parts.last().content.append(data, static_cast<qsizetype>(length));
+                    return true;
+                });
+        } else {
+            reader([](const char*, size_t) { return true; });
+        }
+        handler(req, res, &parts);
+    });
+    server->Get(
+        ".*", [handler](const httplib::Request& req, httplib::Response& res) { handler(req, res, nullptr); });
+    server->Post(
+        ".*", [handler](const httplib::Request& req, httplib::Response& res) { handler(req, res, nullptr); });
 
     if (port == 0) {
         boundPort = server->bind_to_any_port("127.0.0.1");
@@ -304,6 +333,43 @@ void FakeServer::reset() {
     variants.clear();
 }
 
+// The photo service: a posted pair is kept under "upload/<filePath>/<field name>" and
+// read back from /appup/upload/<stored path>, where the readers put a slash of
+// their own before the stored path's leading one.
+std::optional<FakeServer::Answer> FakeServer::uploadAnswer(const Request& request) {
+    static const QString service = QStringLiteral("/appup/");
+    if (!request.path.startsWith(service)) {
+        return std::nullopt;
+    }
+    const auto normalised = [](QString path) {
+        while (path.contains(QLatin1String("//"))) {
+            path.replace(QLatin1String("//"), QLatin1String("/"));
+        }
+        return path;
+    };
+    Answer reply;
+    QMutexLocker locker(&lock);
+    if (request.servlet == QLatin1String("uploadHttpServlet") && request.method == QLatin1String("POST")) {
+        const QString folder = request.param(QStringLiteral("filePath"));
+        int files = 0;
+        for (const FormPart& part : request.parts) {
+            if (!part.fileName.isEmpty()) {
+                uploads.insert(normalised(folder + QLatin1Char('/') + part.name), part.content);
+                ++files;
+            }
+        }
+        reply.body = QStringLiteral("{\"files\":%1}").arg(files).toUtf8();
+        return reply;
+    }
+    const auto stored = uploads.constFind(normalised(request.path.mid(service.size())));
+    if (stored == uploads.cend()) {
+        return std::nullopt; // perhaps a picture among the static fixtures
+    }
+    reply.body = *stored;
+    reply.contentType = "image/jpeg";
+    return reply;
+}
+
 FakeServer::Answer FakeServer::answer(const Request& request) {
     Answer reply;
     const QString type = queryType(request.params);
@@ -345,6 +411,11 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
     }
     if (!reply.body.isEmpty()) {
         return reply;
+    }
+    if (const std::optional<Answer> upload = uploadAnswer(request)) {
+        Answer stored = *upload;
+        stored.delayMs = reply.delayMs;
+        return stored;
     }
     QByteArray contentType;
     const QByteArray file = staticFile(request.path, &contentType);

@@ -36,6 +36,10 @@ class Server;
 //
 // Other paths are served from <fixtures>/static/<path> when such a file exists.
 //
+// The photo service lives under /appup/: a multipart POST to uploadHttpServlet
+// stores its files (by field name, in the folder its filePath names), and a GET
+// of /appup/upload/<folder>/<name> serves them back, slashes doubled or not.
+//
 // Each instance keeps its own fixtures folder, rules, variants and request log.
 class FakeServer {
 public:
@@ -125,6 +129,7 @@ private:
     };
 
     Answer answer(const Request& request);
+    std::optional<Answer> uploadAnswer(const Request& request);
     std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound) const;
     QByteArray staticFile(const QString& path, QByteArray* contentType) const;
     void listFixtures();
@@ -149,4 +154,5 @@ private:
     QList<Rule<int>> delays;
     QList<Rule<QByteArray>> replies;
     QMap<QString, QString> variants;
+    QHash<QString, QByteArray> uploads; // posted pictures by "upload/<folder>/<name>"
 };

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/Request.h"
+
+#include <QJsonValue>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class CalendarPopup;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The form of a new work log ("新建普通日志"): day and part of the day, the
+// subscriber number (a lookup fills the customer and contact), the text and an
+// optional photo. An accepted log closes the form and then posts its photo pair;
+// the work-log list slides the form in and makes a fresh one after a submit.
+class AddWorkLogViewController : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 654;
+    static constexpr int kHeight = 698;
+    static QString dayPartPrefix() { return QStringLiteral("          "); }
+
+    explicit AddWorkLogViewController(QWidget* parent = nullptr);
+
+    QLineEdit* time = nullptr;
+    QPushButton* button_sx = nullptr;
+    QLineEdit* user_number = nullptr;
+    QPushButton* Inquiry = nullptr;
+    QLineEdit* user_name = nullptr;
+    QLineEdit* Contact = nullptr;
+    QLineEdit* Contact_number = nullptr;
+    QPlainTextEdit* Details = nullptr;
+    QPushButton* pictures = nullptr;
+    QLabel* imageview = nullptr;
+    QPushButton* dateButton = nullptr;
+    QPushButton* submitButton = nullptr;
+    QString image_name; // the photo pair's name; empty while no photo is chosen
+
+public slots:
+    void Submit();
+    void canel();
+    void datepickershow();
+    void xuanzhe();
+    void Inquiryuser();
+    void addpicture();
+    void addPhoto();
+    void takePhoto();
+
+signals:
+    // The log was stored and the form's view is about to go.
+    void submitted();
+
+protected:
+    // The fields of the log request, read on the GUI thread.
+    struct LogFields {
+        QString dayPart, detail, number, custName, contact, contactNumber, latnId, managerId, day;
+        Request request(const QString& filePath) const;
+    };
+    LogFields fields() const;
+    // Sends the log with a stored path and answers the reply; runs on a worker. The
+    // visit form adds its position and check-in result.
+    using LogRequest = std::function<QJsonValue(const QString& filePath)>;
+    virtual LogRequest logRequest(bool withPhoto) const;
+    QLabel* titleLabel = nullptr;
+
+private:
+    struct Sent {
+        QJsonValue reply;
+        bool photo = false;
+        bool uploaded = false;
+    };
+    void buildLayout();
+    void send(bool withPhoto);
+    void showResult(const Sent& sent);
+    void choosePicture(const QImage& picture);
+
+    QPointer<CalendarPopup> picker;
+    int i = 0;
+};

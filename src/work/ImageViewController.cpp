@@ -1,0 +1,9 @@
+#include "work/ImageViewController.h"
+
+#include "platform/DialogPresentation.h"
+
+ImageViewController::ImageViewController(QWidget* parent) : QWidget(parent) {}
+
+void ImageViewController::canel() {
+    removeView(this);
+}

@@ -1,0 +1,48 @@
+#include "work/MyWorkLogCell.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kLabelLeft = 200;
+constexpr int kLabelWidth = 360;
+constexpr int kLabelHeight = 24;
+const QRect kThumbnail(10, 10, 150, 180);
+} // namespace
+
+MyWorkLogCell::MyWorkLogCell() : TableViewCell(identifier()) {
+    setSelectionStyle(SelectionStyle::None);
+    QWidget* area = contentView();
+    imageView = new QLabel(area);
+    imageView->setGeometry(kThumbnail);
+    imageView->setScaledContents(true);
+    button = new QPushButton(area);
+    button->setGeometry(kThumbnail);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    button->setEnabled(false);
+    connect(button, &QPushButton::clicked, this,
+            [this] { emit photoTapped(row, button->geometry().center()); });
+    QLabel** labels[] = {&fristLabel, &twiceLabel, &thridLabel, &forthLabel};
+    int top = 10;
+    for (QLabel** label : labels) {
+        *label = new QLabel(area);
+        (*label)->setGeometry(kLabelLeft, top, kLabelWidth, kLabelHeight);
+        top += kLabelHeight + 4;
+    }
+    detailText = new QPlainTextEdit(area);
+    detailText->setGeometry(kLabelLeft, top, kLabelWidth, 190 - top);
+    detailText->setReadOnly(true);
+}
+
+void MyWorkLogCell::showThumbnail(const QImage& picture, bool opens) {
+    imageView->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+    button->setEnabled(opens);
+}
+
+void MyWorkLogCell::setSelected(bool on, bool animated) {
+    TableViewCell::setSelected(on, animated);
+    detailText->setReadOnly(true);
+}

@@ -1,0 +1,132 @@
+#include "TestEnvironment.h"
+
+#include "core/PhotoUpload.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTest>
+
+// The photo pair, its upload to the sample server and reading it back.
+class PhotoUploadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        env.reset();
+        env.server().clearRequests();
+        QDir(PhotoUpload::documentsFolder()).removeRecursively();
+        PhotoUpload::setClock([] { return QDateTime(QDate(2013, 5, 20), QTime(14, 30, 5)); });
+        PhotoUpload::setTimeoutSeconds(0);
+    }
+    void cleanupTestCase() { PhotoUpload::setClock({}); }
+
+    // Pictures of one second never share a name: the later one steps a second on.
+    void pairNames_data() {
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<QString>("lastName");
+        QTest::newRow("one") << 1 << "qorl20130520143005.jpg";
+        QTest::newRow("two in one second") << 2 << "qorl20130520143006.jpg";
+        QTest::newRow("three in one second") << 3 << "qorl20130520143007.jpg";
+    }
+    void pairNames() {
+        QFETCH(int, pictures);
+        QFETCH(QString, lastName);
+        QString name;
+        for (int i = 0; i < pictures; ++i) {
+            name = PhotoUpload::preparePair(picture(QSize(640, 480)));
+        }
+        QCOMPARE(name, lastName);
+        const QDir folder(PhotoUpload::documentsFolder());
+        QCOMPARE(folder.entryList(QDir::Files).size(), 2 * pictures);
+        // Real JPEG files at the two sizes, whatever the picture's shape.
+        const QList<QPair<QString, QSize>> files{{name, PhotoUpload::kPictureSize},
+                                                 {QLatin1Char('s') + name, PhotoUpload::kThumbnailSize}};
+        for (const auto& [file, size] : files) {
+            QImageReader reader(folder.filePath(file));
+            QCOMPARE(reader.format(), QByteArray("jpeg"));
+            QCOMPARE(reader.size(), size);
+        }
+    }
+
+    void pairNames_nullPictureWritesNothing() {
+        QVERIFY(PhotoUpload::preparePair(QImage()).isEmpty());
+        QVERIFY(QDir(PhotoUpload::documentsFolder()).isEmpty());
+    }
+
+    // The service receives the text field and both files in order, stores them and serves
+    // them back at the readers' address (the stored path's slash after "upload/").
+    void post_sendsPartsInOrderAndReadsBack() {
+        const QString name = PhotoUpload::preparePair(picture(QSize(300, 400)));
+        const HttpResponse response = PhotoUpload::post(name, QStringLiteral("nj"));
+        QVERIFY2(response.ok, qPrintable(response.error));
+
+        const QList<FakeServer::Request> posts = env.server().requests(QStringLiteral("uploadHttpServlet"));
+        QCOMPARE(posts.size(), 1);
+        const FakeServer::Request& post = posts.first();
+        QCOMPARE(post.method, QStringLiteral("POST"));
+        QCOMPARE(post.param(QStringLiteral("newName")), QStringLiteral("qorl20130520143005.jpg"));
+        QCOMPARE(post.param(QStringLiteral("filePath")), QStringLiteral("upload/nj/dWorkDiary"));
+        QCOMPARE(post.parts.size(), 3);
+        QCOMPARE(post.parts[0].name, QStringLiteral("type"));
+        QCOMPARE(post.parts[0].content, QByteArray("photo"));
+        QVERIFY(post.parts[0].fileName.isEmpty());
+        QCOMPARE(post.parts[1].name, name);
+        QCOMPARE(post.parts[1].fileName, name);
+        QCOMPARE(post.parts[1].contentType, QStringLiteral("image/jpeg"));
+        QCOMPARE(post.parts[2].name, QLatin1Char('s') + name);
+        QCOMPARE(post.parts[2].contentType, QStringLiteral("image/jpeg"));
+
+        const QString stored = PhotoUpload::storedPath(QStringLiteral("nj"), name);
+        QCOMPARE(stored, QStringLiteral("/nj/dWorkDiary/qorl20130520143005.jpg"));
+        QCOMPARE(PhotoUpload::pictureUrl(stored),
+                 PhotoUpload::uploadBase() + QStringLiteral("upload//nj/dWorkDiary/qorl20130520143005.jpg"));
+        QCOMPARE(PhotoUpload::thumbnailUrl(stored),
+                 PhotoUpload::uploadBase() + QStringLiteral("upload//nj/dWorkDiary/sqorl20130520143005.jpg"));
+        QCOMPARE(PhotoUpload::readPicture(stored).size(), PhotoUpload::kPictureSize);
+        QCOMPARE(PhotoUpload::readThumbnail(stored).size(), PhotoUpload::kThumbnailSize);
+    }
+
+    // Thumbnail first, then the full picture, then nothing.
+    void readThumbnail_fallsBack() {
+        const QString name = PhotoUpload::preparePair(picture(QSize(300, 400)));
+        QFile::remove(QDir(PhotoUpload::documentsFolder()).filePath(QLatin1Char('s') + name));
+        QFile(QDir(PhotoUpload::documentsFolder()).filePath(QLatin1Char('s') + name))
+            .open(QIODevice::WriteOnly);
+        QVERIFY(PhotoUpload::post(name, QStringLiteral("nj")).ok); // an empty thumbnail arrives
+        const QString stored = PhotoUpload::storedPath(QStringLiteral("nj"), name);
+        QCOMPARE(PhotoUpload::readThumbnail(stored).size(), PhotoUpload::kPictureSize);
+        QVERIFY(PhotoUpload::readThumbnail(QStringLiteral("/nj/dWorkDiary/qorl19990101000000.jpg")).isNull());
+    }
+
+    void post_failsWithoutFiles() {
+        QVERIFY(!PhotoUpload::post(QStringLiteral("qorl20130520143005.jpg"), QStringLiteral("nj")).ok);
+        QVERIFY(!PhotoUpload::post(QString(), QStringLiteral("nj")).ok);
+        QVERIFY(env.server().requests(QStringLiteral("uploadHttpServlet")).isEmpty());
+    }
+
+    void post_givesUpAfterTimeOut() {
+        env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
+                              FakeServer::Fault::Silent);
+        PhotoUpload::setTimeoutSeconds(1);
+        const QString name = PhotoUpload::preparePair(picture(QSize(300, 400)));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!PhotoUpload::post(name, QStringLiteral("nj")).ok);
+        QVERIFY(clock.elapsed() < 2900); // the time-out, not the stall limit
+        HttpClient::closeIdleConnections();
+    }
+
+private:
+    static QImage picture(QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(72, 106, 154));
+        return image;
+    }
+
+    TestEnvironment env;
+};
+
+QTEST_MAIN(PhotoUploadTest)
+#include "tst_photoupload.moc"
