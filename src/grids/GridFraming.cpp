@@ -13,41 +13,6 @@
 
 namespace {
 
-constexpr int kCornerRadius = 15; // points
-constexpr int kBorderWidth = 5;   // points
-
-// The dark rounded border of a dialog over the map; it lies on top of the
-// dialog's content and lets every touch through.
-class MapBorder : public QWidget {
-public:
-    explicit MapBorder(QWidget* dialog) : QWidget(dialog) {
-        setObjectName(QStringLiteral("mapBorder"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(dialog->rect());
-        dialog->installEventFilter(this);
-        raise();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize) {
-            setGeometry(parentWidget()->rect());
-            raise();
-        }
-        return false;
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor::fromRgbF(0, 0, 0, 0.4f));
-        pen.setWidth(kBorderWidth);
-        painter.setPen(pen);
-        const double half = kBorderWidth / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kCornerRadius,
-                                kCornerRadius);
-    }
-};
-
 // Watches presses on a view's background for a drag to the right.
 class SwipeWatcher : public QObject {
 public:
@@ -102,14 +67,7 @@ void presentOnMap(QWidget* view, QWidget* parent, double seconds, QWidget* cance
     if (cancelButton && cancelFrame.isValid()) {
         cancelButton->setGeometry(cancelFrame);
     }
-    view->setParent(parent);
-    view->setGeometry(GridGeometry::mapStartFrame(view->size(), scaleX));
-    roundCorners(view, kCornerRadius);
-    new MapBorder(view);
-    view->show();
-    view->raise();
-    const QPoint target = GridGeometry::mapTarget();
-    showDialogView(view, QRect(QPoint(0, 0), view->size()), target.x(), target.y(), seconds);
+    presentOverMap(view, parent, seconds, scaleX);
 }
 
 void fitBackgroundToMap(QWidget* background) {

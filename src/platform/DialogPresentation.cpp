@@ -13,6 +13,8 @@
 #include <QRegion>
 #include <QVariant>
 
+#include <cmath>
+
 namespace {
 
 constexpr char kDialogAnimation[] = "Dialog";
@@ -97,7 +99,8 @@ void presentOverMap(QWidget* view, QWidget* host, double seconds, double widthSc
     if (!view || !host) {
         return;
     }
-    const QSize size(int(view->width() * widthScale), int(view->height() * MapFraming::kHeightScale));
+    const QSize size(int(std::lround(view->width() * widthScale)),
+                     int(std::lround(view->height() * MapFraming::kHeightScale)));
     view->setParent(host);
     view->setGeometry(MapFraming::kX, MapFraming::kHiddenY, size.width(), size.height());
     roundCorners(view, MapFraming::kCornerRadius);
