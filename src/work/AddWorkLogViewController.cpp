@@ -13,13 +13,16 @@
 #include "platform/SettingsStore.h"
 
 #include <QDate>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTouchEvent>
 
 namespace {
 const QString kTip = QStringLiteral("提示");
@@ -27,6 +30,10 @@ const QString kFailed = QStringLiteral("获取数据失败！");
 const QRect kPreview(150, 410, 300, 270);
 constexpr int kSubmitTag = 20002;
 constexpr int kSubmitNoPhotoTag = 20003;
+constexpr double kEditSeconds = 0.3;
+constexpr int kSlideStart = 150; // a contact-number row below this lifts the form...
+constexpr int kSlideBase = 130;  // ...up to this distance from the top
+constexpr int kDetailsLift = 200;
 
 QJsonObject firstRecord(const QJsonValue& reply) {
     const QJsonArray records = reply.toArray();
@@ -85,6 +92,113 @@ void AddWorkLogViewController::buildLayout() {
     imageview = new QLabel(this);
     imageview->setGeometry(kPreview);
     imageview->setScaledContents(true);
+
+    for (QWidget* edit : {static_cast<QWidget*>(user_number), static_cast<QWidget*>(user_name),
+                          static_cast<QWidget*>(Contact), static_cast<QWidget*>(Contact_number),
+                          static_cast<QWidget*>(Details)}) {
+        watchEditing(edit);
+    }
+    for (QLineEdit* edit : {user_number, user_name, Contact, Contact_number}) {
+        connect(edit, &QLineEdit::returnPressed, edit, &QWidget::clearFocus);
+    }
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+// ---- editing
+
+void AddWorkLogViewController::watchEditing(QWidget* field) {
+    field->installEventFilter(this);
+}
+
+int AddWorkLogViewController::slideDistance() const {
+    const int top = Contact_number->y();
+    return top > kSlideStart ? top - kSlideBase : 0;
+}
+
+// Editing begins when a field takes the focus and ends when it gives it up;
+// the focus going to another window or a popup for a while ends nothing.
+bool AddWorkLogViewController::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QWidget*>(watched);
+    if (field && field->parentWidget() == this) {
+        if (event->type() == QEvent::FocusIn && editing != field) {
+            endEditing();
+            beginEditing(field);
+        } else if (event->type() == QEvent::FocusOut && editing == field) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                endEditing();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The text rises to a fixed place near the top; a text field lifts the form by
+// the distance that brings the contact number up near the top.
+void AddWorkLogViewController::beginEditing(QWidget* field) {
+    editing = field;
+    if (field == Details) {
+        slide.moveTo(QPoint(0, -kDetailsLift), kEditSeconds, QEasingCurve::InOutQuad);
+    } else {
+        slide.moveBy(-slideDistance(), kEditSeconds);
+    }
+}
+
+void AddWorkLogViewController::endEditing() {
+    if (!editing) {
+        return;
+    }
+    const bool text = editing == Details;
+    editing = nullptr;
+    slide.moveBy(text ? kDetailsLift : slideDistance(), kEditSeconds);
+}
+
+// ---- background touches: a tap ends the editing, a drag to the right closes the form
+
+void AddWorkLogViewController::mousePressEvent(QMouseEvent* event) {
+    if (editing) {
+        editing->clearFocus();
+    }
+    pressAt = event->globalPosition();
+    pressed = true;
+    event->accept();
+}
+
+void AddWorkLogViewController::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressed) {
+        pressed = false;
+        swipeFrom(pressAt, event->globalPosition());
+    }
+    event->accept();
+}
+
+bool AddWorkLogViewController::event(QEvent* event) {
+    if (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchEnd) {
+        const auto* touch = static_cast<QTouchEvent*>(event);
+        if (!touch->points().isEmpty()) {
+            const QPointF at = touch->points().first().globalPosition();
+            if (event->type() == QEvent::TouchBegin) {
+                if (editing) {
+                    editing->clearFocus();
+                }
+                pressAt = at;
+            } else {
+                swipeFrom(pressAt, at);
+            }
+        }
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// A swipe is a drag to the right over more than a third of the form, more
+// sideways than up or down.
+void AddWorkLogViewController::swipeFrom(const QPointF& start, const QPointF& end) {
+    const QPointF moved = end - start;
+    if (moved.x() > width() / 3.0 && qAbs(moved.y()) < moved.x() / 2) {
+        canel();
+    }
 }
 
 void AddWorkLogViewController::datepickershow() {
@@ -293,6 +407,13 @@ void AddWorkLogViewController::showResult(const Sent& sent) {
 void AddWorkLogViewController::canel() {
     if (picker) {
         picker->dismiss();
+    }
+    // The form leaves at its resting height: the field gives up its editing
+    // without a move of its own that would race the slide out.
+    if (QWidget* field = editing) {
+        editing = nullptr;
+        slide.stop();
+        field->clearFocus();
     }
     showDialogView(this, rect(), 1024, 0, DialogDuration::kAddLog);
 }

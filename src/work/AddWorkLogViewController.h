@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/Request.h"
+#include "work/FormSlide.h"
 
 #include <QJsonValue>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +20,8 @@ class QPushButton;
 // subscriber number (a lookup fills the customer and contact), the text and an
 // optional photo. An accepted log closes the form and then posts its photo pair;
 // the work-log list slides the form in and makes a fresh one after a submit.
+// While a field is edited the form moves up out of the keyboard's way; a right
+// swipe on its background (mouse drag or touch) closes it like "取消".
 class AddWorkLogViewController : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +66,12 @@ protected:
         Request request(const QString& filePath) const;
     };
     LogFields fields() const;
+    // Watches the fields for the begin and end of their editing.
+    void watchEditing(QWidget* field);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Sends the log with a stored path and answers the reply; runs on a worker. The
     // visit form adds its position and check-in result.
     using LogRequest = std::function<QJsonValue(const QString& filePath)>;
@@ -78,7 +88,15 @@ private:
     void send(bool withPhoto);
     void showResult(const Sent& sent);
     void choosePicture(const QImage& picture);
+    void beginEditing(QWidget* field);
+    void endEditing();
+    int slideDistance() const;
+    void swipeFrom(const QPointF& start, const QPointF& end);
 
     QPointer<CalendarPopup> picker;
     int i = 0;
+    FormSlide slide{this};
+    QPointer<QWidget> editing; // the field being edited, if any
+    QPointF pressAt;           // where the last press on the background began
+    bool pressed = false;
 };

@@ -14,6 +14,12 @@ QPoint FormSlide::target() const {
     return view ? view->pos() : QPoint();
 }
 
+void FormSlide::stop() {
+    if (running) {
+        running->stop();
+    }
+}
+
 void FormSlide::moveBy(int dy, double seconds, QEasingCurve curve) {
     moveTo(target() + QPoint(0, dy), seconds, curve);
 }

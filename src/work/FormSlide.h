@@ -21,6 +21,8 @@ public:
     void moveTo(const QPoint& target, double seconds, QEasingCurve curve = QEasingCurve::Linear);
     // Where the form rests once the running move ends.
     QPoint target() const;
+    // Stops the running move where it is, so that another animation can take the form.
+    void stop();
 
 private:
     QPointer<QWidget> view;

@@ -293,7 +293,88 @@ private slots:
         PositionSource::setFixed(std::nullopt);
     }
 
+    // Editing a text field lifts the form by the contact row's distance, the log
+    // text lifts it to a fixed height; the end of editing brings it back, also
+    // when one field hands the editing to another.
+    void form_editingMoves_data() {
+        QTest::addColumn<bool>("visitForm");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QList<int>>("heights");
+        QTest::newRow("number") << false << QStringList{"user_number"} << QList<int>{-108};
+        QTest::newRow("text") << false << QStringList{"Details"} << QList<int>{-200};
+        QTest::newRow("contact, then text, then number")
+            << true << QStringList{"Contact", "Details", "user_number"} << QList<int>{-108, -200, -108};
+    }
+    void form_editingMoves() {
+        QFETCH(bool, visitForm);
+        QFETCH(QStringList, fields);
+        QFETCH(QList<int>, heights);
+        AddWorkLogViewController* form = visitForm ? openVisitForm() : openWorkForm();
+        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        const QHash<QString, QWidget*> edits{
+            {"user_number", form->user_number}, {"Contact", form->Contact}, {"Details", form->Details}};
+        for (int index = 0; index < fields.size(); ++index) {
+            edits.value(fields.at(index))->setFocus();
+            QCOMPARE(form->pos(), QPoint(0, heights.at(index)));
+        }
+        // A tap on the background ends the editing.
+        QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(10, 600));
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        QVERIFY(!edits.value(fields.last())->hasFocus());
+    }
+
+    // A right swipe over the background closes the form like "取消"; a short or
+    // steep drag does not. A field being edited gives up its lift first.
+    void form_swipeCloses_data() {
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<bool>("visitForm");
+        QTest::newRow("mouse, work log") << false << false;
+        QTest::newRow("touch, visit log") << true << true;
+    }
+    void form_swipeCloses() {
+        QFETCH(bool, touch);
+        QFETCH(bool, visitForm);
+        AddWorkLogViewController* form = visitForm ? openVisitForm() : openWorkForm();
+        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
+        swipe(form, QPoint(10, 600), QPoint(150, 600), touch);
+        swipe(form, QPoint(10, 600), QPoint(300, 400), touch);
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        form->Contact_number->setFocus();
+        QCOMPARE(form->pos(), QPoint(0, -108));
+        swipe(form, QPoint(10, 600), QPoint(400, 620), touch);
+        QCOMPARE(form->geometry(), QRect(1024, 0, form->width(), form->height()));
+        QVERIFY(!form->Contact_number->hasFocus());
+    }
+
+    // Closing while a field is edited leaves no lift behind for the next opening.
+    void form_closeWhileEditing() {
+        MyWorkLogViewController* screen = open();
+        AddWorkLogViewController* form = openWorkForm(screen);
+        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
+        form->Details->setFocus();
+        form->canel();
+        QCOMPARE(form->pos(), QPoint(1024, 0));
+        screen->creatNormalLog();
+        QCOMPARE(form->pos(), QPoint(0, 0));
+        form->Contact->setFocus();
+        QCOMPARE(form->pos(), QPoint(0, -108));
+    }
+
 private:
+    static void swipe(QWidget* view, const QPoint& from, const QPoint& to, bool touch) {
+        if (touch) {
+            static QPointingDevice* device = QTest::createTouchDevice();
+            QTest::touchEvent(view, device).press(0, from);
+            QTest::touchEvent(view, device).move(0, to);
+            QTest::touchEvent(view, device).release(0, to);
+        } else {
+            QTest::mousePress(view, Qt::LeftButton, {}, from);
+            QTest::mouseMove(view, to);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        }
+    }
+
     static void fill(AddWorkLogViewController* form) {
         form->time->setText(QStringLiteral("2026-12-12"));
         form->button_sx->setText(AddWorkLogViewController::dayPartPrefix() + QStringLiteral("下午"));
@@ -311,6 +392,12 @@ private:
         }
         screen->creatNormalLog();
         return screen->workLogForm();
+    }
+
+    AddWorkInterviewLogViewController* openVisitForm() {
+        MyWorkLogViewController* screen = open();
+        screen->creatInterviewLog();
+        return screen->visitLogForm();
     }
 
     MyWorkLogViewController* open() {
