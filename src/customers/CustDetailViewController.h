@@ -11,7 +11,7 @@
 class QLabel;
 class ServViewController;
 
-// The subscriptions of a customer under one product specification
+// The subscriptions of a customer under one product kind
 // ("kProductSection") or package category ("kSetSection"), pushed by a section
 // list; two records to a row, one page. A product subscription opens the
 // subscriber card beside the customer card (or over the map).
