@@ -494,11 +494,6 @@ void SearchViewController::showPage(const QJsonValue& reply) {
         break;
     }
     hitList->setReachedTheEnd(true);
-    // A page that comes back while the header is still opening finds no inset to
-    // close, and the list would stay pulled down with its header showing.
-    if (hitList->contentOffset().y() < 0 && !hitList->isDragging()) {
-        hitList->setContentOffsetAnimated(QPointF(0, 0));
-    }
 }
 
 void SearchViewController::appendHits(const QJsonArray& records) {

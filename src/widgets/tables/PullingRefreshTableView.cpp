@@ -140,6 +140,11 @@ void PullingRefreshTableView::tableViewDidFinishedLoadingWithMessage(const QStri
         _footerView->updateRefreshDate(finishedDate(false));
         setContentInsetAnimated(QMarginsF(), kFooterCloseSeconds, QEasingCurve::InOutQuad, flashWhenSettled);
     }
+    // A load that ends while the header is still opening finds no inset to close,
+    // and the list would stay pulled down with its header showing.
+    if (contentOffset().y() < 0 && !isDragging()) {
+        setContentOffsetAnimated(QPointF(0, 0));
+    }
 }
 
 void PullingRefreshTableView::launchRefreshing() {
