@@ -296,10 +296,7 @@ double MyCustController::heightForRow(TableView*, const IndexPath&) {
 }
 
 TableViewCell* MyCustController::cellForRow(TableView* tableView, const IndexPath& index) {
-    auto* cell = static_cast<ThreeListCell*>(tableView->dequeueReusableCell(QStringLiteral("ThreeListCell")));
-    if (!cell) {
-        cell = new ThreeListCell(QStringLiteral("ThreeListCell"));
-    }
+    auto* cell = tableView->dequeueOrMake<ThreeListCell>(QStringLiteral("ThreeListCell"));
     const int row = index.row;
     cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
     ImageResource::setViewBackgroundImage(cell->contentView(),

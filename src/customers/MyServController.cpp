@@ -300,22 +300,14 @@ TableViewCell* MyServController::cellForRow(TableView* tableView, const IndexPat
     const int row = index.row;
     TableViewCell* cell = nullptr;
     if (!paramValue4.isEmpty()) {
-        auto* four =
-            static_cast<FourListCell*>(tableView->dequeueReusableCell(QStringLiteral("FourListCell")));
-        if (!four) {
-            four = new FourListCell(QStringLiteral("FourListCell"));
-        }
+        auto* four = tableView->dequeueOrMake<FourListCell>(QStringLiteral("FourListCell"));
         four->firstValue->setText(paramValue1.value(row));
         four->secondValue->setText(paramValue2.value(row));
         four->thirdValue->setText(paramValue3.value(row));
         four->fourthValue->setText(paramValue4.value(row));
         cell = four;
     } else {
-        auto* three =
-            static_cast<ThreeListCell*>(tableView->dequeueReusableCell(QStringLiteral("ThreeListCell")));
-        if (!three) {
-            three = new ThreeListCell(QStringLiteral("ThreeListCell"));
-        }
+        auto* three = tableView->dequeueOrMake<ThreeListCell>(QStringLiteral("ThreeListCell"));
         three->firstValue->setText(paramValue1.value(row));
         three->secondValue->setText(paramValue2.value(row));
         three->thirdValue->setText(paramValue3.value(row));

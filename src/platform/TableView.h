@@ -94,6 +94,13 @@ public:
 
     // A kept cell with this identifier, or nullptr when the caller must make one.
     TableViewCell* dequeueReusableCell(const QString& identifier);
+    // A kept cell of this kind and identifier, or a new one made with the identifier.
+    template <typename Cell> Cell* dequeueOrMake(const QString& identifier) {
+        if (TableViewCell* kept = dequeueReusableCell(identifier)) {
+            return static_cast<Cell*>(kept);
+        }
+        return new Cell(identifier);
+    }
 
     // The cell shown for a row, nullptr when the row is not in view.
     TableViewCell* cellForRow(const IndexPath& index) const;

@@ -270,11 +270,7 @@ QWidget* FunctionViewController::viewForHeader(TableView*, int section) {
 }
 
 TableViewCell* FunctionViewController::cellForRow(TableView* table, const IndexPath& index) {
-    auto* cell =
-        static_cast<FunctionViewCell*>(table->dequeueReusableCell(QStringLiteral("FunctionViewCell")));
-    if (!cell) {
-        cell = new FunctionViewCell(QStringLiteral("FunctionViewCell"));
-    }
+    auto* cell = table->dequeueOrMake<FunctionViewCell>(QStringLiteral("FunctionViewCell"));
     cell->setSelectionStyle(TableViewCell::SelectionStyle::Default);
     const Entry entry = sections.value(index.section).entries.value(index.row);
     cell->labelName->setText(entry.title);

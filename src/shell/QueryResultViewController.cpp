@@ -318,11 +318,7 @@ TableViewCell* QueryResultViewController::cellForRow(TableView* tableView, const
     const int row = index.row;
     TableViewCell* cell = nullptr;
     if (!paramValue4.isEmpty()) {
-        auto* four =
-            static_cast<FourListCell*>(tableView->dequeueReusableCell(QStringLiteral("FourListCell ")));
-        if (!four) {
-            four = new FourListCell(QStringLiteral("FourListCell "));
-        }
+        auto* four = tableView->dequeueOrMake<FourListCell>(QStringLiteral("FourListCell "));
         four->firstValue->setText(paramValue1.value(row));
         four->secondValue->setText(paramValue2.value(row));
         four->thirdValue->setText(paramValue3.value(row));
@@ -332,11 +328,7 @@ TableViewCell* QueryResultViewController::cellForRow(TableView* tableView, const
         four->fourthValue->setStyleSheet(red ? QStringLiteral("color: red;") : QString());
         cell = four;
     } else {
-        auto* three =
-            static_cast<ThreeListCell*>(tableView->dequeueReusableCell(QStringLiteral("ThreeListCell ")));
-        if (!three) {
-            three = new ThreeListCell(QStringLiteral("ThreeListCell "));
-        }
+        auto* three = tableView->dequeueOrMake<ThreeListCell>(QStringLiteral("ThreeListCell "));
         three->firstValue->setText(paramValue1.value(row));
         three->secondValue->setText(paramValue2.value(row));
         three->thirdValue->setText(paramValue3.value(row));

@@ -649,11 +649,7 @@ TableViewCell* SearchViewController::arrearsCell(TableView* tableView, const Ind
     }
     const QJsonObject record = arrearsArray.first().toObject();
     if (viewTag(tableView) == kArrearsSummaryTag) {
-        auto* cell =
-            static_cast<CustLabelsCell*>(tableView->dequeueReusableCell(QStringLiteral("CustLabelsCell")));
-        if (!cell) {
-            cell = new CustLabelsCell(QStringLiteral("CustLabelsCell"));
-        }
+        auto* cell = tableView->dequeueOrMake<CustLabelsCell>(QStringLiteral("CustLabelsCell"));
         cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
         ImageResource::setImage(cell->Custimage, picArray.value(row));
         cell->titleLabel->setText(titleArray.value(row));
@@ -662,11 +658,7 @@ TableViewCell* SearchViewController::arrearsCell(TableView* tableView, const Ind
                                           : StringUtil::toZeroString(value) + QStringLiteral("元"));
         return cell;
     }
-    auto* cell =
-        static_cast<FourLabelsCell*>(tableView->dequeueReusableCell(QStringLiteral("FourLabelsCell ")));
-    if (!cell) {
-        cell = new FourLabelsCell(QStringLiteral("FourLabelsCell "));
-    }
+    auto* cell = tableView->dequeueOrMake<FourLabelsCell>(QStringLiteral("FourLabelsCell "));
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     const QJsonObject item = record.value(QLatin1String("deptDetail")).toArray().at(row - 1).toObject();
     cell->timeLabel->setText(QStringLiteral("日期：%1").arg(plain(item, "billingCycle")));
@@ -799,22 +791,14 @@ TableViewCell* SearchViewController::cellForRow(TableView* tableView, const Inde
     }
     TableViewCell* cell = nullptr;
     if (!paramValue4.isEmpty()) {
-        auto* four =
-            static_cast<FourListCell*>(tableView->dequeueReusableCell(QStringLiteral("FourListCell ")));
-        if (!four) {
-            four = new FourListCell(QStringLiteral("FourListCell "));
-        }
+        auto* four = tableView->dequeueOrMake<FourListCell>(QStringLiteral("FourListCell "));
         four->firstValue->setText(paramValue1.value(row));
         four->secondValue->setText(paramValue2.value(row));
         four->thirdValue->setText(paramValue3.value(row));
         four->fourthValue->setText(paramValue4.value(row));
         cell = four;
     } else {
-        auto* three =
-            static_cast<ThreeListCell*>(tableView->dequeueReusableCell(QStringLiteral("ThreeListCell ")));
-        if (!three) {
-            three = new ThreeListCell(QStringLiteral("ThreeListCell "));
-        }
+        auto* three = tableView->dequeueOrMake<ThreeListCell>(QStringLiteral("ThreeListCell "));
         three->firstValue->setText(paramValue1.value(row));
         three->secondValue->setText(paramValue2.value(row));
         three->thirdValue->setText(paramValue3.value(row));
