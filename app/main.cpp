@@ -1,3 +1,4 @@
+#include "platform/FontWarmUp.h"
 #include "session/AppDelegate.h"
 #include "shell/HomeViewController.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     if (delegate.handOverToRunningInstance(QApplication::arguments())) {
         return 0;
     }
+    FontWarmUp::start();
     if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"))) {
         delegate.quitAfterFirstPaint();
     }

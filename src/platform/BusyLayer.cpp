@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -13,6 +14,11 @@ constexpr int kSpokes = 12;
 constexpr int kSpinnerSize = 37; // points, the large spinner
 constexpr int kStepMs = 80;
 constexpr int kLayerAlpha = 77; // 30 % black
+// The raster engine hands a translucent fill taller than about 96 lines to a
+// pool of threads, which the first busy frame of a run would have to start
+// (one per core) just to darken the screen. Bands of 64 lines stay on the GUI
+// thread; the whole layer costs about a millisecond either way.
+constexpr int kBandHeight = 64;
 } // namespace
 
 BusyLayer::BusyLayer(QWidget* view) : QWidget(view) {
@@ -69,9 +75,14 @@ void BusyLayer::timerEvent(QTimerEvent* event) {
     }
 }
 
-void BusyLayer::paintEvent(QPaintEvent*) {
+void BusyLayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, kLayerAlpha));
+    const QColor shade(0, 0, 0, kLayerAlpha);
+    const QRect dirty = event->rect();
+    for (int top = dirty.top(); top <= dirty.bottom(); top += kBandHeight) {
+        painter.fillRect(QRect(dirty.left(), top, dirty.width(), qMin(kBandHeight, dirty.bottom() - top + 1)),
+                         shade);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect().center());
     const double outer = kSpinnerSize / 2.0;

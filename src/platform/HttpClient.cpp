@@ -2,10 +2,9 @@
 
 #include "platform/HandOver.h"
 #include "platform/HttpTransport.h"
+#include "platform/ModuleLoader.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 
 #include <atomic>
 #include <mutex>
@@ -25,31 +24,11 @@ std::atomic<qint64> bodyLimitBytes{kDefaultMaxBodyBytes};
 // its next progress check, and no new one starts.
 std::atomic<bool> quitting{false};
 
-// The transfer module, looked for where the build put it, then beside the
-// program; QUENDRA_HTTP_MODULE names another file. Loaded once, by the first
-// request, and kept for the rest of the run.
+// The transfer module, loaded by the first request and kept for the rest of
+// the run; QUENDRA_HTTP_MODULE names another file.
 const HttpTransport* transport() {
-    static const HttpTransport* const loaded = []() -> const HttpTransport* {
-        QStringList candidates;
-        const QString configured = qEnvironmentVariable("QUENDRA_HTTP_MODULE");
-        if (!configured.isEmpty()) {
-            candidates << configured;
-        }
-#ifdef QUENDRA_HTTP_MODULE_PATH
-        candidates << QStringLiteral(QUENDRA_HTTP_MODULE_PATH);
-#endif
-        if (QCoreApplication::instance()) {
-            candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuleName));
-        }
-        for (const QString& candidate : candidates) {
-            QLibrary library(candidate);
-            if (auto entry = reinterpret_cast<HttpTransportEntry>(library.resolve(kHttpTransportSymbol))) {
-                return entry();
-            }
-            qWarning("HTTP transport module not loaded: %s", qPrintable(library.errorString()));
-        }
-        return nullptr;
-    }();
+    static const HttpTransport* const loaded = ModuleLoader::offer<HttpTransport>(
+        kModuleName, "QUENDRA_HTTP_MODULE", QUENDRA_HTTP_MODULE_PATH, kHttpTransportSymbol);
     return loaded;
 }
 

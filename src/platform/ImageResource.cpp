@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QVariant>
 
 namespace {
@@ -45,26 +45,30 @@ QString backgroundRule(const QString& name, const QString& path) {
 }
 } // namespace
 
+QImage ImageResource::readFile(const QString& path, const QSize& size) {
+    // The decoder is the one the suffix names. Left to guess, the reader first
+    // asks every image plugin whether it takes the file, which loads all of them
+    // (and the libraries behind them) for the first picture of a run. SVG comes
+    // from its plugin, so the drawing library is loaded only when a screen first
+    // shows a drawing.
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    if (format == "svg") {
+        if (size.isValid()) {
+            reader.setScaledSize(size);
+        }
+        return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const QImage picture = reader.read();
+    return size.isValid() && !picture.isNull()
+               ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+               : picture;
+}
+
 QPixmap ImageResource::pixmap(const QString& name, const QSize& size) {
     const QString path = resourcePath(name);
-    if (path.isEmpty()) {
-        return {};
-    }
-    if (!path.endsWith(QLatin1String(".svg"))) {
-        const QPixmap picture(path);
-        return size.isValid() && !picture.isNull()
-                   ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                   : picture;
-    }
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid()) {
-        return {};
-    }
-    QPixmap picture(size.isValid() ? size : renderer.defaultSize());
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    renderer.render(&painter);
-    return picture;
+    return path.isEmpty() ? QPixmap() : QPixmap::fromImage(readFile(path, size));
 }
 
 void ImageResource::setImage(QLabel* view, const QString& name) {
@@ -112,4 +116,17 @@ QString ImageResource::imageName(const QWidget* view) {
 
 QString ImageResource::backgroundImageName(const QWidget* view) {
     return view ? view->property(kBackgroundProperty).toString() : QString();
+}
+
+StretchedImage::StretchedImage(const QString& name, QWidget* parent)
+    : QWidget(parent), picture(ImageResource::pixmap(name)) {
+    setProperty(kImageProperty, name);
+    setAttribute(Qt::WA_OpaquePaintEvent, !picture.isNull() && !picture.hasAlphaChannel());
+}
+
+void StretchedImage::paintEvent(QPaintEvent*) {
+    if (!picture.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), picture);
+    }
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QWidget>
 
 class QAbstractButton;
 class QLabel;
-class QWidget;
 
 // The layouts name their images ("arrow1.png", "text.png"). An image is looked
 // up among the compiled-in resources under ":/images/"; a name without a file
@@ -16,6 +17,9 @@ namespace ImageResource {
 // The image at its own size, or stretched to `size`. Stretching does not smooth: the
 // large images are soft gradients, and smoothing them would slow the first frame.
 QPixmap pixmap(const QString& name, const QSize& size = QSize());
+// A compiled-in picture file (PNG, or SVG drawn at `size`) at its own size or at
+// `size`; a null image when the file cannot be read.
+QImage readFile(const QString& path, const QSize& size = QSize());
 
 // An image view's image.
 void setImage(QLabel* view, const QString& name);
@@ -31,3 +35,18 @@ QString imageName(const QWidget* view);
 QString backgroundImageName(const QWidget* view);
 
 } // namespace ImageResource
+
+// A named image stretched over the whole view, drawn at each paint straight
+// onto the screen (unsmoothed, like pixmap()). It keeps no stretched copy: for a
+// full-screen background, making that copy costs several times what drawing
+// the small image stretched does. An opaque image, so nothing under it is painted.
+class StretchedImage : public QWidget {
+public:
+    StretchedImage(const QString& name, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture;
+};

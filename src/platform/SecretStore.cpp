@@ -1,72 +1,81 @@
 #include "platform/SecretStore.h"
 
+#include "platform/ModuleLoader.h"
+#include "platform/SecretBackend.h"
+
 #include <QCoreApplication>
-#include <QLoggingCategory>
-#include <qt6keychain/keychain.h>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
-Q_LOGGING_CATEGORY(lcSecretStore, "quendra.secretstore")
+constexpr char kModuleName[] = "quendra_secrets";
 
 QString serviceName() {
     return QCoreApplication::applicationName();
 }
 
-// Every failure but a missing entry means the secret could not be read or kept:
-// no backend, no session bus, a locked keyring, a refused prompt.
-SecretStore::Outcome outcomeOf(QKeychain::Job* job) {
-    switch (job->error()) {
-    case QKeychain::NoError:
-        return SecretStore::Outcome::Done;
-    case QKeychain::EntryNotFound:
-        return SecretStore::Outcome::NotFound;
-    default:
-        // The error text names the service and the key, never the secret.
-        qCWarning(lcSecretStore) << "secret service:" << job->errorString();
-        return SecretStore::Outcome::Unavailable;
-    }
+// The secret-service module, loaded by the first secret read or written and
+// kept for the rest of the run; QUENDRA_SECRETS_MODULE names another file.
+const SecretBackend* backend() {
+    static const SecretBackend* const loaded = ModuleLoader::offer<SecretBackend>(
+        kModuleName, "QUENDRA_SECRETS_MODULE", QUENDRA_SECRETS_MODULE_PATH, kSecretBackendSymbol);
+    return loaded;
 }
 
-// Jobs delete themselves once finished; the answer goes to `context`, so it is
-// dropped when the context was destroyed meanwhile.
-template <typename Job, typename Answer>
-void startJob(Job* job, const QString& key, QObject* context, Answer answer) {
-    job->setKey(key);
-    job->setInsecureFallback(false);
-    QObject::connect(job, &QKeychain::Job::finished, context ? context : job,
-                     [job, answer = std::move(answer)] { answer(job); });
-    job->start();
+SecretStore::Outcome outcomeOf(SecretJobOutcome outcome) {
+    switch (outcome) {
+    case SecretJobOutcome::Done:
+        return SecretStore::Outcome::Done;
+    case SecretJobOutcome::NotFound:
+        return SecretStore::Outcome::NotFound;
+    case SecretJobOutcome::Unavailable:
+        break;
+    }
+    return SecretStore::Outcome::Unavailable;
+}
+
+void startJob(SecretJobKind kind, const QString& key, const QString& secret, QObject* context,
+              std::function<void(SecretJobOutcome, const QString&)> finished) {
+    if (const SecretBackend* secrets = backend()) {
+        secrets->start(kind, serviceName(), key, secret, context, std::move(finished));
+        return;
+    }
+    // Without the module no secret service can answer; the answer still comes
+    // later, as it would from the service.
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    QTimer::singleShot(0, QCoreApplication::instance(), [guard, hasContext, finished = std::move(finished)] {
+        if (finished && (!hasContext || guard)) {
+            finished(SecretJobOutcome::Unavailable, QString());
+        }
+    });
 }
 } // namespace
 
 void SecretStore::read(const QString& key, QObject* context, ReadDone done) {
-    startJob(new QKeychain::ReadPasswordJob(serviceName()), key, context,
-             [done = std::move(done)](QKeychain::ReadPasswordJob* job) {
-                 const Outcome outcome = outcomeOf(job);
+    startJob(SecretJobKind::Read, key, QString(), context,
+             [done = std::move(done)](SecretJobOutcome outcome, const QString& secret) {
                  if (done) {
-                     done(outcome, outcome == Outcome::Done ? job->textData() : QString());
+                     done(outcomeOf(outcome), secret);
                  }
              });
 }
 
 void SecretStore::write(const QString& key, const QString& secret, QObject* context, Done done) {
-    auto* job = new QKeychain::WritePasswordJob(serviceName());
-    job->setTextData(secret);
-    startJob(job, key, context, [done = std::move(done)](QKeychain::WritePasswordJob* finished) {
-        const Outcome outcome = outcomeOf(finished);
-        if (done) {
-            done(outcome);
-        }
-    });
+    startJob(SecretJobKind::Write, key, secret, context,
+             [done = std::move(done)](SecretJobOutcome outcome, const QString&) {
+                 if (done) {
+                     done(outcomeOf(outcome));
+                 }
+             });
 }
 
 void SecretStore::remove(const QString& key, QObject* context, Done done) {
-    startJob(new QKeychain::DeletePasswordJob(serviceName()), key, context,
-             [done = std::move(done)](QKeychain::DeletePasswordJob* job) {
+    startJob(SecretJobKind::Remove, key, QString(), context,
+             [done = std::move(done)](SecretJobOutcome outcome, const QString&) {
                  // Nothing to remove is what a removal wants.
-                 const Outcome outcome =
-                     job->error() == QKeychain::EntryNotFound ? Outcome::Done : outcomeOf(job);
                  if (done) {
-                     done(outcome);
+                     done(outcome == SecretJobOutcome::NotFound ? Outcome::Done : outcomeOf(outcome));
                  }
              });
 }

@@ -1,11 +1,10 @@
 #include "platform/WebView.h"
 
+#include "platform/ModuleLoader.h"
 #include "platform/WebViewBackend.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
@@ -16,30 +15,11 @@ namespace {
 
 constexpr char kModuleName[] = "quendra_webengine";
 
-// The module is looked for where the build put it, then beside the program;
-// QUENDRA_WEBENGINE_MODULE names another file.
+// Loaded on first use and kept for the rest of the run: its views may live as
+// long. QUENDRA_WEBENGINE_MODULE names another file.
 CreateWebViewBackend resolveFactory() {
-    static CreateWebViewBackend factory = [] {
-        QStringList candidates;
-        const QString configured = qEnvironmentVariable("QUENDRA_WEBENGINE_MODULE");
-        if (!configured.isEmpty()) {
-            candidates << configured;
-        }
-#ifdef QUENDRA_WEBENGINE_MODULE_PATH
-        candidates << QStringLiteral(QUENDRA_WEBENGINE_MODULE_PATH);
-#endif
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kModuleName));
-        for (const QString& candidate : candidates) {
-            QLibrary library(candidate);
-            if (auto create =
-                    reinterpret_cast<CreateWebViewBackend>(library.resolve(kCreateWebViewBackendSymbol))) {
-                // Stays loaded for the rest of the run: its views may live as long.
-                return create;
-            }
-            qCWarning(lcWebView) << "web engine module not loaded:" << library.errorString();
-        }
-        return static_cast<CreateWebViewBackend>(nullptr);
-    }();
+    static const auto factory = reinterpret_cast<CreateWebViewBackend>(ModuleLoader::entry(
+        kModuleName, "QUENDRA_WEBENGINE_MODULE", QUENDRA_WEBENGINE_MODULE_PATH, kCreateWebViewBackendSymbol));
     return factory;
 }
 

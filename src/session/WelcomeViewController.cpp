@@ -20,9 +20,11 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPalette>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,13 +56,19 @@ void WelcomeViewController::setQuitHandler(std::function<void(int)> handler) {
 
 void WelcomeViewController::buildLayout() {
     resize(kWidth, kHeight);
-    auto* background = new QLabel(this);
+    auto* background = new StretchedImage(QStringLiteral("welcome_bg.png"), this);
     background->setGeometry(0, 0, kWidth, kHeight);
-    background->setPixmap(ImageResource::pixmap(QStringLiteral("welcome_bg.png"), size()));
     auto* name = new QLabel(QStringLiteral("Quendra"), this);
     name->setGeometry(0, 310, kWidth, 80);
     name->setAlignment(Qt::AlignCenter);
-    name->setStyleSheet(QStringLiteral("color: white; font-size: 64px;"));
+    // Font and colour set directly: the first style sheet of a run sets up the
+    // style sheet engine, which the first frame need not wait for.
+    QFont nameFont = name->font();
+    nameFont.setPixelSize(64);
+    name->setFont(nameFont);
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::WindowText, Qt::white);
+    name->setPalette(namePalette);
 
     updateNotice = new QLabel(this);
     updateNotice->setObjectName(QStringLiteral("updateNotice"));
@@ -68,9 +76,7 @@ void WelcomeViewController::buildLayout() {
     updateNotice->setAlignment(Qt::AlignCenter);
     updateNotice->setWordWrap(true);
     updateNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    updateNotice->setStyleSheet(
-        QStringLiteral("color: white; font-size: 18px; background: rgba(0, 0, 0, 120); border-radius: 8px;"));
-    updateNotice->hide();
+    updateNotice->hide(); // styled when first shown
 
     // Prepared by the automatic login, never shown.
     splitViewController = new SplitViewController(this);
@@ -173,6 +179,8 @@ void WelcomeViewController::openUpdateUrl() {
         updateNotice->hide();
         return;
     }
+    updateNotice->setStyleSheet(
+        QStringLiteral("color: white; font-size: 18px; background: rgba(0, 0, 0, 120); border-radius: 8px;"));
     updateNotice->setText(QStringLiteral("无法打开更新地址，请手动下载新版本：\n%1").arg(updateUrl));
     updateNotice->show();
     updateNotice->raise();

@@ -68,9 +68,8 @@ loginViewController::loginViewController(QWidget* parent) : QWidget(parent) {
 
 void loginViewController::buildLayout() {
     resize(kWidth, kHeight);
-    auto* background = new QLabel(this);
+    auto* background = new StretchedImage(QStringLiteral("login_bg.png"), this);
     background->setGeometry(0, 0, kWidth, kHeight);
-    background->setPixmap(ImageResource::pixmap(QStringLiteral("login_bg.png"), size()));
     // Clicks on the background reach the form, which takes the keyboard away.
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
 

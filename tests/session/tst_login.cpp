@@ -41,18 +41,23 @@ QString storedManagerId(const QString& key) {
 }
 } // namespace
 
-// Counts the paints of the widget it watches.
+// Counts the paints of a widget and everything on it, while it lives: an
+// opaque picture over a screen paints in its place.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(int* counter) : count(counter) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+    PaintCounter(QWidget* watchedRoot, int* counter) : root(watchedRoot), count(counter) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == root || root->isAncestorOf(widget))) {
             ++*count;
         }
         return false;
     }
 
 private:
+    QWidget* root;
     int* count;
 };
 
@@ -466,8 +471,7 @@ private slots:
         openForm();
         fill("1001", "123456", true);
         int paints = 0;
-        PaintCounter counter(&paints);
-        form->installEventFilter(&counter);
+        PaintCounter counter(form, &paints);
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QVERIFY(LoadRoad::isShielded(form));
         const int before = paints;

@@ -5,6 +5,7 @@
 #include "platform/HandOver.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageResource.h"
+#include "platform/InstanceChannel.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
@@ -25,7 +26,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -294,6 +299,66 @@ private slots:
         QVERIFY(ImageResource::pixmap("no-such-image.png").isNull());
     }
 
+    void stretchedImage_drawsTheWholeImageOverItsView() {
+        QWidget window;
+        window.resize(1024, 748);
+        auto* background = new StretchedImage("welcome_bg.png", &window);
+        background->setGeometry(window.rect());
+        QCOMPARE(ImageResource::imageName(background), QStringLiteral("welcome_bg.png"));
+        const QImage source = ImageResource::pixmap("welcome_bg.png").toImage();
+        const QImage drawn = window.grab().toImage();
+        QCOMPARE(drawn.pixelColor(0, 0), source.pixelColor(0, 0));
+        QCOMPARE(drawn.pixelColor(1023, 747), source.pixelColor(source.width() - 1, source.height() - 1));
+    }
+
+    // The channel a second start hands its URL through: open to its owner only,
+    // over a name a crashed instance left behind, deaf to anything but one line of JSON.
+    void instanceChannel_handsOverSafely() {
+        const QByteArray path = QFile::encodeName(InstanceChannel::socketPath());
+        {
+            QFile stale(InstanceChannel::socketPath());
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+        }
+        QStringList opened;
+        auto channel = std::make_unique<InstanceChannel>();
+        QVERIFY(channel->listen([&](const QString& url, const QString& by) { opened << url + " | " + by; }));
+        struct stat info {};
+        QCOMPARE(::stat(path.constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_mode & 077, 0u);
+
+        // Raw senders: a line that is no JSON object, and a flood without an end of line.
+        const auto sendRaw = [&](const QByteArray& bytes) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+            QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            std::thread writer([fd, bytes] {
+                for (qsizetype sent = 0; sent < bytes.size();) {
+                    const ssize_t n = ::send(fd, bytes.constData() + sent,
+                                             static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+                    if (n <= 0) {
+                        break;
+                    }
+                    sent += n;
+                }
+                ::close(fd);
+            });
+            writer.detach();
+        };
+        sendRaw("not json\n");
+        sendRaw(QByteArray(100 * 1024, 'x'));
+        QVERIFY(InstanceChannel::handToRunningInstance("qorl://a b", "portal"));
+        QTRY_COMPARE(opened, QStringList{"qorl://a b | portal"});
+        QTest::qWait(100);
+        QCOMPARE(opened.size(), 1);
+
+        channel.reset();
+        QVERIFY(!QFile::exists(InstanceChannel::socketPath()));
+        QVERIFY(!InstanceChannel::handToRunningInstance("qorl://late", "portal", 200));
+    }
+
     void http_multipartPost() {
         const QByteArray jpeg("\xFF\xD8\xFF\xE0 fake picture", 18);
         const HttpResponse response = HttpClient::postMultipart(
@@ -384,6 +449,10 @@ private slots:
     void http_quitWhileRequestHangs() {
         EdgeServer edge;
         QProcess child;
+        // The quit is timed, not the leak scan a sanitized build runs at every exit.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {kQuitWhileLoading, QString::fromUtf8(edge.url("/silent"))});
         QVERIFY(child.waitForStarted());

@@ -34,17 +34,24 @@ const QByteArray kSuffix1001 =
 } // namespace
 
 // Calls back on every paint of the widget it watches.
+// Reports each paint of a widget or of anything on it: an opaque picture over
+// a screen paints in its place.
 class PaintProbe : public QObject {
 public:
-    explicit PaintProbe(std::function<void()> callback) : onPaint(std::move(callback)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+    PaintProbe(QWidget* watchedRoot, std::function<void()> callback)
+        : root(watchedRoot), onPaint(std::move(callback)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == root || root->isAncestorOf(widget))) {
             onPaint();
         }
         return false;
     }
 
 private:
+    QWidget* root;
     std::function<void()> onPaint;
 };
 
@@ -207,8 +214,7 @@ private slots:
         window.resize(1024, 748);
         auto* screen = new WelcomeViewController(&window);
         int paints = 0;
-        PaintProbe probe([&] { ++paints; });
-        screen->installEventFilter(&probe);
+        PaintProbe probe(screen, [&] { ++paints; });
         window.show();
         QTRY_COMPARE(env.server().requests("JSONData").size(), 2); // the version check is under way
 

@@ -1,11 +1,11 @@
 #include "widgets/charts/Gauge.h"
 
+#include "platform/ImageResource.h"
 #include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/ChartMath.h"
 #include "widgets/charts/ChartPaint.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -18,15 +18,7 @@ constexpr int kLabelCount = 6;    // scale steps: 0, 20, ..., 120
 constexpr int kTickCount = 30;    // tick steps
 
 QImage renderPicture(const QString& path, const QSize& size) {
-    if (size.isEmpty()) {
-        return {};
-    }
-    QSvgRenderer renderer(path);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+    return size.isEmpty() ? QImage() : ImageResource::readFile(path, size);
 }
 
 } // namespace
