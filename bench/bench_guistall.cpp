@@ -3,10 +3,16 @@
 // query list loads its first page against a sample server that answers every
 // request after two seconds; the longest gap between two beats is what a user
 // would see as a frozen window (target: at most 50 ms). The same heartbeat on an
-// idle event loop, in the same run, shows what the machine alone costs.
+// idle event loop, in the same run, shows what the machine alone costs. The
+// heartbeat starts once the welcome window has drawn its first frame.
+//
+// Each run is a fresh process, as a start of the application is; the bench runs
+// several and prints each one and the median, since a shared machine can stall
+// any single run (the idle loop's own gap shows when it did).
 #include "FakeServer.h"
 
 #include "core/SettingsKeys.h"
+#include "platform/FontWarmUp.h"
 #include "platform/HttpClient.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
@@ -18,8 +24,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,6 +35,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -42,15 +51,24 @@ public:
             --depth;
             return handled;
         }
+        const QByteArray what = QByteArray(receiver->metaObject()->className()) + " event " +
+                                QByteArray::number(static_cast<int>(event->type()));
         const qint64 before = threadTimeNs();
         const bool handled = QApplication::notify(receiver, event);
-        longestEventNs = std::max(longestEventNs, threadTimeNs() - before);
+        const qint64 spent = threadTimeNs() - before;
+        if (spent > longestEventNs) {
+            longestEventNs = spent;
+            longestEvent = what;
+        }
         --depth;
         return handled;
     }
-    double takeLongestEventMs() {
+    // The busiest event since the last call, in ms, and what it was.
+    double takeLongestEventMs(QByteArray* what) {
         const double ms = static_cast<double>(longestEventNs) / 1e6;
+        *what = longestEvent;
         longestEventNs = 0;
+        longestEvent.clear();
         return ms;
     }
 
@@ -63,37 +81,74 @@ private:
 
     int depth = 0;
     qint64 longestEventNs = 0;
+    QByteArray longestEvent;
 };
 
+// Notes the first paint of a window or of anything on it.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(QWidget* watchedWindow) : window(watchedWindow) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == window || window->isAncestorOf(widget))) {
+            seen = true;
+        }
+        return false;
+    }
+    bool seen = false;
+
+private:
+    QWidget* window;
+};
+
+constexpr int kRuns = 5;
+constexpr char kOneRun[] = "--one-run";
 constexpr int kServerDelayMs = 2000;
+constexpr int kIdleMs = 4 * kServerDelayMs; // the welcome checks wait on four requests
 constexpr int kBeatMs = 10;
 constexpr int kTimeoutMs = 30000;
 
-// Beats while `until` is false; answers the longest gap between two beats in ms.
-double longestGap(const std::function<bool()>& until, double* elapsedMs) {
+struct Gaps {
+    double longestMs = 0; // the longest gap between two beats
+    double p99Ms = 0;     // the gap that 99 % of the beats stay under
+    double elapsedMs = 0; // how long the phase took
+};
+
+// Beats until `until` holds, checked at each beat, in an event loop that
+// sleeps between events as the application's own does.
+Gaps heartbeat(const std::function<bool()>& until) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
-    qint64 worst = 0;
+    std::vector<qint64> gaps;
+    QEventLoop loop;
     QTimer beat;
     beat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&beat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last);
+        gaps.push_back(now - last);
         last = now;
+        if (until() || clock.elapsed() >= kTimeoutMs) {
+            loop.quit();
+        }
     });
     beat.start(kBeatMs);
-    while (!until() && clock.elapsed() < kTimeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kBeatMs);
+    if (!until()) {
+        loop.exec();
     }
-    worst = std::max(worst, clock.nsecsElapsed() - last);
-    *elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    return static_cast<double>(worst) / 1e6;
+    gaps.push_back(clock.nsecsElapsed() - last);
+    std::sort(gaps.begin(), gaps.end());
+    Gaps result;
+    result.longestMs = static_cast<double>(gaps.back()) / 1e6;
+    result.p99Ms = static_cast<double>(gaps[gaps.size() * 99 / 100]) / 1e6;
+    result.elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return result;
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+// One run in this process; prints one line of figures for the parent.
+int oneRun(int argc, char* argv[]) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -103,6 +158,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     QApplication::setApplicationName(QStringLiteral("Quendra"));
     HomeViewController::registerAsShell();
+    FontWarmUp::start(); // as the application does
     Pause::setScale(0);
 
     FakeServer server;
@@ -116,21 +172,27 @@ int main(int argc, char* argv[]) {
         server.setDelay(QString::fromLatin1(servlet), QStringLiteral("*"), kServerDelayMs);
     }
 
-    // The machine alone: the heartbeat on an idle event loop for as long as a slow request takes.
+    // The machine alone: the heartbeat on an idle event loop for as long as the welcome checks take.
     QElapsedTimer idleClock;
     idleClock.start();
-    double idleMs = 0;
-    const double idleGap = longestGap([&] { return idleClock.elapsed() >= kServerDelayMs; }, &idleMs);
-    const double idleEvent = app.takeLongestEventMs();
+    const Gaps idle = heartbeat([&] { return idleClock.elapsed() >= kIdleMs; });
+    QByteArray idleWhat;
+    const double idleEvent = app.takeLongestEventMs(&idleWhat);
 
     // The welcome checks: network, version, statistics cycles, then the login form.
     QWidget window;
     window.resize(1024, 748);
     auto* welcome = new WelcomeViewController(&window);
+    // The window's first frame is a cost of starting (bench_startup measures it);
+    // the heartbeat starts once it is on the screen, with the checks under way.
+    FirstFrame firstFrame(&window);
     window.show();
-    double welcomeMs = 0;
-    const double welcomeGap = longestGap([&] { return !welcome->loginView.isNull(); }, &welcomeMs);
-    const double welcomeEvent = app.takeLongestEventMs();
+    while (!firstFrame.seen) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const Gaps checks = heartbeat([&] { return !welcome->loginView.isNull(); });
+    QByteArray welcomeWhat;
+    const double welcomeEvent = app.takeLongestEventMs(&welcomeWhat);
 
     // A query list's first page, for a signed-in manager.
     QJsonObject record{{"areaID", "320104"},
@@ -142,16 +204,71 @@ int main(int argc, char* argv[]) {
     SettingsStore::setString(SettingsKey::qType, QStringLiteral("QMCustOwe"));
     auto* list = new QueryResultViewController(&window);
     list->show();
-    double listMs = 0;
-    const double listGap = longestGap([&] { return list->rowCount() > 0; }, &listMs);
-    const double listEvent = app.takeLongestEventMs();
+    const Gaps page = heartbeat([&] { return list->rowCount() > 0; });
+    QByteArray listWhat;
+    const double listEvent = app.takeLongestEventMs(&listWhat);
 
-    std::printf("GUI-thread stall against a sample server answering after %d ms (heartbeat %d ms):\n",
-                kServerDelayMs, kBeatMs);
-    std::printf("                   longest gap  busiest event  duration\n");
-    std::printf("  idle event loop  %8.1f ms  %10.1f ms  %8.1f ms\n", idleGap, idleEvent, idleMs);
-    std::printf("  welcome checks   %8.1f ms  %10.1f ms  %8.1f ms\n", welcomeGap, welcomeEvent, welcomeMs);
-    std::printf("  query-list page  %8.1f ms  %10.1f ms  %8.1f ms\n", listGap, listEvent, listMs);
-    std::printf("  target: longest gap at most 50 ms (the idle loop's gap is the machine's own)\n");
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %s %s\n", idle.longestMs, idle.p99Ms, idleEvent,
+                checks.longestMs, checks.p99Ms, welcomeEvent, page.longestMs, page.p99Ms, listEvent,
+                welcomeWhat.isEmpty() ? "-" : welcomeWhat.replace(' ', '_').constData(),
+                listWhat.isEmpty() ? "-" : listWhat.replace(' ', '_').constData());
     return welcome->loginView.isNull() || list->rowCount() == 0 ? 1 : 0;
+}
+
+namespace {
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && QByteArray(argv[1]) == kOneRun) {
+        return oneRun(argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    constexpr int kColumns = 9;
+    std::vector<std::vector<double>> columns(kColumns);
+    std::printf("GUI-thread stall against a sample server answering after %d ms (heartbeat %d ms), %d runs,\n"
+                "each a new process; per phase: longest gap / 99th-percentile gap / busiest event (its own\n"
+                "processor time), all in ms\n",
+                kServerDelayMs, kBeatMs, kRuns);
+    std::printf("          idle loop (%d s)      welcome checks          query-list page\n", kIdleMs / 1000);
+    const auto row = [&](const char* label, const std::vector<double>& figures) {
+        std::printf("  %-6s", label);
+        for (int phase = 0; phase < 3; ++phase) {
+            std::printf("  %6.1f / %5.1f / %5.1f", figures[3 * phase], figures[3 * phase + 1],
+                        figures[3 * phase + 2]);
+        }
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        QProcess child;
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOneRun)});
+        if (!child.waitForFinished(4 * kTimeoutMs) || child.exitCode() != 0) {
+            std::fprintf(stderr, "run %d failed\n", run + 1);
+            return 1;
+        }
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (fields.size() < kColumns + 2) {
+            std::fprintf(stderr, "run %d printed no figures\n", run + 1);
+            return 1;
+        }
+        std::vector<double> figures;
+        for (int i = 0; i < kColumns; ++i) {
+            figures.push_back(fields.at(i).toDouble());
+            columns[i].push_back(figures.back());
+        }
+        row(QByteArray("run " + QByteArray::number(run + 1)).constData(), figures);
+        std::printf("  busiest: %s, %s\n", fields.at(kColumns).constData(),
+                    fields.at(kColumns + 1).constData());
+    }
+    std::vector<double> medians;
+    for (const auto& column : columns) {
+        medians.push_back(median(column));
+    }
+    row("median", medians);
+    std::printf("\n  target: longest gap at most 50 ms; the idle loop shows what the machine alone costs\n");
+    return 0;
 }

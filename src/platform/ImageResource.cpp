@@ -21,11 +21,16 @@ QString resourcePath(const QString& name) {
         return {};
     }
     const QString svgName = QFileInfo(name).completeBaseName() + QStringLiteral(".svg");
-    QStringList folders{QStringLiteral(":/images/")};
-    for (const QString& sub : QDir(QStringLiteral(":/images")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        folders.append(QStringLiteral(":/images/%1/").arg(sub));
-    }
-    for (const QString& folder : std::as_const(folders)) {
+    // The compiled-in folders never change during a run; listing them once spares every later image.
+    static const QStringList folders = [] {
+        QStringList found{QStringLiteral(":/images/")};
+        for (const QString& sub :
+             QDir(QStringLiteral(":/images")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            found.append(QStringLiteral(":/images/%1/").arg(sub));
+        }
+        return found;
+    }();
+    for (const QString& folder : folders) {
         for (const QString& candidate : {name, svgName}) {
             if (QFile::exists(folder + candidate)) {
                 return folder + candidate;

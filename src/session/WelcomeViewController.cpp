@@ -227,7 +227,9 @@ void WelcomeViewController::doLogin() {
             app.isEmpty() ? QJsonValue() : app.first().toObject().value(QStringLiteral("managerID"));
         // A stored reply without a manager id cannot sign in again; the form can.
         if (!SettingsStore::boolean(SettingsKey::isAutoLogin) || StringUtil::isNilString(managerId)) {
-            goToLoginPage();
+            // The form is built in an event of its own: the window repaints (the
+            // busy layer goes) before the form's building takes the thread.
+            QTimer::singleShot(0, this, &WelcomeViewController::goToLoginPage);
             return;
         }
         autoLogin(StringUtil::text(managerId));
