@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRuns = 15;
+constexpr int kRuns = 41;
 constexpr int kTimeoutMs = 60000;
 
 double median(std::vector<double> values) {

@@ -20,6 +20,13 @@ namespace ViewDidLoad {
 // show; the screen is already visible and placed in its parent).
 void onFirstShow(QWidget* screen, std::function<void()> loaded);
 
+// Runs `then` once, from the event loop, after the first frame that shows
+// `screen` (or anything on it) has been drawn, so that work started there does
+// not compete with drawing that frame. A screen that is not visible when the
+// event loop first gets to it runs `then` right away; one that stays unpainted
+// runs it after a short wait all the same. Call it while building the screen.
+void afterFirstFrame(QWidget* screen, std::function<void()> then);
+
 // The screen has been shown at least once (its first load has started).
 bool isLoaded(const QWidget* screen);
 

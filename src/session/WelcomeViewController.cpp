@@ -14,6 +14,7 @@
 #include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
 #include "platform/SplitViewController.h"
+#include "platform/ViewDidLoad.h"
 #include "session/CloNetworkUtil.h"
 #include "session/loginViewController.h"
 #include "widgets/charts/RootViewController.h"
@@ -46,8 +47,10 @@ std::function<void(int)>& quitHandler() {
 WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("WelcomeViewController"));
     buildLayout();
-    // The checks start from the event loop, once whoever made the screen has placed it.
-    QTimer::singleShot(0, this, &WelcomeViewController::viewDidLoad);
+    // The checks start from the event loop, once whoever made the screen has placed
+    // it and its first frame is drawn: the first request loads the transfer
+    // library on its worker, which would otherwise compete with that frame.
+    ViewDidLoad::afterFirstFrame(this, [this] { viewDidLoad(); });
 }
 
 void WelcomeViewController::setQuitHandler(std::function<void(int)> handler) {

@@ -8,6 +8,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 
 #include <httplib.h>
@@ -138,6 +139,23 @@ int quitWhileLoading(int argc, char* argv[]) {
 }
 
 } // namespace
+
+// Calls back at each paint of one widget.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* widget, std::function<void()> callback) : onPaint(std::move(callback)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            onPaint();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint;
+};
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -297,6 +315,55 @@ private slots:
         QCOMPARE(ImageResource::pixmap("guide1.svg", QSize(200, 100)).size(), QSize(200, 100));
         QVERIFY(!ImageResource::pixmap("text.png").isNull()); // drawn as SVG under the same name
         QVERIFY(ImageResource::pixmap("no-such-image.png").isNull());
+    }
+
+    // Work started after a screen's first frame: never inside the call, after a
+    // paint of the screen or of what lies on it when it is shown, at the first
+    // pass of the event loop when it is not, and never for a screen gone first.
+    void afterFirstFrame_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("hidden screen") << false << false;
+        QTest::newRow("shown screen") << true << false;
+        QTest::newRow("screen gone first") << true << true;
+    }
+
+    void afterFirstFrame() {
+        QFETCH(bool, shown);
+        QFETCH(bool, closedFirst);
+        auto* window = new QWidget;
+        window->resize(400, 300);
+        auto* screen = new QWidget(window);
+        screen->setGeometry(window->rect());
+        auto* cover =
+            new StretchedImage("welcome_bg.png", screen); // opaque: the screen itself is not painted
+        cover->setGeometry(screen->rect());
+        int paints = 0;
+        bool painted = false;
+        bool ranAfterPaint = false;
+        int runs = 0;
+        PaintWatch watch(cover, [&] {
+            ++paints;
+            painted = true;
+        });
+        ViewDidLoad::afterFirstFrame(screen, [&] {
+            ++runs;
+            ranAfterPaint = painted;
+        });
+        QCOMPARE(runs, 0);
+        if (shown) {
+            window->show();
+        }
+        if (closedFirst) {
+            delete window;
+            window = nullptr;
+        }
+        QTest::qWait(250); // longer than the longest wait for a frame
+        QCOMPARE(runs, closedFirst ? 0 : 1);
+        if (shown && !closedFirst) {
+            QVERIFY(ranAfterPaint);
+        }
+        delete window;
     }
 
     void stretchedImage_drawsTheWholeImageOverItsView() {
