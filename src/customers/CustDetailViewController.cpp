@@ -78,10 +78,8 @@ void CustDetailViewController::setUpRefreshView() {
 }
 
 void CustDetailViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    if (paging.page() != 0) {
-        footerMessage = QStringLiteral("没有新数据");
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
+    if (paging.endRepeatedRefresh(list)) {
+        footerMessage = PagingState::noNewDataText();
         return;
     }
     scheduleLoad();
@@ -129,7 +127,7 @@ void CustDetailViewController::showPage(const QJsonValue& reply) {
         list->setReachedTheEnd(true);
         return;
     case PagingState::End:
-        footerMessage = QStringLiteral("没有新数据..");
+        footerMessage = PagingState::noNewDataText() + QStringLiteral("..");
         list->tableViewDidFinishedLoadingWithMessage(footerMessage);
         list->setReachedTheEnd(true);
         return;

@@ -121,10 +121,8 @@ void CustExpListController::setUpRefreshView() {
 
 // The section shows one page: once it was asked for, a pull-down only says so.
 void CustExpListController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    if (paging.page() != 0) {
-        footerMessage = QStringLiteral("没有新数据");
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
+    if (paging.endRepeatedRefresh(list)) {
+        footerMessage = PagingState::noNewDataText();
         return;
     }
     scheduleLoad();
@@ -171,7 +169,7 @@ void CustExpListController::showPage(const QJsonValue& reply) {
         list->setReachedTheEnd(true);
         return;
     case PagingState::End:
-        footerMessage = QStringLiteral("没有新数据..");
+        footerMessage = PagingState::noNewDataText() + QStringLiteral("..");
         list->tableViewDidFinishedLoadingWithMessage(footerMessage);
         list->setReachedTheEnd(true);
         return;

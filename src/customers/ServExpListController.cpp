@@ -101,10 +101,8 @@ void ServExpListController::setUpRefreshView() {
 }
 
 void ServExpListController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    if (paging.page() != 0) {
-        footerMessage = QStringLiteral("没有新数据");
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
+    if (paging.endRepeatedRefresh(list)) {
+        footerMessage = PagingState::noNewDataText();
         return;
     }
     scheduleLoad();

@@ -26,7 +26,6 @@ constexpr int kWidth = 669;        // points
 constexpr int kHeight = 698;       // points
 constexpr double kPullPause = 1.0; // seconds
 constexpr int kDialogX = 290;      // points
-const QString kNoNewData = QStringLiteral("没有新数据");
 } // namespace
 
 RoomListsViewController::RoomListsViewController(QWidget* parent) : QWidget(parent) {
@@ -70,9 +69,7 @@ void RoomListsViewController::setUpRefreshView() {
 // The server sends a room's subscribers in one page: after the first load a
 // pull-down has nothing new to ask for.
 void RoomListsViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView* table) {
-    if (paging.page() != 0) {
-        table->tableViewDidFinishedLoadingWithMessage(kNoNewData);
-        table->setReachedTheEnd(true);
+    if (paging.endRepeatedRefresh(table)) {
         return;
     }
     Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
@@ -111,7 +108,7 @@ void RoomListsViewController::showPage(const QJsonValue& reply) {
         return;
     }
     if (outcome == PagingState::End) {
-        list->tableViewDidFinishedLoadingWithMessage(kNoNewData + QStringLiteral(".."));
+        list->tableViewDidFinishedLoadingWithMessage(PagingState::noNewDataText() + QStringLiteral(".."));
         list->setReachedTheEnd(true);
         return;
     }

@@ -9,11 +9,12 @@
 namespace {
 struct Worker {
     std::thread thread;
-    ~Worker() {
+    void join() {
         if (thread.joinable()) {
             thread.join();
         }
     }
+    ~Worker() { join(); }
 };
 } // namespace
 
@@ -27,9 +28,5 @@ void FontWarmUp::start() {
     worker->thread = std::thread([] { QFontDatabase::families(); });
     // Joined when the event loop ends, before the application object takes the
     // font database with it.
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [worker] {
-        if (worker->thread.joinable()) {
-            worker->thread.join();
-        }
-    });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [worker] { worker->join(); });
 }

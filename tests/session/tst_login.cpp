@@ -1,3 +1,4 @@
+#include "PaintWatch.h"
 #include "TestEnvironment.h"
 
 #include "core/User.h"
@@ -40,26 +41,6 @@ QString storedManagerId(const QString& key) {
     return SettingsStore::array(key).first().toObject().value("managerID").toString();
 }
 } // namespace
-
-// Counts the paints of a widget and everything on it, while it lives: an
-// opaque picture over a screen paints in its place.
-class PaintCounter : public QObject {
-public:
-    PaintCounter(QWidget* watchedRoot, int* counter) : root(watchedRoot), count(counter) {
-        qApp->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && widget && (widget == root || root->isAncestorOf(widget))) {
-            ++*count;
-        }
-        return false;
-    }
-
-private:
-    QWidget* root;
-    int* count;
-};
 
 // A settings delegate that counts how often it is told of the close.
 class ClosingShell : public QObject, public SetingsViewControllerDelegate {
@@ -471,7 +452,7 @@ private slots:
         openForm();
         fill("1001", "123456", true);
         int paints = 0;
-        PaintCounter counter(form, &paints);
+        PaintWatch counter(form, [&] { ++paints; });
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QVERIFY(LoadRoad::isShielded(form));
         const int before = paints;

@@ -1,3 +1,4 @@
+#include "PaintWatch.h"
 #include "TestEnvironment.h"
 
 #include "platform/AlertPresenter.h"
@@ -139,23 +140,6 @@ int quitWhileLoading(int argc, char* argv[]) {
 }
 
 } // namespace
-
-// Calls back at each paint of one widget.
-class PaintWatch : public QObject {
-public:
-    PaintWatch(QWidget* widget, std::function<void()> callback) : onPaint(std::move(callback)) {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            onPaint();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> onPaint;
-};
 
 class PlatformTest : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "PaintWatch.h"
 #include "TestEnvironment.h"
 
 #include "core/ServerConfig.h"
@@ -32,28 +33,6 @@ const QByteArray kDayCycle = "sType=ios&queryType=QDayStatCycleId";
 const QByteArray kSuffix1001 =
     "&queryAreaId=320102&logStaffId=S10086&logManagerId=M2501&logLatnId=025&sysVersion=1.0&terminalType=ipad";
 } // namespace
-
-// Calls back on every paint of the widget it watches.
-// Reports each paint of a widget or of anything on it: an opaque picture over
-// a screen paints in its place.
-class PaintProbe : public QObject {
-public:
-    PaintProbe(QWidget* watchedRoot, std::function<void()> callback)
-        : root(watchedRoot), onPaint(std::move(callback)) {
-        qApp->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && widget && (widget == root || root->isAncestorOf(widget))) {
-            onPaint();
-        }
-        return false;
-    }
-
-private:
-    QWidget* root;
-    std::function<void()> onPaint;
-};
 
 class WelcomeTest : public QObject {
     Q_OBJECT
@@ -214,7 +193,7 @@ private slots:
         window.resize(1024, 748);
         auto* screen = new WelcomeViewController(&window);
         int paints = 0;
-        PaintProbe probe(screen, [&] { ++paints; });
+        PaintWatch probe(screen, [&] { ++paints; });
         window.show();
         QTRY_COMPARE(env.server().requests("JSONData").size(), 2); // the version check is under way
 

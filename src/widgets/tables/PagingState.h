@@ -39,6 +39,7 @@ public:
     static QString kind() { return QStringLiteral("page"); }
     static QString failureText() { return QStringLiteral("获取数据失败！"); }
     static QString endText() { return QStringLiteral("没有数据加载.."); }
+    static QString noNewDataText() { return QStringLiteral("没有新数据"); }
 
     // A new list: the next request asks for page 1 again.
     void restart();
@@ -53,6 +54,11 @@ public:
     // matching message and sets its end state. A failed page is asked for again
     // on the next pull (the counter goes back).
     Outcome take(const QJsonValue& reply, PullingRefreshTableView* table);
+
+    // For a list whose server sends one page only: once that page was asked
+    // for, a pull-down ends at once with noNewDataText() and the list at its
+    // end. True when it ended it so; the caller then loads nothing.
+    bool endRepeatedRefresh(PullingRefreshTableView* table) const;
     QJsonArray records(const QJsonValue& reply) const { return reply.toArray(); }
 
 private:
