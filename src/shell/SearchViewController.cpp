@@ -559,14 +559,7 @@ QString SearchViewController::flattenHTML(const QString& html, bool trim) {
 }
 
 QStringList SearchViewController::rowValues(int row) const {
-    if (row < 0 || row >= paramValue0.size()) {
-        return {};
-    }
-    QStringList values{paramValue1.value(row), paramValue2.value(row), paramValue3.value(row)};
-    if (!paramValue4.isEmpty()) {
-        values.append(paramValue4.value(row));
-    }
-    return values;
+    return listRowValues(row, paramValue0, paramValue1, paramValue2, paramValue3, paramValue4);
 }
 
 // The arrears of one subscriber ------------------------------------------------

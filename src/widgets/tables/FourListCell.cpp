@@ -26,3 +26,15 @@ void FourListCell::resizeEvent(QResizeEvent* event) {
     thirdValue->setGeometry(68, row * 2, w - 74, row);
     fourthValue->setGeometry(68, row * 3, w - 74, h - row * 3);
 }
+
+QStringList listRowValues(int row, const QStringList& ids, const QStringList& first,
+                          const QStringList& second, const QStringList& third, const QStringList& fourth) {
+    if (row < 0 || row >= ids.size()) {
+        return {};
+    }
+    QStringList values{first.value(row), second.value(row), third.value(row)};
+    if (!fourth.isEmpty()) {
+        values.append(fourth.value(row));
+    }
+    return values;
+}

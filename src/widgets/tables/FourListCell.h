@@ -2,7 +2,16 @@
 
 #include "platform/TableView.h"
 
+#include <QStringList>
+
 class QLabel;
+
+// The texts one row of a three- or four-column list shows, from its parallel
+// columns: `ids` names the rows, the first three columns always show, the
+// fourth only when the list has one (it is empty otherwise). Empty for a row
+// the list does not have.
+QStringList listRowValues(int row, const QStringList& ids, const QStringList& first,
+                          const QStringList& second, const QStringList& third, const QStringList& fourth);
 
 // An icon and four text columns of one record.
 class FourListCell : public TableViewCell {
