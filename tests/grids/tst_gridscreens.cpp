@@ -277,8 +277,8 @@ private slots:
             << "总收入：4.10元" << false << ""
             << "";
     }
-    // What the first row of each section shows, and what a tap on its right
-    // record hands to the card it opens.
+    // The first page each section asks for, what its first row shows, and what a
+    // tap on the row's right record hands to the card it opens.
     void sectionList_firstRecordsAndTheirTap() {
         QFETCH(int, section);
         QFETCH(QByteArray, reply);
@@ -293,6 +293,9 @@ private slots:
         QTest::mouseClick(card->sectionButton(section - 30001), Qt::LeftButton);
         GridExpListController* list = card->gridSatelliteListView();
         QTRY_VERIFY(list->table()->cellForRow({0, 0}));
+        QCOMPARE(sentAll("JSONGrid", "sType=ios&QType=" + QByteArray(types[section - 30002])),
+                 QList<QByteArray>{"sType=ios&QType=" + QByteArray(types[section - 30002]) +
+                                   "&latnId=025&gridId=G880100&pageNum=1"});
         auto* row = qobject_cast<TwoRecordCell*>(list->table()->cellForRow({0, 0}));
         QVERIFY(row && row->isVisible());
         QStringList shown;
