@@ -1,0 +1,251 @@
+#include "dashboards/operator/StatisticsDashboard.h"
+
+#include "core/ApplicationGlobal.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
+#include "platform/CalendarPopup.h"
+#include "platform/LoadRoad.h"
+#include "widgets/charts/NTChartView.h"
+#include "widgets/tables/CustomTableView.h"
+#include "widgets/tables/MessageStrip.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRowHeight = 25;       // points
+constexpr int kTallestTable = 219;   // points: taller tables are cut to kScrollingTable
+constexpr int kScrollingTable = 220; // points
+constexpr double kChartScale = 0.9;
+constexpr int kScrollMethod = 1; // frozen pane as wide as its columns
+const QString kPanelLoad = QStringLiteral("panel");
+
+} // namespace
+
+namespace StatisticsDashboard {
+
+QList<QJsonObject> records(const QJsonValue& reply) {
+    QList<QJsonObject> list;
+    if (!reply.isArray()) {
+        return list;
+    }
+    for (const QJsonValue& value : reply.toArray()) {
+        if (value.isObject()) {
+            list.append(value.toObject());
+        }
+    }
+    return list;
+}
+
+double chartValue(const QJsonObject& record, QLatin1StringView key) {
+    bool ok = false;
+    const double value = StringUtil::toNotNilString(record.value(key)).toDouble(&ok);
+    return ok ? value : 0;
+}
+
+QString label(const QJsonObject& record, QLatin1StringView key) {
+    return StringUtil::toNotNilString(record.value(key));
+}
+
+Request operatorRequest(const QString& type, const User& user, const QString& statCycle) {
+    return Request(QLatin1StringView("JSONOperatorRresponsibilityServlet"),
+                   QStringLiteral("sType=ios&QType=") + type)
+        .arg(QLatin1StringView("latnId"), user.latnId)
+        .arg(QLatin1StringView("areaId"), user.areaID)
+        .arg(QLatin1StringView("statCycle"), statCycle);
+}
+
+QString failureText() {
+    return QStringLiteral("获取数据失败！");
+}
+
+void loadPanelWork(QWidget* panel, std::function<QJsonValue()> work,
+                   std::function<void(const QList<QJsonObject>&)> build) {
+    LoadRoad::start(
+        panel, kPanelLoad, std::move(work),
+        [panel, build = std::move(build)](const QJsonValue& reply) {
+            if (reply.isUndefined()) {
+                MessageStrip::flash(panel, failureText());
+                return;
+            }
+            build(records(reply));
+        },
+        LoadRoad::Shield::BusyLayer);
+}
+
+void loadPanel(QWidget* panel, const Request& request, std::function<void(const QList<QJsonObject>&)> build) {
+    loadPanelWork(
+        panel, [request] { return ApplicationGlobal().getInfo(request); }, std::move(build));
+}
+
+int lastLabelIndex(const QList<QJsonObject>& records, QLatin1StringView labelKey, const QString& text) {
+    int found = -1;
+    for (int i = 0; i < records.size(); ++i) {
+        if (label(records.at(i), labelKey) == text) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+ChartData columnData(const QList<QJsonObject>& records, const QList<QLatin1StringView>& seriesKeys,
+                     QLatin1StringView labelKey, const QString& highlight) {
+    ChartData data;
+    data.groupData = ChartGroups(seriesKeys.size());
+    for (const QJsonObject& record : records) {
+        for (int s = 0; s < seriesKeys.size(); ++s) {
+            data.groupData[s].append(chartValue(record, seriesKeys.at(s)));
+        }
+        data.xAxisLabel.append(label(record, labelKey));
+    }
+    data.isNeedShowData = true;
+    if (!highlight.isEmpty()) {
+        const int index = lastLabelIndex(records, labelKey, highlight);
+        if (index >= 0) {
+            data.needChangeColorIndex = QString::number(index);
+        }
+    }
+    return data;
+}
+
+QRect scaledFrame(const QRect& frame) {
+    const QSize size(qRound(frame.width() * kChartScale), qRound(frame.height() * kChartScale));
+    QRect scaled(QPoint(0, 0), size);
+    scaled.moveCenter(frame.center());
+    return scaled;
+}
+
+NTChartView* placeColumnChart(QWidget* panel, QPointer<NTChartView>& slot, const QRect& frame,
+                              const ChartData& data) {
+    clear(slot);
+    auto* chart = new NTChartView(scaledFrame(frame), panel);
+    chart->setData(data);
+    chart->setAttribute(Qt::WA_TranslucentBackground);
+    chart->show();
+    slot = chart;
+    return chart;
+}
+
+int tableHeight(int recordCount) {
+    const int height = kRowHeight * (recordCount + 1);
+    return height <= kTallestTable ? height : kScrollingTable;
+}
+
+CustomTableView* placeTable(QWidget* panel, QPointer<CustomTableView>& slot,
+                            const QList<TableColumn>& columns, int leftCount,
+                            const QList<QJsonObject>& records, const QStringList& highlightRows,
+                            const QPoint& origin, int width) {
+    QJsonObject header;
+    QJsonObject widths;
+    QStringList leftKeys;
+    QStringList rightKeys;
+    for (int i = 0; i < columns.size(); ++i) {
+        const TableColumn& column = columns.at(i);
+        const QString key(column.key);
+        header.insert(key, column.header);
+        widths.insert(key, column.width);
+        (i < leftCount ? leftKeys : rightKeys).append(key);
+    }
+    QJsonArray data{header};
+    for (const QJsonObject& record : records) {
+        data.append(record);
+    }
+    clear(slot);
+    auto* table = new CustomTableView(data, widths, QSizeF(width, tableHeight(int(records.size()))),
+                                      kScrollMethod, leftKeys, rightKeys, panel);
+    if (!highlightRows.isEmpty()) {
+        table->setShowColorRow(highlightRows);
+    }
+    table->move(origin);
+    table->show();
+    slot = table;
+    return table;
+}
+
+void clear(QPointer<NTChartView>& chart) {
+    delete chart.data();
+    chart = nullptr;
+}
+
+void clear(QPointer<CustomTableView>& table) {
+    delete table.data();
+    table = nullptr;
+}
+
+} // namespace StatisticsDashboard
+
+OperatorPeriod OperatorPeriod::of(Code code, const QDate& date) {
+    switch (code) {
+    case Year:
+        return {QStringLiteral("1"), date.toString(QStringLiteral("yyyy")),
+                QStringLiteral("  ") + date.toString(QStringLiteral("yyyy年"))};
+    case Month:
+        return {QStringLiteral("2"), date.toString(QStringLiteral("yyyyMM")),
+                QStringLiteral("  ") + date.toString(QStringLiteral("yyyy年MM月"))};
+    case Day:
+        break;
+    }
+    return {QStringLiteral("3"), date.toString(QStringLiteral("yyyyMMdd")),
+            QStringLiteral("  ") + date.toString(QStringLiteral("yyyy年MM月dd日"))};
+}
+
+QDate OperatorPeriod::yesterday(const QDate& today) {
+    return today.addDays(-1);
+}
+
+QDate OperatorPeriod::pickerDate(const QDate& today) const {
+    if (code() == Month) {
+        const QDate month =
+            dateDay.size() == 6 ? QDate::fromString(dateDay, QStringLiteral("yyyyMM")) : QDate();
+        if (month.isValid()) {
+            return month;
+        }
+        const QDate previous = today.addMonths(-1);
+        return QDate(previous.year(), previous.month(), 1);
+    }
+    const QDate day = dateDay.size() == 8 ? QDate::fromString(dateDay, QStringLiteral("yyyyMMdd")) : QDate();
+    return day.isValid() ? day : yesterday(today);
+}
+
+PickerLimits PickerLimits::of(OperatorPeriod::Code code, const QDate& today) {
+    constexpr int kMonthReach = 360; // days: the month picker reaches back twelve 30-day months
+    constexpr int kDayReach = 30;    // days
+    return {today.addDays(-(code == OperatorPeriod::Month ? kMonthReach : kDayReach)), today.addDays(-1)};
+}
+
+CalendarPopup* openDatePicker(QWidget* anchor, const OperatorPeriod& period, const QDate& today,
+                              std::function<void(const QDate&)> picked) {
+    auto* picker = new CalendarPopup;
+    picker->setSelection(CalendarPopup::Selection::SingleDay);
+    const PickerLimits limits = PickerLimits::of(period.code(), today);
+    picker->setDateRange(limits.minimum, limits.maximum);
+    picker->setPeriod(DatePeriod::oneDay(period.pickerDate(today)));
+    // The picker reports its preset when it opens; only a pick after that is the user's.
+    auto opened = std::make_shared<bool>(false);
+    QObject::connect(picker, &CalendarPopup::periodChanged, anchor,
+                     [picker, opened, picked = std::move(picked)](const DatePeriod& chosen) {
+                         if (!*opened) {
+                             *opened = true;
+                             return;
+                         }
+                         picker->dismiss();
+                         picked(chosen.endDate);
+                     });
+    picker->presentFromWidget(anchor);
+    return picker;
+}
+
+int getdays(const QDate& day) {
+    return day.dayOfYear();
+}
+
+int getYearDays(const QDate& day) {
+    return day.daysInYear();
+}
+
+QString yearProgressLine(const QDate& day) {
+    const float share = float(getdays(day)) * 100.0f / float(getYearDays(day));
+    return QString::asprintf("%f", double(share));
+}
