@@ -1,6 +1,7 @@
 #include "dashboards/operator/SecretaryViewController.h"
 
 #include "dashboards/operator/DashboardSegment.h"
+#include "dashboards/operator/SecretaryArrearsViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -280,7 +281,8 @@ CalendarPopup* SecretaryViewController::datepickershow() {
     if (current.code() != OperatorPeriod::Month && current.code() != OperatorPeriod::Day) {
         return nullptr;
     }
-    return openDatePicker(dateButton, current, QDate::currentDate(),
+    const QDate today = QDate::currentDate();
+    return openDatePicker(dateButton, current.pickerDate(today), PickerLimits::of(current.code(), today),
                           [this](const QDate& picked) { btnToOk(picked); });
 }
 
@@ -371,12 +373,18 @@ void SecretaryViewController::openAfterAnimation(Page page, const QString& sendD
 }
 
 QWidget* SecretaryViewController::createPage(Page page, const QString& sendDate) {
-    Q_UNUSED(sendDate);
     switch (page) {
+    case Arrears: {
+        auto* arrears = new SecretaryArrearsViewController;
+        if (!sendDate.isEmpty()) {
+            arrears->setIssend(true);
+            arrears->setSendDate(sendDate);
+        }
+        return arrears;
+    }
     case Home:
     case Income:
     case Developing:
-    case Arrears:
     case UserNumbers:
     case Rank:
     case Info:

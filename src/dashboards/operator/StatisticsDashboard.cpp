@@ -15,9 +15,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 25;       // points
-constexpr int kTallestTable = 219;   // points: taller tables are cut to kScrollingTable
-constexpr int kScrollingTable = 220; // points
+constexpr int kRowHeight = 25; // points
 constexpr double kChartScale = 0.9;
 constexpr int kScrollMethod = 1; // frozen pane as wide as its columns
 const QString kPanelLoad = QStringLiteral("panel");
@@ -128,15 +126,15 @@ NTChartView* placeColumnChart(QWidget* panel, QPointer<NTChartView>& slot, const
     return chart;
 }
 
-int tableHeight(int recordCount) {
+int tableHeight(int recordCount, int maxHeight) {
     const int height = kRowHeight * (recordCount + 1);
-    return height <= kTallestTable ? height : kScrollingTable;
+    return height < maxHeight ? height : maxHeight;
 }
 
 CustomTableView* placeTable(QWidget* panel, QPointer<CustomTableView>& slot,
                             const QList<TableColumn>& columns, int leftCount,
                             const QList<QJsonObject>& records, const QStringList& highlightRows,
-                            const QPoint& origin, int width) {
+                            const TableFrame& frame) {
     QJsonObject header;
     QJsonObject widths;
     QStringList leftKeys;
@@ -153,12 +151,13 @@ CustomTableView* placeTable(QWidget* panel, QPointer<CustomTableView>& slot,
         data.append(record);
     }
     clear(slot);
-    auto* table = new CustomTableView(data, widths, QSizeF(width, tableHeight(int(records.size()))),
+    auto* table = new CustomTableView(data, widths,
+                                      QSizeF(frame.width, tableHeight(int(records.size()), frame.maxHeight)),
                                       kScrollMethod, leftKeys, rightKeys, panel);
     if (!highlightRows.isEmpty()) {
         table->setShowColorRow(highlightRows);
     }
-    table->move(origin);
+    table->move(frame.origin);
     table->show();
     slot = table;
     return table;
@@ -212,16 +211,19 @@ QDate OperatorPeriod::pickerDate(const QDate& today) const {
 PickerLimits PickerLimits::of(OperatorPeriod::Code code, const QDate& today) {
     constexpr int kMonthReach = 360; // days: the month picker reaches back twelve 30-day months
     constexpr int kDayReach = 30;    // days
-    return {today.addDays(-(code == OperatorPeriod::Month ? kMonthReach : kDayReach)), today.addDays(-1)};
+    return daysBack(code == OperatorPeriod::Month ? kMonthReach : kDayReach, today);
 }
 
-CalendarPopup* openDatePicker(QWidget* anchor, const OperatorPeriod& period, const QDate& today,
+PickerLimits PickerLimits::daysBack(int days, const QDate& today) {
+    return {today.addDays(-days), today.addDays(-1)};
+}
+
+CalendarPopup* openDatePicker(QWidget* anchor, const QDate& shown, const PickerLimits& limits,
                               std::function<void(const QDate&)> picked) {
     auto* picker = new CalendarPopup;
     picker->setSelection(CalendarPopup::Selection::SingleDay);
-    const PickerLimits limits = PickerLimits::of(period.code(), today);
     picker->setDateRange(limits.minimum, limits.maximum);
-    picker->setPeriod(DatePeriod::oneDay(period.pickerDate(today)));
+    picker->setPeriod(DatePeriod::oneDay(shown));
     // The picker reports its preset when it opens; only a pick after that is the user's.
     auto opened = std::make_shared<bool>(false);
     QObject::connect(picker, &CalendarPopup::periodChanged, anchor,

@@ -76,16 +76,21 @@ struct TableColumn {
     QString header;
     double width = 0;
 };
-// Table height for a number of data records: 25 points a row and 25 for the header, at
-// most 219; taller tables are 220 points high and scroll.
-int tableHeight(int recordCount);
-// Replaces the table in `slot` by a new two-pane table at (10, 50) in `panel`, 400 wide:
-// the first `leftCount` columns are frozen. `highlightRows` are decimal row numbers with the
-// header as row 0.
+// Where a table lies in its panel: its origin, its width and the height it stops growing at.
+struct TableFrame {
+    QPoint origin{10, 50};
+    int width = 400;
+    int maxHeight = 220;
+};
+// Table height for a number of data records: 25 points a row and 25 for the header while
+// that stays below the frame's limit; taller tables are as high as the limit and scroll.
+int tableHeight(int recordCount, int maxHeight = TableFrame().maxHeight);
+// Replaces the table in `slot` by a new two-pane table in `panel`: the first `leftCount`
+// columns are frozen. `highlightRows` are decimal row numbers with the header as row 0.
 CustomTableView* placeTable(QWidget* panel, QPointer<CustomTableView>& slot,
                             const QList<TableColumn>& columns, int leftCount,
                             const QList<QJsonObject>& records, const QStringList& highlightRows = {},
-                            const QPoint& origin = QPoint(10, 50), int width = 400);
+                            const TableFrame& frame = TableFrame());
 
 // Removes what a panel shows (a chart or a table) at once.
 void clear(QPointer<NTChartView>& chart);
@@ -118,12 +123,13 @@ struct PickerLimits {
     QDate minimum;
     QDate maximum;
     static PickerLimits of(OperatorPeriod::Code code, const QDate& today);
+    // Days back to one day back.
+    static PickerLimits daysBack(int days, const QDate& today);
 };
 
-// Opens the date picker of a month or day period at `anchor`, within the limits counted from
-// `today` and showing the period's date; the day the user picks is handed to `picked` and the
-// picker closes. A tap outside closes it and changes nothing.
-CalendarPopup* openDatePicker(QWidget* anchor, const OperatorPeriod& period, const QDate& today,
+// Opens the date picker at `anchor`, within the limits and showing `shown`; the day the user
+// picks is handed to `picked` and the picker closes. A tap outside closes it and changes nothing.
+CalendarPopup* openDatePicker(QWidget* anchor, const QDate& shown, const PickerLimits& limits,
                               std::function<void(const QDate&)> picked);
 
 // Day of the year of `day` (from 1) and the number of days of its year.
