@@ -3,9 +3,11 @@
 
 #include "dashboards/operator/DashboardSegment.h"
 #include "dashboards/operator/SecretaryArrearsViewController.h"
+#include "dashboards/operator/SecretaryIncomeViewController.h"
 #include "dashboards/operator/SecretaryViewController.h"
 #include "platform/AppInfo.h"
 #include "platform/CalendarPopup.h"
+#include "platform/ScrollView.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +28,7 @@ private slots:
     }
 
     void cleanup() {
+        income.reset();
         arrears.reset();
         home.reset();
     }
@@ -157,7 +160,117 @@ private slots:
         QCOMPARE(arrears->page(1)->findChildren<CustomTableView*>().size(), 1);
     }
 
+    // The first loads: the statistics month first, then the four panels for it.
+    void incomeStart_sendsTheExactRequests() {
+        openIncome();
+        QCOMPARE(env.query("JSONData"), QByteArray("sType=ios&queryType=QStatCycleId") + logSuffix());
+        for (const QByteArray& query : {commonQuery("incomeStruct", "202611") + "&period=month",
+                                        commonQuery("incomeFinishRateRank", "202611") + "&type=1",
+                                        commonQuery("incomeChange", "202611") + "&type=1",
+                                        commonQuery("incomeChange", "202611") + "&type=2"}) {
+            QCOMPARE(env.queryStartingWith(kServlet, query), query + logSuffix());
+        }
+        QCOMPARE(income->dataBtn()->text(), QString("  2026年11月"));
+        QCOMPARE(income->customView()->height(), 150);
+        QCOMPARE(income->transverse(2)->data().groupData, ChartGroups{QVariantList({1520.5, 1432.1})});
+        QCOMPARE(income->transverse(2)->data().yAxisLabel, QStringList({"本年", "去年"}));
+        QCOMPARE(income->transverse(1)->data().showColorRow, QStringList({"0"}));
+    }
+
+    void incomeRanking_data() {
+        QTest::addColumn<int>("peer");
+        QTest::addColumn<int>("measure");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QStringList>("highlighted");
+        QTest::addColumn<int>("chartHeight");
+        QTest::newRow("同分局, 完成率")
+            << 0 << 0 << QByteArray("incomeFinishRateRank&type=1") << QStringList{"0"} << 450;
+        QTest::newRow("同分局, 同比增幅")
+            << 0 << 1 << QByteArray("incomeGrownRateRank&type=1") << QStringList{"0", "5"} << 648;
+        QTest::newRow("同档, 完成率")
+            << 1 << 0 << QByteArray("incomeFinishRateRank&type=2") << QStringList{"0"} << 450;
+        QTest::newRow("同档, 同比增幅")
+            << 1 << 1 << QByteArray("incomeGrownRateRank&type=2") << QStringList{"0", "5"} << 648;
+    }
+    // Each pair of choices sends its own type; the own area's bars are highlighted, and more
+    // than six bars make the chart 90 points a bar.
+    void incomeRanking() {
+        QFETCH(int, peer);
+        QFETCH(int, measure);
+        QFETCH(QByteArray, query);
+        openIncome();
+        env.server().clearRequests();
+        income->segment1()->setSelectedSegmentIndex(peer);
+        income->segment2()->select(measure);
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 1);
+        const QList<QByteArray> parts = query.split('&');
+        QCOMPARE(env.query(kServlet), QByteArray("sType=ios&QType=" + parts[0] +
+                                                 "&latnId=025&areaId=320102"
+                                                 "&statCycle=202611&" +
+                                                 parts[1]) +
+                                          logSuffix());
+        QTRY_VERIFY(income->transverse(1));
+        QTEST(income->transverse(1)->data().showColorRow, "highlighted");
+        QTEST(income->transverse(1)->height(), "chartHeight");
+        QCOMPARE(income->panel(2)->findChildren<ScrollView*>(Qt::FindDirectChildrenOnly).size(), 1);
+    }
+
+    // The year reloads the structure alone for the statistics month; back on the month, the
+    // picked month returns.
+    void incomeYearAndBack() {
+        openIncome();
+        const QDate picked = QDate::currentDate().addMonths(-3);
+        income->datepickershow()->pick(picked);
+        QTRY_VERIFY(income->customView() && income->transverse(1) && income->transverse(3));
+        env.server().clearRequests();
+        income->segment()->select(0);
+        QTRY_VERIFY(income->customView());
+        QCOMPARE(env.server().requests(kServlet).size(), 1);
+        QCOMPARE(env.query(kServlet), commonQuery("incomeStruct", "202611") + "&period=year" + logSuffix());
+        QVERIFY(!income->datepickershow());
+        env.server().clearRequests();
+        income->segment()->select(1);
+        QTRY_VERIFY(income->customView());
+        QCOMPARE(env.query(kServlet),
+                 commonQuery("incomeStruct", picked.toString("yyyyMM")) + "&period=month" + logSuffix());
+        QCOMPARE(income->dataBtn()->text(), "  " + picked.toString("yyyy年MM月"));
+    }
+
+    void statMonth_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("month");
+        const QString previous = QDate::currentDate().addMonths(-1).toString("yyyyMM");
+        QTest::newRow("no records") << QByteArray("[]") << previous;
+        QTest::newRow("too short") << QByteArray(R"([{"keyId":"20"}])") << previous;
+        QTest::newRow("blanks around") << QByteArray(R"([{"keyId":" 201305 "}])") << "201305";
+        QTest::newRow("a number") << QByteArray(R"([{"keyId":201305}])") << "201305";
+    }
+    // A statistics month that is none gives the previous calendar month.
+    void statMonth() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, month);
+        env.server().setReply("JSONData", "QStatCycleId", reply);
+        if (reply == "[]") {
+            env.server().setFault("JSONData", "QStatCycleId", FakeServer::Fault::EmptyArray);
+        }
+        openIncome();
+        QCOMPARE(income->dateDay(), month);
+        QCOMPARE(env.server().requests(kServlet).first().param("statCycle"), month);
+    }
+
 private:
+    static QByteArray logSuffix() {
+        return "&queryAreaId=320102&logStaffId=S20001&logManagerId=M5001&logLatnId=025&sysVersion=1.0"
+               "&terminalType=ipad";
+    }
+
+    void openIncome() {
+        income = std::make_unique<SecretaryIncomeViewController>();
+        income->show();
+        QTRY_VERIFY(income->customView() && income->transverse(1) && income->transverse(2) &&
+                    income->transverse(3));
+    }
+
     void openHome() {
         home = std::make_unique<SecretaryViewController>();
         home->show();
@@ -181,6 +294,7 @@ private:
     TestEnvironment env;
     std::unique_ptr<SecretaryViewController> home;
     std::unique_ptr<SecretaryArrearsViewController> arrears;
+    std::unique_ptr<SecretaryIncomeViewController> income;
 };
 
 QTEST_MAIN(OperatorPagesTest)

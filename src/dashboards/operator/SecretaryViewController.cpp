@@ -2,6 +2,7 @@
 
 #include "dashboards/operator/DashboardSegment.h"
 #include "dashboards/operator/SecretaryArrearsViewController.h"
+#include "dashboards/operator/SecretaryIncomeViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -382,8 +383,9 @@ QWidget* SecretaryViewController::createPage(Page page, const QString& sendDate)
         }
         return arrears;
     }
-    case Home:
     case Income:
+        return new SecretaryIncomeViewController;
+    case Home:
     case Developing:
     case UserNumbers:
     case Rank:

@@ -6,6 +6,7 @@
 #include "platform/CalendarPopup.h"
 #include "platform/LoadRoad.h"
 #include "widgets/charts/NTChartView.h"
+#include "widgets/charts/TransverseChartView.h"
 #include "widgets/tables/CustomTableView.h"
 #include "widgets/tables/MessageStrip.h"
 
@@ -161,6 +162,42 @@ CustomTableView* placeTable(QWidget* panel, QPointer<CustomTableView>& slot,
     table->show();
     slot = table;
     return table;
+}
+
+TransverseChartView* placeBarChart(QWidget* parent, QPointer<TransverseChartView>& slot, const QRect& frame,
+                                   const ChartData& data) {
+    clear(slot);
+    auto* chart = new TransverseChartView(scaledFrame(frame), parent);
+    chart->setData(data);
+    chart->setAttribute(Qt::WA_TranslucentBackground);
+    chart->show();
+    slot = chart;
+    return chart;
+}
+
+void loadStatMonth(QWidget* screen, std::function<void(const QString&)> done) {
+    LoadRoad::start(
+        screen, QStringLiteral("statCycle"), [] { return ApplicationGlobal().getStat(); },
+        [done = std::move(done)](const QString& cycle) { done(checkedMonth(cycle, QDate::currentDate())); },
+        LoadRoad::Shield::BusyLayer);
+}
+
+QString checkedMonth(const QString& cycle, const QDate& today) {
+    const QString month = cycle.trimmed();
+    if (month.size() == 6 &&
+        QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd")).isValid()) {
+        return month;
+    }
+    return today.addMonths(-1).toString(QStringLiteral("yyyyMM"));
+}
+
+QString monthTitle(const QString& month) {
+    return QStringLiteral("  %1年%2月").arg(month.left(4), month.mid(4));
+}
+
+void clear(QPointer<TransverseChartView>& chart) {
+    delete chart.data();
+    chart = nullptr;
 }
 
 void clear(QPointer<NTChartView>& chart) {

@@ -19,6 +19,7 @@ class CalendarPopup;
 class CustomTableView;
 class NTChartView;
 class QWidget;
+class TransverseChartView;
 class User;
 
 // What every statistics dashboard is made of: panels that each load one request of the
@@ -92,9 +93,22 @@ CustomTableView* placeTable(QWidget* panel, QPointer<CustomTableView>& slot,
                             const QList<QJsonObject>& records, const QStringList& highlightRows = {},
                             const TableFrame& frame = TableFrame());
 
+// Replaces the bar chart in `slot` by a new one in `parent`, scaled like the column charts.
+TransverseChartView* placeBarChart(QWidget* parent, QPointer<TransverseChartView>& slot, const QRect& frame,
+                                   const ChartData& data);
+
+// Fetches the current statistics month on the load road (the screen is busy meanwhile) and
+// hands it over checked: a reply that is not a month yyyyMM gives the previous calendar month.
+void loadStatMonth(QWidget* screen, std::function<void(const QString&)> done);
+// The statistics cycle id as a month, or the month before `today`'s when it is none.
+QString checkedMonth(const QString& cycle, const QDate& today);
+// "  yyyy年MM月" of a month yyyyMM.
+QString monthTitle(const QString& month);
+
 // Removes what a panel shows (a chart or a table) at once.
 void clear(QPointer<NTChartView>& chart);
 void clear(QPointer<CustomTableView>& table);
+void clear(QPointer<TransverseChartView>& chart);
 
 } // namespace StatisticsDashboard
 
