@@ -4,6 +4,7 @@
 #include "dashboards/operator/DashboardSegment.h"
 #include "dashboards/operator/SecretaryArrearsViewController.h"
 #include "dashboards/operator/SecretaryIncomeViewController.h"
+#include "dashboards/operator/SecretaryRankViewController.h"
 #include "dashboards/operator/SecretaryViewController.h"
 #include "platform/AppInfo.h"
 #include "platform/CalendarPopup.h"
@@ -28,6 +29,7 @@ private slots:
     }
 
     void cleanup() {
+        rank.reset();
         income.reset();
         arrears.reset();
         home.reset();
@@ -258,7 +260,109 @@ private slots:
         QCOMPARE(env.server().requests(kServlet).first().param("statCycle"), month);
     }
 
+    // The first loads, the own branch's rows, and the heights of the three tables.
+    void rankStart() {
+        openRank();
+        for (const QByteArray& query :
+             {commonQuery("totalRanking", "202611") + "&type=1", commonQuery("rankingChanging", "202611"),
+              commonQuery("compareScore", "202611")}) {
+            QCOMPARE(env.queryStartingWith(kServlet, query + "&queryAreaId"), query + logSuffix());
+        }
+        QCOMPARE(rank->showDate()->text(), QString("2026年11月"));
+        QCOMPARE(rank->customView(1)->height(), 225);
+        QCOMPARE(rank->customView(1)->width(), 530);
+        QCOMPARE(rank->customView(2)->height(), 260);
+        QCOMPARE(rank->customView(3)->height(), 100);
+    }
+
+    void rankPeerGroup_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QStringList>("highlighted");
+        QTest::newRow("同档") << 1 << QByteArray("2") << QStringList{"4"};
+        QTest::newRow("同分局") << 0 << QByteArray("1") << QStringList{"1", "8"};
+    }
+    // The peer group reloads the total ranking alone.
+    void rankPeerGroup() {
+        QFETCH(int, index);
+        QFETCH(QByteArray, type);
+        openRank();
+        env.server().clearRequests();
+        QPointer<CustomTableView> change = rank->customView(2);
+        rank->segment()->select(index);
+        QTRY_VERIFY(rank->customView(1));
+        QCOMPARE(env.server().requests(kServlet).size(), 1);
+        QCOMPARE(env.query(kServlet), commonQuery("totalRanking", "202611") + "&type=" + type + logSuffix());
+        QTEST(highlightedRows(rank->customView(1)), "highlighted");
+        QVERIFY(change);
+    }
+
+    // A month pick reloads the total ranking and the comparison; a channel type empties the
+    // three panels and asks nothing.
+    void rankMonthAndChannelType() {
+        openRank();
+        env.server().clearRequests();
+        QPointer<CustomTableView> change = rank->customView(2);
+        const QDate picked = QDate::currentDate().addMonths(-2);
+        rank->datepickershow()->pick(picked);
+        QTRY_VERIFY(rank->customView(1) && rank->customView(3));
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 2);
+        for (const auto& request : env.server().requests(kServlet)) {
+            QCOMPARE(request.param("statCycle"), picked.toString("yyyyMM"));
+            QVERIFY(request.param("QType") != "rankingChanging");
+        }
+        QCOMPARE(rank->customView(2), change.data());
+        env.server().clearRequests();
+        QVERIFY(rank->showPop());
+        rank->pickChannelType(3);
+        QTest::qWait(50);
+        QVERIFY(!rank->customView(1) && !rank->customView(2) && !rank->customView(3));
+        QCOMPARE(env.server().requests(kServlet).size(), 0);
+    }
+
+    // Income, rank, income: three pages created, each on its own default; the open page's
+    // button creates nothing; home takes them all away.
+    void barOpensNewPages() {
+        openHome();
+        QTest::mouseClick(home->button(2), Qt::LeftButton);
+        QTRY_VERIFY(home->pageView(SecretaryViewController::Income));
+        QPointer<QWidget> first = home->pageView(SecretaryViewController::Income);
+        QTest::mouseClick(home->button(2), Qt::LeftButton);
+        QTest::qWait(30);
+        QCOMPARE(home->pageView(SecretaryViewController::Income), first.data());
+        QTest::mouseClick(home->button(6), Qt::LeftButton);
+        QTRY_VERIFY(home->pageView(SecretaryViewController::Rank));
+        QTRY_VERIFY(!first);
+        QCOMPARE(home->addIndex(), 5);
+        QTest::mouseClick(home->button(2), Qt::LeftButton);
+        QTRY_VERIFY(home->pageView(SecretaryViewController::Income));
+        QVERIFY(home->pageView(SecretaryViewController::Income) != first.data());
+        QTRY_VERIFY(!home->pageView(SecretaryViewController::Rank));
+        QTest::mouseClick(home->button(1), Qt::LeftButton);
+        QTRY_VERIFY(!home->pageView(SecretaryViewController::Income));
+        QCOMPARE(home->addIndex(), 0);
+        QVERIFY(home->v1() && home->customView());
+    }
+
 private:
+    // The rows drawn over the highlight colour, read from the rendered table.
+    static QStringList highlightedRows(CustomTableView* table) {
+        const QImage image = table->grab().toImage();
+        QStringList rows;
+        for (int row = 1; row * 25 + 3 < image.height(); ++row) {
+            if (QColor(image.pixel(2, row * 25 + 3)) == QColor(102, 153, 204)) {
+                rows.append(QString::number(row));
+            }
+        }
+        return rows;
+    }
+
+    void openRank() {
+        rank = std::make_unique<SecretaryRankViewController>();
+        rank->show();
+        QTRY_VERIFY(rank->customView(1) && rank->customView(2) && rank->customView(3));
+    }
+
     static QByteArray logSuffix() {
         return "&queryAreaId=320102&logStaffId=S20001&logManagerId=M5001&logLatnId=025&sysVersion=1.0"
                "&terminalType=ipad";
@@ -295,6 +399,7 @@ private:
     std::unique_ptr<SecretaryViewController> home;
     std::unique_ptr<SecretaryArrearsViewController> arrears;
     std::unique_ptr<SecretaryIncomeViewController> income;
+    std::unique_ptr<SecretaryRankViewController> rank;
 };
 
 QTEST_MAIN(OperatorPagesTest)

@@ -3,6 +3,7 @@
 #include "dashboards/operator/DashboardSegment.h"
 #include "dashboards/operator/SecretaryArrearsViewController.h"
 #include "dashboards/operator/SecretaryIncomeViewController.h"
+#include "dashboards/operator/SecretaryRankViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -385,10 +386,11 @@ QWidget* SecretaryViewController::createPage(Page page, const QString& sendDate)
     }
     case Income:
         return new SecretaryIncomeViewController;
+    case Rank:
+        return new SecretaryRankViewController;
     case Home:
     case Developing:
     case UserNumbers:
-    case Rank:
     case Info:
         break;
     }
