@@ -221,10 +221,12 @@ void Histogram_Point::drawColumn(QPainter& painter, const QRectF& rect) {
             if (m_data.isNeedShowData) {
                 const QString text = ChartMath::valueText(averages.at(i), m_data.isNeedShowFloatData);
                 painter.setPen(Qt::black);
-                // Beside its disc, level with it, so that the disc covers none of the figure.
-                ChartFonts::drawTextAt(
-                    painter, {x + q + kMarkerRadius + 2, y - QFontMetricsF(painter.font()).height() / 2},
-                    text);
+                // Beside its disc, level with it, so that the disc covers none of the figure: the
+                // first series' figure goes left, into the gap before its group, the others' right.
+                const double figureWidth = ChartFonts::textWidth(painter.font(), text);
+                const double left =
+                    slot == 0 && K > 1 ? x + q - kMarkerRadius - 2 - figureWidth : x + q + kMarkerRadius + 2;
+                ChartFonts::drawTextAt(painter, {left, y - QFontMetricsF(painter.font()).height() / 2}, text);
             }
         }
     }

@@ -428,7 +428,7 @@ private slots:
         QVERIFY2(qAbs(longName.top() - shortName.top()) <= 1, qPrintable(QString::number(longName.top())));
         QVERIFY(longName.bottom() < 300 - 30);
 
-        // The average 118 of the first series: its disc, then its figure to the right of it.
+        // The average 118 of the first series: its disc, and its figure left of it, before the group.
         QRect disc;
         for (int y = 0; y < 240; ++y) {
             for (int x = 70; x < 97; ++x) {
@@ -440,7 +440,7 @@ private slots:
         }
         QVERIFY(!disc.isEmpty());
         QVERIFY(inkBounds(image, disc).isEmpty());
-        QVERIFY(!inkBounds(image, QRect(disc.right() + 1, disc.top() - 4, 25, disc.height() + 8)).isEmpty());
+        QVERIFY(!inkBounds(image, QRect(disc.left() - 25, disc.top() - 4, 25, disc.height() + 8)).isEmpty());
     }
 
     // Each chart draws the data it holds now: a second data set is scaled on its own, and
