@@ -44,18 +44,18 @@
 
 namespace {
 
-constexpr int kPanelWidth = 954;          // points
-constexpr int kPanelHeight = 698;         // points
-constexpr int kDialogWidth = 300;         // points
-constexpr int kDetailX = 290;             // points: where an opened detail screen comes to rest
-constexpr double kPullUpPause = 1.0;      // seconds between a pull-up and its page load
-constexpr int kThreeRowHeight = 100;      // points
-constexpr int kFourRowHeight = 130;       // points
-constexpr int kDocumentRowHeight = 44;    // points
-constexpr int kChooserRowHeight = 100;    // points
-constexpr int kArrearsHeaderHeight = 44;  // points
-constexpr int kArrearsSummaryHeight = 50; // points
-constexpr int kArrearsDetailHeight = 100; // points
+constexpr int kPanelWidth = 954;  // points
+constexpr int kPanelHeight = 698; // points
+constexpr int kDialogWidth = 300; // points
+constexpr int kDetailX = 290;     // points: where an opened detail screen comes to rest
+constexpr double kPullUpPause = PagingState::kPullPause; // seconds between a pull-up and its page load
+constexpr int kThreeRowHeight = 100;                     // points
+constexpr int kFourRowHeight = 130;                      // points
+constexpr int kDocumentRowHeight = 44;                   // points
+constexpr int kChooserRowHeight = 100;                   // points
+constexpr int kArrearsHeaderHeight = 44;                 // points
+constexpr int kArrearsSummaryHeight = 50;                // points
+constexpr int kArrearsDetailHeight = 100;                // points
 constexpr int kFirstKindTag = 60001;
 constexpr int kKnowledgeTag = 60007;
 constexpr int kArrearsTag = 60008;
@@ -69,7 +69,7 @@ const QColor kDocumentRowShade(0x4a, 0x6f,
                                0x96); // under the light grey titles while the row images are missing
 const QString kArrearsLoad = QStringLiteral("arrears");
 const QString kNoNewData = QStringLiteral("没有新数据..");
-const QString kNoDocuments = QStringLiteral("没有数据加载..");
+const QString kNoDocuments = PagingState::endText();
 
 // One search kind: the panel's placeholder, the dialog title, the query type and
 // the name under which the searched text travels.
@@ -220,6 +220,31 @@ void setCellImage(TableViewCell* cell, const QString& name) {
 
 SearchViewController::SearchViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    // A pull-down loads the next page at once; a pull-up waits a second and takes
+    // no input until its page is in. Whatever came, the footer ends in its end
+    // state afterwards, so further pages come from pull-downs.
+    PagedList::Options options;
+    options.pullDownPause = 0;
+    options.pullDownShield = LoadRoad::Shield::None;
+    options.pullUpPause = kPullUpPause;
+    options.endAfterEveryPage = true;
+    options.repeatedRefreshText = QString();
+    hits = new PagedList(
+        this, this, QRect(), this, [this](int page) { return pageRequest(page); }, options);
+    hits->onNewTable = [](PullingRefreshTableView* table) {
+        table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    };
+    hits->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
+    // A knowledge reply that starts with a null holds no documents.
+    hits->readPage = [this](const QJsonValue& reply) -> QJsonValue {
+        if (type == SearchKind::kKnowledge && reply.isArray() && !reply.toArray().isEmpty() &&
+            reply.toArray().first().isNull()) {
+            return QJsonArray();
+        }
+        return reply;
+    };
+    connect(hits, &PagedList::rowSelected, this,
+            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(hits->table(), index); });
     for (int i = 0; i < kindButtons.size(); ++i) {
         QPushButton* button = kindButtons.at(i);
         setViewTag(button, kFirstKindTag + i);
@@ -316,10 +341,6 @@ void SearchViewController::openResultsDialog() {
     titleString = QString::fromUtf8(info.title);
     forStr = QString::fromLatin1(info.forStr);
     forStrName = QString::fromLatin1(info.forStrName);
-    ++listGeneration;
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
-    footerMessage.clear();
     clearColumns();
 
     dialog = new QWidget(this);
@@ -340,17 +361,17 @@ void SearchViewController::openResultsDialog() {
     dialogTitleLabel->setStyleSheet(
         QStringLiteral("color: white; background-color: #2b5a8c; font-family: Helvetica; font-size: 20px;"));
 
-    hitList = new PullingRefreshTableView(QRect(0, 40, 298, 654), this, dialog);
-    hitList->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
-    hitList->setDataSource(this);
-    PullingRefreshTableView* list = hitList;
-    connect(list, &TableView::didSelectRow, this,
-            [this, list](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(list, index); });
+    // The city-wide customer search has one page only, so later pull-downs end at once.
+    PagedList::Options& options = hits->settings();
+    options.onePage = type == SearchKind::kCityCustomers;
+    options.endText = type == SearchKind::kKnowledge ? kNoDocuments : kNoNewData;
+    hits->place(dialog, QRect(0, 40, 298, 654));
+    PullingRefreshTableView* list = hits->newTable();
 
     dialog->show();
     dialog->raise();
     showDialogView(dialog, QRect(0, 0, kDialogWidth, kPanelHeight), 0, 0);
-    hitList->launchRefreshing();
+    list->launchRefreshing();
 }
 
 QString SearchViewController::dialogTitle() const {
@@ -367,41 +388,10 @@ void SearchViewController::clearColumns() {
     gridNames.clear();
 }
 
-// A pull-down fetches the next page and appends it. The city-wide customer
-// search has one page only, so later pull-downs end at once.
-void SearchViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) {
-    _reloading = true;
-    if (type == SearchKind::kCityCustomers && paging.page() != 0) {
-        tableView->tableViewDidFinishedLoadingWithMessage(QString());
-        tableView->setReachedTheEnd(true);
-        return;
-    }
-    loadNextPage(0, false);
-}
-
-// A pull-up waits a second and takes no input until its page is in.
-void SearchViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    loadNextPage(kPullUpPause, true);
-}
-
-void SearchViewController::loadNextPage(double pause, bool shielded) {
-    if (pause <= 0) {
-        doneLoadingTableViewData(shielded);
-        return;
-    }
-    Pause::later(this, pause, [this, shielded, generation = listGeneration] {
-        if (generation == listGeneration) {
-            doneLoadingTableViewData(shielded);
-        }
-    });
-}
-
 // Builds the next page's request for the current kind and sends it on the load
 // road. Every value travels escaped on its own, so a typed "&" or "=" stays part
 // of the searched text.
-void SearchViewController::doneLoadingTableViewData(bool shielded) {
-    _reloading = false;
-    const int page = paging.nextPage();
+Request SearchViewController::pageRequest(int page) const {
     User user;
     user.userInfo(User::storedReply());
 
@@ -447,53 +437,19 @@ void SearchViewController::doneLoadingTableViewData(bool shielded) {
             .arg(QLatin1StringView(kKinds[size_t(type)].forStrName), searchText);
     }
     qDebug().noquote() << QStringLiteral("查询地址:") + request.url();
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); },
-        shielded ? LoadRoad::Shield::Input : LoadRoad::Shield::None);
+    return request;
 }
 
-// Page 1 replaces the hits, later pages append. Whatever came, the footer ends
-// in its end state afterwards, so further pages come from pull-downs. A page
-// that did not come says so and is asked for again at the next pull.
-void SearchViewController::showPage(const QJsonValue& reply) {
-    if (!hitList) {
-        return;
+// Page 1 replaces the hits, later pages append.
+void SearchViewController::takeRecords(const QJsonArray& records, bool replaces) {
+    if (replaces) {
+        clearColumns();
     }
-    const bool knowledge = type == SearchKind::kKnowledge;
-    QJsonValue page = reply;
-    // A knowledge reply that starts with a null holds no documents.
-    if (knowledge && reply.isArray() && !reply.toArray().isEmpty() && reply.toArray().first().isNull()) {
-        page = QJsonArray();
+    if (type == SearchKind::kKnowledge) {
+        appendDocuments(records);
+    } else {
+        appendHits(records);
     }
-    switch (paging.take(page, nullptr)) {
-    case PagingState::Failed:
-        footerMessage = PagingState::failureText();
-        hitList->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        break;
-    case PagingState::End:
-        footerMessage = knowledge ? kNoDocuments : kNoNewData;
-        hitList->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        break;
-    case PagingState::Records:
-        if (paging.replaces()) {
-            clearColumns();
-        }
-        if (knowledge) {
-            appendDocuments(paging.records(page));
-        } else {
-            appendHits(paging.records(page));
-        }
-        footerMessage.clear();
-        if (type == SearchKind::kCityCustomers) {
-            hitList->tableViewDidFinishedLoadingWithMessage(QString());
-        } else {
-            hitList->tableViewDidFinishedLoading();
-        }
-        hitList->reloadData();
-        break;
-    }
-    hitList->setReachedTheEnd(true);
 }
 
 void SearchViewController::appendHits(const QJsonArray& records) {
@@ -674,8 +630,8 @@ void SearchViewController::regionChoice() {
 void SearchViewController::presentChooser(int tag, const QRect& frame, const QSize& contentSize,
                                           QPushButton* anchor, bool scrolls) {
     field->clearFocus();
-    if (hitList) {
-        hitList->hide();
+    if (hits->table()) {
+        hits->table()->hide();
     }
     if (popover) {
         popover->dismiss();
@@ -899,7 +855,7 @@ void SearchViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView
         popover->dismiss();
     }
     closeDetailScreens();
-    if (tableView && tableView == hitList.data()) {
+    if (tableView && tableView == hits->table()) {
         openHit(index.row);
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/Request.h"
 #include "platform/GuardedDelegate.h"
 #include "platform/TableView.h"
 #include "shell/SearchViewControllerDelegate.h"
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -30,9 +30,7 @@ class ServViewController;
 // dialog at its left edge and opens a tapped hit in its owner's detail screen.
 // The shell either lets the user pick a kind and type in the panel, or hides the
 // panel's own controls and hands it the text of the header's search box.
-class SearchViewController : public QWidget,
-                             public TableViewDataSource,
-                             public PullingRefreshTableViewDelegate {
+class SearchViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 15; // documents per knowledge page
@@ -44,7 +42,7 @@ public:
     SearchViewControllerDelegate* getDelegate() const { return delegate.get(); }
 
     // The hit list of the open results dialog; none before the first list search.
-    PullingRefreshTableView* table() const { return hitList; }
+    PullingRefreshTableView* table() const { return hits->table(); }
     QWidget* searchView() const { return kindBar; }
     QLineEdit* searchTextFiled() const { return field; }
 
@@ -75,8 +73,8 @@ public:
     int rowCount() const { return int(paramValue0.size()); }
     QStringList rowValues(int row) const;
     QString rowContent(int row) const { return paramValue11.value(row); }
-    int pageNumber() const { return paging.page(); }
-    QString lastMessage() const { return footerMessage; }
+    int pageNumber() const { return hits->pageNumber(); }
+    QString lastMessage() const { return hits->lastMessage(); }
     int markNumber() const { return library; }
     QString regionareaId() const { return areaCode; }
 
@@ -96,11 +94,6 @@ public:
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
 
-    // PullingRefreshTableViewDelegate: a pull-down loads the next page at once, a
-    // pull-up a second later.
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
-
 public slots:
     void clickButton(int tag);
     void search();
@@ -118,9 +111,8 @@ private:
 
     // The results dialog and its pages.
     void openResultsDialog();
-    void loadNextPage(double pause, bool shielded);
-    void doneLoadingTableViewData(bool shielded);
-    void showPage(const QJsonValue& reply);
+    Request pageRequest(int page) const;
+    void takeRecords(const QJsonArray& records, bool replaces);
     void appendHits(const QJsonArray& records);
     void appendDocuments(const QJsonArray& records);
     void clearColumns();
@@ -163,12 +155,7 @@ private:
     QString forStr;
     QString forStrName;
     int type = 0;
-    PagingState paging;
-    bool _reloading = false;
-    QString footerMessage;
-    // Raised by every new list, so that a pull's pause begun for an older list
-    // starts no load for the new one.
-    int listGeneration = 0;
+    PagedList* hits = nullptr;
 
     // The hit columns, parallel; paramValue11 holds a document's full text.
     QStringList paramValue0;
@@ -182,7 +169,6 @@ private:
 
     QPointer<QWidget> dialog;
     QPointer<QLabel> dialogTitleLabel;
-    QPointer<PullingRefreshTableView> hitList;
 
     // The arrears result.
     QJsonArray arrearsArray;

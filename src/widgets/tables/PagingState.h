@@ -36,6 +36,9 @@ public:
         Records, // records to show
     };
 
+    // Seconds between a pull and the page load it starts.
+    static constexpr double kPullPause = 1.0;
+
     static QString kind() { return QStringLiteral("page"); }
     static QString failureText() { return QStringLiteral("获取数据失败！"); }
     static QString endText() { return QStringLiteral("没有数据加载.."); }
@@ -55,10 +58,6 @@ public:
     // on the next pull (the counter goes back).
     Outcome take(const QJsonValue& reply, PullingRefreshTableView* table);
 
-    // For a list whose server sends one page only: once that page was asked
-    // for, a pull-down ends at once with noNewDataText() and the list at its
-    // end. True when it ended it so; the caller then loads nothing.
-    bool endRepeatedRefresh(PullingRefreshTableView* table) const;
     QJsonArray records(const QJsonValue& reply) const { return reply.toArray(); }
 
 private:
