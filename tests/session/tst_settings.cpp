@@ -500,6 +500,8 @@ private slots:
         showPushed(list);
         QTRY_COMPARE(list->nameArray.size(), 6);
         QTRY_VERIFY(!LoadRoad::isShielded(list));
+        QTRY_COMPARE(list->tableRefresh()->contentInset(), QMarginsF());
+        QTRY_COMPARE(list->tableRefresh()->contentOffset(), QPointF());
         tapRow(list->tableRefresh(), {0, 1});
         QTRY_COMPARE(myHomePosted, 1);
         QCOMPARE(env.server().requests("JSONLogin").size(), 1);

@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 
 class ExampleCustomerList : public QWidget, public TableViewDataSource {
 public:

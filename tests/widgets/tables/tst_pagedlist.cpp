@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(screen.pages->pageNumber(), 2);
         QVERIFY(!screen.table()->reachedTheEnd());
 
-        env.server().setFault("JSONHomePage", "QCustMsg", FakeServer::Fault::None);
+        env.server().setFault("JSONHomePage", "QCustMsg", FakeServer::Fault::None, {{"pageNum", "3"}});
         pullUp(screen);
         QTRY_COMPARE(screen.customers.size(), 47);
         QCOMPARE(env.server().requests("JSONHomePage").last().param("pageNum"), QString("3"));
