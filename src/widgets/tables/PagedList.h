@@ -19,9 +19,8 @@
 // page n, takes the records of each page into its rows and stays the table's data
 // source (the cell for a record):
 //
-//     pages = new PagedList(this, QRect(0, 44, 295, 651), this,
-//                           [this](int page) { return Request(...).arg(QLatin1StringView("pageNum"), page);
-//                           });
+//     pages = new PagedList(this, this, QRect(0, 44, 295, 651), this,
+//                           [this](int page) { return pageRequest(page); });
 //     pages->onRecords = [this](const QJsonArray& records, bool replaces) {
 //         if (replaces) rows.clear();
 //         for (const QJsonValue& record : records) rows.append(...);
