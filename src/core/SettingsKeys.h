@@ -70,4 +70,7 @@ constexpr QLatin1StringView isRoomlist{"isRoomlist"};
 constexpr QLatin1StringView KDocumentType{"KDocumentType"};
 constexpr QLatin1StringView KPropertyLocation{"KPropertyLocation"};
 constexpr QLatin1StringView knowcontent{"knowcontent"};
+
+// The operator information page: the kind of user figure whose subscribers its list shows.
+constexpr QLatin1StringView secretaryInfo{"secretaryInfo"};
 } // namespace SettingsKey

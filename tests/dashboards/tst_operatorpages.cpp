@@ -2,14 +2,20 @@
 #include "TestEnvironment.h"
 
 #include "dashboards/operator/DashboardSegment.h"
+#include "dashboards/operator/SecreataryInfoViewController.h"
 #include "dashboards/operator/SecretaryArrearsViewController.h"
 #include "dashboards/operator/SecretaryIncomeViewController.h"
 #include "dashboards/operator/SecretaryRankViewController.h"
 #include "dashboards/operator/SecretaryViewController.h"
 #include "platform/AppInfo.h"
 #include "platform/CalendarPopup.h"
+#include "platform/LoadRoad.h"
 #include "platform/ScrollView.h"
+#include "platform/SettingsStore.h"
+#include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagedList.h"
 
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,7 +34,10 @@ private slots:
         signIn();
     }
 
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
     void cleanup() {
+        info.reset();
         rank.reset();
         income.reset();
         arrears.reset();
@@ -344,7 +353,108 @@ private slots:
         QVERIFY(home->v1() && home->customView());
     }
 
+    void infoFormats_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fraction cut") << "1234567.89"
+                                      << "1,234,567";
+        QTest::newRow("small") << "7"
+                               << "7";
+        QTest::newRow("not a number") << "abc"
+                                      << "0";
+        QTest::newRow("blank") << ""
+                               << "0";
+        QTest::newRow("number first") << "12万"
+                                      << "12";
+    }
+    void infoFormats() {
+        QFETCH(QString, value);
+        QTEST(SecreataryInfoViewController::changeformat(value), "shown");
+    }
+
+    void infoPreviousMonth_data() {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("month");
+        QTest::newRow("14 March") << "20130314"
+                                  << "2月";
+        QTest::newRow("1 January") << "20130101"
+                                   << "12月";
+        QTest::newRow("too short") << "2013"
+                                   << QString("%1月").arg(
+                                          QDate::currentDate().addDays(-1).addMonths(-1).month());
+    }
+    void infoPreviousMonth() {
+        QFETCH(QString, day);
+        QTEST(SecreataryInfoViewController::previousMonth(day), "month");
+    }
+
+    void infoSummary_data() {
+        QTest::addColumn<FakeServer::Fault>("fault");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("figures") << FakeServer::Fault::None
+                                 << QStringList{"1,234,567元", "15,432,100元", "356个", "42个", "7个"}
+                                 << false;
+        QTest::newRow("no records") << FakeServer::Fault::EmptyArray
+                                    << QStringList{"0元", "0元", "0个", "0个", "0个"} << false;
+        QTest::newRow("failed") << FakeServer::Fault::Http500 << QStringList{"", "", "", "", ""} << true;
+    }
+    // The summary asks for yesterday; the figures, zeros for no data, the failure text for a
+    // failure.
+    void infoSummary() {
+        QFETCH(FakeServer::Fault, fault);
+        QFETCH(QStringList, values);
+        QFETCH(bool, strip);
+        env.server().setFault("JSONOperHomePage", "queryOperHomePage", fault);
+        openInfo();
+        QCOMPARE(env.query("JSONOperHomePage"),
+                 "sType=ios&QType=queryOperHomePage&latnId=025&areaId=320102&statCycle=" +
+                     yesterday().toUtf8() + "&ePageNum=20&bPageNum=0" + logSuffix());
+        const QString month = SecreataryInfoViewController::previousMonth(yesterday());
+        const QStringList captions{"  " + month + "收入：", "  年累计收入：", "  新增用户：", "  减少用户：",
+                                   "  用户投诉："};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(info->showTitleArray().at(i), captions.at(i) + values.at(i));
+        }
+        QCOMPARE(bool(MessageStrip::current(info.get())), strip);
+        if (strip) {
+            QCOMPARE(MessageStrip::current(info.get())->text(), QString("获取数据失败！"));
+        }
+    }
+
+    // A user figure lists its subscribers from page 1; each pull appends the next page; an
+    // empty page ends the list and keeps the rows. A day pick takes the list away.
+    void infoList() {
+        openInfo();
+        info->didSelectSummaryRow(1, 1);
+        QCOMPARE(SettingsStore::string("secretaryInfo"), QString("2"));
+        QTRY_COMPARE(info->listArray().size(), 10);
+        QCOMPARE(env.query("JSONServ"), "QType=QServListByArea&latnId=025&flag=2&statCycleId=" +
+                                            yesterday().toUtf8() + "&areaId=320102&pageNum=1" + logSuffix());
+        PullingRefreshTableView* table = info->list()->table();
+        info->list()->pullingTableViewDidStartRefreshing(table);
+        QTRY_COMPARE(info->listArray().size(), 14);
+        QCOMPARE(env.server().requests("JSONServ").last().param("pageNum"), QString("2"));
+        info->list()->pullingTableViewDidStartLoading(table);
+        QTRY_COMPARE(info->list()->lastMessage(), QString("没有数据加载.."));
+        QCOMPARE(info->listArray().size(), 14);
+        const QDate day = QDate::currentDate().addDays(-2);
+        info->datepickershow()->pick(day);
+        QVERIFY(info->listArray().isEmpty());
+        QVERIFY(!info->list()->table() || info->list()->table()->isHidden());
+        QTRY_COMPARE(env.server().requests("JSONOperHomePage").size(), 2);
+        QCOMPARE(env.server().requests("JSONOperHomePage").last().param("statCycle"),
+                 day.toString("yyyyMMdd"));
+    }
+
 private:
+    void openInfo() {
+        info = std::make_unique<SecreataryInfoViewController>();
+        info->show();
+        QTRY_VERIFY(!LoadRoad::isLoading(info.get(), "summary"));
+        QTRY_VERIFY(!info->showTitleArray().first().isEmpty());
+    }
+
     // The rows drawn over the highlight colour, read from the rendered table.
     static QStringList highlightedRows(CustomTableView* table) {
         const QImage image = table->grab().toImage();
@@ -400,6 +510,7 @@ private:
     std::unique_ptr<SecretaryArrearsViewController> arrears;
     std::unique_ptr<SecretaryIncomeViewController> income;
     std::unique_ptr<SecretaryRankViewController> rank;
+    std::unique_ptr<SecreataryInfoViewController> info;
 };
 
 QTEST_MAIN(OperatorPagesTest)

@@ -1,6 +1,7 @@
 #include "dashboards/operator/SecretaryViewController.h"
 
 #include "dashboards/operator/DashboardSegment.h"
+#include "dashboards/operator/SecreataryInfoViewController.h"
 #include "dashboards/operator/SecretaryArrearsViewController.h"
 #include "dashboards/operator/SecretaryIncomeViewController.h"
 #include "dashboards/operator/SecretaryRankViewController.h"
@@ -388,10 +389,11 @@ QWidget* SecretaryViewController::createPage(Page page, const QString& sendDate)
         return new SecretaryIncomeViewController;
     case Rank:
         return new SecretaryRankViewController;
+    case Info:
+        return new SecreataryInfoViewController;
     case Home:
     case Developing:
     case UserNumbers:
-    case Info:
         break;
     }
     return nullptr;
