@@ -2,6 +2,7 @@
 
 #include "dashboards/operator/DashboardSegment.h"
 #include "dashboards/operator/SecreataryInfoViewController.h"
+#include "dashboards/operator/SecreataryUserNumViewController.h"
 #include "dashboards/operator/SecretaryArrearsViewController.h"
 #include "dashboards/operator/SecretaryIncomeViewController.h"
 #include "dashboards/operator/SecretaryRankViewController.h"
@@ -391,9 +392,10 @@ QWidget* SecretaryViewController::createPage(Page page, const QString& sendDate)
         return new SecretaryRankViewController;
     case Info:
         return new SecreataryInfoViewController;
+    case UserNumbers:
+        return new SecreataryUserNumViewController;
     case Home:
     case Developing:
-    case UserNumbers:
         break;
     }
     return nullptr;
