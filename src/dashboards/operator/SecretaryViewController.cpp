@@ -1,5 +1,6 @@
 #include "dashboards/operator/SecretaryViewController.h"
 
+#include "dashboards/operator/ChannelDashboard.h"
 #include "dashboards/operator/DashboardSegment.h"
 #include "dashboards/operator/SecreataryInfoViewController.h"
 #include "dashboards/operator/SecreataryUserNumViewController.h"
@@ -430,8 +431,12 @@ void SecretaryViewController::Selectbutton1(int index) {
         return;
     }
     if (index == 1 && !channel) {
-        // The channel view is not offered: the switch stays hidden for the screen's life.
-        return;
+        // Made once and kept, on the second page.
+        auto* page = new SecretaryChannelViewController(pagesStrip);
+        page->setGeometry(container->width(), 0, kChannelWidth, kChannelHeight);
+        page->show();
+        page->stackUnder(homePage);
+        channel = page;
     }
     auto* slide = new QPropertyAnimation(pagesStrip, "pos", pagesStrip);
     slide->setDuration(Pause::ms(kBarAnimation));

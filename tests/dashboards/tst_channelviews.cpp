@@ -1,0 +1,116 @@
+#include "DashboardTestData.h"
+#include "TestEnvironment.h"
+
+#include "dashboards/operator/ChannelDashboard.h"
+#include "dashboards/operator/DashboardSegment.h"
+#include "dashboards/operator/SecretaryViewController.h"
+#include "platform/AppInfo.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace DashboardTestData;
+
+namespace {
+
+const QByteArray kLogSuffix =
+    "&queryAreaId=320102&logStaffId=S20001&logManagerId=M5001&logLatnId=025&sysVersion=1.0&terminalType=ipad";
+
+// The targets of the requests that carry no servlet: the base address and the network id.
+QList<QByteArray> channelTargets(FakeServer& server) {
+    QList<QByteArray> targets;
+    for (const auto& request : server.requests()) {
+        if (request.target.startsWith("/app/025")) {
+            targets.append(request.target);
+        }
+    }
+    return targets;
+}
+
+} // namespace
+
+// The channel page behind the home page's hidden switch, and its drill-down.
+class ChannelViewsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        env.reset();
+        AppInfo::setBundleVersion("1.0");
+        signIn();
+    }
+    void cleanup() { home.reset(); }
+
+    void lineWidth_data() {
+        QTest::addColumn<int>("months");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<int>("width");
+        QTest::newRow("channel, 12") << 12 << 40 << 400;
+        QTest::newRow("channel, 13") << 13 << 40 << 430;
+        QTest::newRow("channel, 20") << 20 << 40 << 640;
+        QTest::newRow("child, 11") << 11 << 50 << 400;
+        QTest::newRow("child, 12") << 12 << 50 << 410;
+        QTest::newRow("child, 20") << 20 << 50 << 650;
+    }
+    void lineWidth() {
+        QFETCH(int, months);
+        QFETCH(int, extra);
+        QTEST(ChannelDashboard::lineWidth(months, extra), "width");
+    }
+
+    // The switch's second item makes the channel page once, on the second page; all four of its
+    // panels send the base address and the network id, byte for byte, with no period.
+    void channelPage_requests() {
+        openHome();
+        home->segment1()->select(1);
+        auto* channel = qobject_cast<SecretaryChannelViewController*>(home->secretaryChannel());
+        QVERIFY(channel);
+        QCOMPARE(channel->geometry(), QRect(957, 0, 957, 698));
+        QTRY_COMPARE(channelTargets(env.server()).size(), 4);
+        for (const QByteArray& target : channelTargets(env.server())) {
+            QCOMPARE(target, "/app/025" + kLogSuffix);
+        }
+        home->segment1()->select(0);
+        home->segment1()->select(1);
+        QCOMPARE(home->secretaryChannel(), channel);
+    }
+
+    void childPeriods_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("statCycle");
+        QTest::newRow("年") << 0 << yesterday("yyyy");
+        QTest::newRow("月") << 1 << yesterday("yyyyMM");
+        QTest::newRow("日") << 2 << yesterday();
+    }
+    // The drill-down's teardown panel asks the statistics servlet for the period; the others the
+    // base address and the network id.
+    void childPeriods() {
+        QFETCH(int, index);
+        QFETCH(QString, statCycle);
+        auto child = std::make_unique<ChannelChildViewController>();
+        child->show();
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 1);
+        QTRY_COMPARE(channelTargets(env.server()).size(), 3);
+        env.server().clearRequests();
+        child->segment()->select(index);
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 1);
+        QCOMPARE(env.query(kServlet), commonQuery("totalDept", statCycle) + kLogSuffix);
+        QTRY_COMPARE(channelTargets(env.server()).size(), 3);
+        QTRY_VERIFY(child->v(2));
+        QCOMPARE(child->v(2)->removeLine(), index == 2 ? QString() : QString("2"));
+    }
+
+private:
+    void openHome() {
+        home = std::make_unique<SecretaryViewController>();
+        home->show();
+        QTRY_VERIFY(home->v1() && home->v2() && home->v3() && home->customView());
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<SecretaryViewController> home;
+};
+
+QTEST_MAIN(ChannelViewsTest)
+#include "tst_channelviews.moc"
