@@ -6,6 +6,10 @@
 #include "dashboards/operator/SecretaryViewController.h"
 #include "platform/AppInfo.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -99,6 +103,32 @@ private slots:
         QTRY_COMPARE(channelTargets(env.server()).size(), 3);
         QTRY_VERIFY(child->v(2));
         QCOMPARE(child->v(2)->removeLine(), index == 2 ? QString() : QString("2"));
+    }
+
+    // With an answer, a tap on a chart slides a new drill-down in, which starts on its own day.
+    void tapOpensChild() {
+        QJsonArray months;
+        for (int i = 0; i < 13; ++i) {
+            months.append(QJsonObject{{"cycleMonth", QString("2026%1").arg(i % 12 + 1, 2, 10, QChar('0'))},
+                                      {"monthlyIncome", QString::number(100 + i)},
+                                      {"productType", "宽带"},
+                                      {"newUser", "5"}});
+        }
+        env.server().setReply("025" + kLogSuffix, "*", QJsonDocument(months).toJson(QJsonDocument::Compact));
+        openHome();
+        home->segment1()->select(1);
+        auto* channel = qobject_cast<SecretaryChannelViewController*>(home->secretaryChannel());
+        QTRY_VERIFY(channel->v(1) && channel->lv());
+        QCOMPARE(channel->lv()->width(), 430);
+        channel->segment()->select(1);
+        QTRY_VERIFY(channel->v(1));
+        QTest::mouseClick(channel->v(1), Qt::LeftButton);
+        QVERIFY(channel->channelChild());
+        QTRY_COMPARE(channel->channelChild()->pos(), QPoint(0, 0));
+        QCOMPARE(channel->channelChild()->period().choiceTag, QString("3"));
+        QPointer<ChannelChildViewController> child = channel->channelChild();
+        QTest::mouseClick(child->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!child);
     }
 
 private:
