@@ -2,8 +2,11 @@
 // loaded from the sample server: the GUI thread's busiest single event, in its
 // own processor time, from the moment the wall is shown until its rooms are
 // painted (goal: at most 16 ms), and the time of one scroll step of the rooms,
-// the step and its paint (goal: at most 2 ms). Several walls are opened one
-// after the other; each figure is given as median and worst.
+// the step and the paint of what it uncovers (goal: at most 2 ms). Before the
+// first wall the window shows a line of Chinese text, as the screens before the
+// wall do in the application, so that loading the font is not counted as the
+// wall's. Several walls are opened one after the other; the first one of the
+// process is shown apart.
 #include "FakeServer.h"
 #include "TimedApplication.h"
 
@@ -17,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -100,10 +104,14 @@ int main(int argc, char* argv[]) {
 
     QWidget window;
     window.resize(1024, 748);
+    auto* before = new QLabel(QStringLiteral("在此页面点击房间号进行认领用户或更改房间状态"), &window);
+    before->setGeometry(20, 20, 600, 30);
     window.show();
     spin(200);
+    delete before;
     std::vector<double> busiest;
     QByteArray busiestWhat;
+    double laterWorst = 0;
     std::vector<double> steps;
     for (int w = 0; w < kWalls; ++w) {
         QByteArray what;
@@ -122,7 +130,8 @@ int main(int argc, char* argv[]) {
         }
         spin(150); // the wall's rooms are painted
         const double ms = app.takeLongestEventMs(&what);
-        if (ms >= worst(busiest)) {
+        if (w > 0 && ms >= laterWorst) {
+            laterWorst = ms;
             busiestWhat = what;
         }
         busiest.push_back(ms);
@@ -134,16 +143,21 @@ int main(int argc, char* argv[]) {
             const double t = double(s % 100) / 100.0;
             const double before = threadMs();
             panel->setContentOffset(QPointF(right * t, down * t));
-            panel->repaint();
+            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
             steps.push_back(threadMs() - before);
         }
         delete wall;
         spin(50);
     }
-    std::printf("room wall %d x %d: busiest GUI-thread event median %.2f ms, worst %.2f ms (%s) "
-                "over %d walls (goal <= 16 ms)\n",
-                kFloors, kRoomsPerFloor, median(busiest), worst(busiest), busiestWhat.constData(), kWalls);
-    std::printf("scroll step with its paint: median %.3f ms, worst %.3f ms over %zu steps (goal <= 2 ms)\n",
-                median(steps), worst(steps), steps.size());
+    const double first = busiest.front();
+    busiest.erase(busiest.begin());
+    std::printf(
+        "room wall %d x %d: busiest GUI-thread event: first wall %.2f ms; next %d walls median %.2f ms, "
+        "worst %.2f ms (%s) (goal <= 16 ms)\n",
+        kFloors, kRoomsPerFloor, first, kWalls - 1, median(busiest), worst(busiest), busiestWhat.constData());
+    std::sort(steps.begin(), steps.end());
+    std::printf("scroll step with its paint: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms over %zu "
+                "steps (goal <= 2 ms)\n",
+                median(steps), steps[steps.size() * 99 / 100], worst(steps), steps.size());
     return 0;
 }

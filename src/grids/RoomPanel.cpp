@@ -12,6 +12,7 @@ RoomPanel::RoomPanel(QWidget* parent) : ScrollView(parent) {
 
 void RoomPanel::setRooms(const QList<Room>& rooms) {
     places = rooms;
+    numbers = QList<QStaticText>(places.size());
     update();
 }
 
@@ -42,9 +43,17 @@ void RoomPanel::setRecordColour(int record, const QColor& colour) {
     }
 }
 
+// A scroll moves what is already painted and paints only the strip it uncovers.
 void RoomPanel::layoutContent() {
     ScrollView::layoutContent();
-    update();
+    const QPoint now = contentOffset().toPoint();
+    const QPoint moved = shownOffset - now;
+    shownOffset = now;
+    if (qAbs(moved.x()) < width() && qAbs(moved.y()) < height()) {
+        scroll(moved.x(), moved.y());
+    } else {
+        update();
+    }
 }
 
 void RoomPanel::tapped(const QPointF& contentPoint) {
@@ -62,13 +71,24 @@ void RoomPanel::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect().translated(shown);
     painter.translate(-shown);
     painter.setPen(Qt::black);
-    for (const Room& place : places) {
+    for (int i = 0; i < places.size(); ++i) {
+        const Room& place = places.at(i);
         if (!place.frame.intersects(dirty)) {
             continue;
         }
         painter.fillRect(place.frame, place.colour);
-        if (place.record >= 0) {
-            painter.drawText(place.frame, Qt::AlignCenter, place.number);
+        if (place.record < 0) {
+            continue;
         }
+        QStaticText& number = numbers[i];
+        if (number.text().isEmpty()) {
+            number.setText(place.number);
+            number.setTextFormat(Qt::PlainText);
+            number.prepare(QTransform(), font());
+        }
+        const QSizeF size = number.size();
+        painter.drawStaticText(QPointF(place.frame.center()) - QPointF(size.width(), size.height()) / 2 +
+                                   QPointF(0.5, 0.5),
+                               number);
     }
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 // One unit's rooms on the room wall, painted by the panel itself: each room a
@@ -43,4 +44,7 @@ protected:
 
 private:
     QList<Room> places;
+    // The numbers laid out once, on their first paint: a scroll repaints them often.
+    QList<QStaticText> numbers;
+    QPoint shownOffset;
 };

@@ -259,8 +259,16 @@ private slots:
         QVERIFY(detail->popover() && detail->popover()->isPresented());
     }
 
-    // The new order's type lists: rows readable on the dark tint, picked by mouse.
-    void typeList_rowsAreReadableAndPickedByMouse() {
+    // The new order's type lists: rows readable on the dark tint, opened and
+    // picked by mouse or by touch.
+    void typeList_rowsAreReadableAndPicked_data() {
+        QTest::addColumn<bool>("touch");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("touch") << true;
+    }
+
+    void typeList_rowsAreReadableAndPicked() {
+        QFETCH(bool, touch);
         auto* form = new AddMyWorkController(window.get());
         form->move(234, 0);
         form->show();
@@ -271,7 +279,7 @@ private slots:
             }
         }
         QVERIFY(choose);
-        QTest::mouseClick(choose, Qt::LeftButton);
+        tap(choose, QPoint(10, 10), touch);
         QTRY_VERIFY(form->popover());
         auto* table = form->popover()->findChild<TableView*>();
         QVERIFY(table);
@@ -288,7 +296,7 @@ private slots:
         }
         QVERIFY2(light > row.width() / 2, "the row lies on a light ground");
         QVERIFY2(dark > 0, "the row's text is drawn dark on it");
-        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        tap(cell, cell->rect().center(), touch);
         QTRY_VERIFY(form->findChild<QLabel*>("workTypeLabel")->text() != "请选择");
     }
 
