@@ -104,11 +104,11 @@ int main(int argc, char* argv[]) {
 
     QWidget window;
     window.resize(1024, 748);
-    auto* before = new QLabel(QStringLiteral("在此页面点击房间号进行认领用户或更改房间状态"), &window);
-    before->setGeometry(20, 20, 600, 30);
+    auto* greeting = new QLabel(QStringLiteral("在此页面点击房间号进行认领用户或更改房间状态"), &window);
+    greeting->setGeometry(20, 20, 600, 30);
     window.show();
     spin(200);
-    delete before;
+    delete greeting;
     std::vector<double> busiest;
     QByteArray busiestWhat;
     double laterWorst = 0;

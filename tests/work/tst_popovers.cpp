@@ -90,7 +90,7 @@ private slots:
         QTEST(int(placed.edge), "given");
         const QRect frame = placed.frame;
         if (content.width() < kWindow.width()) {
-            QVERIFY2(QRect(QPoint(0, 0), kWindow).contains(frame), qPrintable(QTest::toString(frame)));
+            QVERIFY(QRect(QPoint(0, 0), kWindow).contains(frame));
         } else {
             QCOMPARE(frame.topLeft(), QPoint(0, 0));
         }
@@ -232,8 +232,7 @@ private slots:
         QTest::mouseClick(action, Qt::LeftButton);
         QTRY_VERIFY(detail->popover());
         Popover* popover = detail->popover();
-        QVERIFY2(QRect(QPoint(0, 0), kWindow).contains(popover->geometry()),
-                 qPrintable(QTest::toString(popover->geometry())));
+        QVERIFY(QRect(QPoint(0, 0), kWindow).contains(popover->geometry()));
         auto* form = static_cast<WorkActionForm*>(popover->contentWidget());
         const QRect submitInWindow(form->submitButton()->mapTo(window.get(), QPoint(0, 0)),
                                    form->submitButton()->size());
