@@ -15,6 +15,7 @@
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
+#include "platform/ScreenTitle.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "widgets/tables/ThreeListCell.h"
@@ -71,7 +72,7 @@ void MyCustController::buildLayout() {
     title->setObjectName(QStringLiteral("titleName"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, kWidth, 40);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    ScreenTitle::style(title);
 
     auto addButton = [this](const char* action, const QString& caption, const QRect& frame) {
         auto* b = new QPushButton(caption, this);

@@ -115,7 +115,7 @@ void BuildingsViewController::buildWall(const QJsonValue& reply) {
         label->setWordWrap(true);
         QFont font = label->font();
         font.setBold(true);
-        font.setPointSize(16);
+        font.setPixelSize(16); // two lines fit the label's 40 points
         label->setFont(font);
         scrollview->addContentSubview(label, GridGeometry::buildingLabelFrame(i));
         list.append(name);

@@ -11,6 +11,7 @@
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
+#include "platform/ScreenTitle.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "widgets/tables/ThreeListCell.h"
@@ -40,6 +41,7 @@ void MyGridViewController::buildLayout() {
     title->setObjectName(QStringLiteral("titleName"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, kListWidth, 44);
+    ScreenTitle::style(title);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("canel"));
     close->setGeometry(240, 5, 55, 33);

@@ -261,8 +261,11 @@ void MyWorkLogViewController::showPhoto(const QImage& picture, const QPoint& tap
     image->resize(picture.size());
     image->move(layout.pictureCentre - QPoint(picture.width() / 2, picture.height() / 2));
     imageV->picture = image;
-    imageV->button = new QPushButton(QStringLiteral("✕"), content);
+    imageV->button = new QPushButton(content);
     imageV->button->resize(kCloseSize, kCloseSize);
+    imageV->button->setFlat(true);
+    imageV->button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    ImageResource::setButtonImage(imageV->button, QStringLiteral("deletbutton.png"));
     imageV->button->move(layout.closeCentre - QPoint(kCloseSize / 2, kCloseSize / 2));
     connect(imageV->button, &QPushButton::clicked, this, &MyWorkLogViewController::removeImage);
     scroll->setWidget(content);

@@ -494,7 +494,16 @@ private slots:
         env.server().setDelay("JSONData", "QManagerAssistSalesServList", 500,
                               {{"dayStatCycleId", yesterday()}});
         ManagerHPCLViewController* list = openList({"co_marketing_day", "4", "协销Orvid日新增"});
-        QTRY_COMPARE(env.server().requests("JSONData").size() >= 4, true);
+        // The list's own first request (yesterday's page 1) is under way before the day changes.
+        const auto firstPageAsked = [this] {
+            for (const auto& request : env.server().requests("JSONData")) {
+                if (request.param("queryType") == "QManagerAssistSalesServList") {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(firstPageAsked());
         list->datepickershow();
         list->datePicker()->setSelectedDate(QDate::currentDate().addDays(-2));
         list->btnToOk();
