@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,8 +86,10 @@ private slots:
 
     void cleanup() {
         if (stack) {
-            for (QWidget* screen : stack->findChildren<QWidget*>()) {
-                QTRY_VERIFY(!LoadRoad::isShielded(screen));
+            // Waiting runs the event loop, which may delete some of them (a busy layer going away).
+            const QList<QWidget*> children = stack->findChildren<QWidget*>();
+            for (const QPointer<QWidget> screen : children) {
+                QTRY_VERIFY(!screen || !LoadRoad::isShielded(screen));
             }
         }
         QCoreApplication::processEvents();

@@ -3,7 +3,9 @@
 
 #include "platform/LoadRoad.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PullLoadingView.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -80,11 +82,22 @@ private slots:
     }
 
 private:
+    // Drags the list past its end and lets go, again while the end of the last load is still
+    // settling (on a busy machine its inset animation may begin after the inset was read).
     static void pullUp(ExampleCustomerList& screen) {
         PullingRefreshTableView* table = screen.table();
-        QTRY_COMPARE(table->contentInset(), QMarginsF());
-        table->setContentOffset(QPointF(0, table->contentSize().height() - table->height() + 61));
-        table->tableViewDidEndDragging();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            QTRY_COMPARE(table->contentInset(), QMarginsF());
+            table->setContentOffset(QPointF(0, table->contentSize().height() - table->height() + 61));
+            table->tableViewDidEndDragging();
+            if (table->footerView()->state() == PullLoadingView::Loading || table->reachedTheEnd()) {
+                return;
+            }
+            QTest::qWait(50);
+        }
+        QFAIL("the list did not start loading its next page");
     }
 
     TestEnvironment env;
