@@ -141,7 +141,13 @@ private slots:
         shell.homepage();
         QTRY_VERIFY(!shown->isHidden());
         QCOMPARE(pageClass(shell), page);
-        QCOMPARE(env.server().requests("JSONOperatorRresponsibilityServlet").size(), 1);
+        // The secretary test is asked once; the operator home's panels use the same servlet.
+        const auto levelRequests = env.server().requests("JSONOperatorRresponsibilityServlet");
+        QCOMPARE(std::count_if(levelRequests.cbegin(), levelRequests.cend(),
+                               [](const FakeServer::Request& request) {
+                                   return request.param("QType") == QLatin1String("ifSubStationOrder");
+                               }),
+                 1);
         QCOMPARE(areaRequests(), asksArea ? 2 : 0);
         QCOMPARE(ImageResource::imageName(shell.tabButton(0)), QString("014图标_首页1.png"));
         QCOMPARE(ImageResource::backgroundImageName(shell.tabButton(0)), QString("06.png"));
