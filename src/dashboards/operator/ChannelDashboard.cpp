@@ -32,12 +32,6 @@ constexpr double kSegmentScale = 0.6;
 constexpr double kSlideSeconds = 0.5;
 constexpr int kOffScreen = 1024; // points
 
-QRect scaledAboutCentre(const QRect& frame, double scale) {
-    QRect scaled(0, 0, qRound(frame.width() * scale), qRound(frame.height() * scale));
-    scaled.moveCenter(frame.center());
-    return scaled;
-}
-
 } // namespace
 
 ChannelDashboard::ChannelDashboard(const Traits& shape, QWidget* parent) : QWidget(parent), traits(shape) {

@@ -133,12 +133,6 @@ PanelRow rowFor(int panel, const QString& product) {
     }
 }
 
-QRect scaledAboutCentre(const QRect& frame, double scale) {
-    QRect scaled(0, 0, qRound(frame.width() * scale), qRound(frame.height() * scale));
-    scaled.moveCenter(frame.center());
-    return scaled;
-}
-
 QLabel* picture(QWidget* parent, const QString& name, const QRect& frame) {
     auto* view = new QLabel(parent);
     view->setGeometry(frame);

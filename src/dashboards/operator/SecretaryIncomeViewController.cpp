@@ -29,12 +29,6 @@ constexpr int kRankRowsInFrame = 6;
 const QRect kChangeFrame(0, 40, 220, 220); // points
 constexpr int kMonthReach = 360;           // days back the month picker offers
 
-QRect scaledAboutCentre(const QRect& frame, double scale) {
-    QRect scaled(0, 0, qRound(frame.width() * scale), qRound(frame.height() * scale));
-    scaled.moveCenter(frame.center());
-    return scaled;
-}
-
 } // namespace
 
 SecretaryIncomeViewController::SecretaryIncomeViewController(QWidget* parent) : QWidget(parent) {

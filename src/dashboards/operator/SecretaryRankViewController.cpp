@@ -64,12 +64,6 @@ const QList<PanelSpec>& panelSpecs() {
     return specs;
 }
 
-QRect scaledAboutCentre(const QRect& frame, double scale) {
-    QRect scaled(0, 0, qRound(frame.width() * scale), qRound(frame.height() * scale));
-    scaled.moveCenter(frame.center());
-    return scaled;
-}
-
 } // namespace
 
 SecretaryRankViewController::SecretaryRankViewController(QWidget* parent) : QWidget(parent) {

@@ -49,12 +49,6 @@ constexpr int kProductLineTags[] = {110001, 110002, 110003, 110004};
 
 const QString kYearHint = QStringLiteral("请选择月、日选项！");
 
-QRect scaledAboutCentre(const QRect& frame, double scale) {
-    QRect scaled(0, 0, qRound(frame.width() * scale), qRound(frame.height() * scale));
-    scaled.moveCenter(frame.center());
-    return scaled;
-}
-
 QLabel* caption(QWidget* parent, const QString& text, const QRect& frame) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(frame);

@@ -110,8 +110,11 @@ ChartData columnData(const QList<QJsonObject>& records, const QList<QLatin1Strin
 }
 
 QRect scaledFrame(const QRect& frame) {
-    const QSize size(qRound(frame.width() * kChartScale), qRound(frame.height() * kChartScale));
-    QRect scaled(QPoint(0, 0), size);
+    return scaledAboutCentre(frame, kChartScale);
+}
+
+QRect scaledAboutCentre(const QRect& frame, double scale) {
+    QRect scaled(0, 0, qRound(frame.width() * scale), qRound(frame.height() * scale));
     scaled.moveCenter(frame.center());
     return scaled;
 }

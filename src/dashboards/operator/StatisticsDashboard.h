@@ -70,6 +70,8 @@ NTChartView* placeColumnChart(QWidget* panel, QPointer<NTChartView>& slot, const
                               const ChartData& data);
 // The chart's frame once scaled to 0.9 about its centre.
 QRect scaledFrame(const QRect& frame);
+// A frame scaled about its centre (the controls drawn smaller than their layout frame).
+QRect scaledAboutCentre(const QRect& frame, double scale);
 
 // One column of a two-pane table: its reply key, its header text and its width value.
 struct TableColumn {
