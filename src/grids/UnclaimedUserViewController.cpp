@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "grids/GridFraming.h"
+#include "grids/GridHandOver.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
@@ -154,7 +155,7 @@ void UnclaimedUserViewController::changeRoomStatus() {
 void UnclaimedUserViewController::dataOnLoad(Task task) {
     User user;
     user.userInfo(User::storedReply());
-    const QString gridId = SettingsStore::string(SettingsKey::gridIdKey);
+    const QString gridId = GridHandOver::gridId();
     const QString buildingId = SettingsStore::string(SettingsKey::buildingId);
     const QString tenementId = SettingsStore::string(SettingsKey::tenementId);
     const QString cellNo = SettingsStore::string(SettingsKey::cellNo);
@@ -230,7 +231,7 @@ void UnclaimedUserViewController::dataOnLoad(Task task) {
                                    .arg(QLatin1StringView("tenementId"), tenementId)
                                    .arg(QLatin1StringView("servID"), subscriber);
         work = [=] {
-            qDebug().noquote() << lookup.url();
+            qCDebug(lcRequest).noquote() << lookup.url();
             Answer answer{ApplicationGlobal().getInfo(lookup), {}};
             if (hasRecord(answer.first)) {
                 const Request change = Request(grid, QStringLiteral("QType=AState"))
@@ -241,7 +242,7 @@ void UnclaimedUserViewController::dataOnLoad(Task task) {
                                            .arg(QLatin1StringView("gridId"), gridId)
                                            .arg(QLatin1StringView("managerId"), user.managerID)
                                            .arg(QLatin1StringView("latnId"), user.latnId);
-                qDebug().noquote() << change.url();
+                qCDebug(lcRequest).noquote() << change.url();
                 answer.second = ApplicationGlobal().getInfo(change);
             }
             return answer;
@@ -359,7 +360,7 @@ void UnclaimedUserViewController::statePicked(int row) {
 // search then shows the found subscriber's own grid.
 void UnclaimedUserViewController::endLoading(Task task) {
     if (task == Task::Load) {
-        GridText->setText(SettingsStore::string(SettingsKey::gridLabelName));
+        GridText->setText(GridHandOver::gridName());
     }
 }
 

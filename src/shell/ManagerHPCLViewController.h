@@ -3,15 +3,13 @@
 #include "widgets/tables/PagingState.h"
 #include "widgets/tables/PullingRefreshTableView.h"
 
-#include <QCalendarWidget>
 #include <QDate>
 #include <QJsonArray>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-#include "platform/Popover.h"
-
+class CalendarPopup;
 class QLabel;
 class QPushButton;
 
@@ -42,11 +40,12 @@ public:
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
 
-    // The date chooser: a calendar limited to the last eight days up to yesterday.
+    // The date chooser: the shared calendar picker with its confirmation buttons,
+    // limited to the last eight days up to yesterday.
     void datepickershow();
     void btnToOk();
     void btnToCanel();
-    QCalendarWidget* datePicker() const { return datePickerView; }
+    CalendarPopup* datePicker() const;
     void back();
 
     // The earliest and latest day the chooser offers, from today.
@@ -65,6 +64,7 @@ private:
     void buildLayout();
     void viewDidLoad();
     void showDay(const QDate& date);
+    void chooseDay(const QDate& date);
     void doneLoadingTableViewData();
     void endLoading(const QJsonValue& reply);
 
@@ -78,6 +78,5 @@ private:
     QJsonArray listData;
     QStringList showTitle;
     QStringList keyTitle;
-    QPointer<Popover> popoverView;
-    QPointer<QCalendarWidget> datePickerView;
+    QPointer<CalendarPopup> datePickerView;
 };

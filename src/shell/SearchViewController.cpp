@@ -446,7 +446,7 @@ void SearchViewController::doneLoadingTableViewData(bool shielded) {
             .arg(QLatin1StringView("managerId"), user.managerID)
             .arg(QLatin1StringView(kKinds[size_t(type)].forStrName), searchText);
     }
-    qDebug().noquote() << QStringLiteral("查询地址:") + request.url();
+    qCDebug(lcRequest).noquote() << QStringLiteral("查询地址:") + request.url();
     LoadRoad::start(
         this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
         [this](const QJsonValue& reply) { showPage(reply); },
@@ -582,7 +582,7 @@ void SearchViewController::searchArrears() {
                                 .arg(QLatin1StringView("QType"), QStringLiteral("queryUserDeptDetail"))
                                 .arg(QLatin1StringView("latnId"), user.latnId)
                                 .arg(QLatin1StringView("accNbr"), searchText);
-    qDebug().noquote() << QStringLiteral("strUrlTemp:") + request.url();
+    qCDebug(lcRequest).noquote() << QStringLiteral("strUrlTemp:") + request.url();
     LoadRoad::start(
         this, kArrearsLoad, [request] { return ApplicationGlobal().getInfo(request); },
         [this](const QJsonValue& reply) { showArrears(reply); }, LoadRoad::Shield::BusyLayer);

@@ -3,11 +3,13 @@
 // A small list screen built the way the application's list screens are: it pages
 // the manager's customers from the business server into a PullingRefreshTableView.
 // Both pulls fetch the next page and append it; one second after a pull the page
-// is loaded on the GUI thread.
+// is loaded on the load road.
 
 #include "core/ApplicationGlobal.h"
+#include "core/Request.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "widgets/tables/PullingRefreshTableView.h"
 #include "widgets/tables/ThreeListCell.h"
@@ -64,13 +66,21 @@ private:
         ++pageNumber;
         User user;
         user.userInfo(User::storedReply());
-        const QString url =
-            QStringLiteral("%1JSONHomePage?sType=ios&QType=QCustMsg&latnId=%2&pageNum=%3&managerId=%4"
-                           "&custName=&X_Coordinate=0&Y_Coordinate=0")
-                .arg(ApplicationGlobal::baseUrl(), ApplicationGlobal::escapeValue(user.latnId))
-                .arg(pageNumber)
-                .arg(ApplicationGlobal::escapeValue(user.managerID));
-        const QJsonArray page = ApplicationGlobal().getInfo(url).toArray();
+        const Request request =
+            Request(QLatin1StringView("JSONHomePage"), QStringLiteral("sType=ios&QType=QCustMsg"))
+                .arg(QLatin1StringView("latnId"), user.latnId)
+                .arg(QLatin1StringView("pageNum"), pageNumber)
+                .arg(QLatin1StringView("managerId"), user.managerID)
+                .arg(QLatin1StringView("custName"), QString())
+                .arg(QLatin1StringView("X_Coordinate"), 0)
+                .arg(QLatin1StringView("Y_Coordinate"), 0);
+        LoadRoad::start(
+            this, QStringLiteral("page"),
+            [request] { return ApplicationGlobal().getInfo(request).toArray(); },
+            [this](const QJsonArray& page) { showPage(page); });
+    }
+
+    void showPage(const QJsonArray& page) {
         if (page.isEmpty()) {
             table->tableViewDidFinishedLoadingWithMessage(QStringLiteral("没有数据加载.."));
             table->setReachedTheEnd(true);
