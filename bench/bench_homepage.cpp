@@ -2,7 +2,14 @@
 // the sample server: the median time to paint the whole page (goal: at most
 // 8 ms per frame in Release), and the median time of one counter rotation step
 // (goal: at most 1 ms).
+//
+// First, the GUI thread while the home loads against a server that answers
+// every request after one second (the counters wait on three in a row): the
+// longest gap of a 10-ms heartbeat (goal: at most 50 ms), beside the same
+// heartbeat on an idle event loop just before, which shows what the machine
+// alone costs. Several loads, each on a new page.
 #include "FakeServer.h"
+#include "Heartbeat.h"
 
 #include "core/SettingsKeys.h"
 #include "platform/Pause.h"
@@ -26,6 +33,9 @@ namespace {
 
 constexpr int kFrames = 200;
 constexpr int kSteps = 2000;
+constexpr int kLoads = 5;
+constexpr int kServerDelayMs = 1000;
+constexpr int kIdleMs = 3 * kServerDelayMs; // the counters wait on three requests in a row
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -58,13 +68,46 @@ int main(int argc, char* argv[]) {
 
     QWidget window;
     window.resize(1024, 748);
+    window.show();
+    const auto loaded = [](HomePageViewController* shown) {
+        return shown->chart() && shown->assistTable() && shown->landTable() &&
+               !shown->counterButton(1)->text().isEmpty();
+    };
+
+    server.setDelay(QStringLiteral("JSONData"), QStringLiteral("*"), kServerDelayMs);
+    std::vector<double> idleLongest;
+    std::vector<double> loadLongest;
+    std::printf("GUI thread while the home loads against a server answering after %d ms (heartbeat %d ms);\n"
+                "longest gap / 99th-percentile gap in ms, idle loop of %d s just before each load:\n",
+                kServerDelayMs, Heartbeat::kBeatMs, kIdleMs / 1000);
+    for (int load = 0; load < kLoads; ++load) {
+        QElapsedTimer idleClock;
+        idleClock.start();
+        const Heartbeat::Gaps idle = Heartbeat::run([&] { return idleClock.elapsed() >= kIdleMs; });
+        auto* fresh = new HomePageViewController(&window);
+        fresh->setGeometry(70, 50, 957, 698);
+        fresh->show();
+        const Heartbeat::Gaps loading = Heartbeat::run([&] { return loaded(fresh); });
+        if (!loaded(fresh)) {
+            std::fprintf(stderr, "the page did not load\n");
+            return 1;
+        }
+        std::printf("  load %d: idle %6.1f / %5.1f   home loading %6.1f / %5.1f (%.0f ms)\n", load + 1,
+                    idle.longestMs, idle.p99Ms, loading.longestMs, loading.p99Ms, loading.elapsedMs);
+        idleLongest.push_back(idle.longestMs);
+        loadLongest.push_back(loading.longestMs);
+        delete fresh;
+    }
+    std::printf("  median longest gap: idle %.1f ms, home loading %.1f ms (goal <= 50 ms)\n",
+                median(idleLongest), median(loadLongest));
+    server.setDelay(QStringLiteral("JSONData"), QStringLiteral("*"), 0);
+
     auto* page = new HomePageViewController(&window);
     page->setGeometry(70, 50, 957, 698);
-    window.show();
+    page->show();
     QElapsedTimer wait;
     wait.start();
-    while (!(page->chart() && page->assistTable() && page->landTable() &&
-             !page->counterButton(1)->text().isEmpty())) {
+    while (!loaded(page)) {
         if (wait.elapsed() > 10000) {
             std::fprintf(stderr, "the page did not load\n");
             return 1;
