@@ -7,11 +7,14 @@
 // every request after one second (the counters wait on three in a row): the
 // longest gap of a 10-ms heartbeat (goal: at most 50 ms), beside the same
 // heartbeat on an idle event loop just before, which shows what the machine
-// alone costs. Several loads, each on a new page.
+// alone costs. Several loads, each on a new page, after one that is not counted:
+// the first page of a process also pays for loading fonts, picture plugins and
+// the transfer library (bench_startup measures those).
 #include "FakeServer.h"
 #include "Heartbeat.h"
 
 #include "core/SettingsKeys.h"
+#include "platform/FontWarmUp.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
 #include "shell/HomePageViewController.h"
@@ -53,6 +56,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     QApplication::setApplicationName(QStringLiteral("Quendra"));
+    FontWarmUp::start(); // as the application does
     Pause::setScale(0);
 
     FakeServer server;
@@ -80,7 +84,7 @@ int main(int argc, char* argv[]) {
     std::printf("GUI thread while the home loads against a server answering after %d ms (heartbeat %d ms);\n"
                 "longest gap / 99th-percentile gap in ms, idle loop of %d s just before each load:\n",
                 kServerDelayMs, Heartbeat::kBeatMs, kIdleMs / 1000);
-    for (int load = 0; load < kLoads; ++load) {
+    for (int load = -1; load < kLoads; ++load) {
         QElapsedTimer idleClock;
         idleClock.start();
         const Heartbeat::Gaps idle = Heartbeat::run([&] { return idleClock.elapsed() >= kIdleMs; });
@@ -92,11 +96,15 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "the page did not load\n");
             return 1;
         }
-        std::printf("  load %d: idle %6.1f / %5.1f   home loading %6.1f / %5.1f (%.0f ms)\n", load + 1,
-                    idle.longestMs, idle.p99Ms, loading.longestMs, loading.p99Ms, loading.elapsedMs);
+        std::printf("  %s %d: idle %6.1f / %5.1f   home loading %6.1f / %5.1f (%.0f ms)\n",
+                    load < 0 ? "warm-up" : "load", load + 1, idle.longestMs, idle.p99Ms, loading.longestMs,
+                    loading.p99Ms, loading.elapsedMs);
+        delete fresh;
+        if (load < 0) {
+            continue;
+        }
         idleLongest.push_back(idle.longestMs);
         loadLongest.push_back(loading.longestMs);
-        delete fresh;
     }
     std::printf("  median longest gap: idle %.1f ms, home loading %.1f ms (goal <= 50 ms)\n",
                 median(idleLongest), median(loadLongest));
