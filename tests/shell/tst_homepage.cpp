@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(MessageStrip::current(page->panel(3))->text(), QString("获取数据失败！"));
         QVERIFY(!page->landTable());
         QTRY_VERIFY(page->assistTable()); // the other panels are not affected
-        QVERIFY(page->chart());
+        QTRY_VERIFY(page->chart());
     }
 
     void panelTaps_openTheirList_data() {
