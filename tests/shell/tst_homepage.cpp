@@ -445,7 +445,17 @@ private slots:
         env.server().setDelay("JSONData", "QManagerAssistSalesServList", 500,
                               {{"dayStatCycleId", yesterday()}});
         ManagerHPCLViewController* list = openList({"co_marketing_day", "4", "协销Orvid日新增"});
-        QTRY_COMPARE(env.server().requests("JSONData").size() >= 4, true);
+        // The list's own first page is under way (the home's requests go to the same servlet).
+        const auto firstPageAsked = [this] {
+            for (const FakeServer::Request& request : env.server().requests("JSONData")) {
+                if (FakeServer::queryType(request.params) == QLatin1String("QManagerAssistSalesServList") &&
+                    request.param("dayStatCycleId") == yesterday()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(firstPageAsked());
         list->datepickershow();
         list->datePicker()->setSelectedDate(QDate::currentDate().addDays(-2));
         list->btnToOk();
