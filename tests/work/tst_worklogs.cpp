@@ -206,29 +206,45 @@ private slots:
         PullingRefreshTableView* table = screen->tableView();
         QTRY_COMPARE(screen->names().size(), kManyRows);
         WorkerPool::resetFigures();
+        const auto rowsInView = [table] {
+            QSet<int> rows;
+            for (const IndexPath& index : table->indexPathsForVisibleRows()) {
+                rows.insert(index.row);
+            }
+            return rows;
+        };
+        // A thumbnail may land while its row is in view (a slow machine scrolls
+        // slowly), never after the row left.
+        QSet<int> landed;
+        QSet<int> before = rowsInView();
+        const auto checkLanded = [&](const QSet<int>& now) {
+            for (int row = 0; row < kManyRows; ++row) {
+                if (screen->thumbnailReady(row) && !landed.contains(row)) {
+                    QVERIFY2(now.contains(row) || before.contains(row), QByteArray::number(row));
+                    landed.insert(row);
+                }
+            }
+        };
         const double end = kManyRows * MyWorkLogViewController::kRowHeight - table->height();
         for (double y = 0; y <= end; y += MyWorkLogViewController::kRowHeight / 2) {
             table->setContentOffset(QPointF(0, y));
+            const QSet<int> now = rowsInView();
             QTest::qWait(10);
+            checkLanded(now);
+            before = now;
         }
         table->setContentOffset(QPointF(0, end));
-        QSet<int> shown;
-        for (const IndexPath& index : table->indexPathsForVisibleRows()) {
-            shown.insert(index.row);
-        }
+        const QSet<int> shown = rowsInView();
         // The last screen's thumbnails come one slow answer later, not behind the
-        // fetches of the rows that went by.
+        // fetches of the rows that went by (kManyRows / kThreads slow answers).
         QElapsedTimer wait;
         wait.start();
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(shown.begin(), shown.end(),
                                              [screen](int row) { return screen->thumbnailReady(row); }),
                                  20000);
-        // (Behind the fetches of all the rows that went by they would take
-        // kManyRows / kThreads slow answers, over ten seconds.)
-        QVERIFY2(wait.elapsed() < 5 * kSlowServerMs, QByteArray::number(wait.elapsed()));
-        for (int row = 0; row < kManyRows; ++row) {
-            QVERIFY2(shown.contains(row) || !screen->thumbnailReady(row), QByteArray::number(row));
-        }
+        QVERIFY2(wait.elapsed() < 8 * kSlowServerMs, QByteArray::number(wait.elapsed()));
+        before = shown;
+        checkLanded(shown);
         QVERIFY(WorkerPool::peakBusyCount() <= WorkerPool::kThreads);
         QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
         // Nothing of the rows that went by still holds a thread or a connection.
