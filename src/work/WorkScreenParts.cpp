@@ -1,6 +1,7 @@
 #include "work/WorkScreenParts.h"
 
 #include "platform/DialogPresentation.h"
+#include "platform/ScreenTitle.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -23,11 +24,8 @@ QLabel* buildPage(QWidget* screen, int width, int height, const QString& title) 
     screen->setPalette(colours);
     auto* band = new QLabel(title, screen);
     band->setObjectName(QStringLiteral("titleName"));
-    band->setAlignment(Qt::AlignCenter);
     band->setGeometry(0, 0, width, kTitleHeight);
-    band->setStyleSheet(
-        QStringLiteral("background: #e4e9ef; border-bottom: 1px solid #c9d3de; color: #1c3f66; "
-                       "font-size: 16px; font-weight: bold;"));
+    ScreenTitle::style(band);
     return band;
 }
 
@@ -50,7 +48,11 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width, i
 }
 
 void slideOut(QWidget* screen, int backTag) {
-    if (QWidget* back = siblingWithTag(screen, backTag)) {
+    slideOut(screen, siblingWithTag(screen, backTag));
+}
+
+void slideOut(QWidget* screen, QWidget* back) {
+    if (back) {
         showDialogView(back, QRect(0, 0, kHomeWidth, screen->height()), kHomeX, -1);
     }
     showDialogView(screen, QRect(QPoint(0, 0), screen->size()), kOffScreenX, -1);
