@@ -18,6 +18,7 @@
 #include "session/CloNetworkUtil.h"
 #include "session/loginViewController.h"
 #include "widgets/charts/RootViewController.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -123,7 +124,12 @@ void WelcomeViewController::checkVersion() {
 }
 
 void WelcomeViewController::versionArrived(const QJsonValue& reply) {
-    // A version the server does not tell counts as the current one.
+    // A version the server does not tell counts as the current one; a check that got
+    // no answer at all says so on the strip, which stays over the form or the shell
+    // laid on this screen next.
+    if (reply.isUndefined()) {
+        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+    }
     const QJsonArray records = reply.toArray();
     if (records.isEmpty()) {
         ApplicationBadge::setNumber(0);
@@ -202,8 +208,10 @@ void WelcomeViewController::loadCycles(std::function<void()> then) {
             return std::pair<QString, QString>(day, helper.getStat());
         },
         [this, then = std::move(then)](const std::pair<QString, QString>& cycles) {
-            storeCycle(SettingsKey::dayStatCycleId, cycles.first);
-            storeCycle(SettingsKey::statCycleId, cycles.second);
+            SettingsStore::Batch stored;
+            storeCycle(stored, SettingsKey::dayStatCycleId, cycles.first);
+            storeCycle(stored, SettingsKey::statCycleId, cycles.second);
+            stored.commit();
             if (then) {
                 then();
             }
@@ -211,15 +219,14 @@ void WelcomeViewController::loadCycles(std::function<void()> then) {
         LoadRoad::Shield::BusyLayer);
 }
 
-void WelcomeViewController::storeCycle(const QString& key, const QString& cycle) {
-    // Each write syncs the store to disk; a cycle changes once a day or month, so
-    // most starts find it unchanged and write nothing.
+void WelcomeViewController::storeCycle(SettingsStore::Batch& batch, const QString& key,
+                                       const QString& cycle) {
+    // A cycle changes once a day or month: most starts find it unchanged, and the
+    // store then writes nothing.
     if (cycle.isNull()) {
-        if (SettingsStore::contains(key)) {
-            SettingsStore::remove(key);
-        }
-    } else if (!SettingsStore::contains(key) || SettingsStore::string(key) != cycle) {
-        SettingsStore::setString(key, cycle);
+        batch.remove(key);
+    } else {
+        batch.setString(key, cycle);
     }
 }
 
@@ -260,7 +267,14 @@ void WelcomeViewController::goToHomePage() {
     homepage->setGeometry(0, 0, kWidth, kHeight);
     homepage->show();
     homepage->raise();
+    keepStripOnTop();
     prepareSplitView();
+}
+
+void WelcomeViewController::keepStripOnTop() {
+    if (MessageStrip* strip = MessageStrip::current(this)) {
+        strip->raise();
+    }
 }
 
 void WelcomeViewController::prepareSplitView() {
@@ -285,4 +299,5 @@ void WelcomeViewController::goToLoginPage() {
     loginView->setGeometry(0, 0, kWidth, kHeight);
     loginView->show();
     loginView->raise();
+    keepStripOnTop();
 }

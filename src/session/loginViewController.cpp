@@ -158,9 +158,6 @@ void loginViewController::buildLayout() {
 void loginViewController::viewDidLoad() {
     User user;
     latnID = user.getLatnId();
-    // Older versions kept the password in the settings file; it leaves the file here.
-    const QString filedPassword = SettingsStore::string(SettingsKey::password);
-    SettingsStore::remove(SettingsKey::password);
 
     if (StringUtil::isNilString(user.getManagerId())) {
         // No session yet: offer both conveniences from the start.
@@ -171,7 +168,7 @@ void loginViewController::viewDidLoad() {
         recordpassword->setChecked(SettingsStore::boolean(SettingsKey::isSavePwd));
         userName->setText(SettingsStore::string(SettingsKey::userName));
         if (SettingsStore::boolean(SettingsKey::isSavePwd)) {
-            recallPassword(filedPassword);
+            recallPassword();
         }
     }
 
@@ -266,7 +263,10 @@ void loginViewController::doLogin() {
         AlertPresenter::tip(this, QStringLiteral("用户名、密码和本地网不能为空"));
         return;
     }
-    saveSwitch();
+    // The switches reach the settings file with the login's outcome, in one write.
+    if (!recordpassword->isChecked()) {
+        SecretStore::remove(SettingsKey::password);
+    }
 
     // The form stays as it is while the login runs (a lifted form stays lifted), so
     // the button just pressed does not move away under the pointer.
@@ -286,19 +286,27 @@ void loginViewController::doLogin() {
         [this](const QJsonValue& reply) { endLoading(reply); }, LoadRoad::Shield::BusyLayer);
 }
 
-void loginViewController::saveSwitch() {
-    SettingsStore::setBool(SettingsKey::isAutoLogin, AutoLogin->isChecked());
-    swSavePwd();
+void loginViewController::addSwitches(SettingsStore::Batch& batch) const {
+    batch.setBool(SettingsKey::isAutoLogin, AutoLogin->isChecked());
+    batch.setBool(SettingsKey::isSavePwd, recordpassword->isChecked());
+    if (recordpassword->isChecked()) {
+        // The password itself is kept only once a login with it succeeded.
+        batch.setString(SettingsKey::userName, userName->text());
+    }
 }
 
 void loginViewController::endLoading(const QJsonValue& reply) {
+    SettingsStore::Batch outcome;
+    addSwitches(outcome);
     if (reply.isArray() && reply.toArray().isEmpty()) {
+        outcome.commit();
         AlertPresenter::tip(this, QStringLiteral("用户名或密码不正确"));
         return;
     }
     if (!SessionRequests::isSessionReply(reply)) {
         // No answer, no JSON, or records that are no session: the server failed, not
         // the password; the stored session stays as it was.
+        outcome.commit();
         AlertPresenter::tip(this, QStringLiteral("获取数据失败！"));
         return;
     }
@@ -306,7 +314,8 @@ void loginViewController::endLoading(const QJsonValue& reply) {
     // Editing ends with a login that opens something over the form.
     backgroundTap();
     rememberPassword();
-    User::storeReply(records, {SettingsKey::userInfo, SettingsKey::userInfoApp});
+    User::addReply(outcome, records, {SettingsKey::userInfo, SettingsKey::userInfoApp});
+    outcome.commit();
     if (records.size() == 1) {
         goToHomePage();
         return;
@@ -354,27 +363,20 @@ void loginViewController::swAutoLogin() {
 }
 
 void loginViewController::swSavePwd() {
-    SettingsStore::setBool(SettingsKey::isSavePwd, recordpassword->isChecked());
+    SettingsStore::Batch choice;
+    choice.setBool(SettingsKey::isSavePwd, recordpassword->isChecked());
     if (recordpassword->isChecked()) {
-        // The password itself is kept only once a login with it succeeded.
-        SettingsStore::setString(SettingsKey::userName, userName->text());
-    } else {
+        choice.setString(SettingsKey::userName, userName->text());
+    }
+    choice.commit();
+    if (!recordpassword->isChecked()) {
         SecretStore::remove(SettingsKey::password);
     }
 }
 
 // ---- remembered password (in the secret store, never in the settings file)
 
-void loginViewController::recallPassword(const QString& filedPassword) {
-    if (!filedPassword.isEmpty()) {
-        password->setText(filedPassword);
-        SecretStore::write(SettingsKey::password, filedPassword, this, [this](SecretStore::Outcome outcome) {
-            if (outcome == SecretStore::Outcome::Unavailable) {
-                tellNoSecretStore();
-            }
-        });
-        return;
-    }
+void loginViewController::recallPassword() {
     SecretStore::read(SettingsKey::password, this,
                       [this](SecretStore::Outcome outcome, const QString& secret) {
                           // What the person typed meanwhile stays.

@@ -164,7 +164,14 @@ private slots:
                  QByteArray("queryType=qSoftVersion&sType=ipad&sysType=qorl") + kSuffix1001);
         if (title.isEmpty()) {
             QVERIFY(AlertPresenter::history().isEmpty());
-            QCOMPARE(MessageStrip::current(settings->table())->text(), QStringLiteral("获取数据失败！"));
+            MessageStrip* strip = MessageStrip::current(settings->table());
+            QVERIFY(strip);
+            QCOMPARE(strip->text(), QStringLiteral("获取数据失败！"));
+            // Seen where the user looks: the strip has slid in over the list's top.
+            QTRY_COMPARE(strip->y(), 0);
+            const QPoint probe = strip->mapTo(host.get(), QPoint(8, MessageStrip::kHeight / 2));
+            const QImage shown = host->grab().toImage();
+            QCOMPARE(shown.pixelColor(probe), strip->palette().color(QPalette::Window));
             return;
         }
         AlertView* alert = AlertPresenter::current();
