@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -112,6 +113,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quendra"));
     Pause::setScale(0);
     HomeViewController::registerAsShell();
+    // With --no-pixmap-cache Qt keeps no pixmaps: what the cycles' growth owes to the cache.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--no-pixmap-cache"))) {
+        QPixmapCache::setCacheLimit(0);
+    }
 
     FakeServer server;
     if (!server.start()) {
@@ -147,6 +152,7 @@ int main(int argc, char* argv[]) {
 
     std::vector<quint64> tapWrites;
     std::vector<double> rss;
+    QPointer<HomeViewController> shell;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         if (!waitFor([&form] { return form && !LoadRoad::isShielded(form) && !form->listId.isEmpty(); })) {
             std::fprintf(stderr, "cycle %d: the login form did not get its networks\n", cycle);
@@ -157,13 +163,23 @@ int main(int argc, char* argv[]) {
         form->getLatn();
         form->didSelectRow(0);
         const quint64 before = SettingsStore::writeCount();
+        const QPointer<HomeViewController> previous = shell;
         form->login_button->click();
-        if (!waitFor([&form] { return form && form->homepage; })) {
+        // The new shell takes the place of the one the form lies on.
+        const auto newShell = [&window, &previous]() -> HomeViewController* {
+            for (HomeViewController* candidate : window.findChildren<HomeViewController*>()) {
+                if (candidate != previous && candidate->isVisible()) {
+                    return candidate;
+                }
+            }
+            return nullptr;
+        };
+        if (!waitFor([&newShell] { return newShell() != nullptr; })) {
             std::fprintf(stderr, "cycle %d: no shell after the log-in\n", cycle);
             return 1;
         }
+        shell = newShell();
         tapWrites.push_back(SettingsStore::writeCount() - before);
-        auto* shell = qobject_cast<HomeViewController*>(form->homepage.data());
         settle(kSettleMs);
         rss.push_back(residentMiB());
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
@@ -75,6 +76,7 @@ struct Store {
     std::condition_variable syncDone;
     QByteArray toSync; // the file written last and not yet synced, or empty
     bool syncing = false;
+    bool flushRequested = false;
     bool syncThreadStarted = false;
 };
 
@@ -84,6 +86,8 @@ Store& store() {
 }
 
 std::atomic<quint64> writes{0};
+
+constexpr std::chrono::milliseconds kSyncDelay{500};
 
 // ---- reading the file: QSettings reads its own INI dialect, whoever wrote it
 
@@ -335,12 +339,15 @@ void fsyncPath(const QByteArray& path, int flags) {
     }
 }
 
-// Brings each replaced file to the disk, the folder's entry included; several
-// writes in quick succession cost one sync.
+// Brings each replaced file to the disk, the folder's entry included. A sync
+// waits a little after a write, so that a burst of writes costs one sync and
+// none of them waits for the journal that a sync is committing; flush() ends
+// the wait.
 void syncLoop(Store& s) {
     std::unique_lock<std::mutex> guard(s.syncLock);
     for (;;) {
         s.syncWake.wait(guard, [&s] { return !s.toSync.isEmpty(); });
+        s.syncWake.wait_for(guard, kSyncDelay, [&s] { return s.flushRequested; });
         const QByteArray path = std::exchange(s.toSync, QByteArray());
         s.syncing = true;
         guard.unlock();
@@ -428,7 +435,10 @@ quint64 SettingsStore::writeCount() {
 void SettingsStore::flush() {
     Store& s = store();
     std::unique_lock<std::mutex> guard(s.syncLock);
+    s.flushRequested = true;
+    s.syncWake.notify_all();
     s.syncDone.wait(guard, [&s] { return s.toSync.isEmpty() && !s.syncing; });
+    s.flushRequested = false;
 }
 
 bool SettingsStore::contains(const QString& key) {

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPropertyAnimation>
 #include <QPushButton>
 
@@ -62,6 +63,12 @@ const QString kFieldStyle = QStringLiteral(
 
 loginViewController::loginViewController(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("loginViewController"));
+    // A new session builds all its screens anew. The style's cached pixmaps carry
+    // the palette of the widget they were drawn for in their keys, and every
+    // widget with a palette or style sheet of its own has a palette of its own:
+    // what the screens of an earlier session left there is never drawn again and
+    // would only fill Qt's pixmap cache up to its limit, session by session.
+    QPixmapCache::clear();
     buildLayout();
     viewDidLoad();
 }
@@ -223,9 +230,19 @@ void loginViewController::showPopover() {
     }
     auto* table = new QListWidget;
     table->setObjectName(QStringLiteral("latnTable"));
+    // The scroll bar is styled too: left to the popover's dark colours its thumb
+    // would not stand out from its groove.
     table->setStyleSheet(QStringLiteral("QListWidget { background: white; font-size: 17px; border: none; }"
                                         "QListWidget::item { height: 44px; border-bottom: 1px solid #e0e0e0;"
-                                        " padding-left: 12px; }"));
+                                        " padding-left: 12px; }"
+                                        "QScrollBar:vertical { background: #f2f2f2; width: 8px; margin: 0;"
+                                        " border: none; }"
+                                        "QScrollBar::handle:vertical { background: #9a9a9a; min-height: 40px;"
+                                        " border-radius: 3px; margin: 1px; }"
+                                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {"
+                                        " height: 0; border: none; }"
+                                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
+                                        " background: none; }"));
     for (const QString& name : std::as_const(listName)) {
         table->addItem(name);
     }

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -128,6 +129,14 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->count(), 13);
         QCOMPARE(table->item(1)->text(), QStringLiteral("苏州"));
+        // Thirteen rows need the scroll bar, whose thumb (at the top) stands out from its groove.
+        QScrollBar* bar = table->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QImage barImage = bar->grab().toImage();
+        const QColor thumb = barImage.pixelColor(bar->width() / 2, bar->height() / 20);
+        const QColor groove = barImage.pixelColor(bar->width() / 2, bar->height() - bar->height() / 20);
+        QVERIFY2(qAbs(thumb.lightness() - groove.lightness()) >= 40,
+                 qPrintable(thumb.name() + " on " + groove.name()));
 
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                           table->visualItemRect(table->item(1)).center());

@@ -309,6 +309,11 @@ private slots:
         ChangeViewController* change = settings->changeView();
         QVERIFY(change && stack->topViewController() == change);
         QVERIFY(change->segment()->isVisible());
+        // The segment takes the title's place; no text of the bar is cut.
+        QVERIFY(!stack->navigationTitle()->isVisible());
+        QVERIFY(showsWholeText(change->segmentButton(0)));
+        QVERIFY(showsWholeText(change->segmentButton(1)));
+        QVERIFY(showsWholeText(stack->backButton()));
         QTest::mouseClick(change->segmentButton(1), Qt::LeftButton);
         QPointer<ChangePostController> post = change->postView;
         QVERIFY(post);
@@ -329,9 +334,14 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->textfield->text(), QStringLiteral("zhao min"));
         QVERIFY(!change->segment()->isVisible());
+        QVERIFY(stack->navigationTitle()->isVisible());
+        QCOMPARE(stack->backButton()->text(), QStringLiteral("切换角色及岗位"));
+        QVERIFY(showsWholeText(stack->backButton()));
+        QVERIFY(!stack->backButton()->geometry().intersects(stack->navigationTitle()->geometry()));
         QTRY_COMPARE(list->nameArray.size(), 6);
         stack->popViewControllerAnimated(false);
         QVERIFY(change->segment()->isVisible());
+        QVERIFY(!stack->navigationTitle()->isVisible());
     }
 
     void emptySearch_alerts_blanksPass() {
@@ -562,6 +572,12 @@ private slots:
     }
 
 private:
+    // The button is wide enough for its text beside its padding and border.
+    static bool showsWholeText(const QPushButton* button) {
+        return button &&
+               button->fontMetrics().horizontalAdvance(button->text()) + 2 * 8 + 2 <= button->width();
+    }
+
     void openSettings() {
         host = std::make_unique<QWidget>();
         host->resize(1024, 748);
