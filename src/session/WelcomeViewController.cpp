@@ -19,6 +19,7 @@
 #include "session/loginViewController.h"
 #include "widgets/charts/RootViewController.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -128,7 +129,7 @@ void WelcomeViewController::versionArrived(const QJsonValue& reply) {
     // no answer at all says so on the strip, which stays over the form or the shell
     // laid on this screen next.
     if (reply.isUndefined()) {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
     }
     const QJsonArray records = reply.toArray();
     if (records.isEmpty()) {
@@ -253,7 +254,7 @@ void WelcomeViewController::autoLogin(const QString& managerId) {
             // Without a fresh session the shell would open as whoever was stored before.
             if (reply.isUndefined()) {
                 goToLoginPage();
-                AlertPresenter::tip(loginView, QStringLiteral("获取数据失败！"));
+                AlertPresenter::tip(loginView, PagingState::failureText());
                 return;
             }
             User::storeReply(reply.toArray(), {SettingsKey::userInfo, SettingsKey::userInfoApp});

@@ -5,6 +5,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/LoadRoad.h"
 #include "platform/PositionSource.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -73,7 +74,7 @@ void AddWorkInterviewLogViewController::showCheckIn(const CheckIn& result) {
     }
     if (!result.reply.isArray()) {
         // The visit flag stays what the last check-in made it.
-        AlertPresenter::tip(this, QStringLiteral("获取数据失败！"));
+        AlertPresenter::tip(this, PagingState::failureText());
         return;
     }
     visit = result.reply.toArray().isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
