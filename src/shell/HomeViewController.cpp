@@ -694,9 +694,11 @@ void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonI
     }
     // "userInfoApp" and the auto-login flag stay: the next launch signs in again
     // as the last chosen role.
-    SettingsStore::remove(SettingsKey::userInfo);
-    SettingsStore::remove(SettingsKey::userName);
-    SettingsStore::remove(SettingsKey::homeData);
+    SettingsStore::Batch()
+        .remove(SettingsKey::userInfo)
+        .remove(SettingsKey::userName)
+        .remove(SettingsKey::homeData)
+        .commit();
     SecretStore::remove(SettingsKey::password);
     loginForm = new loginViewController(this);
     loginForm->setGeometry(0, 0, kShellWidth, kShellHeight);

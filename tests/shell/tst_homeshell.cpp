@@ -459,7 +459,6 @@ private slots:
 
     void logout_keepsAppReplyAndAutoLogin() {
         SettingsStore::setString("userName", "2002");
-        SettingsStore::setString("password", "123456");
         SettingsStore::setBool("isAutoLogin", true);
         HomeViewController shell;
         showShell(shell);
