@@ -39,6 +39,8 @@ TestEnvironment::TestEnvironment() {
     qputenv("QUENDRA_SERVER_URL", fake.baseUrl().toUtf8());
     qputenv("QUENDRA_PROBE_HOST", fake.hostAndPort().toUtf8());
     qputenv("QUENDRA_UPLOAD_URL", QStringLiteral("http://%1/appup/").arg(fake.hostAndPort()).toUtf8());
+    // The position source replays a fix in Nanjing.
+    qputenv("QUENDRA_POSITION_NMEA", QUENDRA_NMEA_FILE);
     reset();
 }
 
