@@ -359,26 +359,29 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, keyboard);
         if (keyboard) {
-            KeyboardLift::setKeyboardForTests(QRectF(0, 200, 968, 498));
+            // Lifts the number's field, and every button with it, by 30 points.
+            KeyboardLift::setKeyboardForTests(QRectF(0, 124, 968, 574));
         }
         auto* form = static_cast<AddWorkInterviewLogViewController*>(openForm(true));
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         fill(form);
         waitForFix();
-        form->Contact_number->setFocus();
-        QTRY_COMPARE(form->pos(), QPoint(0, keyboard ? -(238 + 32 + 10 - 200) : 0));
-        QPushButton* pressed = button == QLatin1String("查询")   ? form->Inquiry
-                               : button == QLatin1String("提交") ? form->submitButton
-                                                                 : form->button_location;
-        const QPoint at = pressed->mapTo(stage.get(), pressed->rect().center());
-        QTest::mouseClick(stage->windowHandle(), Qt::LeftButton, {}, at);
-        if (button == QLatin1String("提交")) {
+        form->user_number->setFocus();
+        QTRY_COMPARE(form->pos(), QPoint(0, keyboard ? -30 : 0));
+        QPushButton* pressed = button == QStringLiteral("查询")   ? form->Inquiry
+                               : button == QStringLiteral("提交") ? form->submitButton
+                                                                  : form->button_location;
+        // The middle of the part of the button inside the window.
+        const QRect shown = QRect(pressed->mapTo(stage.get(), QPoint(0, 0)), pressed->size()) & stage->rect();
+        QVERIFY(!shown.isEmpty());
+        QTest::mouseClick(stage->windowHandle(), Qt::LeftButton, {}, shown.center());
+        if (button == QStringLiteral("提交")) {
             QCOMPARE(AlertPresenter::current() ? AlertPresenter::current()->message() : QString(),
                      QStringLiteral("没有上传图片，是否继续？"));
         } else {
-            QTRY_VERIFY(!queryOf(button == QLatin1String("查询") ? "QCustBAccNbr" : "QVisit").isEmpty());
+            QTRY_VERIFY(!queryOf(button == QStringLiteral("查询") ? "QCustBAccNbr" : "QVisit").isEmpty());
         }
-        QVERIFY(!form->Contact_number->hasFocus());
+        QVERIFY(!form->user_number->hasFocus());
         QTRY_COMPARE(form->pos(), QPoint(0, 0));
     }
 
