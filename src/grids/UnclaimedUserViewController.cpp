@@ -355,12 +355,11 @@ void UnclaimedUserViewController::statePicked(int row) {
     }
 }
 
-// The grid field shows the grid's stored name once the screen has loaded; a
-// search then shows the found subscriber's own grid.
-void UnclaimedUserViewController::endLoading(Task task) {
-    if (task == Task::Load) {
-        GridText->setText(SettingsStore::string(SettingsKey::gridLabelName));
-    }
+// The grid field names the grid a claim goes into: after every load, a search
+// included, it shows the stored name of the room wall's grid again, not the grid
+// the found subscriber belongs to now.
+void UnclaimedUserViewController::endLoading(Task) {
+    GridText->setText(SettingsStore::string(SettingsKey::gridLabelName));
 }
 
 // A tap on the form's background ends the editing of its fields.

@@ -451,11 +451,18 @@ private slots:
         QTest::newRow("map") << "map";
     }
 
+    // Closing slides the customer list and the warning drill-down list back
+    // beside the shell; over the map the card parks below the screen and moves
+    // nothing.
     void card_closing() {
         QFETCH(QString, mode);
-        auto* list = new QWidget(stage.get());
-        setViewTag(list, 90001);
-        list->setGeometry(0, 0, 300, 698);
+        QList<QWidget*> lists;
+        for (int tag : {90001, 90103, 90002}) {
+            auto* list = new QWidget(stage.get());
+            setViewTag(list, tag);
+            list->setGeometry(0, 0, 300, 698);
+            lists.append(list);
+        }
         SettingsStore::setString("custIdKey", "KH-NJ-0031");
         QPointer<CustViewController> card = new CustViewController;
         SettingsStore::setString("gridLoadingMode", mode);
@@ -471,12 +478,37 @@ private slots:
         QTRY_VERIFY(!BusyLayer::over(card));
         card->canel();
         if (mode == "map") {
-            QCOMPARE(card->pos(), QPoint(150, 768));
-            QCOMPARE(list->pos(), QPoint(0, 0));
+            QTRY_COMPARE(card->pos(), QPoint(150, 768));
+            for (QWidget* list : lists) {
+                QCOMPARE(list->pos(), QPoint(0, 0));
+            }
         } else {
-            QCOMPARE(list->geometry(), QRect(285, -1, 300, 698));
+            QTRY_COMPARE(lists.at(0)->geometry(), QRect(285, -1, 300, 698));
+            QTRY_COMPARE(lists.at(1)->geometry(), QRect(285, -1, 300, 698));
+            QCOMPARE(lists.at(2)->geometry(), QRect(0, 0, 300, 698)); // the grid list is not the card's
             QTRY_VERIFY(!card);
         }
+    }
+
+    // A change shows the reloaded name, address and contact; the level row keeps
+    // what the first load showed.
+    void card_changeKeepsTheLevelOfTheFirstLoad() {
+        CustViewController* card = openCard("KH-NJ-0031");
+        QTRY_VERIFY(!BusyLayer::over(card));
+        QCOMPARE(card->rowValue("客户等级"), QString("商业客户"));
+        env.server().setReply("JSONArchive", "QCustI",
+                              records(QJsonArray{QJsonObject{{"custId", "KH-NJ-0031"},
+                                                             {"custName", "远航软件"},
+                                                             {"custType", "大客户"},
+                                                             {"custAddr", "江东中路9号"},
+                                                             {"linkMan", "王敏-13800000000"}}}));
+        edit(card, 30011, {{"myText", "远航软件"}});
+        QTRY_VERIFY(AlertPresenter::current());
+        QCOMPARE(AlertPresenter::current()->message(), QString("客户名称修改成功"));
+        QCOMPARE(card->rowValue("客户名称"), QString("远航软件"));
+        QCOMPARE(card->rowValue("客户地址"), QString("江东中路9号"));
+        QCOMPARE(card->rowValue("联系方式"), QString("王敏-13800000000"));
+        QCOMPARE(card->rowValue("客户等级"), QString("商业客户"));
     }
 
     // ---- the section lists ----

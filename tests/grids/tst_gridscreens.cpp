@@ -11,6 +11,7 @@
 #include "grids/UnclaimedUserViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ScrollView.h"
 #include "platform/SettingsStore.h"
@@ -18,6 +19,7 @@
 #include "widgets/tables/CustExpListCell.h"
 #include "widgets/tables/CustView.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/TwoRecordCell.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +237,110 @@ private slots:
         QCOMPARE(section->paramValue1.first(), QString("总收入：3.10元"));
         section->OnClick(0); // income opens nothing
         QVERIFY(!section->servView() && !section->custView());
+    }
+
+    void sectionList_firstRecordsAndTheirTap_data() {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("left");   // the values of record 0 as shown
+        QTest::addColumn<QString>("rightFirst"); // the first value of record 1
+        QTest::addColumn<bool>("icons");
+        QTest::addColumn<QString>("key"); // written by a tap on record 1; empty: the tap opens nothing
+        QTest::addColumn<QString>("id");
+        QTest::newRow("products")
+            << 30002
+            << QByteArray(
+                   R"([{"servID":"P-1","servName":"甲用户","accNbr":"02580000001","servAddr":"一号楼"},)"
+                   R"({"servID":"P-2","servName":"乙用户","accNbr":"02580000002","servAddr":"二号楼"}])")
+            << QStringList{"甲用户", "02580000001", "一号楼"} << "乙用户" << true << "servIdKey"
+            << "P-2";
+        QTest::newRow("arrears") << 30003
+                                 << QByteArray(
+                                        R"([{"charge":"58.50","exChange":"1.20","chargeDate":"202606"},)"
+                                        R"({"charge":"7.00","exChange":"0","chargeDate":"202607"}])")
+                                 << QStringList{"欠费：58.50元", "滞纳：1.20元", "账期：202606"}
+                                 << "欠费：7.00元" << false << ""
+                                 << "";
+        QTest::newRow("customers")
+            << 30004
+            << QByteArray(R"([{"custId":"C-1","custName":"甲公司","custAddr":"一号楼","custType":"公众客户",)"
+                          R"("linkMan":"赵-139"},{"custId":"C-2","custName":"乙公司"}])")
+            << QStringList{"甲公司", "一号楼", "[公众客户]联系方式：赵-139"} << "乙公司" << true
+            << "custIdKey"
+            << "C-2";
+        QTest::newRow("income")
+            << 30005
+            << QByteArray(
+                   R"([{"fee":"3.10","fee_Qingdan":"1.40","fee_Shizhengqi":"0.60","chargeDate":"202606"},)"
+                   R"({"fee":"4.10"}])")
+            << QStringList{"总收入：3.10元", "清单级收入：1.40元", "市政企收入：0.60元", "账期：202606"}
+            << "总收入：4.10元" << false << ""
+            << "";
+    }
+    // The first page each section asks for, what its first row shows, and what a
+    // tap on the row's right record hands to the card it opens.
+    void sectionList_firstRecordsAndTheirTap() {
+        QFETCH(int, section);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, left);
+        QFETCH(QString, rightFirst);
+        QFETCH(bool, icons);
+        QFETCH(QString, key);
+        QFETCH(QString, id);
+        const char* types[] = {"QGridP", "QGridO", "QGridC", "QGridI"};
+        env.server().setReply("JSONGrid", types[section - 30002], reply);
+        GridViewController* card = openCard();
+        QTest::mouseClick(card->sectionButton(section - 30001), Qt::LeftButton);
+        GridExpListController* list = card->gridSatelliteListView();
+        QTRY_VERIFY(list->table()->cellForRow({0, 0}));
+        QCOMPARE(sentAll("JSONGrid", "sType=ios&QType=" + QByteArray(types[section - 30002])),
+                 QList<QByteArray>{"sType=ios&QType=" + QByteArray(types[section - 30002]) +
+                                   "&latnId=025&gridId=G880100&pageNum=1"});
+        auto* row = qobject_cast<TwoRecordCell*>(list->table()->cellForRow({0, 0}));
+        QVERIFY(row && row->isVisible());
+        QStringList shown;
+        for (QLabel* value : row->values(TwoRecordCell::Left)) {
+            shown.append(value->text());
+        }
+        QCOMPARE(shown, left);
+        QCOMPARE(row->values(TwoRecordCell::Right).value(0)->text(), rightFirst);
+        QCOMPARE(row->image(TwoRecordCell::Left)->isVisible(), icons);
+        QCOMPARE(row->image(TwoRecordCell::Right)->isVisible(), icons);
+
+        SettingsStore::setString("servIdKey", "before");
+        SettingsStore::setString("custIdKey", "before");
+        QTest::mouseClick(row->button(TwoRecordCell::Right), Qt::LeftButton);
+        QWidget* opened = key == "servIdKey"   ? static_cast<QWidget*>(list->servView())
+                          : key == "custIdKey" ? static_cast<QWidget*>(list->custView())
+                                               : nullptr;
+        for (const QString& name : {QStringLiteral("servIdKey"), QStringLiteral("custIdKey")}) {
+            QCOMPARE(SettingsStore::string(name), name == key ? id : QString("before"));
+        }
+        if (key.isEmpty()) {
+            QVERIFY(!list->servView() && !list->custView());
+            return;
+        }
+        QVERIFY(opened);
+        QCOMPARE(opened->parentWidget(), host.get());
+        QTRY_COMPARE(opened->pos(), QPoint(290, 0));
+    }
+
+    // Closing the card slides the grid list back to its place beside the shell;
+    // other screens beside it stay where they are.
+    void gridCard_closing_movesTheGridListBack() {
+        auto* gridList = new QWidget(host.get());
+        setViewTag(gridList, ContainerTag::kGridList);
+        gridList->setGeometry(0, 0, 300, 698);
+        gridList->show();
+        auto* other = new QWidget(host.get());
+        setViewTag(other, ContainerTag::kCustomerList);
+        other->setGeometry(0, 0, 300, 698);
+        other->show();
+        QPointer<GridViewController> card = openCard();
+        QTest::mouseClick(card->canel_button, Qt::LeftButton);
+        QTRY_COMPARE(gridList->geometry(), QRect(285, -1, 300, 698)); // the card's height
+        QTRY_VERIFY(!card);
+        QCOMPARE(other->geometry(), QRect(0, 0, 300, 698));
     }
 
     // Over the map a section's card keeps its background filling the squeezed card;
@@ -541,6 +647,20 @@ private slots:
         claim->searchUser();
         QTRY_COMPARE(lastAlert(), QString("此用户不在该网络内！"));
         QVERIFY(claim->servID.isEmpty() && claim->UserText->text().isEmpty());
+    }
+
+    // The grid field names the grid the room wall was opened for: after a search
+    // it shows the stored grid name again, not the subscriber's grid from the reply.
+    void claim_gridFieldAfterASearch() {
+        auto* claim = openClaim();
+        env.server().setReply("JSONServ", "QServMsgByAccNbr",
+                              R"([{"servId":"S-7","servName":"邻居","gridName":"江东新村"}])");
+        claim->NumberText->setText("18912345678");
+        claim->searchUser();
+        QTRY_COMPARE(claim->UserText->text(), QString("邻居"));
+        QTRY_VERIFY(!BusyLayer::over(claim));
+        QCOMPARE(claim->GridText->text(), QString("鼓楼花园"));
+        QCOMPARE(claim->servID, QString("S-7"));
     }
 
     void claim_changeState() {

@@ -302,6 +302,55 @@ private slots:
         QCOMPARE(page->comarketingRows().value(2), QStringList({"宽带", "0个", "7个"}));
     }
 
+    // The two figure tables and the fall-ground beat lines, as the cells and
+    // labels show them.
+    void figurePanels_showTheirRowsAndBeats() {
+        env.server().setReply("JSONData", "QManagerFallGroundServAdd",
+                              panelReply(QJsonObject{{"manaWideBeat", 64},
+                                                     {"manaCdmaBeat", "49"},
+                                                     {"manaWideRank", 0},
+                                                     {"manaCdmaRank", -2}},
+                                         QJsonArray{QJsonObject{{"xinZeng", 27},
+                                                                {"xinZhuang", 21},
+                                                                {"qianRu", "6"},
+                                                                {"jianShao", 11},
+                                                                {"chaiJi", 8},
+                                                                {"yiChu", "null"}}}));
+        env.server().setReply(
+            "JSONData", "QManagerAssistSalesServAdd",
+            panelReply(
+                QJsonObject{{"assiWideBeat", "76"}},
+                QJsonArray{
+                    QJsonObject{
+                        {"targetName", "日新增"}, {"corVex", 1}, {"kuandai", 2}, {"guhua", 3}, {"orvid", 4}},
+                    QJsonObject{{"targetName", "月新增"},
+                                {"corVex", 10},
+                                {"kuandai", 20},
+                                {"guhua", 30},
+                                {"orvid", 40}}}));
+        openPage();
+        QTRY_VERIFY(page->landTable() && page->assistTable());
+        const QList<QStringList> land = {{"新增", "27个"},          {"    其中：新装", "21个"},
+                                         {"    其中：迁入", "6个"}, {"减少", "11个"},
+                                         {"    其中：拆机", "8个"}, {"    其中：迁出", "0个"}};
+        QCOMPARE(shownRows(page->landTable(), 6, 2), land);
+        const QList<QStringList> assist = {{"", "日新增", "月新增"},
+                                           {"Corvex", "1个", "10个"},
+                                           {"宽带", "2个", "20个"},
+                                           {"固话", "3个", "30个"},
+                                           {"Orvid", "4个", "40个"}};
+        QCOMPARE(shownRows(page->assistTable(), 5, 3), assist);
+
+        QCOMPARE(page->label("labelland1")->text(), QString("64%"));
+        QCOMPARE(page->label("labelland3")->text(), QString("49%"));
+        QCOMPARE(page->label("labelland2")->text(), QString("不变"));
+        QVERIFY(page->label("labelland2")->styleSheet().contains("grey"));
+        QVERIFY(page->label("labella1")->isHidden());
+        QCOMPARE(page->label("labelland4")->text(), QString("下降2"));
+        QVERIFY(page->label("labelland4")->styleSheet().contains("red"));
+        QVERIFY(!page->label("labella2")->isHidden());
+    }
+
     void brokenPanelReply_showsTheStripOnly_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("variant");
@@ -521,6 +570,44 @@ private slots:
         QTRY_COMPARE(int(env.server().requests("JSONHomePage").size()), before + 1);
     }
 
+    // Each reply key is drawn as its own series, in the colour of its legend entry:
+    // fourKey green (协销), fiveKey black (发展), sixKey red (拆机), sevenKey blue (净增).
+    void trendScreen_seriesInTheirColours() {
+        const QJsonObject month{{"fourKey", "12"}, {"fiveKey", "7"}, {"sixKey", "-3"}, {"sevenKey", "2"}};
+        QJsonObject first = month;
+        first.insert("secondKey", "01");
+        QJsonObject second = month;
+        second.insert("secondKey", "02");
+        env.server().setReply("JSONHomePage", "QGraphData",
+                              QJsonDocument(QJsonArray{first, second}).toJson(QJsonDocument::Compact));
+        LineViewController screen;
+        screen.resize(1024, 748);
+        screen.show();
+        QTRY_VERIFY(screen.chart());
+        QCOMPARE(screen.chart()->data().groupTitle, QStringList({"协销", "发展", "拆机", "净增"}));
+        QImage image(screen.chart()->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        screen.chart()->render(&image);
+        const double height = screen.chart()->height();
+        const struct {
+            double value;
+            QColor colour;
+        } lines[] = {{12, Qt::green}, {7, Qt::black}, {-3, Qt::red}, {2, Qt::blue}};
+        // Both months hold the same figures: each series is a level line between
+        // the two points; look half way along it.
+        const int x = int((LineChartScale::pointX(0, screen.chart()->width(), 2) +
+                           LineChartScale::pointX(1, screen.chart()->width(), 2)) /
+                          2);
+        for (const auto& line : lines) {
+            const int y = int(LineChartScale::valueY(line.value, height) + 1);
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy) {
+                found = image.pixelColor(x, y + dy) == line.colour;
+            }
+            QVERIFY2(found, qPrintable(QString("no %1 line at %2").arg(line.colour.name()).arg(line.value)));
+        }
+    }
+
     void trendScreen_failure_showsTheStrip() {
         env.server().setFault("JSONHomePage", "QGraphData", FakeServer::Fault::Http500);
         LineViewController screen;
@@ -536,6 +623,22 @@ private:
         page->setDelegate(shell.get());
         page->setGeometry(70, 50, 957, 698);
         page->show();
+    }
+
+    // The texts of the first `rows` rows of a panel table, `columns` labels each, as its cells show them.
+    static QList<QStringList> shownRows(TableView* table, int rows, int columns) {
+        QList<QStringList> shown;
+        for (int r = 0; r < rows; ++r) {
+            TableViewCell* cell = table->cellForRow({0, r});
+            QStringList texts;
+            for (int c = 0; c < columns && cell; ++c) {
+                auto* label = cell->findChild<QLabel*>(QString("column%1").arg(c));
+                auto* figure = cell->findChild<QPushButton*>(QString("column%1").arg(c));
+                texts.append(label ? label->text() : figure ? figure->text() : QString("?"));
+            }
+            shown.append(texts);
+        }
+        return shown;
     }
 
     ManagerHPCLViewController* openList(const QStringList& typeArray) {

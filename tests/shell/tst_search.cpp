@@ -499,6 +499,77 @@ private slots:
         QCOMPARE(panel->details()->pos(), QPoint(290, 0));
     }
 
+    void knowledge_librariesAndTheirHandOver_data() {
+        QTest::addColumn<int>("library");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("qType");
+        QTest::addColumn<QString>("content"); // "knowcontent" after the tap
+        QTest::newRow("package library") << 1 << "套餐库"
+                                         << "QKnowCP"
+                                         << "earlier";
+        QTest::newRow("product library") << 2 << "产品库"
+                                         << "QKnowP"
+                                         << "earlier";
+        QTest::newRow("service library") << 3 << "服务与优惠活动库"
+                                         << "QKnowS"
+                                         << "earlier";
+        QTest::newRow("simple search hands its text over") << 4 << "简单搜索"
+                                                           << "QKnowSL"
+                                                           << "办理说明";
+    }
+
+    // Each library asks with its own query type; a tapped document hands over its
+    // id, library, type, region and title, and only the simple search its text.
+    void knowledge_librariesAndTheirHandOver() {
+        QFETCH(int, library);
+        QFETCH(QString, name);
+        QFETCH(QString, qType);
+        QFETCH(QString, content);
+        env.server().setReply("JSONSearch", qType,
+                              R"([{"Id":"D-1","Title":"<b>宽带提速</b> ","DocumentType":"资费说明",)"
+                              R"("CreateTime":"2026-10-03","Property:适用地域维度":"苏州",)"
+                              R"("Content":"<div>办理说明</div>\n"}])");
+        panel->typeChoice();
+        panel->tableViewDidSelectRowAtIndexPath(panel->chooserTable(), {0, library});
+        QCOMPARE(panel->typeButton()->text(), name);
+        QTRY_VERIFY(!panel->chooserTable());
+        panel->regionChoice();
+        panel->tableViewDidSelectRowAtIndexPath(panel->chooserTable(), {0, 1});
+        QCOMPARE(panel->regionButton()->text(), QString("苏州"));
+        QTRY_VERIFY(!panel->chooserTable());
+
+        SettingsStore::setString("knowcontent", "earlier");
+        panel->searchTextFiled()->setText("宽带");
+        panel->getTextSearchSymbol("宽带", 7);
+        QTRY_COMPARE(panel->rowCount(), 1);
+        const FakeServer::Request sent = env.server().requests("JSONSearch").at(0);
+        QCOMPARE(sent.items.mid(0, 7), (QList<QPair<QString, QString>>{{"sType", "ios"},
+                                                                       {"QType", qType},
+                                                                       {"start", "0"},
+                                                                       {"limit", "15"},
+                                                                       {"key", "宽带"},
+                                                                       {"latnId", "025"},
+                                                                       {"area", "苏州"}}));
+        TableViewCell* cell = panel->table()->cellForRow({0, 0});
+        QVERIFY(cell && cell->isVisible());
+        QStringList texts;
+        for (QLabel* label : cell->findChildren<QLabel*>()) {
+            texts.append(label->text());
+        }
+        QVERIFY2(texts.contains("宽带提速"), qPrintable(texts.join('|')));
+
+        panel->tableViewDidSelectRowAtIndexPath(panel->table(), {0, 0});
+        const Keys expected{
+            {"KnowledgeDeatil", "D-1"},           {"KnowledgeDeatilType", QString::number(library)},
+            {"KDocumentType", "资费说明"},        {"KPropertyLocation", "苏州"},
+            {"KnowledgeDeatilTitle", "宽带提速"}, {"knowcontent", content}};
+        for (auto key = expected.cbegin(); key != expected.cend(); ++key) {
+            QCOMPARE(SettingsStore::string(key.key()), key.value());
+        }
+        QVERIFY(panel->details());
+        QTRY_COMPARE(panel->details()->pos(), QPoint(290, 0));
+    }
+
     void flattenHTML_data() {
         QTest::addColumn<QString>("html");
         QTest::addColumn<bool>("trim");

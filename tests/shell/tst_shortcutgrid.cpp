@@ -2,12 +2,17 @@
 
 #include "managerhome/BUPOViewController.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
+#include "platform/ViewTags.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -262,6 +267,80 @@ private slots:
         QCOMPARE(SettingsStore::string("Shortcut"), QString("industryApplications"));
         QCOMPARE(host->calls, calls);
         QVERIFY(!grid->isPickerOpen());
+    }
+
+    void functions_fixedEntries_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("pickerIcon");
+        QTest::addColumn<QStringList>("entry"); // as stored: tag, cell image, key
+        QTest::newRow("warning") << 0 << "我的预警"
+                                 << "mywarning_148.png" << QStringList{"1000011", "mywarning.png", "warning"};
+        QTest::newRow("myCust") << 1 << "我的客户"
+                                << "mycust_148.png" << QStringList{"1000021", "my_cust.png", "myCust"};
+        QTest::newRow("mySer") << 2 << "我的用户"
+                               << "myUser_148.png" << QStringList{"1000022", "myUser.png", "mySer"};
+        QTest::newRow("kmyGrid") << 3 << "我的网格"
+                                 << "mygrid_148.png" << QStringList{"1000031", "myGrid.png", "kmyGrid"};
+        QTest::newRow("knowledgeSearch")
+            << 4 << "知识库"
+            << "myknowledge_148.png" << QStringList{"1000041", "myKnowledge.png", "knowledgeSearch"};
+        QTest::newRow("industryApplications")
+            << 5 << "行业应用"
+            << "industryApplications_148.png"
+            << QStringList{"1000042", "industryApplications.png", "industryApplications"};
+        QTest::newRow("kAccepted") << 6 << "受理"
+                                   << "admissibility_148.png"
+                                   << QStringList{"1000051", "admissibility.png", "kAccepted"};
+        QTest::newRow("myWorkLog") << 7 << "我的日志"
+                                   << "mylog_148.png" << QStringList{"1000061", "myLog.png", "myWorkLog"};
+        QTest::newRow("myInfo") << 8 << "我的信息"
+                                << "myinfo_148.png" << QStringList{"1000062", "myInfo.png", "myInfo"};
+        QTest::newRow("myWorkOrder") << 9 << "我的工单"
+                                     << "mywork_148.png"
+                                     << QStringList{"1000063", "myWork.png", "myWorkOrder"};
+        QTest::newRow("business") << 10 << "商机收集"
+                                  << "business_148.png" << QStringList{"1000064", "business.png", "business"};
+    }
+
+    // Each of the eleven functions as the picker lists it, as it is stored once
+    // picked, and what a tap on its shortcut hands to the shell.
+    void functions_fixedEntries() {
+        QFETCH(int, row);
+        QFETCH(QString, title);
+        QFETCH(QString, pickerIcon);
+        QFETCH(QStringList, entry);
+        QJsonObject record = TestEnvironment::sessionRecord("320102", "S1", "M1", "025").at(0).toObject();
+        record.insert("salesManagerType", "1");
+        TestEnvironment::storeSession(QJsonArray{record});
+        BUPOViewController* grid = makeGrid();
+        grid->openPicker();
+        grid->openFunctions();
+        TableView* functions = nullptr;
+        for (TableView* table : container->findChildren<TableView*>()) {
+            functions = table->numberOfRows(0) == 11 ? table : functions;
+        }
+        QVERIFY(functions);
+        std::unique_ptr<TableViewCell> cell(grid->cellForRow(functions, {0, row}));
+        QStringList texts;
+        QStringList images;
+        for (QLabel* label : cell->findChildren<QLabel*>()) {
+            texts.append(label->text());
+            images.append(ImageResource::imageName(label));
+        }
+        QVERIFY2(texts.contains(title), qPrintable(texts.join('|')));
+        QVERIFY2(images.contains(pickerIcon), qPrintable(images.join('|')));
+        QCOMPARE(viewTag(cell.get()), entry.at(0).toInt());
+
+        grid->selectFunction(row);
+        grid->addCustomItems();
+        QCOMPARE(stored(), QList<QStringList>{entry});
+        BJGridItem* shortcut = grid->cells().at(0);
+        QCOMPARE(shortcut->normalImage, entry.at(1));
+        QCOMPARE(shortcut->tagValue, entry.at(0).toInt());
+        QTest::mouseClick(shortcut, Qt::LeftButton, {}, QPoint(30, 40));
+        QCOMPARE(SettingsStore::string("Shortcut"), entry.at(2));
+        QCOMPARE(host->calls, QStringList{"ShortcutWillDo"});
     }
 
     // While editing, a cell's tap does nothing.
