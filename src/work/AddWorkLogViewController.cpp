@@ -402,10 +402,10 @@ void AddWorkLogViewController::canel() {
     }
     // The form leaves at its resting height: the field gives up its editing
     // without a move of its own that would race the slide out.
+    lift->drop();
+    slide.stop();
     if (QWidget* field = editing) {
         editing = nullptr;
-        lift->drop();
-        slide.stop();
         field->clearFocus();
     }
     showDialogView(this, rect(), 1024, 0, DialogDuration::kAddLog);

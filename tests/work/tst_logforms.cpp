@@ -34,6 +34,7 @@ private slots:
         env.server().clearRequests();
         signIn();
         QDir(PhotoUpload::documentsFolder()).removeRecursively();
+        QVERIFY(!album().startsWith(QDir::homePath())); // the test's own folder, never the user's
         QDir(album()).removeRecursively();
         stage = std::make_unique<QWidget>();
         stage->resize(968, 698);
@@ -527,7 +528,10 @@ private:
     MyWorkLogViewController* openList() {
         auto* screen = new MyWorkLogViewController(stage.get());
         screen->show();
-        if (!QTest::qWaitFor([screen] { return !LoadRoad::isLoading(screen, PagingState::kind()); })) {
+        // The list takes no input until its first page is there.
+        if (!QTest::qWaitFor([screen] {
+                return !LoadRoad::isLoading(screen, PagingState::kind()) && !LoadRoad::isShielded(screen);
+            })) {
             qWarning("the list's first page did not come");
         }
         env.server().clearRequests();
