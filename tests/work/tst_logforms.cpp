@@ -445,8 +445,9 @@ private slots:
         QCOMPARE(form->pos(), QPoint(0, 0));
         form->Contact_number->setFocus();
         QCOMPARE(form->pos(), QPoint(0, -80));
+        QTRY_VERIFY(!LoadRoad::isShielded(form->parentWidget()));
         swipe(form, QPoint(10, 600), QPoint(400, 620), touch);
-        QCOMPARE(form->geometry(), QRect(1024, 0, form->width(), form->height()));
+        QTRY_COMPARE(form->geometry(), QRect(1024, 0, form->width(), form->height()));
         QVERIFY(!form->Contact_number->hasFocus());
     }
 
