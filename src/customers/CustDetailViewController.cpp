@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double kPullPause = 1.0; // seconds between a pull and the load
-
 bool isProducts(const QString& key) {
     return key == QLatin1String("kProductSection");
 }
@@ -34,6 +32,16 @@ bool isPackages(const QString& key) {
 
 CustDetailViewController::CustDetailViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    // The section shows one page: once it was asked for, a pull-down only says so.
+    PagedList::Options options;
+    options.onePage = true;
+    options.endText = PagingState::noNewDataText() + QStringLiteral("..");
+    pages = new PagedList(
+        this, this, QRect(15, 50, 610, 320), this, [this](int page) { return pageRequest(page); }, options);
+    pages->onNewTable = [](PullingRefreshTableView* table) {
+        table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    };
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
@@ -64,45 +72,19 @@ QString CustDetailViewController::titleText() const {
 }
 
 void CustDetailViewController::setUpRefreshView() {
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
-    removeView(list);
     for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3}) {
         values->clear();
     }
-    list = new PullingRefreshTableView(QRect(15, 50, 610, 320), this, this);
-    list->setDataSource(this);
-    list->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
-    list->show();
-    list->launchRefreshing();
-}
-
-void CustDetailViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    if (paging.endRepeatedRefresh(list)) {
-        footerMessage = PagingState::noNewDataText();
-        return;
-    }
-    scheduleLoad();
-}
-
-void CustDetailViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void CustDetailViewController::scheduleLoad() {
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
+    pages->restart();
 }
 
 // The package list sends the remembered id as "dfltPoSpecCateId", though it is
 // stored under "prodSpecId".
-void CustDetailViewController::doneLoadingTableViewData() {
+std::optional<Request> CustDetailViewController::pageRequest(int page) {
     value = SettingsStore::string(SettingsKey::kproduct);
     if (!isProducts(value) && !isPackages(value)) {
-        list->tableViewDidFinishedLoading();
-        list->setReachedTheEnd(true);
-        return;
+        return std::nullopt;
     }
-    const int page = paging.nextPage();
     User user;
     user.userInfo(User::storedReply());
     const QString queryType = isProducts(value) ? QStringLiteral("QCustSM") : QStringLiteral("QCustWM");
@@ -114,33 +96,17 @@ void CustDetailViewController::doneLoadingTableViewData() {
             .arg(QLatin1StringView("custId"), SettingsStore::string(SettingsKey::custIdKey))
             .arg(idName, SettingsStore::string(SettingsKey::prodSpecId))
             .arg(QLatin1StringView("pageNum"), page);
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return request;
 }
 
-void CustDetailViewController::showPage(const QJsonValue& reply) {
-    switch (paging.take(reply, nullptr)) {
-    case PagingState::Failed:
-        footerMessage = PagingState::failureText();
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
-        return;
-    case PagingState::End:
-        footerMessage = PagingState::noNewDataText() + QStringLiteral("..");
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
-        return;
-    case PagingState::Records:
-        break;
-    }
-    if (paging.replaces()) {
+void CustDetailViewController::takeRecords(const QJsonArray& records, bool replaces) {
+    if (replaces) {
         for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3}) {
             values->clear();
         }
     }
     const bool products = isProducts(value);
-    for (const QJsonValue& item : paging.records(reply)) {
+    for (const QJsonValue& item : records) {
         const QJsonObject r = item.toObject();
         const auto shown = [&r, products](const char* name) {
             const QJsonValue v = r.value(QLatin1String(name));
@@ -152,10 +118,6 @@ void CustDetailViewController::showPage(const QJsonValue& reply) {
         paramValue2.append(shown(products ? "servName" : "firstKey"));
         paramValue3.append(shown(products ? "servAddr" : "threeKey"));
     }
-    footerMessage.clear();
-    list->tableViewDidFinishedLoadingWithMessage(QString());
-    list->setReachedTheEnd(true);
-    list->reloadData();
 }
 
 QStringList CustDetailViewController::recordValues(int record) const {

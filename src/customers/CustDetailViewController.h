@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,9 +15,7 @@ class ServViewController;
 // ("kProductSection") or package category ("kSetSection"), pushed by a section
 // list; two records to a row, one page. A product subscription opens the
 // subscriber card beside the customer card (or over the map).
-class CustDetailViewController : public QWidget,
-                                 public TableViewDataSource,
-                                 public PullingRefreshTableViewDelegate {
+class CustDetailViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit CustDetailViewController(QWidget* parent = nullptr);
@@ -28,14 +26,12 @@ public:
 
     QString listKey() const { return value; }
     QString titleText() const;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     int recordCount() const { return int(paramValue0.size()); }
     QStringList recordValues(int record) const;
-    int pageNumber() const { return paging.page(); }
-    QString lastMessage() const { return footerMessage; }
+    int pageNumber() const { return pages->pageNumber(); }
+    QString lastMessage() const { return pages->lastMessage(); }
 
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
     int numberOfRows(TableView* tableView, int section) override;
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
@@ -49,15 +45,12 @@ private:
     void buildLayout();
     void viewDidLoad();
     void setUpRefreshView();
-    void scheduleLoad();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    std::optional<Request> pageRequest(int page);
+    void takeRecords(const QJsonArray& records, bool replaces);
 
     QString value;
     QLabel* titleName = nullptr;
-    QPointer<PullingRefreshTableView> list;
-    PagingState paging;
-    QString footerMessage;
+    PagedList* pages = nullptr;
     QStringList paramValue0;
     QStringList paramValue1;
     QStringList paramValue2;

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double kPullPause = 1.0; // seconds between a pull and the load
-
 struct SectionKind {
     const char* key;
     const char* title;
@@ -79,6 +77,13 @@ QStringList valuesFor(const QString& key, const QJsonObject& r) {
 
 CustExpListController::CustExpListController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    // The section shows one page: once it was asked for, a pull-down only says so.
+    PagedList::Options options;
+    options.onePage = true;
+    options.endText = PagingState::noNewDataText() + QStringLiteral("..");
+    pages = new PagedList(
+        this, this, QRect(15, 50, 610, 250), this, [this](int page) { return pageRequest(page); }, options);
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
@@ -107,44 +112,18 @@ QString CustExpListController::titleText() const {
 }
 
 void CustExpListController::setUpRefreshView() {
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
-    removeView(list);
     for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3, &paramValue4}) {
         values->clear();
     }
-    list = new PullingRefreshTableView(QRect(15, 50, 610, 250), this, this);
-    list->setDataSource(this);
-    list->show();
-    list->launchRefreshing();
+    pages->restart();
 }
 
-// The section shows one page: once it was asked for, a pull-down only says so.
-void CustExpListController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    if (paging.endRepeatedRefresh(list)) {
-        footerMessage = PagingState::noNewDataText();
-        return;
-    }
-    scheduleLoad();
-}
-
-void CustExpListController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void CustExpListController::scheduleLoad() {
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
-}
-
-void CustExpListController::doneLoadingTableViewData() {
+std::optional<Request> CustExpListController::pageRequest(int page) {
     value = SettingsStore::string(SettingsKey::myCustKey);
     const SectionKind* kind = kindOf(value);
     if (!kind) {
-        list->tableViewDidFinishedLoading();
-        list->setReachedTheEnd(true);
-        return;
+        return std::nullopt;
     }
-    const int page = paging.nextPage();
     User user;
     user.userInfo(User::storedReply());
     const Request request =
@@ -154,34 +133,16 @@ void CustExpListController::doneLoadingTableViewData() {
             .arg(QLatin1StringView("custId"), SettingsStore::string(SettingsKey::custIdKey))
             .arg(QLatin1StringView("pageNum"), page);
     qDebug().noquote() << "strUrlTemp:" << request.url();
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return request;
 }
 
-// One page in all: the end is reached after it, with or without records. A
-// reply that did not come says so and may be asked for again by a pull-down.
-void CustExpListController::showPage(const QJsonValue& reply) {
-    switch (paging.take(reply, nullptr)) {
-    case PagingState::Failed:
-        footerMessage = PagingState::failureText();
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
-        return;
-    case PagingState::End:
-        footerMessage = PagingState::noNewDataText() + QStringLiteral("..");
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
-        return;
-    case PagingState::Records:
-        break;
-    }
-    if (paging.replaces()) {
+void CustExpListController::takeRecords(const QJsonArray& records, bool replaces) {
+    if (replaces) {
         for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3, &paramValue4}) {
             values->clear();
         }
     }
-    for (const QJsonValue& record : paging.records(reply)) {
+    for (const QJsonValue& record : records) {
         const QStringList values = valuesFor(value, record.toObject());
         paramValue0.append(values.at(0));
         paramValue1.append(values.at(1));
@@ -193,10 +154,6 @@ void CustExpListController::showPage(const QJsonValue& reply) {
             paramValue4.append(values.at(4));
         }
     }
-    footerMessage.clear();
-    list->tableViewDidFinishedLoadingWithMessage(QString());
-    list->setReachedTheEnd(true);
-    list->reloadData();
 }
 
 QStringList CustExpListController::recordValues(int record) const {

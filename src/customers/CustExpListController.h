@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,9 +16,7 @@ class QLabel;
 // The section key comes from "myCustKey", the customer from "custIdKey". A
 // product or package record opens the subscriptions under it in a product list
 // pushed onto the card's section container.
-class CustExpListController : public QWidget,
-                              public TableViewDataSource,
-                              public PullingRefreshTableViewDelegate {
+class CustExpListController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit CustExpListController(QWidget* parent = nullptr);
@@ -29,15 +27,13 @@ public:
 
     QString sectionKey() const { return value; }
     QString titleText() const;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     int recordCount() const { return int(paramValue0.size()); }
     // The id and the shown values of a record.
     QStringList recordValues(int record) const;
-    int pageNumber() const { return paging.page(); }
-    QString lastMessage() const { return footerMessage; }
+    int pageNumber() const { return pages->pageNumber(); }
+    QString lastMessage() const { return pages->lastMessage(); }
 
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
     int numberOfRows(TableView* tableView, int section) override;
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
@@ -52,15 +48,12 @@ private:
     void buildLayout();
     void viewDidLoad();
     void setUpRefreshView();
-    void scheduleLoad();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    std::optional<Request> pageRequest(int page);
+    void takeRecords(const QJsonArray& records, bool replaces);
 
     QString value;
     QLabel* titleName = nullptr;
-    QPointer<PullingRefreshTableView> list;
-    PagingState paging;
-    QString footerMessage;
+    PagedList* pages = nullptr;
     QStringList paramValue0;
     QStringList paramValue1;
     QStringList paramValue2;

@@ -20,6 +20,7 @@
 #include "platform/ViewTags.h"
 #include "widgets/tables/CustView.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -159,7 +160,7 @@ void CustViewController::showCustomer(const QJsonValue& reply) {
     } else if (reply.isArray()) {
         AlertPresenter::show(this, QStringLiteral("没有相关信息"), QString(), {QStringLiteral("知道了")});
     } else {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
     }
     addInfo();
     addNewInfo(jsonArray);

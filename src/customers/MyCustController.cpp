@@ -15,6 +15,7 @@
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
+#include "platform/ScreenTitle.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "widgets/tables/ThreeListCell.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int kWidth = 300;        // points
 constexpr int kHeight = 698;       // points
 constexpr int kRowHeight = 120;    // points
-constexpr double kPullPause = 1.0; // seconds between a pull and its page load
 constexpr int kAddressLength = 13; // characters of the address line before it is cut
 
 QString plain(const QJsonObject& record, const char* key) {
@@ -56,6 +56,16 @@ QStringList rowFor(const QString& mode, const QJsonObject& r) {
 
 MyCustController::MyCustController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    pages = new PagedList(this, panel, QRect(0, 0, 280, 580), this,
+                          [this](int page) { return pageRequest(page); });
+    pages->onNewTable = [](PullingRefreshTableView* table) {
+        table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    };
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
+    // The menu's overlay goes whatever the outcome.
+    pages->onOutcome = [this](PagingState::Outcome) { removeMenuOverlay(); };
+    connect(pages, &PagedList::rowSelected, this,
+            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
@@ -71,7 +81,7 @@ void MyCustController::buildLayout() {
     title->setObjectName(QStringLiteral("titleName"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, kWidth, 40);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    ScreenTitle::style(title);
 
     auto addButton = [this](const char* action, const QString& caption, const QRect& frame) {
         auto* b = new QPushButton(caption, this);
@@ -164,45 +174,17 @@ void MyCustController::loadingView() {
 
 // A new list in the current mode: empty rows, a new table and page 1 at once.
 void MyCustController::setUpRefreshView() {
-    ++generation;
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
-    footerMessage.clear();
     panel->show();
     roundCorners(panel, 8);
-    removeView(list);
     paramValue0.clear();
     paramValue1.clear();
     paramValue2.clear();
     paramValue3.clear();
-    list = new PullingRefreshTableView(QRect(0, 0, 280, 580), this, panel);
-    list->setDataSource(this);
-    list->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
-    connect(list, &TableView::didSelectRow, this,
-            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
-    list->show();
-    list->launchRefreshing();
+    pages->restart();
 }
 
 // A pull-down after the first page asks for the page after the last one, like a pull-up.
-void MyCustController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void MyCustController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void MyCustController::scheduleLoad() {
-    Pause::later(this, kPullPause, [this, listGeneration = generation] {
-        if (listGeneration == generation) {
-            doneLoadingTableViewData();
-        }
-    });
-}
-
-void MyCustController::doneLoadingTableViewData() {
-    const int page = paging.nextPage();
+Request MyCustController::pageRequest(int page) const {
     User user;
     user.userInfo(User::storedReply());
     const auto latn = QLatin1StringView("latnId");
@@ -236,44 +218,24 @@ void MyCustController::doneLoadingTableViewData() {
             .arg(QLatin1StringView("dateTime"), ApplicationGlobal().getTime())
             .arg(pageNum, page);
     }
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return request;
 }
 
-// Page 1 replaces the rows, later pages append; an empty page ends the list and
-// keeps its rows; a page that did not come says so and is asked for again at the
-// next pull. The menu's overlay goes whatever the outcome.
-void MyCustController::showPage(const QJsonValue& reply) {
-    removeMenuOverlay();
-    if (!list) {
-        return;
-    }
-    switch (paging.take(reply, list)) {
-    case PagingState::Failed:
-        footerMessage = PagingState::failureText();
-        return;
-    case PagingState::End:
-        footerMessage = PagingState::endText();
-        return;
-    case PagingState::Records:
-        break;
-    }
-    footerMessage.clear();
-    if (paging.replaces()) {
+// Page 1 replaces the rows, later pages append.
+void MyCustController::takeRecords(const QJsonArray& records, bool replaces) {
+    if (replaces) {
         paramValue0.clear();
         paramValue1.clear();
         paramValue2.clear();
         paramValue3.clear();
     }
-    for (const QJsonValue& record : paging.records(reply)) {
+    for (const QJsonValue& record : records) {
         const QStringList row = rowFor(searchBtn, record.toObject());
         paramValue0.append(row.at(0));
         paramValue1.append(row.at(1));
         paramValue2.append(row.at(2));
         paramValue3.append(row.at(3));
     }
-    list->reloadData();
 }
 
 void MyCustController::removeMenuOverlay() {

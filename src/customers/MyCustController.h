@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -19,7 +19,7 @@ class QPushButton;
 // removed, with complaints, name search) and opens a tapped customer's card
 // beside itself. It takes the menu's darkening overlay (90301) away when a
 // page load ends.
-class MyCustController : public QWidget, public TableViewDataSource, public PullingRefreshTableViewDelegate {
+class MyCustController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit MyCustController(QWidget* parent = nullptr);
@@ -28,20 +28,18 @@ public:
     QString mode() const { return searchBtn; }
     QLineEdit* searchText() const { return searchField; }
     QPushButton* button(const QString& action) const;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     QWidget* showView() const { return panel; }
 
     int rowCount() const { return int(paramValue0.size()); }
     QString rowId(int row) const { return paramValue0.value(row); }
     // The name, address and detail line of a row.
     QStringList rowValues(int row) const;
-    int pageNumber() const { return paging.page(); }
-    QString lastMessage() const { return footerMessage; }
+    int pageNumber() const { return pages->pageNumber(); }
+    QString lastMessage() const { return pages->lastMessage(); }
 
     CustViewController* myUserView() const;
 
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
     int numberOfRows(TableView* tableView, int section) override;
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
@@ -65,9 +63,8 @@ private:
     void viewDidLoad();
     void loadingView();
     void setUpRefreshView();
-    void scheduleLoad();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    Request pageRequest(int page) const;
+    void takeRecords(const QJsonArray& records, bool replaces);
     void removeMenuOverlay();
     void setMode(const QString& mode);
 
@@ -76,13 +73,10 @@ private:
     QLabel* clientAdd = nullptr;
     QLabel* clientReduce = nullptr;
     QLabel* clientComplaint = nullptr;
-    QPointer<PullingRefreshTableView> list;
     QString searchBtn;
     // The search text the current search list was started with.
     QString searchedName;
-    PagingState paging;
-    QString footerMessage;
-    int generation = 0; // raised for each new list, so that a pause begun for an older list loads nothing
+    PagedList* pages = nullptr;
 
     QStringList paramValue0;
     QStringList paramValue1;

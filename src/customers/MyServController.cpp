@@ -11,6 +11,7 @@
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
+#include "platform/ScreenTitle.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
@@ -28,7 +29,6 @@ constexpr int kWidth = 300;          // points
 constexpr int kHeight = 698;         // points
 constexpr int kThreeRowHeight = 100; // points
 constexpr int kFourRowHeight = 120;  // points
-constexpr double kPullPause = 1.0;   // seconds between a pull and its page load
 
 bool isSearchMode(const QString& mode) {
     return mode == QLatin1String("search") || mode == QLatin1String("buttonToList");
@@ -58,6 +58,20 @@ QStringList rowFor(const QString& mode, const QJsonObject& r) {
 
 MyServController::MyServController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    pages = new PagedList(this, showView, QRect(0, 0, 280, 580), this,
+                          [this](int page) { return pageRequest(page); });
+    pages->onNewTable = [](PullingRefreshTableView* table) {
+        table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    };
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
+    // The menu's overlay goes whatever the outcome.
+    pages->onOutcome = [this](PagingState::Outcome) {
+        if (QWidget* stage = parentWidget()) {
+            removeView(childWithTag(stage, ContainerTag::kMenuOverlay));
+        }
+    };
+    connect(pages, &PagedList::rowSelected, this,
+            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
@@ -73,7 +87,7 @@ void MyServController::buildLayout() {
     title->setObjectName(QStringLiteral("titleName"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, kWidth, 40);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    ScreenTitle::style(title);
 
     auto addButton = [this](const char* action, const QString& caption, const QRect& frame) {
         auto* b = new QPushButton(caption, this);
@@ -166,44 +180,16 @@ void MyServController::loadingView() {
 }
 
 void MyServController::setUpRefreshView() {
-    ++generation;
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
-    footerMessage.clear();
     showView->show();
     roundCorners(showView, 8);
-    removeView(list);
     for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3, &paramValue4}) {
         values->clear();
     }
-    list = new PullingRefreshTableView(QRect(0, 0, 280, 580), this, showView);
-    list->setDataSource(this);
-    list->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
-    connect(list, &TableView::didSelectRow, this,
-            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
-    list->show();
-    list->launchRefreshing();
-}
-
-void MyServController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void MyServController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void MyServController::scheduleLoad() {
-    Pause::later(this, kPullPause, [this, listGeneration = generation] {
-        if (listGeneration == generation) {
-            doneLoadingTableViewData();
-        }
-    });
+    pages->restart();
 }
 
 // Only the sales-manager types "1" and "4" list by manager; the others by area.
-void MyServController::doneLoadingTableViewData() {
-    const int page = paging.nextPage();
+Request MyServController::pageRequest(int page) const {
     User user;
     user.userInfo(User::storedReply());
     const auto latn = QLatin1StringView("latnId");
@@ -235,36 +221,17 @@ void MyServController::doneLoadingTableViewData() {
             .arg(pageNum, page)
             .arg(QLatin1StringView("areaId"), user.areaID);
     }
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return request;
 }
 
-void MyServController::showPage(const QJsonValue& reply) {
-    if (QWidget* stage = parentWidget()) {
-        removeView(childWithTag(stage, ContainerTag::kMenuOverlay));
-    }
-    if (!list) {
-        return;
-    }
-    switch (paging.take(reply, list)) {
-    case PagingState::Failed:
-        footerMessage = PagingState::failureText();
-        return;
-    case PagingState::End:
-        footerMessage = PagingState::endText();
-        return;
-    case PagingState::Records:
-        break;
-    }
-    footerMessage.clear();
+void MyServController::takeRecords(const QJsonArray& records, bool replaces) {
     showView->show();
-    if (paging.replaces()) {
+    if (replaces) {
         for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3, &paramValue4}) {
             values->clear();
         }
     }
-    for (const QJsonValue& record : paging.records(reply)) {
+    for (const QJsonValue& record : records) {
         const QStringList row = rowFor(qType, record.toObject());
         paramValue0.append(row.at(0));
         paramValue1.append(row.at(1));
@@ -274,7 +241,6 @@ void MyServController::showPage(const QJsonValue& reply) {
             paramValue4.append(row.at(4));
         }
     }
-    list->reloadData();
 }
 
 QStringList MyServController::rowValues(int row) const {

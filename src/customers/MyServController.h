@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,7 +18,7 @@ class ServViewController;
 // in one of its modes ("1", "2", "F1X", "F0J"). It lists page by page, three or
 // four values to a row by mode, and opens a tapped subscriber's
 // card beside itself.
-class MyServController : public QWidget, public TableViewDataSource, public PullingRefreshTableViewDelegate {
+class MyServController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit MyServController(QWidget* parent = nullptr);
@@ -34,15 +34,13 @@ public:
 
     QLineEdit* searchInfo() const { return searchField; }
     QPushButton* button(const QString& action) const;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     int rowCount() const { return int(paramValue0.size()); }
     QString rowId(int row) const { return paramValue0.value(row); }
     QStringList rowValues(int row) const;
-    int pageNumber() const { return paging.page(); }
-    QString lastMessage() const { return footerMessage; }
+    int pageNumber() const { return pages->pageNumber(); }
+    QString lastMessage() const { return pages->lastMessage(); }
 
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
     int numberOfRows(TableView* tableView, int section) override;
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
@@ -68,18 +66,14 @@ private:
     void setMode(const QString& mode);
     void loadingView();
     void setUpRefreshView();
-    void scheduleLoad();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    Request pageRequest(int page) const;
+    void takeRecords(const QJsonArray& records, bool replaces);
 
     QLineEdit* searchField = nullptr;
     QWidget* showView = nullptr;
     QString qType;
     QString searchedNumber;
-    QPointer<PullingRefreshTableView> list;
-    PagingState paging;
-    QString footerMessage;
-    int generation = 0;
+    PagedList* pages = nullptr;
     QStringList paramValue0;
     QStringList paramValue1;
     QStringList paramValue2;

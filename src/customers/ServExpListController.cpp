@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kPullPause = 1.0; // seconds between a pull and the load
-
 struct SectionKind {
     const char* key;
     const char* title;
@@ -62,6 +60,15 @@ QStringList valuesFor(const QString& key, const QJsonObject& r) {
 
 ServExpListController::ServExpListController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    // The section shows one page: once it was asked for, a pull-down only says so.
+    PagedList::Options options;
+    options.onePage = true;
+    pages = new PagedList(
+        this, this, QRect(15, 50, 610, 320), this, [this](int page) { return pageRequest(page); }, options);
+    pages->onNewTable = [](PullingRefreshTableView* table) {
+        table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    };
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
@@ -87,46 +94,20 @@ QString ServExpListController::titleText() const {
 }
 
 void ServExpListController::setUpRefreshView() {
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
-    removeView(list);
     for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3}) {
         values->clear();
     }
-    list = new PullingRefreshTableView(QRect(15, 50, 610, 320), this, this);
-    list->setDataSource(this);
-    list->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
-    list->show();
-    list->launchRefreshing();
-}
-
-void ServExpListController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    if (paging.endRepeatedRefresh(list)) {
-        footerMessage = PagingState::noNewDataText();
-        return;
-    }
-    scheduleLoad();
-}
-
-void ServExpListController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void ServExpListController::scheduleLoad() {
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
+    pages->restart();
 }
 
 // The server has always been sent "pageNum" twice: a fixed 1, then the page.
-void ServExpListController::doneLoadingTableViewData() {
+std::optional<Request> ServExpListController::pageRequest(int page) {
     value = SettingsStore::string(SettingsKey::myServKey);
     QType = value;
     const SectionKind* kind = kindOf(value);
     if (!kind) {
-        list->tableViewDidFinishedLoading();
-        list->setReachedTheEnd(true);
-        return;
+        return std::nullopt;
     }
-    const int page = paging.nextPage();
     User user;
     user.userInfo(User::storedReply());
     const Request request =
@@ -136,32 +117,16 @@ void ServExpListController::doneLoadingTableViewData() {
             .arg(QLatin1StringView("pageNum"), QStringLiteral("1"))
             .arg(QLatin1StringView("QType"), QString::fromLatin1(kind->queryType))
             .arg(QLatin1StringView("pageNum"), page);
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return request;
 }
 
-void ServExpListController::showPage(const QJsonValue& reply) {
-    switch (paging.take(reply, nullptr)) {
-    case PagingState::Failed:
-        footerMessage = PagingState::failureText();
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
-        return;
-    case PagingState::End:
-        footerMessage = PagingState::endText();
-        list->tableViewDidFinishedLoadingWithMessage(footerMessage);
-        list->setReachedTheEnd(true);
-        return;
-    case PagingState::Records:
-        break;
-    }
-    if (paging.replaces()) {
+void ServExpListController::takeRecords(const QJsonArray& records, bool replaces) {
+    if (replaces) {
         for (QStringList* values : {&paramValue0, &paramValue1, &paramValue2, &paramValue3}) {
             values->clear();
         }
     }
-    for (const QJsonValue& record : paging.records(reply)) {
+    for (const QJsonValue& record : records) {
         const QStringList values = valuesFor(value, record.toObject());
         paramValue0.append(values.at(0));
         paramValue1.append(values.at(1));
@@ -172,10 +137,6 @@ void ServExpListController::showPage(const QJsonValue& reply) {
             paramValue3.append(values.at(3));
         }
     }
-    footerMessage.clear();
-    list->tableViewDidFinishedLoadingWithMessage(QString());
-    list->setReachedTheEnd(true);
-    list->reloadData();
 }
 
 QStringList ServExpListController::recordValues(int record) const {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,23 +13,19 @@ class QLabel;
 // One section of a subscriber inside the subscriber card: packages, income or
 // arrears, two records to a row, one page. The section comes from "myServKey",
 // the subscriber from "servIdKey". Selecting a record does nothing.
-class ServExpListController : public QWidget,
-                              public TableViewDataSource,
-                              public PullingRefreshTableViewDelegate {
+class ServExpListController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit ServExpListController(QWidget* parent = nullptr);
 
     QString sectionKey() const { return value; }
     QString titleText() const;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     int recordCount() const { return int(paramValue0.size()); }
     QStringList recordValues(int record) const;
-    int pageNumber() const { return paging.page(); }
-    QString lastMessage() const { return footerMessage; }
+    int pageNumber() const { return pages->pageNumber(); }
+    QString lastMessage() const { return pages->lastMessage(); }
 
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
     int numberOfRows(TableView* tableView, int section) override;
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
@@ -38,16 +34,13 @@ private:
     void buildLayout();
     void viewDidLoad();
     void setUpRefreshView();
-    void scheduleLoad();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    std::optional<Request> pageRequest(int page);
+    void takeRecords(const QJsonArray& records, bool replaces);
 
     QString value;
     QString QType;
     QLabel* titleLabel = nullptr;
-    QPointer<PullingRefreshTableView> list;
-    PagingState paging;
-    QString footerMessage;
+    PagedList* pages = nullptr;
     QStringList paramValue0;
     QStringList paramValue1;
     QStringList paramValue2;

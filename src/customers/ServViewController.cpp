@@ -17,6 +17,7 @@
 #include "platform/ViewTags.h"
 #include "widgets/tables/CustView.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QEvent>
 #include <QJsonObject>
@@ -158,7 +159,7 @@ void ServViewController::showSubscriber(const QJsonValue& reply) {
     } else if (reply.isArray()) {
         AlertPresenter::show(this, QStringLiteral("没有相关信息"), QString(), {QStringLiteral("知道了")});
     } else {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
     }
     addInfo();
 }

@@ -17,6 +17,7 @@
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -95,7 +96,7 @@ void BuildingsViewController::viewDidLoad() {
 
 void BuildingsViewController::buildWall(const QJsonValue& reply) {
     if (reply.isUndefined()) {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
     }
     jsonArray = reply.toArray();
     list.clear();
@@ -115,7 +116,7 @@ void BuildingsViewController::buildWall(const QJsonValue& reply) {
         label->setWordWrap(true);
         QFont font = label->font();
         font.setBold(true);
-        font.setPointSize(16);
+        font.setPixelSize(16); // two lines fit the label's 40 points
         label->setFont(font);
         scrollview->addContentSubview(label, GridGeometry::buildingLabelFrame(i));
         list.append(name);

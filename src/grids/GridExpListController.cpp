@@ -29,7 +29,6 @@ constexpr int kWidth = 644;            // points
 constexpr int kHeight = 395;           // points
 constexpr int kThreeRowHeight = 84;    // points
 constexpr int kFourRowHeight = 100;    // points
-constexpr double kPullPause = 1.0;     // seconds
 constexpr double kHandOverPause = 1.0; // seconds
 
 struct Kind {
@@ -67,6 +66,12 @@ Request gridRequest(const char* type) {
 
 GridExpListController::GridExpListController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    PagedList::Options options;
+    options.nothingToAskText = PagingState::endText();
+    pages = new PagedList(
+        this, this, QRect(15, 50, 610, 320), this, [this](int page) { return pageRequest(page); }, options);
+    pages->onNewTable = [](PullingRefreshTableView* table) { table->setAllowsSelection(false); };
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
@@ -102,7 +107,7 @@ void GridExpListController::addinfo(const QJsonValue& reply) {
     const QJsonObject record = reply.toArray().at(0).toObject();
     const bool known = !record.isEmpty();
     if (reply.isUndefined()) {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
     }
     auto figure = [&](const char* key, const QString& format) {
         return known ? format.arg(field(record, key)) : QString();
@@ -126,57 +131,34 @@ void GridExpListController::addinfo(const QJsonValue& reply) {
 }
 
 void GridExpListController::setUpRefreshView() {
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
     paramValue0.clear();
     paramValue1.clear();
     paramValue2.clear();
     paramValue3.clear();
     paramValue4.clear();
-    removeView(list);
-    list = new PullingRefreshTableView(QRect(15, 50, 610, 320), this, this);
-    list->setDataSource(this);
-    list->setAllowsSelection(false);
-    list->show();
-    list->launchRefreshing();
-}
-
-void GridExpListController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
-}
-
-void GridExpListController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
+    pages->restart();
 }
 
 // Both pulls ask for the page after the last one: a section list only reads onwards.
-void GridExpListController::doneLoadingTableViewData() {
+std::optional<Request> GridExpListController::pageRequest(int page) const {
     const Kind* kind = kindOf(value);
     if (!kind) {
-        list->tableViewDidFinishedLoadingWithMessage(PagingState::endText());
-        list->setReachedTheEnd(true);
-        return;
+        return std::nullopt;
     }
-    const int page = paging.nextPage();
     Request request = gridRequest(kind->type);
     request.arg(QLatin1StringView("pageNum"), page);
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return request;
 }
 
-void GridExpListController::showPage(const QJsonValue& reply) {
-    if (!list || paging.take(reply, list) != PagingState::Records) {
-        return;
-    }
-    if (paging.replaces()) {
+void GridExpListController::takeRecords(const QJsonArray& records, bool replaces) {
+    if (replaces) {
         paramValue0.clear();
         paramValue1.clear();
         paramValue2.clear();
         paramValue3.clear();
         paramValue4.clear();
     }
-    for (const QJsonValue& entry : paging.records(reply)) {
+    for (const QJsonValue& entry : records) {
         const QJsonObject r = entry.toObject();
         if (value == QLatin1String("kProductSection")) {
             paramValue0 << field(r, "servID");
@@ -201,7 +183,6 @@ void GridExpListController::showPage(const QJsonValue& reply) {
             paramValue4 << QStringLiteral("账期：%1").arg(field(r, "chargeDate"));
         }
     }
-    list->reloadData();
 }
 
 int GridExpListController::numberOfRows(TableView*, int) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -16,16 +16,14 @@ class ServViewController;
 // seven figures, or a paged two-column list of the grid's products, arrears,
 // customers or income. A product opens the subscriber card, a customer the
 // customer card, in the grid card's parent view.
-class GridExpListController : public QWidget,
-                              public TableViewDataSource,
-                              public PullingRefreshTableViewDelegate {
+class GridExpListController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit GridExpListController(QWidget* parent = nullptr);
 
     QString section() const { return value; }
     QLabel* titleName = nullptr;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     QStringList paramValue0, paramValue1, paramValue2, paramValue3, paramValue4;
     // The seven summary figures, in their row order (empty before the summary is in).
     QStringList figures;
@@ -36,8 +34,6 @@ public:
     int numberOfRows(TableView*, int) override;
     TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
     double heightForRow(TableView*, const IndexPath&) override;
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView*) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView*) override;
 
 public slots:
     // A record button: opens the record's card (products and customers only).
@@ -48,13 +44,12 @@ private:
     void viewDidLoad();
     void addinfo(const QJsonValue& reply);
     void setUpRefreshView();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    std::optional<Request> pageRequest(int page) const;
+    void takeRecords(const QJsonArray& records, bool replaces);
     QWidget* cardHost() const;
 
     QString value;
-    QPointer<PullingRefreshTableView> list;
-    PagingState paging;
+    PagedList* pages = nullptr;
     QPointer<ServViewController> serv;
     QPointer<CustViewController> cust;
 };

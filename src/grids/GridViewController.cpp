@@ -18,6 +18,7 @@
 #include "platform/ViewTags.h"
 #include "widgets/tables/CustView.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -105,7 +106,7 @@ CustView* GridViewController::addRow(const QPoint& origin, const QString& icon, 
 
 void GridViewController::addInfo(const QJsonValue& reply) {
     if (reply.isUndefined()) {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
     }
     const QJsonObject record = reply.toArray().at(0).toObject();
     auto field = [&record](const char* key) {

@@ -11,6 +11,7 @@
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
+#include "platform/ScreenTitle.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "widgets/tables/ThreeListCell.h"
@@ -21,15 +22,28 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kListWidth = 300;    // points
-constexpr int kListHeight = 698;   // points
-constexpr int kRowHeight = 100;    // points
-constexpr double kPullPause = 1.0; // seconds between a pull and its page load
-constexpr int kCardX = 300;        // points: where the card stands beside the list
+constexpr int kListWidth = 300;  // points
+constexpr int kListHeight = 698; // points
+constexpr int kRowHeight = 100;  // points
+constexpr int kCardX = 300;      // points: where the card stands beside the list
 } // namespace
 
 MyGridViewController::MyGridViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    pages = new PagedList(this, showView, QRect(0, 0, 280, 580), this,
+                          [this](int page) { return pageRequest(page); });
+    pages->onNewTable = [](PullingRefreshTableView* table) {
+        table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    };
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
+    // The menu's overlay goes once a page has answered, whatever it held.
+    pages->onOutcome = [this](PagingState::Outcome) {
+        if (parentWidget()) {
+            removeView(childWithTag(parentWidget(), ContainerTag::kMenuOverlay));
+        }
+    };
+    connect(pages, &PagedList::rowSelected, this,
+            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
     ViewDidLoad::onFirstShow(this, [this] { setUpRefreshView(); });
 }
 
@@ -40,6 +54,7 @@ void MyGridViewController::buildLayout() {
     title->setObjectName(QStringLiteral("titleName"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, kListWidth, 44);
+    ScreenTitle::style(title);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("canel"));
     close->setGeometry(240, 5, 55, 33);
@@ -64,22 +79,12 @@ void MyGridViewController::buildLayout() {
 // A new search: the lists and the page count start again, a new table takes
 // the old one's place and a page of an earlier search still under way is dropped.
 void MyGridViewController::setUpRefreshView() {
-    ++generation;
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
     searchName = text->text();
     listId.clear();
     listName.clear();
     listType.clear();
     listAddr.clear();
-    removeView(list);
-    list = new PullingRefreshTableView(QRect(0, 0, 280, 580), this, showView);
-    list->setDataSource(this);
-    list->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
-    connect(list, &TableView::didSelectRow, this,
-            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
-    list->show();
-    list->launchRefreshing();
+    pages->restart();
 }
 
 void MyGridViewController::onClick() {
@@ -91,58 +96,31 @@ void MyGridViewController::onClick() {
     setUpRefreshView();
 }
 
-void MyGridViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void MyGridViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void MyGridViewController::scheduleLoad() {
-    Pause::later(this, kPullPause, [this, search = generation] {
-        if (search == generation) {
-            doneLoadingTableViewData();
-        }
-    });
-}
-
 // A pull-down asks for the page after the last one too: the server's grid list
 // is read onwards only, and only a new search starts again at page 1.
-void MyGridViewController::doneLoadingTableViewData() {
-    const int page = paging.nextPage();
+Request MyGridViewController::pageRequest(int page) const {
     User user;
     user.userInfo(User::storedReply());
-    const Request request =
-        Request(QLatin1StringView("JSONSearch"), QStringLiteral("sType=ios&QType=QGridMsg"))
-            .arg(QLatin1StringView("latnId"), user.latnId)
-            .arg(QLatin1StringView("pageNum"), page)
-            .arg(QLatin1StringView("managerId"), user.managerID)
-            .arg(QLatin1StringView("QGridName"), searchName);
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return Request(QLatin1StringView("JSONSearch"), QStringLiteral("sType=ios&QType=QGridMsg"))
+        .arg(QLatin1StringView("latnId"), user.latnId)
+        .arg(QLatin1StringView("pageNum"), page)
+        .arg(QLatin1StringView("managerId"), user.managerID)
+        .arg(QLatin1StringView("QGridName"), searchName);
 }
 
-void MyGridViewController::showPage(const QJsonValue& reply) {
-    if (list && paging.take(reply, list) == PagingState::Records) {
-        if (paging.replaces()) {
-            listId.clear();
-            listName.clear();
-            listType.clear();
-            listAddr.clear();
-        }
-        for (const QJsonValue& value : paging.records(reply)) {
-            const QJsonObject record = value.toObject();
-            listId.append(StringUtil::toNotNilString(record.value(QLatin1StringView("gridId"))));
-            listName.append(StringUtil::toNotNilString(record.value(QLatin1StringView("gridName"))));
-            listType.append(StringUtil::toNotNilString(record.value(QLatin1StringView("gridTypeName"))));
-            listAddr.append(StringUtil::toNotNilString(record.value(QLatin1StringView("gridAddr"))));
-        }
-        list->reloadData();
+void MyGridViewController::takeRecords(const QJsonArray& records, bool replaces) {
+    if (replaces) {
+        listId.clear();
+        listName.clear();
+        listType.clear();
+        listAddr.clear();
     }
-    if (parentWidget()) {
-        removeView(childWithTag(parentWidget(), ContainerTag::kMenuOverlay));
+    for (const QJsonValue& value : records) {
+        const QJsonObject record = value.toObject();
+        listId.append(StringUtil::toNotNilString(record.value(QLatin1StringView("gridId"))));
+        listName.append(StringUtil::toNotNilString(record.value(QLatin1StringView("gridName"))));
+        listType.append(StringUtil::toNotNilString(record.value(QLatin1StringView("gridTypeName"))));
+        listAddr.append(StringUtil::toNotNilString(record.value(QLatin1StringView("gridAddr"))));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -14,9 +14,7 @@ class QLineEdit;
 // by page, narrowed by grid name; a tapped grid opens its card beside the list.
 // The menu finds it by the tag 90002 and removes its overlay (90301) once the
 // first page is in.
-class MyGridViewController : public QWidget,
-                             public TableViewDataSource,
-                             public PullingRefreshTableViewDelegate {
+class MyGridViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit MyGridViewController(QWidget* parent = nullptr);
@@ -27,16 +25,14 @@ public:
 
     QLineEdit* text = nullptr;
     QWidget* showView = nullptr;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     GridViewController* gridView() const;
     QStringList listId, listName, listType, listAddr;
-    int pageNumber() const { return paging.page(); }
+    int pageNumber() const { return pages->pageNumber(); }
 
     int numberOfRows(TableView*, int) override;
     TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
     double heightForRow(TableView*, const IndexPath&) override;
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView*) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView*) override;
 
 public slots:
     void onClick();
@@ -44,15 +40,12 @@ public slots:
 
 private:
     void buildLayout();
-    void scheduleLoad();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    Request pageRequest(int page) const;
+    void takeRecords(const QJsonArray& records, bool replaces);
     // Takes the card and every dialog opened from it off the screen.
     void removeCardChain();
 
-    QPointer<PullingRefreshTableView> list;
     QPointer<GridViewController> card;
-    PagingState paging;
+    PagedList* pages = nullptr;
     QString searchName;
-    int generation = 0;
 };

@@ -22,14 +22,22 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kWidth = 669;        // points
-constexpr int kHeight = 698;       // points
-constexpr double kPullPause = 1.0; // seconds
-constexpr int kDialogX = 290;      // points
+constexpr int kWidth = 669;   // points
+constexpr int kHeight = 698;  // points
+constexpr int kDialogX = 290; // points
 } // namespace
 
 RoomListsViewController::RoomListsViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    // The server sends a room's subscribers in one page: every load ends the
+    // list, and after the first one a pull-down has nothing new to ask for.
+    PagedList::Options options;
+    options.onePage = true;
+    options.endText = PagingState::noNewDataText() + QStringLiteral("..");
+    pages = new PagedList(
+        this, this, QRect(20, 60, 576, 630), this, [this](int page) { return pageRequest(page); }, options);
+    pages->onNewTable = [](PullingRefreshTableView* table) { table->setAllowsSelection(false); };
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
     GridFraming::onRightSwipe(this, [this] { handleSwipeFrom(); });
     ViewDidLoad::onFirstShow(this, [this] { setUpRefreshView(); });
 }
@@ -52,82 +60,39 @@ void RoomListsViewController::buildLayout() {
 }
 
 void RoomListsViewController::setUpRefreshView() {
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
-    removeView(list);
     paramValue0.clear();
     paramValue1.clear();
     paramValue2.clear();
     paramValue3.clear();
-    list = new PullingRefreshTableView(QRect(20, 60, 576, 630), this, this);
-    list->setDataSource(this);
-    list->setAllowsSelection(false);
-    list->show();
-    list->launchRefreshing();
+    pages->restart();
 }
 
-// The server sends a room's subscribers in one page: after the first load a
-// pull-down has nothing new to ask for.
-void RoomListsViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView* table) {
-    if (paging.endRepeatedRefresh(table)) {
-        return;
-    }
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
-}
-
-void RoomListsViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
-}
-
-void RoomListsViewController::doneLoadingTableViewData() {
-    const int page = paging.nextPage();
+Request RoomListsViewController::pageRequest(int page) const {
     User user;
     user.userInfo(User::storedReply());
-    const Request request =
-        Request(QLatin1StringView("JSONGrid"), QStringLiteral("sType=ios&QType=QServListByT"))
-            .arg(QLatin1StringView("gridId"), SettingsStore::string(SettingsKey::gridIdKey))
-            .arg(QLatin1StringView("latnId"), user.latnId)
-            .arg(QLatin1StringView("cellNo"), SettingsStore::string(SettingsKey::cellNo))
-            .arg(QLatin1StringView("buildingId"), SettingsStore::string(SettingsKey::buildingId))
-            .arg(QLatin1StringView("tenementId"), SettingsStore::string(SettingsKey::tenementId))
-            .arg(QLatin1StringView("pageNum"), page);
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return Request(QLatin1StringView("JSONGrid"), QStringLiteral("sType=ios&QType=QServListByT"))
+        .arg(QLatin1StringView("gridId"), SettingsStore::string(SettingsKey::gridIdKey))
+        .arg(QLatin1StringView("latnId"), user.latnId)
+        .arg(QLatin1StringView("cellNo"), SettingsStore::string(SettingsKey::cellNo))
+        .arg(QLatin1StringView("buildingId"), SettingsStore::string(SettingsKey::buildingId))
+        .arg(QLatin1StringView("tenementId"), SettingsStore::string(SettingsKey::tenementId))
+        .arg(QLatin1StringView("pageNum"), page);
 }
 
-// Every load ends the list: the room's subscribers come in one page.
-void RoomListsViewController::showPage(const QJsonValue& reply) {
-    if (!list) {
-        return;
-    }
-    const PagingState::Outcome outcome = paging.take(reply, nullptr);
-    if (outcome == PagingState::Failed) {
-        list->tableViewDidFinishedLoadingWithMessage(PagingState::failureText());
-        list->setReachedTheEnd(true);
-        return;
-    }
-    if (outcome == PagingState::End) {
-        list->tableViewDidFinishedLoadingWithMessage(PagingState::noNewDataText() + QStringLiteral(".."));
-        list->setReachedTheEnd(true);
-        return;
-    }
-    if (paging.replaces()) {
+void RoomListsViewController::takeRecords(const QJsonArray& records, bool replaces) {
+    if (replaces) {
         paramValue0.clear();
         paramValue1.clear();
         paramValue2.clear();
         paramValue3.clear();
     }
-    for (const QJsonValue& value : paging.records(reply)) {
+    for (const QJsonValue& value : records) {
         const QJsonObject record = value.toObject();
         paramValue0.append(StringUtil::toNotNilString(record.value(QLatin1StringView("servID"))));
         paramValue1.append(StringUtil::toNotNilString(record.value(QLatin1StringView("accNbr"))));
         paramValue2.append(StringUtil::toNotNilString(record.value(QLatin1StringView("servAddr"))));
         paramValue3.append(StringUtil::toNotNilString(record.value(QLatin1StringView("servName"))));
     }
-    list->tableViewDidFinishedLoadingWithMessage(QString());
-    list->setReachedTheEnd(true);
-    list->reloadData();
 }
 
 int RoomListsViewController::numberOfRows(TableView*, int) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -14,9 +14,7 @@ class UnclaimedUserViewController;
 // The subscribers recorded in one room, two to a row: a subscriber opens its
 // card, the claim button the claim screen. The room wall stores the room
 // ("tenementId", "cellNo", "buildingId") before it opens the list.
-class RoomListsViewController : public QWidget,
-                                public TableViewDataSource,
-                                public PullingRefreshTableViewDelegate {
+class RoomListsViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit RoomListsViewController(QWidget* parent = nullptr);
@@ -26,14 +24,12 @@ public:
 
     QPushButton* canelButton = nullptr;
     QPushButton* claimButton = nullptr;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     QStringList paramValue0, paramValue1, paramValue2, paramValue3;
 
     int numberOfRows(TableView*, int) override;
     TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
     double heightForRow(TableView*, const IndexPath&) override { return 90; }
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView*) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView*) override;
 
 public slots:
     void OnClick(int recordIndex);
@@ -44,11 +40,10 @@ public slots:
 private:
     void buildLayout();
     void setUpRefreshView();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    Request pageRequest(int page) const;
+    void takeRecords(const QJsonArray& records, bool replaces);
 
-    QPointer<PullingRefreshTableView> list;
-    PagingState paging;
+    PagedList* pages = nullptr;
     QPointer<ServViewController> serv;
     QPointer<UnclaimedUserViewController> unclaimed;
 };

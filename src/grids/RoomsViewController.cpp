@@ -20,6 +20,7 @@
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -227,7 +228,7 @@ void RoomsViewController::buildWall(const Loaded& loaded, const QList<int>& unit
         scrollview->setContentSize(QSizeF(wallWidth, kWallFrame.height()));
     }
     if (failed) {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
     }
     if (buildingListTable) {
         buildingListTable->reloadData();
@@ -283,7 +284,7 @@ void RoomsViewController::askRoom(int unit, int room, bool fromRoomList) {
 // room that was tapped. A question that got no answer opens nothing.
 void RoomsViewController::roomAnswered(const QJsonValue& reply, int unit, int room, bool fromRoomList) {
     if (reply.isUndefined()) {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
         return;
     }
     if (unit >= array.size() || room >= array.at(unit).size()) {

@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QEvent>
 #include <QJsonArray>
@@ -268,7 +269,7 @@ void UnclaimedUserViewController::answered(Task task, const Answer& answer) {
             servID.clear();
             UserText->clear();
             if (answer.first.isUndefined()) {
-                MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+                MessageStrip::flash(this, PagingState::failureText());
             } else {
                 AlertPresenter::tip(this, QStringLiteral("此用户不在该网络内！"));
             }

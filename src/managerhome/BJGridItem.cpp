@@ -31,7 +31,7 @@ BJGridItem::BJGridItem(const QString& title, const QString& imageName, int cellI
         badge->setObjectName(QStringLiteral("deleteButton"));
         badge->setGeometry(0, 0, kBadgeSize, kBadgeSize);
         badge->setFlat(true);
-        badge->setText(QStringLiteral("×"));
+        badge->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         ImageResource::setButtonImage(badge, QStringLiteral("deletbutton.png"));
         badge->hide();
         connect(badge, &QPushButton::clicked, this, &BJGridItem::removeButtonClicked);

@@ -1,6 +1,7 @@
 #include "platform/StandIn.h"
 
 #include "platform/DialogPresentation.h"
+#include "platform/ScreenTitle.h"
 #include "platform/ViewDidLoad.h"
 
 #include <QLabel>
@@ -19,11 +20,8 @@ void StandIn::buildLayout(QWidget* screen, const QSize& size, const QString& tit
 
     auto* label = new QLabel(title, screen);
     label->setObjectName(QStringLiteral("titleName"));
-    label->setAlignment(Qt::AlignCenter);
     label->setGeometry(0, 0, size.width(), 44);
-    label->setStyleSheet(QStringLiteral("background: #e4e9ef; border-bottom: 1px solid #c9d3de; "
-                                        "border-left: 1px solid #c9d3de; color: #1c3f66; "
-                                        "font-size: 16px; font-weight: bold;"));
+    ScreenTitle::style(label);
 }
 
 void StandIn::removeOverlayWhenLoaded(QWidget* screen, int overlayTag) {

@@ -12,6 +12,7 @@
 #include "platform/ViewDidLoad.h"
 #include "session/PostCell.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +21,7 @@ namespace {
 constexpr int kWidth = 600;        // points
 constexpr int kHeight = 456;       // points
 constexpr double kLoadPause = 1.0; // seconds the overlay stays after the top units came
-const QString kFailed = QStringLiteral("获取数据失败！");
+const QString kFailed = PagingState::failureText();
 
 const QLatin1StringView kLevel("level");
 const QLatin1StringView kExpanded("isExpansion");

@@ -24,13 +24,32 @@
 namespace {
 constexpr int kWidth = 600;          // points
 constexpr int kHeight = 456;         // points
-constexpr double kPullPause = 1.0;   // seconds between a pull and its page load
 constexpr double kSwitchPause = 1.0; // seconds the overlay stays after "myHome"
 } // namespace
 
 ChangePostListViewController::ChangePostListViewController(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("岗位列表"));
     buildLayout();
+    pages = new PagedList(this, this, QRect(10, 50, kWidth - 20, kHeight - 55), this,
+                          [this](int page) { return pageRequest(page); });
+    pages->onNewTable = [](PullingRefreshTableView* table) {
+        table->setObjectName(QStringLiteral("tableRefresh"));
+        table->setSeparatorStyle(TableView::SeparatorStyle::None);
+        roundCorners(table, 5);
+    };
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) {
+        if (replaces) {
+            nameArray.clear();
+            idArray.clear();
+        }
+        for (const QJsonValue& value : records) {
+            const QJsonObject record = value.toObject();
+            idArray.append(StringUtil::toNotNilString(record.value(QLatin1StringView("managerID"))));
+            nameArray.append(StringUtil::toNotNilString(record.value(QLatin1StringView("managerName"))));
+        }
+    };
+    connect(pages, &PagedList::rowSelected, this,
+            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
     // The opener hands the staff name over after creating the screen.
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
@@ -71,74 +90,23 @@ void ChangePostListViewController::viewDidLoad() {
 // A new list searches for the field's text of this moment; its pages keep that
 // term, also when the field is changed afterwards without a new search.
 void ChangePostListViewController::setUpRefreshView() {
-    ++generation;
-    paging.restart();
     term = textfield->text();
     nameArray.clear();
     idArray.clear();
-    LoadRoad::cancel(this, PagingState::kind());
-    if (tableRefresh) {
-        removeView(tableRefresh);
-    }
-    tableRefresh = new PullingRefreshTableView(QRect(10, 50, width() - 20, height() - 55), this, this);
-    tableRefresh->setObjectName(QStringLiteral("tableRefresh"));
-    tableRefresh->setSeparatorStyle(TableView::SeparatorStyle::None);
-    tableRefresh->setDataSource(this);
-    roundCorners(tableRefresh, 5);
-    connect(tableRefresh, &TableView::didSelectRow, this,
-            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
-    tableRefresh->show();
-    tableRefresh->launchRefreshing();
-}
-
-void ChangePostListViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    reloading = true;
-    scheduleLoad();
-}
-
-void ChangePostListViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void ChangePostListViewController::scheduleLoad() {
-    Pause::later(this, kPullPause, [this, listGeneration = generation] {
-        if (listGeneration == generation) {
-            doneLoadingTableViewData();
-        }
-    });
+    pages->place(this, QRect(10, 50, width() - 20, height() - 55));
+    pages->restart();
 }
 
 // A pull either way asks for the next page and appends it; only a new search
 // starts again at page 1.
-void ChangePostListViewController::doneLoadingTableViewData() {
-    reloading = false;
+Request ChangePostListViewController::pageRequest(int page) const {
     User user;
     user.userInfo(User::storedReply());
-    const Request request =
-        Request(QLatin1StringView("JSONData"), QStringLiteral("queryType=QueryStationFromName&sType=ios"))
-            .arg(QLatin1StringView("staffName"), term)
-            .arg(QLatin1StringView("latnID"), user.latnId)
-            .arg(QLatin1StringView("pageNum"), paging.nextPage())
-            .arg(QLatin1StringView("areaID"), user.areaID);
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
-}
-
-void ChangePostListViewController::showPage(const QJsonValue& reply) {
-    if (!tableRefresh || paging.take(reply, tableRefresh) != PagingState::Records) {
-        return; // the list said "获取数据失败！" or "没有数据加载.." and keeps its rows
-    }
-    if (paging.replaces()) {
-        nameArray.clear();
-        idArray.clear();
-    }
-    for (const QJsonValue& value : paging.records(reply)) {
-        const QJsonObject record = value.toObject();
-        idArray.append(StringUtil::toNotNilString(record.value(QLatin1StringView("managerID"))));
-        nameArray.append(StringUtil::toNotNilString(record.value(QLatin1StringView("managerName"))));
-    }
-    tableRefresh->reloadData();
+    return Request(QLatin1StringView("JSONData"), QStringLiteral("queryType=QueryStationFromName&sType=ios"))
+        .arg(QLatin1StringView("staffName"), term)
+        .arg(QLatin1StringView("latnID"), user.latnId)
+        .arg(QLatin1StringView("pageNum"), page)
+        .arg(QLatin1StringView("areaID"), user.areaID);
 }
 
 void ChangePostListViewController::search() {
@@ -165,8 +133,8 @@ TableViewCell* ChangePostListViewController::cellForRow(TableView* table, const 
 // answer a session keeps the session as it was and says so.
 void ChangePostListViewController::tableViewDidSelectRowAtIndexPath(int row) {
     textfield->clearFocus();
-    if (tableRefresh) {
-        tableRefresh->deselectRow(IndexPath{0, row});
+    if (tableRefresh()) {
+        tableRefresh()->deselectRow(IndexPath{0, row});
     }
     if (row < 0 || row >= idArray.size() || LoadRoad::isLoading(this, QStringLiteral("login"))) {
         return;

@@ -13,6 +13,7 @@
 #include "platform/ViewDidLoad.h"
 #include "session/PostListRows.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -62,8 +63,8 @@ void ChangePostlistsViewController::endLoad(const QJsonValue& reply) {
         nameArray.append(StringUtil::toNotNilString(record.value(QLatin1StringView("managerName"))));
     }
     if (nameArray.isEmpty()) {
-        MessageStrip::flash(this, reply.isArray() ? QStringLiteral("没有相关数据！")
-                                                  : QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this,
+                            reply.isArray() ? QStringLiteral("没有相关数据！") : PagingState::failureText());
         emit postsLoaded();
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/ViewDidLoad.h"
 #include "session/ManagerTypeCell.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QLabel>
 
@@ -93,7 +94,7 @@ void ChangeRoleController::viewDidLoad() {
         },
         [this](const SessionRequests::Roles& roles) {
             if (roles.failed) {
-                MessageStrip::flash(managerTypeLst, QStringLiteral("获取数据失败！"));
+                MessageStrip::flash(managerTypeLst, PagingState::failureText());
             }
             reloadData(roles);
             endLoading();
@@ -151,7 +152,7 @@ void ChangeRoleController::tableViewDidSelectRowAtIndexPath(int row) {
         [chosen = managerId.at(row)] { return SessionRequests::loginAsRole(chosen); },
         [this](const QJsonValue& reply) {
             if (reply.isUndefined()) {
-                MessageStrip::flash(managerTypeLst, QStringLiteral("获取数据失败！"));
+                MessageStrip::flash(managerTypeLst, PagingState::failureText());
                 return;
             }
             User::storeReply(reply.toArray(), {SettingsKey::userInfo, SettingsKey::userInfoApp});

@@ -4,6 +4,7 @@
 #include "platform/LoadRoad.h"
 #include "session/loginViewController.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -40,7 +41,7 @@ void DemoTableController::viewDidLoad() {
         this, QStringLiteral("latn"), [] { return SessionRequests::localNetworkList(); },
         [this](const SessionRequests::LocalNetworks& networks) {
             if (networks.failed) {
-                MessageStrip::flash(tableView, QStringLiteral("获取数据失败！"));
+                MessageStrip::flash(tableView, PagingState::failureText());
                 return;
             }
             listName = networks.names;

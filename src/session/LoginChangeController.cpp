@@ -10,6 +10,7 @@
 #include "platform/Pause.h"
 #include "session/ManagerTypeCell.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -66,7 +67,7 @@ void LoginChangeController::viewDidLoad() {
         this, QStringLiteral("roles"), [managerId = user.managerID] { return dataOnLoad(managerId); },
         [this](const SessionRequests::Roles& roles) {
             if (roles.failed) {
-                MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+                MessageStrip::flash(this, PagingState::failureText());
             }
             reloadData(roles);
             endLoading();
@@ -111,7 +112,7 @@ void LoginChangeController::didSelectSection(int section) {
             // A failed login as the chosen role must not open the shell as the role
             // the form stored; the person stays here and can pick again.
             if (reply.isUndefined()) {
-                AlertPresenter::tip(this, QStringLiteral("获取数据失败！"));
+                AlertPresenter::tip(this, PagingState::failureText());
                 return;
             }
             User::storeReply(reply.toArray(), {SettingsKey::userInfo, SettingsKey::userInfoApp});

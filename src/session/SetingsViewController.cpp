@@ -19,6 +19,7 @@
 #include "session/DoFeedbackController.h"
 #include "session/SetingsViewControllerDelegate.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -227,7 +228,7 @@ void SetingsViewController::checkVersion() {
 void SetingsViewController::versionArrived(const QJsonValue& reply) {
     const QJsonArray records = reply.toArray();
     if (!reply.isArray() || (!records.isEmpty() && !records.first().isObject())) {
-        MessageStrip::flash(rows, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(rows, PagingState::failureText());
         return;
     }
     if (records.isEmpty()) {

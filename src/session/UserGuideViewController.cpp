@@ -16,11 +16,14 @@
 #include <QScroller>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 constexpr int kDotSpacing = 20;        // points
 constexpr int kEnterButtonWidth = 200; // points
 constexpr int kEnterButtonHeight = 56; // points
+// The pages before the last one, which splits open.
+constexpr const char* kPageNames[] = {"guide1.svg", "guide2.svg", "guide3.svg", "guide4.svg"};
 } // namespace
 
 GuidePageControl::GuidePageControl(QWidget* parent) : QWidget(parent) {}
@@ -63,11 +66,12 @@ void UserGuideViewController::buildLayout() {
     pageScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    static_assert(std::size(kPageNames) == kPages - 1);
     auto* pages = new QWidget;
     for (int i = 0; i < kPages - 1; ++i) {
         auto* page = new QLabel(pages);
         page->setGeometry(i * kPageWidth, 0, kPageWidth, kPageHeight);
-        page->setPixmap(ImageResource::pixmap(QStringLiteral("guide%1.svg").arg(i + 1)));
+        page->setPixmap(ImageResource::pixmap(QString::fromLatin1(kPageNames[i])));
     }
     // The last page is the picture that splits open; it is drawn on the whole
     // landscape canvas so that the halves line up with it.

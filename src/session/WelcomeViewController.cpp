@@ -18,6 +18,7 @@
 #include "session/CloNetworkUtil.h"
 #include "session/loginViewController.h"
 #include "widgets/charts/RootViewController.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -246,7 +247,7 @@ void WelcomeViewController::autoLogin(const QString& managerId) {
             // Without a fresh session the shell would open as whoever was stored before.
             if (reply.isUndefined()) {
                 goToLoginPage();
-                AlertPresenter::tip(loginView, QStringLiteral("获取数据失败！"));
+                AlertPresenter::tip(loginView, PagingState::failureText());
                 return;
             }
             User::storeReply(reply.toArray(), {SettingsKey::userInfo, SettingsKey::userInfoApp});

@@ -17,6 +17,7 @@
 #include "platform/SettingsStore.h"
 #include "session/LoginChangeController.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,7 +188,7 @@ void loginViewController::loadLatnList(bool thenShowPopover) {
             latnListFailed = networks.failed;
             if (networks.failed) {
                 // Not an empty province: the chooser asks again when it is opened.
-                MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+                MessageStrip::flash(this, PagingState::failureText());
                 return;
             }
             listName = networks.names;
@@ -299,7 +300,7 @@ void loginViewController::endLoading(const QJsonValue& reply) {
     if (!SessionRequests::isSessionReply(reply)) {
         // No answer, no JSON, or records that are no session: the server failed, not
         // the password; the stored session stays as it was.
-        AlertPresenter::tip(this, QStringLiteral("获取数据失败！"));
+        AlertPresenter::tip(this, PagingState::failureText());
         return;
     }
     const QJsonArray records = reply.toArray();

@@ -18,6 +18,7 @@
 #include "widgets/charts/Histogram_Point.h"
 #include "widgets/tables/ActivityIndicator.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -38,7 +39,7 @@ constexpr int kPanelRowHeight = 32; // points
 constexpr int kPanelTableTop = 130; // points
 const QPoint kStripOrigin(20, 570); // points
 const QColor kRiseGreen(54, 204, 0);
-const QString kFailure = QStringLiteral("获取数据失败！");
+const QString kFailure = PagingState::failureText();
 
 struct Counter {
     const char* format;

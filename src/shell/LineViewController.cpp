@@ -7,6 +7,7 @@
 #include "platform/LoadRoad.h"
 #include "shell/LineChartView.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QJsonObject>
 
@@ -41,7 +42,7 @@ void LineViewController::viewDidAppear() {
 // Each appearance draws a new chart; it takes the place of the one shown before.
 void LineViewController::showChart(const QJsonValue& reply) {
     if (reply.isUndefined()) {
-        MessageStrip::flash(this, QStringLiteral("获取数据失败！"));
+        MessageStrip::flash(this, PagingState::failureText());
     }
     jsonArray = reply.toArray();
     QStringList months;

@@ -30,6 +30,21 @@ const QString kButtonFormat = QStringLiteral("yyyy年MM月dd日");
 
 ManagerHPCLViewController::ManagerHPCLViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
+    PagedList::Options options;
+    options.setPullPause(0);
+    options.setShield(LoadRoad::Shield::None);
+    options.nothingToAskText = PagingState::endText();
+    pages = new PagedList(
+        this, this, QRect(0, kBarHeight, kWidth, kHeight - kBarHeight), this,
+        [this](int page) { return pageRequest(page); }, options);
+    pages->onNewTable = [](PullingRefreshTableView* table) {
+        table->setSeparatorStyle(TableView::SeparatorStyle::None);
+    };
+    pages->onRecords = [this](const QJsonArray& records, bool) {
+        for (const QJsonValue& record : records) {
+            listData.append(record);
+        }
+    };
     // The opener sets the type array after creating the list and before showing it.
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
@@ -74,41 +89,21 @@ void ManagerHPCLViewController::showDay(const QDate& date) {
 }
 
 // A new table for a new list: page 1 of the chosen day. A page of the list
-// before it that is still under way is dropped, so it never lands in this one.
+// before it that is still under way is dropped, and the old table's pulls ask
+// for nothing, so neither lands in this one.
 void ManagerHPCLViewController::setUpRefreshView() {
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
     listData = QJsonArray();
-    removeView(list);
-    list = new PullingRefreshTableView(QRect(0, kBarHeight, width(), height() - kBarHeight), this, this);
-    list->setSeparatorStyle(TableView::SeparatorStyle::None);
-    list->setDataSource(this);
-    list->show();
-    list->launchRefreshing();
+    pages->restart();
 }
 
 // Both pulls load the page after the last one asked for and append it.
-void ManagerHPCLViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    _reloading = true;
-    doneLoadingTableViewData();
-}
-
-void ManagerHPCLViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    doneLoadingTableViewData();
-}
-
-void ManagerHPCLViewController::doneLoadingTableViewData() {
-    _reloading = false;
+std::optional<Request> ManagerHPCLViewController::pageRequest(int page) const {
     const QString kind = typeArray.value(0);
     const bool assisted =
         kind == QLatin1String("co_marketing_day") || kind == QLatin1String("co_marketing_month");
     if (!assisted && kind != QLatin1String("land")) {
-        // An unknown kind asks the server nothing: the list simply has no rows.
-        list->tableViewDidFinishedLoadingWithMessage(PagingState::endText());
-        list->setReachedTheEnd(true);
-        return;
+        return std::nullopt; // an unknown kind asks the server nothing: the list simply has no rows
     }
-    const int page = paging.nextPage();
     User user;
     user.userInfo(User::storedReply());
     Request request(QLatin1StringView("JSONData"),
@@ -124,19 +119,7 @@ void ManagerHPCLViewController::doneLoadingTableViewData() {
     }
     request.arg(QLatin1StringView("pageNum"), page);
     qDebug().noquote() << request.url();
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { endLoading(reply); });
-}
-
-void ManagerHPCLViewController::endLoading(const QJsonValue& reply) {
-    if (!list || paging.take(reply, list) != PagingState::Records) {
-        return; // the list said "获取数据失败！" or "没有数据加载.." and keeps its rows
-    }
-    for (const QJsonValue& record : paging.records(reply)) {
-        listData.append(record);
-    }
-    list->reloadData();
+    return request;
 }
 
 QStringList ManagerHPCLViewController::rowTexts(int row) const {
@@ -222,8 +205,8 @@ void ManagerHPCLViewController::btnToOk() {
         popoverView->dismiss();
     }
     showDay(chosen);
-    if (list) {
-        list->setReachedTheEnd(true);
+    if (pages->table()) {
+        pages->table()->setReachedTheEnd(true);
     }
     setUpRefreshView();
 }

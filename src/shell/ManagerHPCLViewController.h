@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -19,9 +19,7 @@ class QPushButton;
 // month figure of a product line, or one kind of fall-ground change. Six fields
 // a row, page by page, for one statistics day the user can change (a month list
 // has no date choice). It slides in over the home page and out by its back button.
-class ManagerHPCLViewController : public QWidget,
-                                  public TableViewDataSource,
-                                  public PullingRefreshTableViewDelegate {
+class ManagerHPCLViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     static constexpr int kWidth = 957;  // points
@@ -35,8 +33,6 @@ public:
     QStringList getTypeArray() const { return typeArray; }
 
     void setUpRefreshView();
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
 
     int numberOfRows(TableView* tableView, int section) override;
     double heightForRow(TableView* tableView, const IndexPath& index) override;
@@ -53,11 +49,11 @@ public:
     static QDate minDate(const QDate& today) { return today.addDays(-8); }
     static QDate maxDate(const QDate& today) { return today.addDays(-1); }
 
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
     QLabel* title() const { return titleLabel; }
     QPushButton* dateButton() const { return dataBtn; }
     QString day() const { return dateDay; }
-    int pageNumber() const { return paging.page(); }
+    int pageNumber() const { return pages->pageNumber(); }
     int rowCount() const { return int(listData.size()); }
     QStringList rowTexts(int row) const;
 
@@ -65,16 +61,13 @@ private:
     void buildLayout();
     void viewDidLoad();
     void showDay(const QDate& date);
-    void doneLoadingTableViewData();
-    void endLoading(const QJsonValue& reply);
+    std::optional<Request> pageRequest(int page) const;
 
     QStringList typeArray;
     QLabel* titleLabel = nullptr;
     QPushButton* dataBtn = nullptr;
     QString dateDay;
-    QPointer<PullingRefreshTableView> list;
-    PagingState paging;
-    bool _reloading = false;
+    PagedList* pages = nullptr;
     QJsonArray listData;
     QStringList showTitle;
     QStringList keyTitle;

@@ -15,6 +15,7 @@
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
+#include "platform/ScreenTitle.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
@@ -74,6 +75,7 @@ void MyWarningViewController::buildLayout() {
     title->setObjectName(QStringLiteral("titleName"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, kPanelWidth, 44);
+    ScreenTitle::style(title);
     for (int i = 0; i < 5; ++i) {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("button%1").arg(i + 1));
@@ -81,6 +83,9 @@ void MyWarningViewController::buildLayout() {
         auto* label = new QLabel(QString::fromUtf8(kCounts[i].title), button);
         label->setObjectName(QStringLiteral("label%1").arg(i + 1));
         label->setGeometry(20, 0, 220, 90);
+        QFont font = label->font();
+        font.setPixelSize(18);
+        label->setFont(font);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         buttons.append(button);
         labels.append(label);

@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kListWidth = 300;      // points
 constexpr int kListHeight = 699;     // points
-constexpr double kPullPause = 1.0;   // seconds between a pull and its page load
 constexpr int kThreeRowHeight = 100; // points
 constexpr int kFourRowHeight = 120;  // points
 const QColor kOddRowShade(0xee, 0xf2, 0xf7);
@@ -132,6 +131,11 @@ QStringList columnsFor(const QString& type, const QJsonObject& r) {
 QueryResultViewController::QueryResultViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
     setViewTag(this, ContainerTag::kQueryResultView);
+    pages = new PagedList(this, this, QRect(0, 44, 295, 651), this,
+                          [this](int page) { return pageRequest(page); });
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { appendRecords(records, replaces); };
+    connect(pages, &PagedList::rowSelected, this,
+            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
     // The opener has written "qType" before it shows the list.
     ViewDidLoad::onFirstShow(this, [this] {
         setTitleName();
@@ -181,51 +185,19 @@ void QueryResultViewController::canel() {
 // replaces the old one and page 1 is requested at once. A page of the list
 // before that is still under way is dropped.
 void QueryResultViewController::setUpRefreshView() {
-    ++generation;
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
-    footerMessage.clear();
-    removeView(list);
     paramValue0.clear();
     paramValue1.clear();
     paramValue2.clear();
     paramValue3.clear();
     paramValue4.clear();
-    list = new PullingRefreshTableView(QRect(0, 44, 295, 651), this, this);
-    list->setDataSource(this);
-    connect(list, &TableView::didSelectRow, this,
-            [this](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(index.row); });
-    list->show();
-    list->launchRefreshing();
-}
-
-void QueryResultViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    reloading = true;
-    scheduleLoad();
-}
-
-void QueryResultViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    scheduleLoad();
-}
-
-void QueryResultViewController::scheduleLoad() {
-    Pause::later(this, kPullPause, [this, listGeneration = generation] {
-        if (listGeneration == generation) {
-            doneLoadingTableViewData();
-        }
-    });
+    pages->restart();
 }
 
 bool QueryResultViewController::reachedTheEnd() const {
-    return list && list->reachedTheEnd();
+    return pages->reachedTheEnd();
 }
 
-// The page is asked for on the load road; the list takes no input until it is
-// there (its own pull spinner says it is busy), as when the request held the
-// screen, but the window goes on painting.
-void QueryResultViewController::doneLoadingTableViewData() {
-    reloading = false;
-    const int page = paging.nextPage();
+Request QueryResultViewController::pageRequest(int page) {
     User user;
     user.userInfo(User::storedReply());
     queryType = SettingsStore::string(SettingsKey::qType);
@@ -245,31 +217,7 @@ void QueryResultViewController::doneLoadingTableViewData() {
         // The address holds the manager's ids: written only when debugging.
         qCDebug(lcQueryList).noquote() << request.url();
     }
-    LoadRoad::start(
-        this, PagingState::kind(), [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
-}
-
-// Page 1 replaces the rows, later pages append. An empty page ends the list and
-// keeps its rows; a page that did not come says so and is asked for again at
-// the next pull.
-void QueryResultViewController::showPage(const QJsonValue& reply) {
-    if (!list) {
-        return;
-    }
-    switch (paging.take(reply, list)) {
-    case PagingState::Failed:
-        footerMessage = PagingState::failureText();
-        return;
-    case PagingState::End:
-        footerMessage = PagingState::endText();
-        return;
-    case PagingState::Records:
-        appendRecords(paging.records(reply), paging.replaces());
-        footerMessage.clear();
-        list->reloadData();
-        return;
-    }
+    return request;
 }
 
 void QueryResultViewController::appendRecords(const QJsonArray& records, bool replace) {

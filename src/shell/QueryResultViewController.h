@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -19,9 +19,7 @@ class ServViewController;
 // opener writes the query type under "qType"; the list fetches that type page by
 // page from the home-page servlet and opens a tapped row in the customer,
 // subscriber, grid or work-order screen.
-class QueryResultViewController : public QWidget,
-                                  public TableViewDataSource,
-                                  public PullingRefreshTableViewDelegate {
+class QueryResultViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     explicit QueryResultViewController(QWidget* parent = nullptr);
@@ -35,15 +33,11 @@ public:
     void loadingView();
     void setUpRefreshView();
 
-    // The two pulls: both load the next page one second later.
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
-
     // The list's rows: four columns when the type has a fourth, else three.
     int numberOfRows(TableView* tableView, int section) override;
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
-    PullingRefreshTableView* table() const { return list; }
+    PullingRefreshTableView* table() const { return pages->table(); }
 
     void tableViewDidSelectRowAtIndexPath(int row);
 
@@ -51,9 +45,9 @@ public:
     // The texts of a row, columns 1 to 4; column 0 is the row's id.
     QStringList rowValues(int row) const;
     bool usesFourColumns() const { return !paramValue4.isEmpty(); }
-    int pageNumber() const { return paging.page(); }
+    int pageNumber() const { return pages->pageNumber(); }
     bool reachedTheEnd() const;
-    QString lastMessage() const { return footerMessage; }
+    QString lastMessage() const { return pages->lastMessage(); }
 
     CustViewController* myCustView() const;
     ServViewController* myServView() const;
@@ -66,21 +60,14 @@ public slots:
 
 private:
     void buildLayout();
-    void scheduleLoad();
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
+    // Both pulls load the next page one second later.
+    Request pageRequest(int page);
     void appendRecords(const QJsonArray& records, bool replace);
     void placeOpenedScreen(QWidget* screen);
 
     QString queryType;
     QLabel* titleName = nullptr;
-    QPointer<PullingRefreshTableView> list;
-    PagingState paging;
-    bool reloading = false;
-    QString footerMessage;
-    // Raised whenever a new list starts, so that a pull's pause that began for an
-    // older list starts no load for the new one.
-    int generation = 0;
+    PagedList* pages = nullptr;
 
     QStringList paramValue0;
     QStringList paramValue1;

@@ -2,11 +2,10 @@
 
 #include "platform/GuardedDelegate.h"
 #include "platform/TableView.h"
+#include "shell/SearchArrears.h"
+#include "shell/SearchResults.h"
 #include "shell/SearchViewControllerDelegate.h"
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
 
-#include <QJsonArray>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -27,15 +26,14 @@ class ServViewController;
 // The search panel of the shell's search tab. It searches customers,
 // subscribers, the city's customers, grids, work logs, work orders, one
 // subscriber's arrears and the knowledge libraries, lists the hits in a paged
-// dialog at its left edge and opens a tapped hit in its owner's detail screen.
+// dialog at its left edge (SearchResults; the arrears in SearchArrears) and
+// opens a tapped hit in its owner's detail screen.
 // The shell either lets the user pick a kind and type in the panel, or hides the
 // panel's own controls and hands it the text of the header's search box.
-class SearchViewController : public QWidget,
-                             public TableViewDataSource,
-                             public PullingRefreshTableViewDelegate {
+class SearchViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
-    static constexpr int kPageSize = 15; // documents per knowledge page
+    static constexpr int kPageSize = SearchResults::kPageSize; // documents per knowledge page
 
     explicit SearchViewController(QWidget* parent = nullptr);
     ~SearchViewController() override;
@@ -44,7 +42,7 @@ public:
     SearchViewControllerDelegate* getDelegate() const { return delegate.get(); }
 
     // The hit list of the open results dialog; none before the first list search.
-    PullingRefreshTableView* table() const { return hitList; }
+    PullingRefreshTableView* table() const { return results->table(); }
     QWidget* searchView() const { return kindBar; }
     QLineEdit* searchTextFiled() const { return field; }
 
@@ -55,28 +53,30 @@ public:
     int lastKind() const { return type; }
 
     // Markup tags taken out of a text; with `trim`, blanks and line ends too at both ends.
-    static QString flattenHTML(const QString& html, bool trim);
+    static QString flattenHTML(const QString& html, bool trim) {
+        return SearchResults::flattenHTML(html, trim);
+    }
     // The first row of a knowledge page asks from 0, every later one from page x 15 - 1.
-    static int knowledgeStart(int pagesLoaded);
+    static int knowledgeStart(int pagesLoaded) { return SearchResults::knowledgeStart(pagesLoaded); }
 
     // The panel's controls: the kind buttons (index 0..7, tags 60001..60008), the
     // library and region chooser buttons, the results dialog and the arrears tables.
     QPushButton* kindButton(int index) const { return kindButtons.value(index); }
     QPushButton* typeButton() const { return typeChooser; }
     QPushButton* regionButton() const { return regionChooser; }
-    QWidget* resultsDialog() const { return dialog; }
-    QString dialogTitle() const;
-    TableView* arrearstable() const { return arrearsSummary; }
-    TableView* arrearsDetailtable() const { return arrearsDetail; }
+    QWidget* resultsDialog() const { return results->dialog(); }
+    QString dialogTitle() const { return results->title(); }
+    TableView* arrearstable() const { return arrears->summary(); }
+    TableView* arrearsDetailtable() const { return arrears->detail(); }
     TableView* chooserTable() const { return chooser; }
     KnowledgeClassificationViewController* knowledgeClassification() const;
 
     // The hits as listed: column 0 is the id, 1 to 4 the texts shown (4 for work logs only).
-    int rowCount() const { return int(paramValue0.size()); }
-    QStringList rowValues(int row) const;
-    QString rowContent(int row) const { return paramValue11.value(row); }
-    int pageNumber() const { return paging.page(); }
-    QString lastMessage() const { return footerMessage; }
+    int rowCount() const { return results->rowCount(); }
+    QStringList rowValues(int row) const { return results->rowValues(row); }
+    QString rowContent(int row) const { return results->rowContent(row); }
+    int pageNumber() const { return results->pageNumber(); }
+    QString lastMessage() const { return results->lastMessage(); }
     int markNumber() const { return library; }
     QString regionareaId() const { return areaCode; }
 
@@ -91,15 +91,10 @@ public:
     // A tap on a row of any of the panel's tables.
     void tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& index);
 
-    // TableViewDataSource, for the hit list, the two choosers and the arrears tables.
+    // TableViewDataSource, for the two choosers.
     int numberOfRows(TableView* tableView, int section) override;
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
-
-    // PullingRefreshTableViewDelegate: a pull-down loads the next page at once, a
-    // pull-up a second later.
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView* tableView) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView* tableView) override;
 
 public slots:
     void clickButton(int tag);
@@ -116,26 +111,14 @@ private:
     void buildLayout();
     void viewDidLoad();
 
-    // The results dialog and its pages.
-    void openResultsDialog();
-    void loadNextPage(double pause, bool shielded);
-    void doneLoadingTableViewData(bool shielded);
-    void showPage(const QJsonValue& reply);
-    void appendHits(const QJsonArray& records);
-    void appendDocuments(const QJsonArray& records);
-    void clearColumns();
-
     // The arrears of one subscriber.
     void searchArrears();
-    void showArrears(const QJsonValue& reply);
     void removeArrearsTables();
-    TableViewCell* arrearsCell(TableView* tableView, const IndexPath& index);
 
     // The library and region choosers.
     void presentChooser(int tag, const QRect& frame, const QSize& contentSize, QPushButton* anchor,
                         bool scrolls);
     void chooserPicked(int tag, int row);
-    TableViewCell* chooserCell(TableView* tableView, const IndexPath& index);
 
     // Hand-over of a tapped hit.
     void closeDetailScreens();
@@ -159,38 +142,9 @@ private:
 
     // The current search.
     QString searchText;
-    QString titleString;
-    QString forStr;
-    QString forStrName;
     int type = 0;
-    PagingState paging;
-    bool _reloading = false;
-    QString footerMessage;
-    // Raised by every new list, so that a pull's pause begun for an older list
-    // starts no load for the new one.
-    int listGeneration = 0;
-
-    // The hit columns, parallel; paramValue11 holds a document's full text.
-    QStringList paramValue0;
-    QStringList paramValue1;
-    QStringList paramValue2;
-    QStringList paramValue3;
-    QStringList paramValue4;
-    QStringList paramValue11;
-    // A grid's name in full, beside the shortened one shown in paramValue1.
-    QStringList gridNames;
-
-    QPointer<QWidget> dialog;
-    QPointer<QLabel> dialogTitleLabel;
-    QPointer<PullingRefreshTableView> hitList;
-
-    // The arrears result.
-    QJsonArray arrearsArray;
-    QStringList keyArray;
-    QStringList titleArray;
-    QStringList picArray;
-    QPointer<TableView> arrearsSummary;
-    QPointer<TableView> arrearsDetail;
+    SearchResults* results = nullptr;
+    SearchArrears* arrears = nullptr;
 
     // The knowledge libraries and regions.
     int library = 0;

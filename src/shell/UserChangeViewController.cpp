@@ -16,6 +16,7 @@
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 
+#include "platform/ScreenTitle.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
@@ -68,6 +69,7 @@ void UserChangeViewController::buildLayout() {
     title->setObjectName(QStringLiteral("titleName"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 0, kPanelWidth, 44);
+    ScreenTitle::style(title);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setGeometry(kPanelWidth - 60, 4, 52, 35);
@@ -79,6 +81,9 @@ void UserChangeViewController::buildLayout() {
         auto* label = new QLabel(QString::fromUtf8(kCounters[i].title), button);
         label->setObjectName(QStringLiteral("label%1").arg(i + 1));
         label->setGeometry(20, 0, 220, 100);
+        QFont font = label->font();
+        font.setPixelSize(18);
+        label->setFont(font);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         buttons.append(button);
         labels.append(label);

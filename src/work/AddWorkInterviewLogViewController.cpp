@@ -6,6 +6,7 @@
 #include "platform/LoadRoad.h"
 #include "platform/PositionSource.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -90,7 +91,7 @@ void AddWorkInterviewLogViewController::showCheckIn(const CheckIn& result) {
     }
     if (!result.reply.isArray()) {
         // The visit flag stays what the last check-in made it.
-        AlertPresenter::tip(this, QStringLiteral("获取数据失败！"));
+        AlertPresenter::tip(this, PagingState::failureText());
         return;
     }
     visit = result.reply.toArray().isEmpty() ? QStringLiteral("1") : QStringLiteral("0");

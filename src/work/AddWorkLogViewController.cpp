@@ -11,6 +11,7 @@
 #include "platform/ImagePicker.h"
 #include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QDate>
 #include <QFocusEvent>
@@ -26,7 +27,7 @@
 
 namespace {
 const QString kTip = QStringLiteral("提示");
-const QString kFailed = QStringLiteral("获取数据失败！");
+const QString kFailed = PagingState::failureText();
 const QRect kPreview(150, 410, 300, 270);
 constexpr int kSubmitTag = 20002;
 constexpr int kSubmitNoPhotoTag = 20003;

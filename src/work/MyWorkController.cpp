@@ -7,6 +7,7 @@
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
+#include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/ViewDidLoad.h"
@@ -64,10 +65,11 @@ void MyWorkController::buildLayout() {
 
     const QString captions[4] = {QStringLiteral("搜索工单"), QStringLiteral("新建工单"),
                                  QStringLiteral("待处理"), QStringLiteral("已派出")};
-    const QString marks[4] = {QStringLiteral("⌕"), QStringLiteral("＋"), QStringLiteral("☰"),
-                              QStringLiteral("➚")};
+    const QString pictures[4] = {QStringLiteral("workSearch.png"), QStringLiteral("workAdd.png"),
+                                 QStringLiteral("workPending.png"), QStringLiteral("workDispatched.png")};
     for (int i = 0; i < 4; ++i) {
-        buttons[i] = WorkScreenParts::button(this, marks[i], 15 + 70 * i, 180, 60, 50);
+        buttons[i] = WorkScreenParts::button(this, QString(), 15 + 70 * i, 180, 60, 50);
+        ImageResource::setButtonImage(buttons[i], pictures[i]);
         buttons[i]->setObjectName(QStringLiteral("button%1").arg(i + 1));
         labels[i] = WorkScreenParts::caption(this, captions[i], 15 + 70 * i, 232, 60, 24);
         labels[i]->setAlignment(Qt::AlignCenter);

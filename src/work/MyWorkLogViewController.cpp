@@ -75,8 +75,17 @@ MyWorkLogViewController::PhotoLayout MyWorkLogViewController::photoLayout(QSize 
 MyWorkLogViewController::MyWorkLogViewController(QWidget* parent) : QWidget(parent) {
     WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("我的日志"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this, &MyWorkLogViewController::canel);
-    table = new PullingRefreshTableView(QRect(20, 60, 576, 630), this, this);
-    table->setDataSource(this);
+    // Both pulls ask for the next page at once.
+    PagedList::Options options;
+    options.setPullPause(0);
+    pages = new PagedList(
+        this, this, QRect(20, 60, 576, 630), this, [this](int page) { return pageRequest(page); }, options);
+    pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
+    // The menu's overlay goes once a page has answered, whatever it held.
+    pages->onOutcome = [this](PagingState::Outcome) {
+        removeView(siblingWithTag(this, ContainerTag::kMenuOverlay));
+    };
+    PullingRefreshTableView* table = pages->newTable();
     table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
     table->setAllowsSelection(false);
     auto* normal = new QPushButton(QStringLiteral("普通日志"), this);
@@ -85,7 +94,7 @@ MyWorkLogViewController::MyWorkLogViewController(QWidget* parent) : QWidget(pare
     auto* interview = new QPushButton(QStringLiteral("走访日志"), this);
     interview->setGeometry(kWidth - 140, 14, 100, 32);
     connect(interview, &QPushButton::clicked, this, &MyWorkLogViewController::creatInterviewLog);
-    ViewDidLoad::onFirstShow(this, [this] { table->launchRefreshing(); });
+    ViewDidLoad::onFirstShow(this, [this] { pages->reload(); });
 }
 
 void MyWorkLogViewController::creatNormalLog() {
@@ -111,48 +120,31 @@ template <typename Form> void MyWorkLogViewController::openForm(QPointer<Form>& 
     showDialogView(held, held->rect(), 0, 0, DialogDuration::kMap);
 }
 
-void MyWorkLogViewController::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    loadPage();
-}
-
-void MyWorkLogViewController::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    loadPage();
-}
-
-void MyWorkLogViewController::loadPage() {
+Request MyWorkLogViewController::pageRequest(int page) const {
     User user;
     user.userInfo(User::storedReply());
-    const Request page =
-        Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=QWorkLogL"))
-            .arg(QLatin1StringView("latnId"), user.latnId)
-            .arg(QLatin1StringView("pageNum"), paging.nextPage())
-            .arg(QLatin1StringView("managerId"), user.managerID);
-    LoadRoad::start(
-        this, PagingState::kind(), [page] { return ApplicationGlobal().getInfo(page); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
+    return Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=QWorkLogL"))
+        .arg(QLatin1StringView("latnId"), user.latnId)
+        .arg(QLatin1StringView("pageNum"), page)
+        .arg(QLatin1StringView("managerId"), user.managerID);
 }
 
-void MyWorkLogViewController::showPage(const QJsonValue& reply) {
-    removeView(siblingWithTag(this, ContainerTag::kMenuOverlay));
-    if (paging.take(reply, table) != PagingState::Records) {
-        return;
-    }
+void MyWorkLogViewController::takeRecords(const QJsonArray& records, bool replaces) {
     QStringList* columns[] = {&listId,         &listName,   &listData,    &listLink,
                               &listworkDetail, &listNumber, &listServName};
     static const char* const keys[] = {"serialId",   "custName", "createdDate", "relaAccNbr",
                                        "workDetail", "accNbr",   "relaServName"};
-    if (paging.replaces()) {
+    if (replaces) {
         for (QStringList* column : columns) {
             column->clear();
         }
     }
-    for (const QJsonValue& record : paging.records(reply)) {
+    for (const QJsonValue& record : records) {
         const QJsonObject fields = record.toObject();
         for (int i = 0; i < 7; ++i) {
             columns[i]->append(StringUtil::toNotNilString(fields.value(QLatin1StringView(keys[i]))));
         }
     }
-    table->reloadData();
 }
 
 int MyWorkLogViewController::numberOfRows(TableView*, int) {
@@ -210,7 +202,7 @@ void MyWorkLogViewController::showThumbnail(int row, const QImage& picture) {
         placeholderRows.insert(row);
     }
     listPictureDic.insert(row, picture.isNull() ? placeholder() : picture);
-    for (MyWorkLogCell* cell : table->findChildren<MyWorkLogCell*>()) {
+    for (MyWorkLogCell* cell : pages->table()->findChildren<MyWorkLogCell*>()) {
         if (cell->row == row) {
             cell->showThumbnail(listPictureDic.value(row), !placeholderRows.contains(row));
             cell->has = true;
@@ -224,7 +216,7 @@ void MyWorkLogViewController::singTap(int row) {
     }
     QPoint tapped(kPhotoStage.width() / 2, kPhotoStage.height() / 2);
     QWidget* stage = parentWidget() ? parentWidget() : this;
-    for (MyWorkLogCell* cell : table->findChildren<MyWorkLogCell*>()) {
+    for (MyWorkLogCell* cell : pages->table()->findChildren<MyWorkLogCell*>()) {
         if (cell->row == row && cell->isVisible()) {
             tapped = cell->button->mapTo(stage, cell->button->rect().center());
         }
@@ -261,8 +253,11 @@ void MyWorkLogViewController::showPhoto(const QImage& picture, const QPoint& tap
     image->resize(picture.size());
     image->move(layout.pictureCentre - QPoint(picture.width() / 2, picture.height() / 2));
     imageV->picture = image;
-    imageV->button = new QPushButton(QStringLiteral("✕"), content);
+    imageV->button = new QPushButton(content);
     imageV->button->resize(kCloseSize, kCloseSize);
+    imageV->button->setFlat(true);
+    imageV->button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    ImageResource::setButtonImage(imageV->button, QStringLiteral("deletbutton.png"));
     imageV->button->move(layout.closeCentre - QPoint(kCloseSize / 2, kCloseSize / 2));
     connect(imageV->button, &QPushButton::clicked, this, &MyWorkLogViewController::removeImage);
     scroll->setWidget(content);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "core/Request.h"
+#include "widgets/tables/PagedList.h"
 #include "work/AddWorkInterviewLogViewController.h"
 #include "work/AddWorkLogViewController.h"
 #include "work/ImageViewController.h"
@@ -17,9 +17,7 @@
 // a paged list whose rows show each log with the thumbnail of its photo; a tap
 // on a thumbnail opens the photo at full size over the screen. It removes the
 // menu's overlay when a page has come back.
-class MyWorkLogViewController : public QWidget,
-                                public PullingRefreshTableViewDelegate,
-                                public TableViewDataSource {
+class MyWorkLogViewController : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     static constexpr int kWidth = 654;
@@ -38,14 +36,12 @@ public:
 
     explicit MyWorkLogViewController(QWidget* parent = nullptr);
 
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView*) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView*) override;
     int numberOfRows(TableView*, int) override;
     double heightForRow(TableView*, const IndexPath&) override;
     TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
 
-    PullingRefreshTableView* tableView() const { return table; }
-    int pageNumber() const { return paging.page(); }
+    PullingRefreshTableView* tableView() const { return pages->table(); }
+    int pageNumber() const { return pages->pageNumber(); }
     const QStringList& names() const { return listName; }
     const QStringList& contacts() const { return listServName; }
     // The row's thumbnail once its fetch has finished (the placeholder when it found none).
@@ -67,15 +63,14 @@ private:
     struct Thumbnail {
         QImage picture;
     };
-    void loadPage();
-    void showPage(const QJsonValue& reply);
+    Request pageRequest(int page) const;
+    void takeRecords(const QJsonArray& records, bool replaces);
     void fetchThumbnail(int row);
     void showThumbnail(int row, const QImage& picture);
     void showPhoto(const QImage& picture, const QPoint& tapped);
     template <typename Form> void openForm(QPointer<Form>& held);
 
-    PullingRefreshTableView* table = nullptr;
-    PagingState paging;
+    PagedList* pages = nullptr;
     QStringList listId, listName, listData, listLink, listworkDetail, listNumber, listServName;
     QHash<int, QImage> listPictureDic;
     QSet<int> imageindex;      // rows whose thumbnail fetch has finished

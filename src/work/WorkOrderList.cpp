@@ -1,8 +1,5 @@
 #include "work/WorkOrderList.h"
 
-#include "core/ApplicationGlobal.h"
-#include "platform/LoadRoad.h"
-#include "platform/Pause.h"
 #include "widgets/tables/CustExpListCell.h"
 #include "widgets/tables/ListBaseCell.h"
 
@@ -10,7 +7,6 @@
 #include <QLabel>
 
 namespace {
-constexpr double kPullPause = 1.0;  // seconds between a pull and its page request
 constexpr int kOneRecordRow = 64;   // points
 constexpr int kTwoRecordRow = 90;   // points
 constexpr int kDetailFontSize = 12; // points: creator and date of a search row
@@ -18,10 +14,15 @@ constexpr int kDetailFontSize = 12; // points: creator and date of a search row
 
 WorkOrderList::WorkOrderList(QWidget* parent, const QRect& frame, Rows rows, const QColor& background,
                              PageRequest pageRequest)
-    : QWidget(parent), layout(rows), request(std::move(pageRequest)) {
+    : QWidget(parent), layout(rows) {
     setGeometry(frame);
-    list = new PullingRefreshTableView(QRect(QPoint(0, 0), frame.size()), this, this);
-    list->setDataSource(this);
+    pages = new PagedList(this, this, QRect(QPoint(0, 0), frame.size()), this,
+                          [request = std::move(pageRequest)](int page) { return request(page); });
+    pages->onRecords = [this](const QJsonArray& page, bool replaces) { records.take(page, replaces); };
+    pages->onOutcome = [this](PagingState::Outcome outcome) {
+        emit pageShown(outcome == PagingState::Records);
+    };
+    PullingRefreshTableView* list = pages->newTable();
     list->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
     if (background.alpha() > 0) {
         setAutoFillBackground(true);
@@ -30,8 +31,8 @@ WorkOrderList::WorkOrderList(QWidget* parent, const QRect& frame, Rows rows, con
         setPalette(colours);
     }
     if (layout == Rows::OnePerRow) {
-        connect(list, &TableView::didSelectRow, this, [this](const IndexPath& index) {
-            list->deselectRow(index);
+        connect(pages, &PagedList::rowSelected, this, [this](const IndexPath& index) {
+            pages->table()->deselectRow(index);
             if (index.row >= 0 && index.row < records.size()) {
                 emit recordTapped(index.row);
             }
@@ -41,38 +42,11 @@ WorkOrderList::WorkOrderList(QWidget* parent, const QRect& frame, Rows rows, con
     }
 }
 
+// A pull-down after the first page asks for the next page, as a pull-up does;
+// the list takes no input while its page is out (its pull spinner says it is busy).
 void WorkOrderList::setUpRefreshView() {
-    LoadRoad::cancel(this, PagingState::kind());
-    paging.restart();
     records.clear();
-    list->reloadData();
-    list->launchRefreshing();
-}
-
-void WorkOrderList::pullingTableViewDidStartRefreshing(PullingRefreshTableView*) {
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
-}
-
-void WorkOrderList::pullingTableViewDidStartLoading(PullingRefreshTableView*) {
-    Pause::later(this, kPullPause, [this] { doneLoadingTableViewData(); });
-}
-
-// The list takes no input while its page is out (its pull spinner says it is
-// busy), as when the request held the screen; the window goes on painting.
-void WorkOrderList::doneLoadingTableViewData() {
-    const Request page = request(paging.nextPage());
-    LoadRoad::start(
-        this, PagingState::kind(), [page] { return ApplicationGlobal().getInfo(page); },
-        [this](const QJsonValue& reply) { showPage(reply); }, LoadRoad::Shield::Input);
-}
-
-void WorkOrderList::showPage(const QJsonValue& reply) {
-    const bool hadRecords = paging.take(reply, list) == PagingState::Records;
-    if (hadRecords) {
-        records.take(paging.records(reply), paging.replaces());
-        list->reloadData();
-    }
-    emit pageShown(hadRecords);
+    pages->reload();
 }
 
 int WorkOrderList::numberOfRows(TableView*, int) {

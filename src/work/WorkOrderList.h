@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/Request.h"
-#include "widgets/tables/PagingState.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "widgets/tables/PagedList.h"
 #include "work/WorkOrderRows.h"
 
 #include <QColor>
@@ -17,7 +16,7 @@
 // road, keeps the six row lists and tells the screen which record was tapped.
 // A pull-down after the first page asks for the next page, as a pull-up does;
 // only a new list starts again at page 1.
-class WorkOrderList : public QWidget, public PullingRefreshTableViewDelegate, public TableViewDataSource {
+class WorkOrderList : public QWidget, public TableViewDataSource {
     Q_OBJECT
 public:
     enum class Rows {
@@ -33,12 +32,9 @@ public:
     void setUpRefreshView();
 
     const WorkOrderRows& rows() const { return records; }
-    PullingRefreshTableView* table() const { return list; }
-    int pageNumber() const { return paging.page(); }
-    bool reachedTheEnd() const { return list->reachedTheEnd(); }
-
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView*) override;
-    void pullingTableViewDidStartLoading(PullingRefreshTableView*) override;
+    PullingRefreshTableView* table() const { return pages->table(); }
+    int pageNumber() const { return pages->pageNumber(); }
+    bool reachedTheEnd() const { return pages->reachedTheEnd(); }
 
     int numberOfRows(TableView*, int) override;
     double heightForRow(TableView*, const IndexPath&) override;
@@ -51,12 +47,7 @@ signals:
     void pageShown(bool hadRecords);
 
 private:
-    void doneLoadingTableViewData();
-    void showPage(const QJsonValue& reply);
-
-    PullingRefreshTableView* list = nullptr;
     Rows layout;
-    PageRequest request;
-    PagingState paging;
+    PagedList* pages = nullptr;
     WorkOrderRows records;
 };

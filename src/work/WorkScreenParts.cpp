@@ -1,6 +1,7 @@
 #include "work/WorkScreenParts.h"
 
 #include "platform/DialogPresentation.h"
+#include "platform/ScreenTitle.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -23,11 +24,8 @@ QLabel* buildPage(QWidget* screen, int width, int height, const QString& title) 
     screen->setPalette(colours);
     auto* band = new QLabel(title, screen);
     band->setObjectName(QStringLiteral("titleName"));
-    band->setAlignment(Qt::AlignCenter);
     band->setGeometry(0, 0, width, kTitleHeight);
-    band->setStyleSheet(
-        QStringLiteral("background: #e4e9ef; border-bottom: 1px solid #c9d3de; color: #1c3f66; "
-                       "font-size: 16px; font-weight: bold;"));
+    ScreenTitle::style(band);
     return band;
 }
 

@@ -168,18 +168,18 @@ private slots:
     void list_paging() {
         MyCustController* list = openList();
         QTRY_COMPARE(list->rowCount(), 20);
-        list->pullingTableViewDidStartRefreshing(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartRefreshing(list->table());
         QTRY_COMPARE(list->rowCount(), 40);
         QCOMPARE(env.query("JSONHomePage", 1).contains("&pageNum=2&"), true);
         env.server().setFault("JSONHomePage", "QCustMsg", FakeServer::Fault::Http500);
-        list->pullingTableViewDidStartLoading(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
         QTRY_COMPARE(list->lastMessage(), QString("获取数据失败！"));
         QCOMPARE(list->rowCount(), 40);
         env.server().reset();
-        list->pullingTableViewDidStartLoading(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
         QTRY_COMPARE(list->rowCount(), 47);
         QVERIFY(env.query("JSONHomePage", 3).contains("&pageNum=3&"));
-        list->pullingTableViewDidStartLoading(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
         QTRY_COMPARE(list->lastMessage(), QString("没有数据加载.."));
         QVERIFY(list->table()->reachedTheEnd());
         QCOMPARE(list->rowCount(), 47);
@@ -583,7 +583,7 @@ private slots:
         QTRY_COMPARE(section->recordCount(), 5);
         QVERIFY(section->table()->reachedTheEnd());
         env.server().clearRequests();
-        section->pullingTableViewDidStartRefreshing(section->table());
+        section->table()->pullingDelegate()->pullingTableViewDidStartRefreshing(section->table());
         QCOMPARE(section->lastMessage(), QString("没有新数据"));
         QTest::qWait(20);
         QCOMPARE(env.server().requests().size(), 0);

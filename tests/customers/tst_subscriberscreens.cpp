@@ -141,10 +141,10 @@ private slots:
     void list_searchAndPaging() {
         MyServController* list = openList();
         QTRY_COMPARE(list->rowCount(), 10);
-        list->pullingTableViewDidStartRefreshing(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartRefreshing(list->table());
         QTRY_COMPARE(list->rowCount(), 14);
         QVERIFY(env.query("JSONHomePage", 1).contains("&pageNum=2&"));
-        list->pullingTableViewDidStartLoading(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
         QTRY_COMPARE(list->lastMessage(), QString("没有数据加载.."));
         QCOMPARE(list->rowCount(), 14);
 
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(lastRow->recordIndex(TwoRecordCell::Right), records % 2 == 1 ? -1 : records - 1);
 
         env.server().clearRequests();
-        section->pullingTableViewDidStartRefreshing(section->table());
+        section->table()->pullingDelegate()->pullingTableViewDidStartRefreshing(section->table());
         QCOMPARE(section->lastMessage(), QString("没有新数据"));
         QTest::qWait(20);
         QCOMPARE(env.server().requests().size(), 0);

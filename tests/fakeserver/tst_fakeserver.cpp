@@ -3,12 +3,17 @@
 #include "platform/HttpClient.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -235,6 +240,61 @@ private slots:
         HttpClient::setStallSeconds(stall);
         QVERIFY(!reply.ok);
         QCOMPARE(reply.status, 0L);
+    }
+
+    // The bundled sample data: every customer and subscriber a list shows opens a card of its own.
+    void sampleData_everyListedIdHasItsOwnCard() {
+        FakeServer sample;
+        QVERIFY(sample.start());
+        QMap<QString, QString> customers;   // id -> the list file showing it
+        QMap<QString, QString> subscribers; // id -> the list file showing it
+        const QDir root(QStringLiteral(QUENDRA_FIXTURES_DIR));
+        QDirIterator it(root.path(), {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = root.relativeFilePath(path);
+            if (name.contains(QLatin1String("/QCustI")) || name.contains(QLatin1String("/QServMsgById"))) {
+                continue; // the cards themselves
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).array()) {
+                const QJsonObject record = value.toObject();
+                for (const char* key : {"custId", "custID"}) {
+                    if (record.value(QLatin1String(key)).isString()) {
+                        customers.insert(record.value(QLatin1String(key)).toString(), name);
+                    }
+                }
+                for (const char* key : {"servId", "servID"}) {
+                    if (record.value(QLatin1String(key)).isString()) {
+                        subscribers.insert(record.value(QLatin1String(key)).toString(), name);
+                    }
+                }
+            }
+        }
+        QVERIFY(customers.size() > 50);
+        QVERIFY(subscribers.size() > 30);
+        const auto cardId = [&sample](const QString& path, const char* key) {
+            const HttpResponse reply = get(sample, path);
+            return QJsonDocument::fromJson(reply.body)
+                .array()
+                .at(0)
+                .toObject()
+                .value(QLatin1String(key))
+                .toString();
+        };
+        for (auto id = customers.cbegin(); id != customers.cend(); ++id) {
+            const QString path =
+                QStringLiteral("/app/JSONArchive?sType=ios&QType=QCustI&latnId=025&custId=%1")
+                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(id.key())));
+            QVERIFY2(cardId(path, "custId") == id.key(), qPrintable(id.key() + " of " + id.value()));
+        }
+        for (auto id = subscribers.cbegin(); id != subscribers.cend(); ++id) {
+            const QString path =
+                QStringLiteral("/app/JSONServ?sType=ios&latnId=025&servId=%1&pageNum=1&QType=QServMsgById")
+                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(id.key())));
+            QVERIFY2(cardId(path, "servId") == id.key(), qPrintable(id.key() + " of " + id.value()));
+        }
     }
 
     void cleanupTestCase() { server.reset(); }

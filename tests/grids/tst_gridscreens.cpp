@@ -105,10 +105,10 @@ private slots:
         QCOMPARE(sent("JSONSearch"),
                  QByteArray("sType=ios&QType=QGridMsg&latnId=025&pageNum=1&managerId=M2501&QGridName="));
         QTRY_VERIFY(!overlayGuard);
-        list->pullingTableViewDidStartRefreshing(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartRefreshing(list->table());
         QTRY_COMPARE(list->listId.size(), 13);
         QCOMPARE(env.server().requests("JSONSearch").at(1).param("pageNum"), QString("2"));
-        list->pullingTableViewDidStartLoading(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
         QTRY_VERIFY(list->table()->reachedTheEnd());
         QCOMPARE(list->listId.size(), 13);
         QCOMPARE(list->listName.first(), QString("鼓楼花园"));
@@ -534,7 +534,7 @@ private slots:
         QCOMPARE(second->recordIndex(TwoRecordCell::Right), 3);
         QCOMPARE(second->oneFirstValue->text(), QString("冯刚"));
         delete second;
-        list->pullingTableViewDidStartRefreshing(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartRefreshing(list->table());
         QTest::qWait(20);
         QCOMPARE(env.server().requests("JSONGrid").size(), 1);
         list->OnClick(3);

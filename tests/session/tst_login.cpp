@@ -349,7 +349,8 @@ private slots:
         QTRY_VERIFY(form->abort);
         LoginChangeController* chooser = form->abort;
         QTRY_COMPARE(chooser->managerTypeLst->count(), 3);
-        QCOMPARE(env.query("JSONData", 1),
+        // The home of an earlier test may still be loading, so its requests can come in between.
+        QCOMPARE(env.queryStartingWith("JSONData", "queryType=qManagerType&"),
                  QByteArray("queryType=qManagerType&managerId=M2601") + kSuffix2002);
         QCOMPARE(chooser->navigationTitle->text(), QStringLiteral("请选择角色"));
 

@@ -472,10 +472,10 @@ private slots:
 
         // Editing the field without a search changes nothing of the list's term.
         list->textfield->setText("qian");
-        list->tableRefresh->launchRefreshing(); // a pull down: the next page, appended
+        list->tableRefresh()->launchRefreshing(); // a pull down: the next page, appended
         QTRY_COMPARE(list->nameArray.size(), 8);
-        list->pullingTableViewDidStartLoading(list->tableRefresh);
-        QTRY_VERIFY(list->tableRefresh->reachedTheEnd());
+        list->tableRefresh()->pullingDelegate()->pullingTableViewDidStartLoading(list->tableRefresh());
+        QTRY_VERIFY(list->tableRefresh()->reachedTheEnd());
         QTRY_VERIFY(!LoadRoad::isLoading(list, "page"));
         QCOMPARE(list->nameArray.size(), 8);
         const auto page = [](int n, const char* term) {
@@ -491,6 +491,24 @@ private slots:
         QTRY_COMPARE(env.server().requests("JSONData").size(), 4);
         QCOMPARE(env.query("JSONData", 3), page(1, "qian"));
         QCOMPARE(list->listTerm(), QStringLiteral("qian"));
+    }
+
+    // A tapped post of the staff-name list becomes the session; the last role stays.
+    void staffNameList_rowTap_logsInAsThePost() {
+        auto* list = pushScreen<ChangePostListViewController>();
+        list->setSeachstring("zhao min");
+        showPushed(list);
+        QTRY_COMPARE(list->nameArray.size(), 6);
+        QTRY_VERIFY(!LoadRoad::isShielded(list));
+        QTRY_COMPARE(list->tableRefresh()->contentInset(), QMarginsF());
+        QTRY_COMPARE(list->tableRefresh()->contentOffset(), QPointF());
+        tapRow(list->tableRefresh(), {0, 1});
+        QTRY_COMPARE(myHomePosted, 1);
+        QCOMPARE(env.server().requests("JSONLogin").size(), 1);
+        QCOMPARE(env.query("JSONLogin"),
+                 QByteArray("sType=ios&managerID=M3102&sVersion=1.0&tType=iphone") + kSuffix1001);
+        QCOMPARE(storedManager("userInfo"), QStringLiteral("M3102"));
+        QCOMPARE(storedManager("userInfoApp"), QStringLiteral("M2501"));
     }
 
     // The shell's switch-user dialog, against the sample server: a role, then a post

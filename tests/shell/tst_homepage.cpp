@@ -11,6 +11,7 @@
 #include "shell/LineViewController.h"
 #include "shell/ManagerHPCLViewController.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PullingRefreshTableView.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -451,7 +452,7 @@ private slots:
         list->table()->launchRefreshing(); // pull down
         QTRY_COMPARE(list->rowCount(), 9);
         QCOMPARE(list->pageNumber(), 2);
-        list->pullingTableViewDidStartLoading(list->table()); // pull up
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table()); // pull up
         QTRY_VERIFY(list->table()->reachedTheEnd());
         QCOMPARE(list->rowCount(), 9);
         QCOMPARE(env.server().requests("JSONData").size() >= 3, true);
@@ -494,7 +495,16 @@ private slots:
         env.server().setDelay("JSONData", "QManagerAssistSalesServList", 500,
                               {{"dayStatCycleId", yesterday()}});
         ManagerHPCLViewController* list = openList({"co_marketing_day", "4", "协销Orvid日新增"});
-        QTRY_COMPARE(env.server().requests("JSONData").size() >= 4, true);
+        // The list's own first request (yesterday's page 1) is under way before the day changes.
+        const auto firstPageAsked = [this] {
+            for (const auto& request : env.server().requests("JSONData")) {
+                if (request.param("queryType") == "QManagerAssistSalesServList") {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(firstPageAsked());
         list->datepickershow();
         list->datePicker()->setSelectedDate(QDate::currentDate().addDays(-2));
         list->btnToOk();
@@ -502,6 +512,32 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(list->rowCount(), 6);
         QCOMPARE(list->day(), QDate::currentDate().addDays(-2).toString("yyyyMMdd"));
+    }
+
+    // The table a new date replaced may still finish its opening pull: it asks for
+    // nothing, and the new day's list shows its own page 1 alone.
+    void replacedTable_asksForNoPage() {
+        ManagerHPCLViewController* list = openList({"co_marketing_day", "2", "协销宽带日新增"});
+        QTRY_COMPARE(list->rowCount(), 6);
+        QPointer<PullingRefreshTableView> old = list->table();
+        const QString day = QDate::currentDate().addDays(-4).toString("yyyyMMdd");
+        list->datepickershow();
+        list->datePicker()->setSelectedDate(QDate::currentDate().addDays(-4));
+        list->btnToOk();
+        QVERIFY(old && old != list->table());
+        old->pullingDelegate()->pullingTableViewDidStartRefreshing(old);
+        QTRY_COMPARE(list->rowCount(), 6);
+        QTest::qWait(300);
+        QCOMPARE(list->rowCount(), 6);
+        QCOMPARE(list->pageNumber(), 1);
+        QStringList pagesOfTheDay;
+        for (int n = 0; n < env.server().requests("JSONData").size(); ++n) {
+            const QByteArray query = env.query("JSONData", n);
+            if (query.contains("dayStatCycleId=" + day.toUtf8())) {
+                pagesOfTheDay.append(QString::fromUtf8(query.mid(query.indexOf("pageNum="), 9)));
+            }
+        }
+        QCOMPARE(pagesOfTheDay, QStringList{"pageNum=1"});
     }
 
     void back_slidesOutAndLeaves() {

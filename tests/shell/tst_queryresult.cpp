@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(env.query("JSONHomePage", 1), withLogSuffix(second));
         QCOMPARE(list->rowValues(0), firstRow);
 
-        list->pullingTableViewDidStartLoading(list->table());
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
         QTRY_VERIFY(list->reachedTheEnd());
         QCOMPARE(list->lastMessage(), QString("没有数据加载.."));
         QCOMPARE(list->rowCount(), 10);

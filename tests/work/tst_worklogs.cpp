@@ -32,10 +32,10 @@ private slots:
         QTRY_COMPARE(screen->names().size(), 5);
         QCOMPARE(env.query(QStringLiteral("JSONArchive")),
                  withLogSuffix("sType=ios&QType=QWorkLogL&latnId=025&pageNum=1&managerId=M2501"));
-        screen->pullingTableViewDidStartLoading(screen->tableView());
+        screen->tableView()->pullingDelegate()->pullingTableViewDidStartLoading(screen->tableView());
         QTRY_COMPARE(screen->names().size(), 6);
         QCOMPARE(screen->contacts().last(), QString());
-        screen->pullingTableViewDidStartLoading(screen->tableView());
+        screen->tableView()->pullingDelegate()->pullingTableViewDidStartLoading(screen->tableView());
         QTRY_VERIFY(screen->tableView()->reachedTheEnd());
         QCOMPARE(screen->names().size(), 6);
         QCOMPARE(screen->pageNumber(), 3);
@@ -46,7 +46,7 @@ private slots:
                               FakeServer::Fault::Http500, {{QStringLiteral("pageNum"), QStringLiteral("2")}});
         MyWorkLogViewController* screen = open();
         QTRY_COMPARE(screen->names().size(), 5);
-        screen->pullingTableViewDidStartLoading(screen->tableView());
+        screen->tableView()->pullingDelegate()->pullingTableViewDidStartLoading(screen->tableView());
         QTRY_VERIFY(!LoadRoad::isLoading(screen, PagingState::kind()));
         QCOMPARE(screen->names().size(), 5);
         QVERIFY(!screen->tableView()->reachedTheEnd());

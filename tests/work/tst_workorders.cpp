@@ -132,13 +132,13 @@ private slots:
         QCOMPARE(env.query("JSONArchive"),
                  withLogSuffix("sType=ios&QType=QMyWork&managerId=M2501&pageNum=1"));
         QCOMPARE(table->numberOfRows(table->table(), 0), 5);
-        table->pullingTableViewDidStartLoading(table->table());
+        table->table()->pullingDelegate()->pullingTableViewDidStartLoading(table->table());
         QTRY_COMPARE(table->rows().size(), 15);
         QCOMPARE(env.query("JSONArchive", 1),
                  withLogSuffix("sType=ios&QType=QMyWork&managerId=M2501&pageNum=2"));
         QCOMPARE(table->numberOfRows(table->table(), 0), 8);
         // A pull-down after page 2 asks for page 3, which is empty: the rows stay.
-        table->pullingTableViewDidStartRefreshing(table->table());
+        table->table()->pullingDelegate()->pullingTableViewDidStartRefreshing(table->table());
         QTRY_VERIFY(table->reachedTheEnd());
         QCOMPARE(env.server().requests("JSONArchive").last().param("pageNum"), QString("3"));
         QCOMPARE(table->rows().size(), 15);

@@ -3,6 +3,7 @@
 #include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/ChartPaint.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -131,7 +132,12 @@ void Histogram_Point::drawScale(QPainter& painter, const QRectF& rect) {
     for (int j = 0; j < N; ++j) {
         const QString text = m_data.xAxisLabel.value(j);
         const double centre = ChartMath::categoryCentre(j, N, 50, w);
-        const QRectF label = ChartMath::categoryLabelRect(centre, text, h, isLessZero, 45, 50);
+        QRectF label = ChartMath::categoryLabelRect(centre, text, h, isLessZero, 45, 50);
+        // A long name that still fits on one line stands level with the short ones: the
+        // taller box would centre it lower, over the legend.
+        if (!isLessZero && ChartFonts::textWidth(painter.font(), text) <= label.width()) {
+            label.setHeight(10);
+        }
         textInRect(painter, label, Qt::AlignLeft, text, true);
     }
 }
@@ -215,10 +221,12 @@ void Histogram_Point::drawColumn(QPainter& painter, const QRectF& rect) {
             if (m_data.isNeedShowData) {
                 const QString text = ChartMath::valueText(averages.at(i), m_data.isNeedShowFloatData);
                 painter.setPen(Qt::black);
-                ChartFonts::drawTextAt(
-                    painter,
-                    {x + columnWidth - ChartFonts::textWidth(painter.font(), text), a >= 0 ? y - 5 : y + 5},
-                    text);
+                // Beside its disc, level with it, so that the disc covers none of the figure: the
+                // first series' figure goes left, into the gap before its group, the others' right.
+                const double figureWidth = ChartFonts::textWidth(painter.font(), text);
+                const double left =
+                    slot == 0 && K > 1 ? x + q - kMarkerRadius - 2 - figureWidth : x + q + kMarkerRadius + 2;
+                ChartFonts::drawTextAt(painter, {left, y - QFontMetricsF(painter.font()).height() / 2}, text);
             }
         }
     }

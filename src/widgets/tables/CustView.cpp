@@ -9,6 +9,10 @@ CustView::CustView(QWidget* parent) : QWidget(parent) {
     nameLabel = CellParts::label(this, 14, QColor(34, 34, 34));
     Custimage = CellParts::imageView(this);
     CellParts::wrapByWord(nameLabel);
+    // A long caption ("是否规模企业行业客户") takes a second line rather than an ellipsis;
+    // caption, value and icon share the row's middle line, however many lines each takes.
+    titleLabel->setWordWrap(true);
+    nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     resize(330, 64);
 }
 

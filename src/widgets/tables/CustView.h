@@ -4,8 +4,8 @@
 
 class QLabel;
 
-// One labelled row of a card: a caption, its value (running over several lines
-// when long) and an icon. Cards lay several of them out in two columns.
+// One labelled row of a card: a caption (on two lines when long), its value
+// (running over several lines when long) and an icon. Cards lay several of them out in two columns.
 class CustView : public QWidget {
     Q_OBJECT
 public:

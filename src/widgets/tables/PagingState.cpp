@@ -37,14 +37,3 @@ PagingState::Outcome PagingState::take(const QJsonValue& reply, PullingRefreshTa
     }
     return Records;
 }
-
-bool PagingState::endRepeatedRefresh(PullingRefreshTableView* table) const {
-    if (current == 0) {
-        return false;
-    }
-    if (table) {
-        table->tableViewDidFinishedLoadingWithMessage(noNewDataText());
-        table->setReachedTheEnd(true);
-    }
-    return true;
-}

@@ -6,28 +6,12 @@
 
 class PullingRefreshTableView;
 
-// The paging of a pull-to-refresh list, the same for every list screen. The
-// page counter is raised before a request, so the first request asks for page 1;
-// page 1 replaces what the list held and later pages append (a list whose
-// server sends one page only keeps page 1). Each page load goes on the load
-// road under kind(), so a refresh started while a later page is under way
-// drops that page's late reply.
-//
-//     void pullingTableViewDidStartRefreshing(...) override { paging.restart(); loadPage(); }
-//     void pullingTableViewDidStartLoading(...) override { loadPage(); }
-//     void loadPage() {
-//         const int page = paging.nextPage();
-//         LoadRoad::start(this, PagingState::kind(), [=] { return ApplicationGlobal().getInfo(request(page));
-//         },
-//                         [this](const QJsonValue& reply) { showPage(reply); });
-//     }
-//     void showPage(const QJsonValue& reply) {
-//         switch (paging.take(reply, table)) {
-//         case PagingState::Failed: return;                         // the strip said so, rows stay
-//         case PagingState::End: return;                            // "没有数据加载..", rows stay
-//         case PagingState::Records: ... append or replace (paging.replaces()), table->reloadData();
-//         }
-//     }
+// The paging of a pull-to-refresh list, the same for every list screen; list
+// screens use it through PagedList, which owns one. The page counter is raised
+// before a request, so the first request asks for page 1; page 1 replaces what
+// the list held and later pages append. A failed page goes back on the counter,
+// so the next pull asks for it again. The texts and the pull pause here are the
+// application's only copies of them.
 class PagingState {
 public:
     enum Outcome {
@@ -35,6 +19,9 @@ public:
         End,     // an empty page: "没有数据加载.." and the list is at its end
         Records, // records to show
     };
+
+    // Seconds between a pull and the page load it starts.
+    static constexpr double kPullPause = 1.0;
 
     static QString kind() { return QStringLiteral("page"); }
     static QString failureText() { return QStringLiteral("获取数据失败！"); }
@@ -55,10 +42,6 @@ public:
     // on the next pull (the counter goes back).
     Outcome take(const QJsonValue& reply, PullingRefreshTableView* table);
 
-    // For a list whose server sends one page only: once that page was asked
-    // for, a pull-down ends at once with noNewDataText() and the list at its
-    // end. True when it ended it so; the caller then loads nothing.
-    bool endRepeatedRefresh(PullingRefreshTableView* table) const;
     QJsonArray records(const QJsonValue& reply) const { return reply.toArray(); }
 
 private:

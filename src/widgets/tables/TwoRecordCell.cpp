@@ -1,5 +1,6 @@
 #include "widgets/tables/TwoRecordCell.h"
 
+#include "platform/ImageResource.h"
 #include "platform/ViewTags.h"
 #include "widgets/tables/CellParts.h"
 
@@ -22,6 +23,7 @@ TwoRecordCell::TwoRecordCell(const QString& reuseIdentifier, int valuesPerHalf, 
     for (int side = Left; side <= Right; ++side) {
         Half& half = halves[side];
         half.image = CellParts::imageView(contentView());
+        ImageResource::setImage(half.image, QStringLiteral("recordIcon.png"));
         for (int i = 0; i < valuesPerHalf; ++i) {
             half.values.append(i == 0 ? CellParts::label(contentView(), 15, QColor(34, 34, 34), true)
                                       : CellParts::label(contentView(), 13, QColor(102, 102, 102)));

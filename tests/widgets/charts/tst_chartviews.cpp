@@ -409,6 +409,40 @@ private slots:
         QCOMPARE(rgbAt(image, 305, 379), rgbOf(kSeries1));
     }
 
+    // As on the customer manager's home: a category name that fits on one line stands level with
+    // the short ones, clear of the legend, and an average's figure stands clear of its disc.
+    void histogramPoint_labelsClearOfLegendAndDiscs() {
+        Histogram_Point chart(QRect(0, 0, 330, 300));
+        chart.setGroupData(groups({{120, 80, 30, 15}, {100, 60, 20, 10}}));
+        chart.setGroupaverageData(groups({{118, 70, 25, 12}, {90, 55, 18, 9}}));
+        chart.setGroupTitle({"协销", "落地"});
+        chart.setGroupaverageTitle({"全市平均值"});
+        chart.setXAxisLabel({"Corvex", "宽带", "固话", "Orvid"});
+        chart.setIsNeedShowData(true);
+        const QImage image = renderOnWhite(chart);
+        // Category centres 106 and 162; the legend's texts start 30 above the bottom.
+        const QRect shortName = inkBounds(image, QRect(140, 245, 44, 25));
+        const QRect longName = inkBounds(image, QRect(75, 245, 62, 55));
+        QVERIFY(!shortName.isEmpty());
+        QVERIFY(!longName.isEmpty());
+        QVERIFY2(qAbs(longName.top() - shortName.top()) <= 1, qPrintable(QString::number(longName.top())));
+        QVERIFY(longName.bottom() < 300 - 30);
+
+        // The average 118 of the first series: its disc, and its figure left of it, before the group.
+        QRect disc;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 70; x < 97; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60) {
+                    disc |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QVERIFY(!disc.isEmpty());
+        QVERIFY(inkBounds(image, disc).isEmpty());
+        QVERIFY(!inkBounds(image, QRect(disc.left() - 25, disc.top() - 4, 25, disc.height() + 8)).isEmpty());
+    }
+
     // Each chart draws the data it holds now: a second data set is scaled on its own, and
     // repainting gives the same picture.
     void charts_redrawFromCurrentDataOnly_data() {

@@ -1,86 +1,69 @@
 #pragma once
 
-// A small list screen built the way the application's list screens are: it pages
-// the manager's customers from the business server into a PullingRefreshTableView.
-// Both pulls fetch the next page and append it; one second after a pull the page
-// is loaded on the GUI thread.
+// The list screen of docs/DEVELOPING.md, compiled and run by the table tests: it
+// pages the manager's customers into a PagedList. The screen builds the request
+// for page n and takes each page's records into its rows; the piece owns the
+// table, the pull pause, the load road, the messages and the paging.
 
-#include "core/ApplicationGlobal.h"
+#include "core/Request.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
-#include "platform/Pause.h"
-#include "widgets/tables/PullingRefreshTableView.h"
+#include "platform/ViewDidLoad.h"
+#include "widgets/tables/PagedList.h"
 #include "widgets/tables/ThreeListCell.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 
-class ExampleCustomerList : public QWidget,
-                            public TableViewDataSource,
-                            public PullingRefreshTableViewDelegate {
+class ExampleCustomerList : public QWidget, public TableViewDataSource {
 public:
     explicit ExampleCustomerList(QWidget* parent = nullptr) : QWidget(parent) {
         resize(330, 698);
-        buildLayout();
-        table->launchRefreshing();
+        pages = new PagedList(this, this, QRect(0, 0, 330, 698), this,
+                              [](int page) { return pageRequest(page); });
+        pages->onRecords = [this](const QJsonArray& records, bool replaces) {
+            if (replaces) {
+                customers.clear();
+            }
+            for (const QJsonValue& record : records) {
+                customers.append(record.toObject());
+            }
+        };
+        // The first page is asked for when the screen first shows.
+        ViewDidLoad::onFirstShow(this, [this] { pages->restart(); });
     }
 
-    PullingRefreshTableView* table = nullptr;
-    int pageNumber = 0;
+    PagedList* pages = nullptr;
     QList<QJsonObject> customers;
 
-    void pullingTableViewDidStartRefreshing(PullingRefreshTableView*) override {
-        Pause::later(this, 1.0, [this] { loadPage(); });
-    }
-    void pullingTableViewDidStartLoading(PullingRefreshTableView*) override {
-        Pause::later(this, 1.0, [this] { loadPage(); });
-    }
+    PullingRefreshTableView* table() const { return pages->table(); }
 
     int numberOfRows(TableView*, int) override { return int(customers.size()); }
     double heightForRow(TableView*, const IndexPath&) override { return 120; }
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override {
-        auto* cell =
-            static_cast<ThreeListCell*>(tableView->dequeueReusableCell(QStringLiteral("ThreeListCell")));
-        if (!cell) {
-            cell = new ThreeListCell;
-        }
+        auto* cell = tableView->dequeueOrMake<ThreeListCell>(QStringLiteral("ThreeListCell"));
         const QJsonObject& customer = customers.at(index.row);
-        cell->firstValue->setText(StringUtil::toNotNilString(customer.value("custName")));
-        cell->secondValue->setText(StringUtil::toNotNilString(customer.value("custAddr")));
-        cell->thirdValue->setText(QStringLiteral(" [%1]-%2")
-                                      .arg(StringUtil::toNotNilString(customer.value("custType")),
-                                           StringUtil::toNotNilString(customer.value("linkMan"))));
+        const auto text = [&customer](const char* key) {
+            return StringUtil::toNotNilString(customer.value(QLatin1StringView(key)));
+        };
+        cell->firstValue->setText(text("custName"));
+        cell->secondValue->setText(text("custAddr"));
+        cell->thirdValue->setText(QStringLiteral(" [%1]-%2").arg(text("custType"), text("linkMan")));
         return cell;
     }
 
 private:
-    void buildLayout() {
-        table = new PullingRefreshTableView(QRect(0, 0, 330, 698), this, this);
-        table->setDataSource(this);
-    }
-
-    void loadPage() {
-        ++pageNumber;
+    // Each value goes in on its own, escaped by the request builder.
+    static Request pageRequest(int page) {
         User user;
         user.userInfo(User::storedReply());
-        const QString url =
-            QStringLiteral("%1JSONHomePage?sType=ios&QType=QCustMsg&latnId=%2&pageNum=%3&managerId=%4"
-                           "&custName=&X_Coordinate=0&Y_Coordinate=0")
-                .arg(ApplicationGlobal::baseUrl(), ApplicationGlobal::escapeValue(user.latnId))
-                .arg(pageNumber)
-                .arg(ApplicationGlobal::escapeValue(user.managerID));
-        const QJsonArray page = ApplicationGlobal().getInfo(url).toArray();
-        if (page.isEmpty()) {
-            table->tableViewDidFinishedLoadingWithMessage(QStringLiteral("没有数据加载.."));
-            table->setReachedTheEnd(true);
-            return;
-        }
-        for (const QJsonValue& record : page) {
-            customers.append(record.toObject());
-        }
-        table->tableViewDidFinishedLoading();
-        table->setReachedTheEnd(false);
-        table->reloadData();
+        return Request(QLatin1StringView("JSONHomePage"), QStringLiteral("sType=ios&QType=QCustMsg"))
+            .arg(QLatin1StringView("latnId"), user.latnId)
+            .arg(QLatin1StringView("pageNum"), page)
+            .arg(QLatin1StringView("managerId"), user.managerID)
+            .arg(QLatin1StringView("custName"), QString())
+            .arg(QLatin1StringView("X_Coordinate"), QStringLiteral("0"))
+            .arg(QLatin1StringView("Y_Coordinate"), QStringLiteral("0"));
     }
 };

@@ -377,7 +377,9 @@ private slots:
     void exampleScreen_pagesUntilEmptyPage() {
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("2501", "S1001", "M1001", "025"));
         ExampleCustomerList screen;
-        PullingRefreshTableView* table = screen.table;
+        screen.show();
+        PullingRefreshTableView* table = screen.table();
+        QVERIFY(table);
         QTRY_COMPARE(screen.customers.size(), 20);
         QVERIFY(env.query("JSONHomePage")
                     .startsWith("sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M1001&custName="

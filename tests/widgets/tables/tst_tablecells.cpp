@@ -223,9 +223,10 @@ private slots:
 
     void singleLineLabels_endInEllipsis_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"ListBaseCell", "FourLabelsCell", "CustLabelsCell", "CustView",
-                                 "TwoLabelsCell", "ThreeListCell", "FourListCell", "FunctionViewCell",
-                                 "CustExpListCell", "CustExpTwoListCell", "CustExpFourListCell"}) {
+        // A card row (CustView) wraps both its labels.
+        for (const char* kind : {"ListBaseCell", "FourLabelsCell", "CustLabelsCell", "TwoLabelsCell",
+                                 "ThreeListCell", "FourListCell", "FunctionViewCell", "CustExpListCell",
+                                 "CustExpTwoListCell", "CustExpFourListCell"}) {
             QTest::newRow(kind) << kind;
         }
     }
@@ -279,6 +280,26 @@ private slots:
                 view.nameLabel->fontMetrics().height());
         QVERIFY(CustView::shouldAutorotateToInterfaceOrientation(Qt::PortraitOrientation));
         QVERIFY(!CustView::shouldAutorotateToInterfaceOrientation(Qt::LandscapeOrientation));
+    }
+
+    void custView_showsLongCaptionsWhole_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("customer card") << QStringLiteral("是否清单级客户");
+        QTest::newRow("customer card, longest") << QStringLiteral("是否规模企业行业客户");
+        QTest::newRow("grid card") << QStringLiteral("产品落房间比例");
+    }
+
+    // The longest captions of the cards take two lines in the row's height, none of them cut short.
+    void custView_showsLongCaptionsWhole() {
+        QFETCH(QString, caption);
+        CustView view;
+        view.resize(330, 64);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.titleLabel->setText(caption);
+        QVERIFY(view.titleLabel->heightForWidth(view.titleLabel->width()) <= view.titleLabel->height());
+        QVERIFY(!endsInEllipsis(rendered(view.titleLabel), view.titleLabel->fontMetrics()));
+        QVERIFY(view.titleLabel->geometry().right() < view.nameLabel->geometry().left());
     }
 
     void twoRecordRows_data() {
