@@ -10,6 +10,7 @@
 #include "grids/GridFraming.h"
 #include "grids/GridGeometry.h"
 #include "grids/RoomListsViewController.h"
+#include "grids/RoomPanel.h"
 #include "grids/UnclaimedUserViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 
 namespace {
 constexpr int kWidth = 954;            // points
@@ -32,9 +34,43 @@ constexpr int kHeight = 698;           // points
 constexpr double kHandOverPause = 1.0; // seconds
 constexpr int kDialogX = 290;          // points: where a room's dialog stops
 const QRect kWallFrame(20, 180, 929, 508);
+const QSize kCaptionBox(75, 50);      // points: a legend caption
+constexpr int kCaptionMaxPixels = 14; // pixels
+constexpr int kCaptionMinPixels = 9;  // pixels
 
 QString field(const QJsonObject& record, const char* key) {
     return StringUtil::toNotNilString(record.value(QLatin1String(key)));
+}
+
+// Whether a text broken into lines at `box`'s width stands whole in the box:
+// no line wider than the box, all lines together no higher.
+bool standsWhole(const QFont& font, const QString& text, const QSize& box) {
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    bool whole = true;
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        whole = whole && line.naturalTextWidth() <= box.width();
+        height += line.height();
+    }
+    layout.endLayout();
+    return whole && height <= box.height();
+}
+
+// A legend caption takes the largest size up to 14 pixels at which it stands whole.
+void fitCaption(QLabel* caption) {
+    QFont font = caption->font();
+    for (int pixels = kCaptionMaxPixels; pixels >= kCaptionMinPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (standsWhole(font, caption->text(), kCaptionBox)) {
+            break;
+        }
+    }
+    caption->setFont(font);
 }
 
 QString colourSheet(const QColor& colour) {
@@ -49,7 +85,24 @@ QString colourSheet(const QColor& colour) {
 RoomsViewController::RoomsViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
     GridFraming::onRightSwipe(this, [this] { handleSwipeFrom(); });
+    connect(&RoomStateNews::instance(), &RoomStateNews::changed, this,
+            &RoomsViewController::roomStateChanged);
     ViewDidLoad::onFirstShow(this, [this] { dataOnLoad(); });
+}
+
+// A room whose state was changed on the claim screen takes the new state's colour.
+void RoomsViewController::roomStateChanged(const QString& building, const QString& tenementId,
+                                           const QString& cellNo, const QString& state) {
+    if (building != SettingsStore::string(SettingsKey::buildingId)) {
+        return;
+    }
+    for (int u = 0; u < panels.size() && u < array.size(); ++u) {
+        for (int room = 0; room < array.at(u).size(); ++room) {
+            if (array.at(u).at(room) == tenementId && roomRegArray.at(u).value(room) == cellNo) {
+                panels.at(u)->setRecordColour(room, GridGeometry::stateColour(state));
+            }
+        }
+    }
 }
 
 // The room list and the building chooser are served by this wall and go with it.
@@ -98,10 +151,8 @@ void RoomsViewController::addColorExplian() {
         caption->setObjectName(QStringLiteral("caption%1").arg(i));
         caption->setAlignment(Qt::AlignCenter);
         caption->setWordWrap(true);
-        QFont font = caption->font();
-        font.setPointSize(14);
-        caption->setFont(font);
-        caption->setGeometry(x, 65, 75, 50);
+        caption->setGeometry(x, 65, kCaptionBox.width(), kCaptionBox.height());
+        fitCaption(caption);
     }
 }
 
@@ -193,30 +244,23 @@ void RoomsViewController::buildWall(const Loaded& loaded, const QList<int>& unit
         const int floors = GridGeometry::leadingInt(field(first, "floorCount"));
         const GridGeometry::UnitPanel layout = GridGeometry::unitPanel(oneBlock, wallWidth, rooms, floors);
 
-        auto* panel = new ScrollView;
+        auto* panel = new RoomPanel;
         panel->setObjectName(QStringLiteral("unit%1").arg(units.at(u)));
-        panel->setAutoFillBackground(true);
-        panel->setStyleSheet(QStringLiteral("background: white;"));
         panel->setContentSize(layout.contentSize);
         roundCorners(panel, 15);
         setViewTag(panel, units.at(u));
+        // A room the server does not know is a dark place that takes no tap.
+        QList<RoomPanel::Room> places;
+        places.reserve(layout.rooms.size());
         for (const GridGeometry::RoomButton& room : layout.rooms) {
-            auto* button = new QPushButton;
-            button->setObjectName(QStringLiteral("room") + room.number);
             const int index = int(tenements.indexOf(room.number));
-            if (index >= 0) {
-                button->setText(tenements.at(index));
-                button->setStyleSheet(colourSheet(GridGeometry::stateColour(states.at(index))) +
-                                      QStringLiteral("color: black;"));
-                setViewTag(button, index);
-                connect(button, &QPushButton::clicked, this, [this, u, index] { pushToRoomList(u, index); });
-            } else {
-                // A room the server does not know: a dark square that takes no tap.
-                button->setStyleSheet(colourSheet(GridGeometry::missingRoomColour()));
-                button->setEnabled(false);
-            }
-            panel->addContentSubview(button, room.frame);
+            places.append(
+                {room.frame, room.number,
+                 index >= 0 ? GridGeometry::stateColour(states.at(index)) : GridGeometry::missingRoomColour(),
+                 index});
         }
+        panel->setRooms(places);
+        connect(panel, &RoomPanel::roomTapped, this, [this, u](int index) { pushToRoomList(u, index); });
         if (!oneBlock) {
             auto* label = new QLabel(QStringLiteral("%1单元").arg(units.at(u)));
             label->setObjectName(QStringLiteral("unitLabel%1").arg(units.at(u)));

@@ -12,6 +12,7 @@ class Popover;
 class QLabel;
 class QPushButton;
 class RoomListsViewController;
+class RoomPanel;
 class ScrollView;
 class UnclaimedUserViewController;
 
@@ -46,7 +47,7 @@ public:
     QStringList bulidingList;
     QStringList list;
     // One entry per panel: the panel and its rooms' cellNo and tenementId, in reply order.
-    QList<ScrollView*> panels;
+    QList<RoomPanel*> panels;
     QList<QStringList> roomRegArray;
     QList<QStringList> array;
 
@@ -74,6 +75,8 @@ private:
     void addSubview();
     void dataOnLoad();
     void buildWall(const Loaded& loaded, const QList<int>& units, bool oneBlock);
+    void roomStateChanged(const QString& building, const QString& tenementId, const QString& cellNo,
+                          const QString& state);
     void askRoom(int unit, int room, bool fromRoomList);
     void roomAnswered(const QJsonValue& reply, int unit, int room, bool fromRoomList);
     void showRoomList(int room);

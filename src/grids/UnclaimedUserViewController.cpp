@@ -30,6 +30,7 @@ constexpr int kHeight = 698;           // points
 constexpr double kHandOverPause = 1.0; // seconds
 constexpr int kSlideFloor = 130;       // points: fields below this lift the form
 constexpr double kSlideSeconds = 0.3;
+const QString kStateChanged = QStringLiteral("房间状态更改成功");
 
 QString field(const QJsonValue& reply, const char* key) {
     return StringUtil::toNotNilString(reply.toArray().at(0).toObject().value(QLatin1String(key)));
@@ -38,6 +39,11 @@ bool hasRecord(const QJsonValue& reply) {
     return !reply.toArray().isEmpty();
 }
 } // namespace
+
+RoomStateNews& RoomStateNews::instance() {
+    static RoomStateNews news;
+    return news;
+}
 
 UnclaimedUserViewController::UnclaimedUserViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
@@ -225,6 +231,7 @@ void UnclaimedUserViewController::dataOnLoad(Task task) {
     }
     case Task::ChangeStatus: {
         // The server takes this lookup and the change without "sType".
+        changing = {buildingId, tenementId, cellNo, picked};
         const Request lookup = Request(grid, QStringLiteral("QType=QGridR"))
                                    .arg(QLatin1StringView("gridId"), gridId)
                                    .arg(QLatin1StringView("buildingId"), buildingId)
@@ -304,6 +311,11 @@ void UnclaimedUserViewController::answered(Task task, const Answer& answer) {
     case Task::ChangeStatus:
         if (hasRecord(answer.first)) {
             showResult(answer.second);
+            // The server says a change succeeded only in its text.
+            if (field(answer.second, "ResultDesc") == kStateChanged) {
+                emit RoomStateNews::instance().changed(changing.at(0), changing.at(1), changing.at(2),
+                                                       changing.at(3));
+            }
         } else {
             AlertPresenter::tip(this, QStringLiteral("未更改成功"));
         }

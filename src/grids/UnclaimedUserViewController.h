@@ -11,6 +11,19 @@ class Popover;
 class QLineEdit;
 class QPushButton;
 
+// Tells the screens that show rooms that a room's state was changed on the
+// server: the building, the room's tenement id and unit ("cellNo" as the room
+// wall stored it) and the new state code.
+class RoomStateNews : public QObject {
+    Q_OBJECT
+public:
+    static RoomStateNews& instance();
+
+signals:
+    void changed(const QString& buildingId, const QString& tenementId, const QString& cellNo,
+                 const QString& state);
+};
+
 // The claim screen of a room: a subscriber found by number is claimed to the
 // building or to the room, and the room's state is changed through a pick
 // list. It reads the room the room wall stored ("buildingId", "buildingName",
@@ -75,5 +88,6 @@ private:
 
     QPointer<Popover> popover;
     QPointer<TableView> table;
+    QStringList changing; // the building, tenement, unit and state of the change on its way
     int slid = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/AlertPresenter.h"
 
+#include "platform/Popover.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -179,6 +181,8 @@ AlertView* AlertPresenter::show(QWidget* over, const QString& title, const QStri
     alert->setPalette(palette);
     alert->show();
     alert->raise();
+    // An alert or sheet asked for from a popover's content is part of that popover.
+    Popover::adoptSheet(over, alert);
     liveAlerts().append(alert);
     shownRecords().append(Record{title, message, buttons, tag});
     qInfo("alert: %s | %s", qUtf8Printable(title), qUtf8Printable(message));

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 constexpr char kPopoverName[] = "quendraPopover";
 constexpr int kRadius = 8; // points
@@ -14,6 +16,14 @@ Popover::Popover(QWidget* contentWidget) : content(contentWidget) {
     setObjectName(QLatin1String(kPopoverName));
     setAttribute(Qt::WA_TranslucentBackground);
     content->setParent(this);
+    // The content lies on its own light ground: rows and labels written in dark
+    // text stay readable on a dark tint. A content that chose its ground keeps it.
+    if (!content->palette().isBrushSet(QPalette::Active, QPalette::Window)) {
+        QPalette light = content->palette();
+        light.setColor(QPalette::Window, Qt::white);
+        content->setPalette(light);
+    }
+    content->setAutoFillBackground(true);
 }
 
 void Popover::setContentSize(const QSize& size) {
@@ -36,6 +46,24 @@ Popover* Popover::presentedIn(QWidget* view) {
         }
     }
     return nullptr;
+}
+
+Popover* Popover::holding(QWidget* view) {
+    for (QWidget* w = view; w; w = w->parentWidget()) {
+        if (auto* popover = qobject_cast<Popover*>(w)) {
+            return popover->presented ? popover : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void Popover::adoptSheet(QWidget* opener, QWidget* sheet) {
+    Popover* popover = holding(opener);
+    if (!popover || !sheet) {
+        return;
+    }
+    popover->sheets.removeIf([](const QPointer<QWidget>& s) { return s.isNull(); });
+    popover->sheets.append(sheet);
 }
 
 QRect Popover::panelRect() const {
@@ -61,8 +89,10 @@ void Popover::presentFromWidget(QWidget* anchor, ArrowEdge arrowEdge) {
     if (!anchor) {
         return;
     }
-    edge = arrowEdge;
+    preferredEdge = arrowEdge;
     anchorWidget = anchor;
+    // A picker opened from another popover's content belongs to that popover.
+    adoptSheet(anchor, this);
     setParent(anchor->window());
     placeNextTo(anchor);
     const QRect panel = panelRect();
@@ -73,39 +103,102 @@ void Popover::presentFromWidget(QWidget* anchor, ArrowEdge arrowEdge) {
     qApp->installEventFilter(this);
 }
 
-void Popover::placeNextTo(QWidget* anchor) {
-    QWidget* host = parentWidget();
-    const QRect target(anchor->mapTo(host, QPoint(0, 0)), anchor->size());
-    const bool horizontal = edge == ArrowOnLeft || edge == ArrowOnRight;
-    const QSize panelSize = innerSize + QSize(2 * kBorder, 2 * kBorder);
-    const QSize total = panelSize + (horizontal ? QSize(kArrowSize, 0) : QSize(0, kArrowSize));
+namespace {
 
+bool isHorizontal(Popover::ArrowEdge edge) {
+    return edge == Popover::ArrowOnLeft || edge == Popover::ArrowOnRight;
+}
+
+Popover::ArrowEdge opposite(Popover::ArrowEdge edge) {
+    switch (edge) {
+    case Popover::ArrowOnLeft:
+        return Popover::ArrowOnRight;
+    case Popover::ArrowOnRight:
+        return Popover::ArrowOnLeft;
+    case Popover::ArrowOnTop:
+        return Popover::ArrowOnBottom;
+    case Popover::ArrowOnBottom:
+        break;
+    }
+    return Popover::ArrowOnTop;
+}
+
+// The frame beside the anchor on the side `edge` gives, slid along the arrow's
+// edge to stay inside the window, and whether it fits there with its arrow on
+// the anchor.
+bool placeBeside(const QSize& window, const QRect& target, const QSize& content, Popover::ArrowEdge edge,
+                 Popover::Placement* placement) {
+    const bool horizontal = isHorizontal(edge);
+    const QSize panelSize = content + QSize(2 * Popover::kBorder, 2 * Popover::kBorder);
+    const QSize total =
+        panelSize + (horizontal ? QSize(Popover::kArrowSize, 0) : QSize(0, Popover::kArrowSize));
     QPoint origin;
     switch (edge) {
-    case ArrowOnRight:
+    case Popover::ArrowOnRight:
         origin = QPoint(target.left() - total.width(), target.center().y() - total.height() / 2);
         break;
-    case ArrowOnLeft:
+    case Popover::ArrowOnLeft:
         origin = QPoint(target.right() + 1, target.center().y() - total.height() / 2);
         break;
-    case ArrowOnBottom:
+    case Popover::ArrowOnBottom:
         origin = QPoint(target.center().x() - total.width() / 2, target.top() - total.height());
         break;
-    case ArrowOnTop:
+    case Popover::ArrowOnTop:
         origin = QPoint(target.center().x() - total.width() / 2, target.bottom() + 1);
         break;
     }
-    // Keep the panel inside the window; the arrow keeps pointing at the anchor.
-    if (horizontal) {
-        origin.setY(qBound(0, origin.y(), qMax(0, host->height() - total.height())));
-        arrowOffset = target.center().y() - origin.y();
-    } else {
-        origin.setX(qBound(0, origin.x(), qMax(0, host->width() - total.width())));
-        arrowOffset = target.center().x() - origin.x();
-    }
     const int along = horizontal ? total.height() : total.width();
-    arrowOffset = qBound(kRadius + kArrowSize, arrowOffset, along - kRadius - kArrowSize);
-    setGeometry(QRect(origin, total));
+    const int anchorAlong = horizontal ? target.center().y() : target.center().x();
+    if (horizontal) {
+        origin.setY(qBound(0, origin.y(), qMax(0, window.height() - total.height())));
+    } else {
+        origin.setX(qBound(0, origin.x(), qMax(0, window.width() - total.width())));
+    }
+    const int wanted = anchorAlong - (horizontal ? origin.y() : origin.x());
+    const int lowest = kRadius + Popover::kArrowSize;
+    placement->frame = QRect(origin, total);
+    placement->edge = edge;
+    placement->arrowOffset = qBound(lowest, wanted, qMax(lowest, along - lowest));
+    return QRect(QPoint(0, 0), window).contains(placement->frame) && placement->arrowOffset == wanted;
+}
+
+} // namespace
+
+Popover::Placement Popover::place(const QSize& window, const QRect& anchor, const QSize& contentSize,
+                                  ArrowEdge preferred) {
+    // The preferred side, the side across from it, then the two sides at right
+    // angles to it, the roomier first.
+    QList<ArrowEdge> order{preferred, opposite(preferred)};
+    if (isHorizontal(preferred)) {
+        const bool moreBelow = window.height() - anchor.bottom() > anchor.top();
+        order << (moreBelow ? ArrowOnTop : ArrowOnBottom) << (moreBelow ? ArrowOnBottom : ArrowOnTop);
+    } else {
+        const bool moreRight = window.width() - anchor.right() > anchor.left();
+        order << (moreRight ? ArrowOnLeft : ArrowOnRight) << (moreRight ? ArrowOnRight : ArrowOnLeft);
+    }
+    Placement placement;
+    for (ArrowEdge edge : order) {
+        if (placeBeside(window, anchor, contentSize, edge, &placement)) {
+            return placement;
+        }
+    }
+    // Nowhere beside the anchor: on the preferred side, pushed inside the
+    // window; the arrow points as near the anchor as it can.
+    placeBeside(window, anchor, contentSize, preferred, &placement);
+    QRect frame = placement.frame;
+    frame.moveLeft(qBound(0, frame.left(), qMax(0, window.width() - frame.width())));
+    frame.moveTop(qBound(0, frame.top(), qMax(0, window.height() - frame.height())));
+    placement.frame = frame;
+    return placement;
+}
+
+void Popover::placeNextTo(QWidget* anchor) {
+    QWidget* host = parentWidget();
+    const QRect target(anchor->mapTo(host, QPoint(0, 0)), anchor->size());
+    const Placement placement = place(host->size(), target, innerSize, preferredEdge);
+    edge = placement.edge;
+    arrowOffset = placement.arrowOffset;
+    setGeometry(placement.frame);
 }
 
 void Popover::dismiss() {
@@ -115,6 +208,16 @@ void Popover::dismiss() {
     presented = false;
     qApp->removeEventFilter(this);
     hide();
+    // What the popover opened goes with it; their answers have nobody left to act on.
+    for (const QPointer<QWidget>& sheet : std::as_const(sheets)) {
+        if (auto* inner = qobject_cast<Popover*>(sheet.data())) {
+            inner->dismiss();
+        } else if (sheet) {
+            sheet->hide();
+            sheet->deleteLater();
+        }
+    }
+    sheets.clear();
     emit dismissed();
     deleteLater();
 }
@@ -132,8 +235,12 @@ bool Popover::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         const auto* press = static_cast<QMouseEvent*>(event);
         const QPoint inside = mapFromGlobal(press->globalPosition().toPoint());
+        const bool onSheet =
+            std::any_of(sheets.cbegin(), sheets.cend(), [widget](const QPointer<QWidget>& s) {
+                return s && (s == widget || s->isAncestorOf(widget));
+            });
         if (widget->window() == window() && !panelRect().contains(inside) && widget != this &&
-            !isAncestorOf(widget)) {
+            !isAncestorOf(widget) && !onSheet) {
             dismiss();
             return true;
         }

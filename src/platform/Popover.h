@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
 
 // A panel anchored to a widget, with an arrow pointing at it. It lies over the
-// anchor's window, holds one content widget and closes when the user taps
-// anywhere outside it (that tap does nothing else). A closed popover deletes itself.
+// anchor's window, wholly inside it, holds one content widget and closes when
+// the user taps anywhere outside it (that tap does nothing else). Sheets and
+// alerts opened from its content belong to it: a tap on them never closes it.
+// A closed popover deletes itself.
 class Popover : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +29,9 @@ public:
     QColor tintColor() const { return tint; }
 
     // Shows the popover over the anchor's window, its arrow pointing at the anchor.
+    // `edge` is the preferred side; where the panel does not fit there, it goes
+    // to the opposite side, then above or below (or beside) the anchor, and where
+    // it fits nowhere beside the anchor it is pushed inside the window.
     void presentFromWidget(QWidget* anchor, ArrowEdge edge);
     // Closes at once and deletes the popover later.
     void dismiss();
@@ -35,6 +41,25 @@ public:
 
     // The popover currently shown in the window of `view`, or nullptr.
     static Popover* presentedIn(QWidget* view);
+    // The presented popover whose content holds `view`, or nullptr.
+    static Popover* holding(QWidget* view);
+
+    // Makes `sheet` (an alert, an action sheet, a picker lying on the window)
+    // part of the popover that holds `opener`: presses on it do not close the
+    // popover, and it goes when the popover closes. Does nothing when no
+    // popover holds `opener`.
+    static void adoptSheet(QWidget* opener, QWidget* sheet);
+
+    // Where a popover with a content of `contentSize` lies in a window of
+    // `window` size, next to the anchor at `anchor` (window coordinates), and
+    // where its arrow points.
+    struct Placement {
+        QRect frame;
+        ArrowEdge edge = ArrowOnRight;
+        int arrowOffset = 0; // along the arrow's edge, from the frame's start
+    };
+    static Placement place(const QSize& window, const QRect& anchor, const QSize& contentSize,
+                           ArrowEdge preferred);
 
     static constexpr int kArrowSize = 14; // points
     static constexpr int kBorder = 6;     // points of frame around the content
@@ -54,7 +79,9 @@ private:
     QPointer<QWidget> anchorWidget;
     QSize innerSize{300, 500};
     QColor tint{Qt::black};
+    ArrowEdge preferredEdge = ArrowOnRight;
     ArrowEdge edge = ArrowOnRight;
+    QList<QPointer<QWidget>> sheets;
     int arrowOffset = 0; // along the arrow's edge, from the panel's start
     bool presented = false;
 };

@@ -71,6 +71,7 @@ void AddMyWorkController::buildLayout() {
     scroll->setContentSize(QSizeF(kWidth, bodyHeight));
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("form"));
+    body->installEventFilter(this);
     scroll->addContentSubview(body, QRectF(0, 0, kWidth, bodyHeight));
 
     WorkScreenParts::caption(body, QStringLiteral("工作标题"), kCaptionX, 20, 100, kRowHeight);
@@ -132,7 +133,12 @@ int AddMyWorkController::slideDistance() const {
 
 // Editing begins when a field takes the focus and ends when it gives it up;
 // the focus going to another window or a popup for a while ends nothing.
+// A press on the form's background ends the editing of its fields.
 bool AddMyWorkController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->objectName() == QLatin1StringView("form") &&
+        editing) {
+        editing->clearFocus();
+    }
     if (watched == titleField || watched == contentField || watched == managerField) {
         auto* field = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusIn && editing != field) {
@@ -164,6 +170,13 @@ void AddMyWorkController::beginEditing(QWidget* field) {
     } else {
         slide.moveBy(-slideDistance(), kSlideSeconds);
     }
+}
+
+void AddMyWorkController::mousePressEvent(QMouseEvent* event) {
+    if (editing) {
+        editing->clearFocus();
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void AddMyWorkController::endEditing() {

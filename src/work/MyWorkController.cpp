@@ -125,6 +125,7 @@ void MyWorkController::endLoading(const QJsonValue& reply) {
     }
     counts = reply.toArray();
     if (counts.isEmpty()) {
+        MessageStrip::flash(this, PagingState::endText());
         return;
     }
     const QJsonObject record = counts.at(0).toObject();
@@ -164,8 +165,13 @@ void MyWorkController::tableViewDidSelectRowAtIndexPath(int row) {
     if (!table || !table->rows().storeHandOver(row)) {
         return;
     }
-    detail = MyWorkViewController::openBeside(this);
-    showDialogView(this, QRect(QPoint(0, 0), size()), 0, 0);
+    detail = MyWorkViewController::openBeside(this, true);
+}
+
+// A tap on the home's background ends the editing of the search field.
+void MyWorkController::mousePressEvent(QMouseEvent* event) {
+    field->clearFocus();
+    QWidget::mousePressEvent(event);
 }
 
 void MyWorkController::buttonState(int pressed) {
@@ -177,7 +183,17 @@ void MyWorkController::buttonState(int pressed) {
     }
 }
 
+// A detail opened from a screen of the panel lies beside it and goes with it.
 void MyWorkController::clearPanel() {
+    if (searchScreen) {
+        removeView(searchScreen->workView());
+    }
+    if (pendingScreen) {
+        removeView(pendingScreen->workView());
+    }
+    if (dispatchedScreen) {
+        removeView(dispatchedScreen->workView());
+    }
     removeView(searchScreen);
     removeView(addScreen);
     removeView(pendingScreen);

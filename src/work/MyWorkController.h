@@ -53,6 +53,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void buildLayout();

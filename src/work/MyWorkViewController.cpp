@@ -143,8 +143,12 @@ void MyWorkViewController::buildLayout() {
     setActionsVisible(false);
 }
 
-MyWorkViewController* MyWorkViewController::openBeside(QWidget* opener) {
+MyWorkViewController* MyWorkViewController::openBeside(QWidget* opener, bool slideOpenerAside) {
     auto* detail = new MyWorkViewController;
+    if (slideOpenerAside) {
+        detail->slidOpener = opener;
+        showDialogView(opener, QRect(QPoint(0, 0), opener->size()), 0, 0);
+    }
     detail->setGeometry(1024, 0, kWidth, kHeight);
     detail->setParent(opener->parentWidget());
     detail->show();
@@ -193,6 +197,9 @@ void MyWorkViewController::showDetail(const QJsonValue& reply) {
         return;
     }
     order = reply.toArray().at(0).toObject();
+    if (order.isEmpty()) {
+        MessageStrip::flash(this, PagingState::endText());
+    }
     for (int i = 0; i < int(kValueKeys.size()); ++i) {
         values[i] = StringUtil::toNotNilString(order.value(QLatin1StringView(kValueKeys[i])));
     }
@@ -312,6 +319,12 @@ void MyWorkViewController::openForm(Action action) {
     formPopover->presentFromWidget(action == Action::Reply ? replyB : turnsendB, Popover::ArrowOnLeft);
 }
 
+// The screen that slid aside for the detail comes back; without one, the
+// search screen beside it does.
 void MyWorkViewController::canel() {
-    WorkScreenParts::slideOut(this, ContainerTag::kWorkOrderSearch);
+    if (slidOpener) {
+        WorkScreenParts::slideOut(this, slidOpener);
+    } else {
+        WorkScreenParts::slideOut(this, ContainerTag::kWorkOrderSearch);
+    }
 }

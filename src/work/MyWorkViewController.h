@@ -27,8 +27,10 @@ public:
     explicit MyWorkViewController(QWidget* parent = nullptr);
 
     // Makes a detail beside `opener`: placed at (1024, 0) in the opener's parent
-    // and slid to (290, 0). The hand-over keys must be written before.
-    static MyWorkViewController* openBeside(QWidget* opener);
+    // and slid to (290, 0). The hand-over keys must be written before. An opener
+    // that stands where the detail goes (`slideOpenerAside`) slides to (0, 0) and
+    // comes back when the detail closes.
+    static MyWorkViewController* openBeside(QWidget* opener, bool slideOpenerAside = false);
 
     QString workId() const { return id; }
     // The flag and flow id written for this order; empty when none was.
@@ -82,4 +84,5 @@ private:
     QPushButton* turnsendB1 = nullptr;
     QLabel* turnsendLabel = nullptr;
     QPointer<Popover> formPopover;
+    QPointer<QWidget> slidOpener;
 };

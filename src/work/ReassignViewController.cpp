@@ -4,6 +4,9 @@
 #include "core/User.h"
 #include "platform/SettingsStore.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
+
 namespace {
 constexpr int kNoteLift = 100; // points
 constexpr double kSlideSeconds = 0.3;
@@ -42,10 +45,16 @@ Request ReassignViewController::request(const QString& fieldText, const QString&
         .arg(QLatin1StringView("r_auditFlag"), choiceCode);
 }
 
+// The form rises by what the on-screen keyboard covers, at most 100 points;
+// with no on-screen keyboard it stays, so that the button under the pointer
+// stays there while the note's editing ends.
 void ReassignViewController::noteEditingBegan() {
-    slide.moveBy(-kNoteLift, kSlideSeconds);
+    const int keyboard = qRound(QGuiApplication::inputMethod()->keyboardRectangle().height());
+    lifted = qBound(0, keyboard, kNoteLift);
+    slide.moveBy(-lifted, kSlideSeconds);
 }
 
 void ReassignViewController::noteEditingEnded() {
-    slide.moveBy(kNoteLift, kSlideSeconds);
+    slide.moveBy(lifted, kSlideSeconds);
+    lifted = 0;
 }

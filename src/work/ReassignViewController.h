@@ -5,7 +5,7 @@
 
 // The reassignment of a work order to another manager: the receiving
 // manager's id, a confirmation "是" (1) or "否" (0) and a note. While the note
-// is edited the form rises out of the keyboard's way.
+// is edited the form rises out of the on-screen keyboard's way.
 class ReassignViewController : public WorkActionForm {
     Q_OBJECT
 public:
@@ -18,4 +18,5 @@ protected:
 
 private:
     FormSlide slide{this};
+    int lifted = 0; // points the form rose for the note
 };

@@ -69,8 +69,13 @@ void SearchWorkViewController::tableViewDidSelectRowAtIndexPath(int row) {
         return;
     }
     removeView(detail);
-    detail = MyWorkViewController::openBeside(this);
-    showDialogView(this, QRect(QPoint(0, 0), size()), 0, 0);
+    detail = MyWorkViewController::openBeside(this, true);
+}
+
+// A tap on the screen's background ends the editing of the search field.
+void SearchWorkViewController::mousePressEvent(QMouseEvent* event) {
+    field->clearFocus();
+    QWidget::mousePressEvent(event);
 }
 
 void SearchWorkViewController::canel() {

@@ -28,6 +28,9 @@ public slots:
     void tableViewDidSelectRowAtIndexPath(int row);
     void canel();
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     void buildLayout();
 

@@ -48,7 +48,11 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width, i
 }
 
 void slideOut(QWidget* screen, int backTag) {
-    if (QWidget* back = siblingWithTag(screen, backTag)) {
+    slideOut(screen, siblingWithTag(screen, backTag));
+}
+
+void slideOut(QWidget* screen, QWidget* back) {
+    if (back) {
         showDialogView(back, QRect(0, 0, kHomeWidth, screen->height()), kHomeX, -1);
     }
     showDialogView(screen, QRect(QPoint(0, 0), screen->size()), kOffScreenX, -1);

@@ -22,5 +22,7 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width, i
 // 300 points wide and as high as the screen, and the screen slides out to the
 // right, where it stays until its opener takes it off.
 void slideOut(QWidget* screen, int backTag);
+// The same, bringing back `back` itself.
+void slideOut(QWidget* screen, QWidget* back);
 
 } // namespace WorkScreenParts

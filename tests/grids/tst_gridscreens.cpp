@@ -4,9 +4,11 @@
 #include "customers/ServViewController.h"
 #include "grids/BuildingsViewController.h"
 #include "grids/GridExpListController.h"
+#include "grids/GridGeometry.h"
 #include "grids/GridViewController.h"
 #include "grids/MyGridViewController.h"
 #include "grids/RoomListsViewController.h"
+#include "grids/RoomPanel.h"
 #include "grids/RoomsViewController.h"
 #include "grids/UnclaimedUserViewController.h"
 #include "platform/AlertPresenter.h"
@@ -420,11 +422,12 @@ private slots:
         QCOMPARE(rooms->scrollview->contentFrame(rooms->panels.at(1)), QRectF(680, 60, 440, 448));
         QCOMPARE(rooms->scrollview->contentFrame(rooms->panels.at(2)), QRectF(1140, 60, 540, 448));
         QCOMPARE(rooms->scrollview->contentSize().width(), 1680.0);
-        auto* missing = rooms->panels.at(0)->findChild<QPushButton*>("room203");
-        QVERIFY(missing && !missing->isEnabled() && missing->text().isEmpty());
-        auto* top = rooms->panels.at(0)->findChild<QPushButton*>("room501");
-        QCOMPARE(rooms->panels.at(0)->contentFrame(top), QRectF(30, 10, 80, 35));
-        QCOMPARE(top->text(), QString("501"));
+        const RoomPanel::Room* missing = rooms->panels.at(0)->room("203");
+        QVERIFY(missing && missing->record < 0 && missing->colour == GridGeometry::missingRoomColour());
+        const RoomPanel::Room* top = rooms->panels.at(0)->room("501");
+        QVERIFY(top && top->record >= 0);
+        QCOMPARE(top->frame, QRect(30, 10, 80, 35));
+        QCOMPARE(rooms->array.at(0).at(top->record), QString("501"));
         QVERIFY(rooms->findChild<QLabel*>("unitLabel3"));
     }
 

@@ -321,13 +321,14 @@ private slots:
         QTRY_COMPARE(form->pos(), QPoint(290, 0));
     }
 
-    // Editing the note lifts the reassignment form 100 points and brings it back
-    // each time; the reply form stays in place.
+    // Editing the note lifts the reassignment form by what the on-screen
+    // keyboard covers (at most 100 points; none here, where there is no on-screen
+    // keyboard) and brings it back each time; the reply form stays in place.
     void forms_noteEditingMoves_data() {
         QTest::addColumn<bool>("reply");
         QTest::addColumn<int>("lift");
         QTest::newRow("reply") << true << 0;
-        QTest::newRow("reassignment") << false << 100;
+        QTest::newRow("reassignment") << false << 0;
     }
     void forms_noteEditingMoves() {
         QFETCH(bool, reply);

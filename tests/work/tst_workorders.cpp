@@ -332,6 +332,134 @@ private slots:
         QTRY_COMPARE(home->pos(), QPoint(285, -1));
     }
 
+    // A detail opened from the home's own search slides the home aside;
+    // closing it brings the home back.
+    void homeSearchDetail_closeBringsTheHomeBack() {
+        auto* home = openHome();
+        QTRY_VERIFY(!BusyLayer::over(home));
+        home->searchText()->setText("宽带");
+        home->search();
+        QTRY_COMPARE(home->list()->rows().size(), 10);
+        home->tableViewDidSelectRowAtIndexPath(0);
+        QPointer<MyWorkViewController> detail = home->workView();
+        QVERIFY(detail);
+        QTRY_COMPARE(home->pos(), QPoint(0, 0));
+        QTRY_COMPARE(detail->pos(), QPoint(290, 0));
+        QTRY_VERIFY(!BusyLayer::over(detail));
+        detail->canel();
+        QTRY_COMPARE(home->pos(), QPoint(285, -1));
+        QTRY_COMPARE(detail->pos(), QPoint(1024, -1));
+    }
+
+    // A detail opened from the search screen goes when the home opens its
+    // new-order form; closing the form shows the home with nothing over it.
+    void newOrderForm_close_leavesNoEarlierDetailOverTheHome() {
+        auto* home = openHome();
+        QTRY_VERIFY(!BusyLayer::over(home));
+        home->button(1)->click();
+        SearchWorkViewController* search = home->searchWorkView();
+        search->searchText()->setText("专线");
+        search->search();
+        QTRY_COMPARE(search->list()->rows().size(), 10);
+        search->tableViewDidSelectRowAtIndexPath(0);
+        QPointer<MyWorkViewController> detail = search->workView();
+        QTRY_COMPARE(detail->pos(), QPoint(290, 0));
+        home->button(2)->click();
+        AddMyWorkController* form = home->addMyWorkView();
+        QTRY_COMPARE(form->pos(), QPoint(290, 0));
+        form->canel();
+        QTRY_COMPARE(home->pos(), QPoint(285, -1));
+        QTRY_COMPARE(form->pos(), QPoint(1024, -1));
+        for (const QPoint& point : {QPoint(300, 300), QPoint(580, 600)}) {
+            QWidget* top = stage->childAt(point);
+            QVERIFY2(top == home || home->isAncestorOf(top),
+                     top ? top->metaObject()->className() : "nothing");
+        }
+    }
+
+    // A tap on a screen's background ends the editing of its field.
+    void backgroundTap_endsEditing_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QPoint>("background");
+        QTest::newRow("home") << "home" << QPoint(150, 450);
+        QTest::newRow("search screen") << "search" << QPoint(150, 450);
+        QTest::newRow("new-order form") << "new order" << QPoint(680, 300);
+    }
+
+    void backgroundTap_endsEditing() {
+        QFETCH(QString, screen);
+        QFETCH(QPoint, background);
+        QWidget* view = nullptr;
+        QWidget* field = nullptr;
+        if (screen == "home") {
+            auto* home = openHome();
+            view = home;
+            field = home->searchText();
+        } else if (screen == "search") {
+            auto* search = new SearchWorkViewController(stage.get());
+            view = search;
+            field = search->searchText();
+        } else {
+            auto* form = new AddMyWorkController(stage.get());
+            view = form;
+            field = form->workTitle();
+        }
+        view->move(0, 0);
+        view->show();
+        QTRY_VERIFY(!BusyLayer::over(view));
+        stage->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QWidget* target = view->childAt(background);
+        target = target ? target : view;
+        QVERIFY(!qobject_cast<QLineEdit*>(target) && !qobject_cast<QPushButton*>(target));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view, background));
+        QTRY_VERIFY(!field->hasFocus());
+    }
+
+    // An answer without records is told apart from a load still on its way.
+    void emptyReply_saysThereIsNoData_data() {
+        QTest::addColumn<bool>("home");
+        QTest::newRow("home counts") << true;
+        QTest::newRow("detail") << false;
+    }
+
+    void emptyReply_saysThereIsNoData() {
+        QFETCH(bool, home);
+        QWidget* screen = nullptr;
+        if (home) {
+            env.server().setReply("JSONArchive", "QWorkM", "[]");
+            screen = openHome();
+        } else {
+            SettingsStore::setString("workIdKey", "W70020001");
+            env.server().setReply("JSONArchive", "QMyWorkI", "[]");
+            screen = openDetail();
+        }
+        QTRY_VERIFY(MessageStrip::current(screen));
+        QCOMPARE(MessageStrip::current(screen)->text(), QString("没有数据加载.."));
+        QVERIFY(!BusyLayer::over(screen));
+        if (!home) {
+            QVERIFY(!static_cast<MyWorkViewController*>(screen)->actionsShown());
+        }
+    }
+
+    void requests_searchScreenAndDispatchedList() {
+        auto* search = new SearchWorkViewController(stage.get());
+        search->show();
+        search->searchText()->setText("专 线&1");
+        search->search();
+        QTRY_COMPARE(env.server().requests("JSONSearch").size(), 1);
+        QCOMPARE(env.query("JSONSearch"),
+                 withLogSuffix("sType=ios&QType=QWorkMsg&latnId=025&pageNum=1&managerId=M2501&QWorkTitle=" +
+                               escaped("专线&1")));
+        auto* dispatched = new NoWorkListController(stage.get());
+        dispatched->show();
+        QTRY_COMPARE(env.server().requests("JSONArchive").size(), 1);
+        QCOMPARE(env.query("JSONArchive"),
+                 withLogSuffix("sType=ios&QType=QMyWorkNo&managerId=M2501&pageNum=1"));
+    }
+
 private:
     MyWorkController* openHome() {
         auto* home = new MyWorkController(stage.get());
