@@ -44,7 +44,8 @@ public:
     // GET of an already escaped URL.
     static HttpResponse get(const QByteArray& url);
 
-    // Multipart form POST; timeoutSeconds > 0 shortens the overall time limit.
+    // Multipart form POST, sent as "multipart/form-data; charset=utf-8; boundary=..."; timeoutSeconds > 0
+    // shortens the overall time limit.
     static HttpResponse postMultipart(const QByteArray& url, const QList<HttpFormPart>& parts,
                                       int timeoutSeconds = 0);
 

@@ -96,6 +96,7 @@ bool FakeServer::start(int port) {
         request.path = QString::fromStdString(req.path);
         request.target = QByteArray::fromStdString(req.target);
         request.body = QByteArray::fromStdString(req.body);
+        request.contentType = QString::fromStdString(req.get_header_value("Content-Type"));
         if (streamed) {
             request.parts = *streamed;
         }

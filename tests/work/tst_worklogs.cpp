@@ -2,14 +2,9 @@
 #include "WorkTestData.h"
 
 #include "core/PhotoUpload.h"
-#include "core/SettingsKeys.h"
-#include "platform/ImagePicker.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
-#include "platform/PositionSource.h"
-#include "platform/SettingsStore.h"
 #include "platform/WorkerPool.h"
-#include "work/AddWorkInterviewLogViewController.h"
 #include "work/MyWorkLogCell.h"
 #include "work/MyWorkLogViewController.h"
 
@@ -19,8 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,7 +35,8 @@ QImage pictureOf(const MyWorkLogCell* cell) {
 
 } // namespace
 
-// The work-log list against the sample server: pages, thumbnails and the full photo.
+// The work-log list against the sample server: pages, thumbnails and the full photo
+// (its forms: tst_logforms).
 class WorkLogsTest : public QObject {
     Q_OBJECT
 
@@ -311,230 +305,6 @@ private slots:
         QTRY_VERIFY(!screen->photoView());
     }
 
-    // The checks run in order; with all filled and no photo the form asks before sending.
-    void form_checksRunInOrder_data() {
-        QTest::addColumn<int>("filled");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no date") << 0 << "填写日期不能为空！";
-        QTest::newRow("no number") << 1 << "用户号码不能为空！";
-        QTest::newRow("no text") << 2 << "日志明细不能为空！";
-        QTest::newRow("no photo") << 3 << "没有上传图片，是否继续？";
-    }
-    void form_checksRunInOrder() {
-        QFETCH(int, filled);
-        QFETCH(QString, message);
-        AddWorkLogViewController* form = openWorkForm();
-        form->time->setText(filled >= 1 ? QStringLiteral("2026-12-12") : QString());
-        form->user_number->setText(filled >= 2 ? QStringLiteral("13951700001") : QString());
-        form->Details->setPlainText(filled >= 3 ? QStringLiteral("上门 走访") : QString());
-        form->Submit();
-        QVERIFY(AlertPresenter::current());
-        QCOMPARE(AlertPresenter::current()->message(), message);
-        QVERIFY(env.server().requests(QStringLiteral("JSONArchive")).size() <= 1); // the list's page only
-    }
-
-    // "是" sends the log on the short-suffix road with the empty photo's path; an
-    // accepted log closes the form and the next press makes a fresh one.
-    void form_withoutPhoto() {
-        MyWorkLogViewController* screen = open();
-        AddWorkLogViewController* form = openWorkForm(screen);
-        fill(form);
-        form->Submit();
-        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("是")));
-        QTRY_VERIFY(!queryOf(QStringLiteral("AWorkLog")).isEmpty());
-        const QByteArray query = queryOf(QStringLiteral("AWorkLog"));
-        QVERIFY2(query.contains("workTime=" + escaped(QStringLiteral("下午")) + "&"), query);
-        QVERIFY2(query.contains("workDetail=" + escaped(QStringLiteral("上门")) + "%20%20" +
-                                escaped(QStringLiteral("走访"))),
-                 query);
-        QVERIFY2(query.contains("&filePath=/nj/dWorkDiary/qorl&"), query);
-        QVERIFY2(query.endsWith("&logLatnId=025&sysVersion=1.0&terminalType=ipad") &&
-                     !query.contains("queryAreaId"),
-                 query);
-        QTRY_COMPARE(AlertPresenter::current() ? AlertPresenter::current()->message() : QString(),
-                     QStringLiteral("日志提交成功！"));
-        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("确定")));
-        QTRY_VERIFY(!screen->workLogForm() || screen->workLogForm()->parentWidget() != screen);
-        QCOMPARE(SettingsStore::string(SettingsKey::worklog), QStringLiteral("sumbit"));
-        QVERIFY(env.server().requests(QStringLiteral("uploadHttpServlet")).isEmpty());
-        screen->creatNormalLog();
-        QVERIFY(screen->workLogForm()->Details->toPlainText().isEmpty());
-    }
-
-    // The photo is posted only after the log was accepted.
-    void form_withPhotoUploadsAfterAcceptance_data() {
-        QTest::addColumn<QString>("variant");
-        QTest::addColumn<int>("uploads");
-        QTest::newRow("accepted") << "" << 1;
-        QTest::newRow("refused") << "refused" << 0;
-    }
-    void form_withPhotoUploadsAfterAcceptance() {
-        QFETCH(QString, variant);
-        QFETCH(int, uploads);
-        env.server().setVariant(QStringLiteral("AWorkLog"), variant);
-        const QString file =
-            QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
-                .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261203102245.jpg"));
-        ImagePicker::setChosenFileForTests(file);
-        AddWorkLogViewController* form = openWorkForm();
-        fill(form);
-        form->addPhoto();
-        QTRY_VERIFY(!form->image_name.isEmpty());
-        form->Submit();
-        QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20002);
-        ImagePicker::setChosenFileForTests(QString());
-        const QByteArray query = queryOf(QStringLiteral("AWorkLog"));
-        QVERIFY2(query.contains("&filePath=/nj/dWorkDiary/" + form->image_name.toUtf8() + "&"), query);
-        QCOMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), uploads);
-    }
-
-    void form_lookup_data() {
-        QTest::addColumn<QString>("number");
-        QTest::addColumn<bool>("fails");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("known") << "13951700001" << false << ""
-                               << "南京云栖数据有限公司";
-        QTest::newRow("unknown") << "13900000000" << false << "用户名号码不存在"
-                                 << "";
-        QTest::newRow("no reply") << "13951700001" << true << "获取数据失败！"
-                                  << "";
-    }
-    void form_lookup() {
-        QFETCH(QString, number);
-        QFETCH(bool, fails);
-        QFETCH(QString, message);
-        QFETCH(QString, name);
-        if (fails) {
-            env.server().setFault(QStringLiteral("JSONArchive"), QStringLiteral("QCustBAccNbr"),
-                                  FakeServer::Fault::Http500);
-        }
-        AddWorkLogViewController* form = openWorkForm();
-        form->user_number->setText(number);
-        form->Inquiryuser();
-        QTRY_VERIFY(!LoadRoad::isLoading(form, QStringLiteral("lookup")));
-        QCOMPARE(AlertPresenter::current() ? AlertPresenter::current()->message() : QString(), message);
-        QCOMPARE(form->user_name->text(), name);
-    }
-
-    // A check-in needs a fresh position; a failed check-in keeps the last result.
-    void checkIn_data() {
-        QTest::addColumn<bool>("located");
-        QTest::addColumn<QString>("variant");
-        QTest::addColumn<bool>("fails");
-        QTest::addColumn<QString>("visit");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("visit known") << true << "" << false << "0"
-                                     << "";
-        QTest::newRow("visit unknown") << true << "notfound" << false << "1"
-                                       << "";
-        QTest::newRow("no position") << false << "" << false << "before"
-                                     << "定位失败！";
-        QTest::newRow("check-in failed") << true << "" << true << "before"
-                                         << "获取数据失败！";
-    }
-    void checkIn() {
-        QFETCH(bool, located);
-        QFETCH(QString, variant);
-        QFETCH(bool, fails);
-        QFETCH(QString, visit);
-        QFETCH(QString, message);
-        PositionSource::setFixed(located ? std::optional<GeoPosition>(GeoPosition{
-                                               32.041544, 118.767413, QDateTime::currentDateTime()})
-                                         : std::nullopt);
-        env.server().setVariant(QStringLiteral("QVisit"), variant);
-        if (fails) {
-            env.server().setFault(QStringLiteral("JSONArchive"), QStringLiteral("QVisit"),
-                                  FakeServer::Fault::Drop);
-        }
-        MyWorkLogViewController* screen = open();
-        screen->creatInterviewLog();
-        AddWorkInterviewLogViewController* form = screen->visitLogForm();
-        fill(form);
-        form->visit = QStringLiteral("before");
-        form->location_xy();
-        QTRY_VERIFY(!LoadRoad::isLoading(form, QStringLiteral("check-in")));
-        QCOMPARE(form->visit, visit);
-        QCOMPARE(AlertPresenter::current() ? AlertPresenter::current()->message() : QString(), message);
-        const QByteArray query = queryOf(QStringLiteral("QVisit"));
-        QCOMPARE(query.isEmpty(), !located);
-        if (located) {
-            QVERIFY2(query.startsWith("sType=ios&QType=QVisit&X_Coordinate=118.767413&Y_Coordinate=32.041544&"
-                                      "accNbr=13951700001&latnID=025&managerId=M2501&"),
-                     query);
-            QCOMPARE(form->location->text(), fails ? QString() : QStringLiteral("已经添加您的位置信息"));
-        }
-        PositionSource::setFixed(std::nullopt);
-    }
-
-    // Editing a text field lifts the form by the contact row's distance, the log
-    // text lifts it to a fixed height; the end of editing brings it back, also
-    // when one field hands the editing to another.
-    void form_editingMoves_data() {
-        QTest::addColumn<bool>("visitForm");
-        QTest::addColumn<QStringList>("fields");
-        QTest::addColumn<QList<int>>("heights");
-        QTest::newRow("number") << false << QStringList{"user_number"} << QList<int>{-108};
-        QTest::newRow("text") << false << QStringList{"Details"} << QList<int>{-200};
-        QTest::newRow("contact, then text, then number")
-            << true << QStringList{"Contact", "Details", "user_number"} << QList<int>{-108, -200, -108};
-    }
-    void form_editingMoves() {
-        QFETCH(bool, visitForm);
-        QFETCH(QStringList, fields);
-        QFETCH(QList<int>, heights);
-        AddWorkLogViewController* form = visitForm ? openVisitForm() : openWorkForm();
-        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        const QHash<QString, QWidget*> edits{
-            {"user_number", form->user_number}, {"Contact", form->Contact}, {"Details", form->Details}};
-        for (int index = 0; index < fields.size(); ++index) {
-            edits.value(fields.at(index))->setFocus();
-            QCOMPARE(form->pos(), QPoint(0, heights.at(index)));
-        }
-        // A tap on the background ends the editing.
-        QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(10, 600));
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        QVERIFY(!edits.value(fields.last())->hasFocus());
-    }
-
-    // A right swipe over the background closes the form like "取消"; a short or
-    // steep drag does not. A field being edited gives up its lift first.
-    void form_swipeCloses_data() {
-        QTest::addColumn<bool>("touch");
-        QTest::addColumn<bool>("visitForm");
-        QTest::newRow("mouse, work log") << false << false;
-        QTest::newRow("touch, visit log") << true << true;
-    }
-    void form_swipeCloses() {
-        QFETCH(bool, touch);
-        QFETCH(bool, visitForm);
-        AddWorkLogViewController* form = visitForm ? openVisitForm() : openWorkForm();
-        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
-        swipe(form, QPoint(10, 600), QPoint(150, 600), touch);
-        swipe(form, QPoint(10, 600), QPoint(300, 400), touch);
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        form->Contact_number->setFocus();
-        QCOMPARE(form->pos(), QPoint(0, -108));
-        swipe(form, QPoint(10, 600), QPoint(400, 620), touch);
-        QCOMPARE(form->geometry(), QRect(1024, 0, form->width(), form->height()));
-        QVERIFY(!form->Contact_number->hasFocus());
-    }
-
-    // Closing while a field is edited leaves no lift behind for the next opening.
-    void form_closeWhileEditing() {
-        MyWorkLogViewController* screen = open();
-        AddWorkLogViewController* form = openWorkForm(screen);
-        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
-        form->Details->setFocus();
-        form->canel();
-        QCOMPARE(form->pos(), QPoint(1024, 0));
-        screen->creatNormalLog();
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        form->Contact->setFocus();
-        QCOMPARE(form->pos(), QPoint(0, -108));
-    }
-
 private:
     static constexpr int kManyRows = 100;
     static constexpr int kSlowServerMs = 500;
@@ -556,45 +326,6 @@ private:
         }
         return QByteArray();
     }
-
-    static void swipe(QWidget* view, const QPoint& from, const QPoint& to, bool touch) {
-        if (touch) {
-            static QPointingDevice* device = QTest::createTouchDevice();
-            QTest::touchEvent(view, device).press(0, from);
-            QTest::touchEvent(view, device).move(0, to);
-            QTest::touchEvent(view, device).release(0, to);
-        } else {
-            QTest::mousePress(view, Qt::LeftButton, {}, from);
-            QTest::mouseMove(view, to);
-            QTest::mouseRelease(view, Qt::LeftButton, {}, to);
-        }
-    }
-
-    static void fill(AddWorkLogViewController* form) {
-        form->time->setText(QStringLiteral("2026-12-12"));
-        form->button_sx->setText(AddWorkLogViewController::dayPartPrefix() + QStringLiteral("下午"));
-        form->user_number->setText(QStringLiteral("13951700001"));
-        form->Details->setPlainText(QStringLiteral("上门  走访"));
-    }
-
-    QByteArray queryOf(const QString& type) const {
-        return env.queryStartingWith(QStringLiteral("JSONArchive"), "sType=ios&QType=" + type.toUtf8() + "&");
-    }
-
-    AddWorkLogViewController* openWorkForm(MyWorkLogViewController* screen = nullptr) {
-        if (!screen) {
-            screen = open();
-        }
-        screen->creatNormalLog();
-        return screen->workLogForm();
-    }
-
-    AddWorkInterviewLogViewController* openVisitForm() {
-        MyWorkLogViewController* screen = open();
-        screen->creatInterviewLog();
-        return screen->visitLogForm();
-    }
-
     MyWorkLogViewController* open() {
         auto* screen = new MyWorkLogViewController(stage.get());
         screen->show();

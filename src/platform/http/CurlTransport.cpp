@@ -286,7 +286,11 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<HttpTransferLimits*>(&limits));
 
     curl_mime* mime = nullptr;
+    curl_slist* headers = nullptr;
     if (parts) {
+        // The names are UTF-8 and the form says so; libcurl appends the boundary.
+        headers = curl_slist_append(headers, "Content-Type: multipart/form-data; charset=utf-8");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         mime = curl_mime_init(curl);
         for (const HttpFormPart& part : *parts) {
             curl_mimepart* field = curl_mime_addpart(mime);
@@ -331,6 +335,7 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     if (mime) {
         curl_mime_free(mime);
     }
+    curl_slist_free_all(headers);
     return response;
 }
 
