@@ -1,4 +1,5 @@
 #include "platform/FontWarmUp.h"
+#include "platform/QtTranslations.h"
 #include "session/AppDelegate.h"
 #include "shell/HomeViewController.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     QApplication::setApplicationName(QStringLiteral("Quendra"));
+    QtTranslations::installChinese();
 
     HomeViewController::registerAsShell();
     AppDelegate delegate;

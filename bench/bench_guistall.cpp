@@ -10,6 +10,7 @@
 // several and prints each one and the median, since a shared machine can stall
 // any single run (the idle loop's own gap shows when it did).
 #include "FakeServer.h"
+#include "Heartbeat.h"
 #include "TimedApplication.h"
 
 #include "core/SettingsKeys.h"
@@ -61,45 +62,9 @@ constexpr int kRuns = 5;
 constexpr char kOneRun[] = "--one-run";
 constexpr int kServerDelayMs = 2000;
 constexpr int kIdleMs = 4 * kServerDelayMs; // the welcome checks wait on four requests
-constexpr int kBeatMs = 10;
-constexpr int kTimeoutMs = 30000;
-
-struct Gaps {
-    double longestMs = 0; // the longest gap between two beats
-    double p99Ms = 0;     // the gap that 99 % of the beats stay under
-    double elapsedMs = 0; // how long the phase took
-};
-
-// Beats until `until` holds, checked at each beat, in an event loop that
-// sleeps between events as the application's own does.
-Gaps heartbeat(const std::function<bool()>& until) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    std::vector<qint64> gaps;
-    QEventLoop loop;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        gaps.push_back(now - last);
-        last = now;
-        if (until() || clock.elapsed() >= kTimeoutMs) {
-            loop.quit();
-        }
-    });
-    beat.start(kBeatMs);
-    if (!until()) {
-        loop.exec();
-    }
-    gaps.push_back(clock.nsecsElapsed() - last);
-    std::sort(gaps.begin(), gaps.end());
-    Gaps result;
-    result.longestMs = static_cast<double>(gaps.back()) / 1e6;
-    result.p99Ms = static_cast<double>(gaps[gaps.size() * 99 / 100]) / 1e6;
-    result.elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    return result;
-}
+using Heartbeat::Gaps;
+using Heartbeat::kBeatMs;
+using Heartbeat::kTimeoutMs;
 
 } // namespace
 
@@ -131,7 +96,7 @@ int oneRun(int argc, char* argv[]) {
     // The machine alone: the heartbeat on an idle event loop for as long as the welcome checks take.
     QElapsedTimer idleClock;
     idleClock.start();
-    const Gaps idle = heartbeat([&] { return idleClock.elapsed() >= kIdleMs; });
+    const Gaps idle = Heartbeat::run([&] { return idleClock.elapsed() >= kIdleMs; });
     QByteArray idleWhat;
     const double idleEvent = app.takeLongestEventMs(&idleWhat);
 
@@ -146,7 +111,7 @@ int oneRun(int argc, char* argv[]) {
     while (!firstFrame.seen) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    const Gaps checks = heartbeat([&] { return !welcome->loginView.isNull(); });
+    const Gaps checks = Heartbeat::run([&] { return !welcome->loginView.isNull(); });
     QByteArray welcomeWhat;
     const double welcomeEvent = app.takeLongestEventMs(&welcomeWhat);
 
@@ -160,7 +125,7 @@ int oneRun(int argc, char* argv[]) {
     SettingsStore::setString(SettingsKey::qType, QStringLiteral("QMCustOwe"));
     auto* list = new QueryResultViewController(&window);
     list->show();
-    const Gaps page = heartbeat([&] { return list->rowCount() > 0; });
+    const Gaps page = Heartbeat::run([&] { return list->rowCount() > 0; });
     QByteArray listWhat;
     const double listEvent = app.takeLongestEventMs(&listWhat);
 

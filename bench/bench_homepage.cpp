@@ -2,9 +2,19 @@
 // the sample server: the median time to paint the whole page (goal: at most
 // 8 ms per frame in Release), and the median time of one counter rotation step
 // (goal: at most 1 ms).
+//
+// First, the GUI thread while the home loads against a server that answers
+// every request after one second (the counters wait on three in a row): the
+// longest gap of a 10-ms heartbeat (goal: at most 50 ms), beside the same
+// heartbeat on an idle event loop just before, which shows what the machine
+// alone costs. Several loads, each on a new page, after one that is not counted:
+// the first page of a process also pays for loading fonts, picture plugins and
+// the transfer library (bench_startup measures those).
 #include "FakeServer.h"
+#include "Heartbeat.h"
 
 #include "core/SettingsKeys.h"
+#include "platform/FontWarmUp.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
 #include "shell/HomePageViewController.h"
@@ -26,6 +36,9 @@ namespace {
 
 constexpr int kFrames = 200;
 constexpr int kSteps = 2000;
+constexpr int kLoads = 5;
+constexpr int kServerDelayMs = 1000;
+constexpr int kIdleMs = 3 * kServerDelayMs; // the counters wait on three requests in a row
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -43,6 +56,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     QApplication::setApplicationName(QStringLiteral("Quendra"));
+    FontWarmUp::start(); // as the application does
     Pause::setScale(0);
 
     FakeServer server;
@@ -58,13 +72,50 @@ int main(int argc, char* argv[]) {
 
     QWidget window;
     window.resize(1024, 748);
+    window.show();
+    const auto loaded = [](HomePageViewController* shown) {
+        return shown->chart() && shown->assistTable() && shown->landTable() &&
+               !shown->counterButton(1)->text().isEmpty();
+    };
+
+    server.setDelay(QStringLiteral("JSONData"), QStringLiteral("*"), kServerDelayMs);
+    std::vector<double> idleLongest;
+    std::vector<double> loadLongest;
+    std::printf("GUI thread while the home loads against a server answering after %d ms (heartbeat %d ms);\n"
+                "longest gap / 99th-percentile gap in ms, idle loop of %d s just before each load:\n",
+                kServerDelayMs, Heartbeat::kBeatMs, kIdleMs / 1000);
+    for (int load = -1; load < kLoads; ++load) {
+        QElapsedTimer idleClock;
+        idleClock.start();
+        const Heartbeat::Gaps idle = Heartbeat::run([&] { return idleClock.elapsed() >= kIdleMs; });
+        auto* fresh = new HomePageViewController(&window);
+        fresh->setGeometry(70, 50, 957, 698);
+        fresh->show();
+        const Heartbeat::Gaps loading = Heartbeat::run([&] { return loaded(fresh); });
+        if (!loaded(fresh)) {
+            std::fprintf(stderr, "the page did not load\n");
+            return 1;
+        }
+        std::printf("  %s %d: idle %6.1f / %5.1f   home loading %6.1f / %5.1f (%.0f ms)\n",
+                    load < 0 ? "warm-up" : "load", load + 1, idle.longestMs, idle.p99Ms, loading.longestMs,
+                    loading.p99Ms, loading.elapsedMs);
+        delete fresh;
+        if (load < 0) {
+            continue;
+        }
+        idleLongest.push_back(idle.longestMs);
+        loadLongest.push_back(loading.longestMs);
+    }
+    std::printf("  median longest gap: idle %.1f ms, home loading %.1f ms (goal <= 50 ms)\n",
+                median(idleLongest), median(loadLongest));
+    server.setDelay(QStringLiteral("JSONData"), QStringLiteral("*"), 0);
+
     auto* page = new HomePageViewController(&window);
     page->setGeometry(70, 50, 957, 698);
-    window.show();
+    page->show();
     QElapsedTimer wait;
     wait.start();
-    while (!(page->chart() && page->assistTable() && page->landTable() &&
-             !page->counterButton(1)->text().isEmpty())) {
+    while (!loaded(page)) {
         if (wait.elapsed() > 10000) {
             std::fprintf(stderr, "the page did not load\n");
             return 1;

@@ -6,6 +6,7 @@
 #include "FakeServer.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/Request.h"
 #include "core/User.h"
 #include "platform/AppInfo.h"
 #include "platform/HttpClient.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,9 +87,13 @@ int main(int argc, char* argv[]) {
                                             {"sumAreaId", "32"}}},
                      {QStringLiteral("userInfo")});
 
-    const QString url =
-        ApplicationGlobal::baseUrl() +
-        "JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M2501&custName=";
+    const Request request =
+        Request(QLatin1StringView("JSONHomePage"), QStringLiteral("sType=ios&QType=QCustMsg"))
+            .arg(QLatin1StringView("latnId"), QStringLiteral("025"))
+            .arg(QLatin1StringView("pageNum"), 1)
+            .arg(QLatin1StringView("managerId"), QStringLiteral("M2501"))
+            .arg(QLatin1StringView("custName"), QString());
+    const QString url = request.url();
     // What the helper appends for the session above.
     const QByteArray suffix =
         "&queryAreaId=3201&logStaffId=S10086&logManagerId=M2501&logLatnId=025&sysVersion=" +
@@ -99,35 +105,44 @@ int main(int argc, char* argv[]) {
     std::vector<double> helperUs;
     std::vector<double> rawUs;
     ApplicationGlobal helper;
-    for (int i = 0; i < kRuns; ++i) {
-        // Whichever goes first in a pair finds its server thread idle longer and
-        // pays for waking it, so the order alternates.
-        const auto timed = [](auto request, int* size) {
-            QElapsedTimer timer;
-            timer.start();
-            *size = static_cast<int>(request().size());
-            return static_cast<double>(timer.nsecsElapsed()) / 1000.0;
-        };
-        const auto viaHelper = [&] { return helper.getInfo(url).toArray(); };
-        const auto viaRaw = [&] { return rawGet(raw, rawUrl); };
-        int got = 0;
-        int gotRaw = 0;
-        double h = 0;
-        double r = 0;
-        if (i % 2 == 0) {
-            h = timed(viaHelper, &got);
-            r = timed(viaRaw, &gotRaw);
-        } else {
-            r = timed(viaRaw, &gotRaw);
-            h = timed(viaHelper, &got);
+    int failed = 0;
+    // The helper refuses the GUI thread, so both sides are measured on a worker.
+    std::thread runs([&] {
+        for (int i = 0; i < kRuns && failed == 0; ++i) {
+            // Whichever goes first in a pair finds its server thread idle longer and
+            // pays for waking it, so the order alternates.
+            const auto timed = [](auto fetch, int* size) {
+                QElapsedTimer timer;
+                timer.start();
+                *size = static_cast<int>(fetch().size());
+                return static_cast<double>(timer.nsecsElapsed()) / 1000.0;
+            };
+            const auto viaHelper = [&] { return helper.getInfo(request).toArray(); };
+            const auto viaRaw = [&] { return rawGet(raw, rawUrl); };
+            int got = 0;
+            int gotRaw = 0;
+            double h = 0;
+            double r = 0;
+            if (i % 2 == 0) {
+                h = timed(viaHelper, &got);
+                r = timed(viaRaw, &gotRaw);
+            } else {
+                r = timed(viaRaw, &gotRaw);
+                h = timed(viaHelper, &got);
+            }
+            if (got != kRecords || gotRaw != kRecords) {
+                std::fprintf(stderr, "unexpected reply size %d / %d\n", got, gotRaw);
+                failed = 1;
+                break;
+            }
+            helperUs.push_back(h);
+            rawUs.push_back(r);
+            ratios.push_back(h / r);
         }
-        if (got != kRecords || gotRaw != kRecords) {
-            std::fprintf(stderr, "unexpected reply size %d / %d\n", got, gotRaw);
-            return 1;
-        }
-        helperUs.push_back(h);
-        rawUs.push_back(r);
-        ratios.push_back(h / r);
+    });
+    runs.join();
+    if (failed != 0) {
+        return failed;
     }
     const QByteArray sent = server.requests().constFirst().target;
     if (!sent.endsWith(suffix)) {

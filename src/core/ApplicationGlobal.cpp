@@ -8,6 +8,7 @@
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,8 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
+#include <QUrlQuery>
 
 #include <array>
 #include <string_view>
@@ -260,7 +263,43 @@ QJsonValue parseReply(const HttpResponse& response, const QByteArray& url) {
     return QJsonValue(QJsonValue::Undefined);
 }
 
+// The servlet and the request's type (the "QType", "queryType" or "qType" the
+// server dispatches on): what a programming error names, without the values.
+QString requestTypeOf(const QByteArray& url) {
+    const qsizetype mark = url.indexOf('?');
+    QString type = QString::fromUtf8(servletOf(url));
+    if (mark < 0) {
+        return type;
+    }
+    const QUrlQuery query(QString::fromUtf8(url.mid(mark + 1)));
+    for (const char* name : {"QType", "queryType", "qType"}) {
+        const QString key = QLatin1StringView(name);
+        if (query.hasQueryItem(key)) {
+            type += QLatin1Char(' ') + key + QLatin1Char('=') + query.queryItemValue(key);
+            break;
+        }
+    }
+    return type;
+}
+
+// A synchronous request holds its thread until the server answers (up to a
+// minute for a silent one): on the GUI thread the window would stop painting.
+void refuseGuiThread(const QByteArray& url) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread()) {
+        return;
+    }
+    const QByteArray type = requestTypeOf(url).toUtf8();
+#ifdef NDEBUG
+    qCCritical(lcRequest, "request sent on the GUI thread: %s (send it inside a load's work)",
+               type.constData());
+#else
+    qFatal("request sent on the GUI thread: %s (send it inside a load's work)", type.constData());
+#endif
+}
+
 QJsonValue send(const QByteArray& url) {
+    refuseGuiThread(url);
     qCDebug(lcRequest) << "GET" << forLog(url);
     return parseReply(HttpClient::get(url), url);
 }
@@ -287,17 +326,8 @@ QString ApplicationGlobal::baseUrl() {
     return ServerConfig::businessBaseUrl();
 }
 
-QString ApplicationGlobal::escapeValue(const QString& value) {
-    return Request::escape(value);
-}
-
-QString ApplicationGlobal::escapeUrlText(const QString& text) {
-    QByteArray escaped;
-    appendEscaped(escaped, text);
-    return QString::fromLatin1(escaped);
-}
-
-QJsonValue ApplicationGlobal::getInfo(const QString& url) {
+QJsonValue ApplicationGlobal::getInfo(const Request& request) {
+    const QString url = request.url();
     QByteArray escaped;
     if (url.contains(QLatin1Char(' '))) {
         appendEscaped(escaped, QString(url).remove(QLatin1Char(' ')));
@@ -308,37 +338,32 @@ QJsonValue ApplicationGlobal::getInfo(const QString& url) {
     return send(escaped);
 }
 
-QJsonValue ApplicationGlobal::getInfo(const Request& request) {
-    return getInfo(request.url());
-}
-
 QJsonValue ApplicationGlobal::getInfourl(const Request& request) {
-    return getInfourl(request.url());
-}
-
-QJsonValue ApplicationGlobal::getInfourl(const QString& url) {
     QByteArray escaped;
-    appendEscaped(escaped, url);
+    appendEscaped(escaped, request.url());
     escaped += logSuffix(false);
     return send(escaped);
 }
 
-QString ApplicationGlobal::addStringToService(const QString& url) {
-    return url + QString::fromLatin1(logSuffix(false));
+QString ApplicationGlobal::addStringToService(const Request& request) {
+    return request.url() + QString::fromLatin1(logSuffix(false));
 }
 
 QString ApplicationGlobal::getStat() {
-    return firstKeyId(getInfo(baseUrl() + QStringLiteral("JSONData?sType=ios&queryType=QStatCycleId")));
+    return firstKeyId(
+        getInfo(Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios&queryType=QStatCycleId"))));
 }
 
 QString ApplicationGlobal::getDaystat() {
-    return firstKeyId(getInfo(baseUrl() + QStringLiteral("JSONData?sType=ios&queryType=QDayStatCycleId")));
+    return firstKeyId(getInfo(
+        Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios&queryType=QDayStatCycleId"))));
 }
 
 QString ApplicationGlobal::getShortLatn(const QString& latnId) {
     ApplicationGlobal helper;
     const QJsonArray records =
-        helper.getInfo(baseUrl() + QStringLiteral("JSONData?queryType=qLatn&sType=ios")).toArray();
+        helper.getInfo(Request(QLatin1StringView("JSONData"), QStringLiteral("queryType=qLatn&sType=ios")))
+            .toArray();
     for (const QJsonValue& record : records) {
         const QJsonObject fields = record.toObject();
         if (StringUtil::text(fields.value(QStringLiteral("latnID"))) == latnId) {
@@ -359,9 +384,9 @@ QString ApplicationGlobal::getTime() {
     return now().date().addDays(-1).toString(QStringLiteral("yyyyMMdd"));
 }
 
-QJsonValue ApplicationGlobal::getAsyncHttp(const QString& url) {
+QJsonValue ApplicationGlobal::getAsyncHttp(const Request& request) {
     QByteArray escaped;
-    appendEscaped(escaped, url);
+    appendEscaped(escaped, request.url());
     qCDebug(lcRequest) << "GET (async)" << forLog(escaped);
     HttpClient::getAsync(escaped, this, [this](const HttpResponse& response) {
         if (response.ok) {

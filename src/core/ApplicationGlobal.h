@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonValue>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
@@ -10,12 +11,22 @@
 class Request;
 struct HttpResponse;
 
+// Request URLs and what a user typed into a search: debug level only, which is
+// off unless switched on (QT_LOGGING_RULES="quendra.request.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcRequest)
+
 // The request helper through which screens talk to the business server. A
-// request is the base URL, a servlet, "?" and the query; the helper escapes the
-// text, appends the log parameters of the stored session, reads the reply
+// request is built with the request builder (core/Request.h); the helper escapes
+// the text, appends the log parameters of the stored session, reads the reply
 // synchronously on the calling thread and answers it parsed from JSON.
 // "Nothing" (no reply, an HTTP error, a body that is not JSON) is an undefined
 // QJsonValue; an empty JSON array stays an empty array.
+//
+// Every synchronous call here blocks until the server has answered, so none of
+// them may run on the GUI thread: a screen sends them inside a load's work
+// (platform/LoadRoad.h). A request from the GUI thread is a programming error;
+// a Debug build stops there with the request's servlet and type, a Release
+// build logs it as critical and sends it.
 class ApplicationGlobal : public QObject {
     Q_OBJECT
 public:
@@ -24,20 +35,13 @@ public:
     // The business server's base URL, ending in "/app/".
     static QString baseUrl();
 
-    // Escapes one value for a request URL, so that "&", "=", "#", "+", "%" and
-    // "?" inside it stay part of that value. Every value a screen puts into a
-    // request goes through here; other characters are left to the helper.
-    static QString escapeValue(const QString& value);
-
-    // Spaces are removed, then the text is escaped and the long log suffix appended.
-    QJsonValue getInfo(const QString& url);
-    // The same for a built request; screens send these (core/Request.h).
+    // Spaces are removed, then the address is escaped and the long log suffix appended.
     QJsonValue getInfo(const Request& request);
-    static QJsonValue getInfourl(const Request& request);
     // Spaces are escaped as %20 and the short log suffix appended.
-    static QJsonValue getInfourl(const QString& url);
-    // The text with the short log suffix appended, as it stands; sends nothing.
-    static QString addStringToService(const QString& url);
+    static QJsonValue getInfourl(const Request& request);
+    // The request's address with the short log suffix appended, as it stands;
+    // sends nothing (the caller hands it to an asynchronous client).
+    static QString addStringToService(const Request& request);
 
     // The month and day statistics-cycle ids; a null QString when there is none.
     QString getStat();
@@ -51,7 +55,7 @@ public:
     QString getTime();
 
     // Starts an asynchronous GET and answers the previous asynchronous reply at once.
-    QJsonValue getAsyncHttp(const QString& url);
+    QJsonValue getAsyncHttp(const Request& request);
     void GetResult(const HttpResponse& response);
     void GetErr(const HttpResponse& response);
 
@@ -59,8 +63,4 @@ public:
 
     // Tests replace the clock that getTime reads.
     static void setClock(std::function<QDateTime()> clock);
-
-    // Escapes the characters that may not stand in a URL as UTF-8 percent escapes,
-    // leaving the URL's own delimiters and existing escapes as they are.
-    static QString escapeUrlText(const QString& text);
 };

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QMutex>
 #include <QPainter>
@@ -89,6 +90,22 @@ QString preparePair(const QImage& picture) {
         return QString();
     }
     return name;
+}
+
+QString saveToAlbum(const QImage& picture) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (picture.isNull() || folder.isEmpty() || !QDir().mkpath(folder)) {
+        return QString();
+    }
+    const QDir album(folder);
+    QDateTime stamp = now();
+    QString path;
+    do {
+        path = album.filePath(
+            QStringLiteral("IMG_%1.jpg").arg(stamp.toString(QStringLiteral("yyyyMMddHHmmss"))));
+        stamp = stamp.addSecs(1);
+    } while (QFileInfo::exists(path));
+    return writeJpeg(picture, path) ? path : QString();
 }
 
 QString uploadFolder(const QString& shortName) {

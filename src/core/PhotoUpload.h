@@ -41,6 +41,11 @@ QImage scaled(const QImage& picture, QSize size);
 // replace each other.
 QString preparePair(const QImage& picture);
 
+// A camera picture as taken is also kept in the photo album (the pictures
+// folder), as "IMG_<yyyyMMddHHmmss>.jpg". Answers the file's path, or an empty
+// text when it could not be written.
+QString saveToAlbum(const QImage& picture);
+
 // "upload/<short name>/dWorkDiary" as the service's form wants it.
 QString uploadFolder(const QString& shortName);
 // The path a log record stores for its picture: "/<short name>/dWorkDiary/<name>".

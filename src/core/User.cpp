@@ -34,6 +34,12 @@ QJsonArray User::storedReply() {
 }
 
 void User::storeReply(const QJsonArray& reply, const QStringList& keys) {
+    SettingsStore::Batch session;
+    addReply(session, reply, keys);
+    session.commit();
+}
+
+void User::addReply(SettingsStore::Batch& batch, const QJsonArray& reply, const QStringList& keys) {
     QJsonArray withoutPasswords;
     for (const QJsonValue& element : reply) {
         if (element.isObject()) {
@@ -45,11 +51,11 @@ void User::storeReply(const QJsonArray& reply, const QStringList& keys) {
         }
     }
     for (const QString& key : keys) {
-        SettingsStore::setArray(key, withoutPasswords);
+        batch.setArray(key, withoutPasswords);
     }
     // The home counters kept from an earlier sign-in belong to that session.
     if (keys.contains(SettingsKey::userInfo)) {
-        SettingsStore::remove(SettingsKey::homeData);
+        batch.remove(SettingsKey::homeData);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,10 @@ public:
 
     // Stores a login reply under each of the keys ("userInfo", "userInfoApp").
     // The password values are left out: nothing reads them back.
+    // All keys go to the settings file in one write.
     static void storeReply(const QJsonArray& reply, const QStringList& keys);
+    // The same changes added to a batch that the caller commits with its own.
+    static void addReply(SettingsStore::Batch& batch, const QJsonArray& reply, const QStringList& keys);
 
     QString SID;
     QString areaID;

@@ -1,11 +1,13 @@
 #include "customers/CustDetailViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/CardOpener.h"
 #include "core/Request.h"
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "customers/CustViewController.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServViewController.h"
 #include "customers/TwoRecordRows.h"
 #include "platform/DialogPresentation.h"
@@ -59,7 +61,7 @@ void CustDetailViewController::buildLayout() {
 }
 
 void CustDetailViewController::viewDidLoad() {
-    value = SettingsStore::string(SettingsKey::kproduct);
+    value = CustomerHandOver::productKind();
     titleName->setText(isProducts(value)   ? QStringLiteral("拥有产品清单")
                        : isPackages(value) ? QStringLiteral("套餐拥有产品清单")
                                            : QString());
@@ -81,7 +83,7 @@ void CustDetailViewController::setUpRefreshView() {
 // The package list sends the remembered id as "dfltPoSpecCateId", though it is
 // stored under "prodSpecId".
 std::optional<Request> CustDetailViewController::pageRequest(int page) {
-    value = SettingsStore::string(SettingsKey::kproduct);
+    value = CustomerHandOver::productKind();
     if (!isProducts(value) && !isPackages(value)) {
         return std::nullopt;
     }
@@ -93,8 +95,8 @@ std::optional<Request> CustDetailViewController::pageRequest(int page) {
     const Request request =
         Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=") + queryType)
             .arg(QLatin1StringView("latnId"), user.latnId)
-            .arg(QLatin1StringView("custId"), SettingsStore::string(SettingsKey::custIdKey))
-            .arg(idName, SettingsStore::string(SettingsKey::prodSpecId))
+            .arg(QLatin1StringView("custId"), CustomerHandOver::customer())
+            .arg(idName, CustomerHandOver::productSpecId())
             .arg(QLatin1StringView("pageNum"), page);
     return request;
 }
@@ -156,13 +158,12 @@ TableViewCell* CustDetailViewController::cellForRow(TableView* tableView, const 
 // A subscription of a product opens the subscriber card beside the customer
 // card, or over the map when the customer card was opened there.
 void CustDetailViewController::OnClick(int record) {
-    if (!isProducts(SettingsStore::string(SettingsKey::kproduct)) || record < 0 ||
-        record >= paramValue0.size()) {
+    if (!isProducts(CustomerHandOver::productKind()) || record < 0 || record >= paramValue0.size()) {
         return;
     }
-    const bool map = SettingsStore::string(SettingsKey::gridLoadingMode) == QLatin1String("map");
+    const bool map = CardOpener::openedFromMap();
     removeView(servCard);
-    SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(record));
+    CustomerHandOver::storeSubscriber(paramValue0.at(record));
     servCard = new ServViewController;
     QWidget* stage = nullptr;
     for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {

@@ -6,6 +6,7 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "customers/CustDetailViewController.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/TwoRecordRows.h"
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
@@ -100,7 +101,7 @@ void CustExpListController::buildLayout() {
 }
 
 void CustExpListController::viewDidLoad() {
-    value = SettingsStore::string(SettingsKey::myCustKey);
+    value = CustomerHandOver::customerSection();
     const SectionKind* kind = kindOf(value);
     titleName->setText(kind ? QString::fromUtf8(kind->title) : QString());
     setWindowTitle(titleName->text());
@@ -119,20 +120,19 @@ void CustExpListController::setUpRefreshView() {
 }
 
 std::optional<Request> CustExpListController::pageRequest(int page) {
-    value = SettingsStore::string(SettingsKey::myCustKey);
+    value = CustomerHandOver::customerSection();
     const SectionKind* kind = kindOf(value);
     if (!kind) {
         return std::nullopt;
     }
     User user;
     user.userInfo(User::storedReply());
-    const Request request =
-        Request(QLatin1StringView("JSONArchive"),
-                QStringLiteral("sType=ios&QType=") + QLatin1String(kind->queryType))
-            .arg(QLatin1StringView("latnId"), user.latnId)
-            .arg(QLatin1StringView("custId"), SettingsStore::string(SettingsKey::custIdKey))
-            .arg(QLatin1StringView("pageNum"), page);
-    qDebug().noquote() << "strUrlTemp:" << request.url();
+    const Request request = Request(QLatin1StringView("JSONArchive"),
+                                    QStringLiteral("sType=ios&QType=") + QLatin1String(kind->queryType))
+                                .arg(QLatin1StringView("latnId"), user.latnId)
+                                .arg(QLatin1StringView("custId"), CustomerHandOver::customer())
+                                .arg(QLatin1StringView("pageNum"), page);
+    qCDebug(lcRequest).noquote() << "strUrlTemp:" << request.url();
     return request;
 }
 
@@ -203,13 +203,13 @@ void CustExpListController::OnClick(int record) {
         return;
     }
     const QString id = paramValue0.at(record).isEmpty() ? QStringLiteral("0") : paramValue0.at(record);
-    SettingsStore::setString(SettingsKey::prodSpecId, id);
-    SettingsStore::setString(SettingsKey::custIdKey, SettingsStore::string(SettingsKey::custIdKey));
+    CustomerHandOver::storeProductSpec(id);
+    CustomerHandOver::storeCustomer(CustomerHandOver::customer());
     const SectionKind* kind = kindOf(value);
     if (!kind || !kind->opensProducts) {
         return;
     }
-    SettingsStore::setString(SettingsKey::kproduct, value);
+    CustomerHandOver::storeProductKind(value);
     NavigationStack* stack = NavigationStack::of(this);
     detail = new CustDetailViewController;
     if (stack) {

@@ -1,6 +1,7 @@
 #include "customers/CustViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/CardOpener.h"
 #include "core/ContainerTags.h"
 #include "core/Request.h"
 #include "core/SettingsKeys.h"
@@ -8,6 +9,7 @@
 #include "core/User.h"
 #include "customers/CustDetailViewController.h"
 #include "customers/CustExpListController.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
@@ -132,7 +134,7 @@ void CustViewController::viewDidLoad() {
 // received between the network and the customer; the reload after a change
 // does not. The busy layer covers the card until the reply is shown.
 void CustViewController::dataOnLoad() {
-    customerId = SettingsStore::string(SettingsKey::custIdKey);
+    customerId = CustomerHandOver::customer();
     User user;
     user.userInfo(User::storedReply());
     const Request request =
@@ -140,7 +142,7 @@ void CustViewController::dataOnLoad() {
             .arg(QLatin1StringView("latnId"), user.latnId)
             .flag(QLatin1StringView("@"))
             .arg(QLatin1StringView("custId"), customerId);
-    qDebug().noquote() << request.url();
+    qCDebug(lcRequest).noquote() << request.url();
     LoadRoad::start(
         this, QStringLiteral("customer"),
         [request] {
@@ -251,7 +253,7 @@ void CustViewController::buttonPress(QPushButton* sender) {
 void CustViewController::openSection(const QString& key) {
     removeView(container);
     sectionKey = key;
-    SettingsStore::setString(SettingsKey::myCustKey, key);
+    CustomerHandOver::storeCustomerSection(key);
     satellites = new CustExpListController;
     container = new NavigationStack(this);
     container->setNavigationBarHidden(true);
@@ -428,7 +430,10 @@ void CustViewController::callTell() {
         AlertPresenter::tip(this, QStringLiteral("联系方式为空"));
         return;
     }
-    QDesktopServices::openUrl(QUrl(QStringLiteral("tel:") + number));
+    // A machine without a phone handler refuses the number: say so rather than do nothing.
+    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("tel:") + number))) {
+        AlertPresenter::tip(this, QStringLiteral("本设备无法拨打电话"));
+    }
 }
 
 void CustViewController::sendSMS() {
@@ -437,11 +442,13 @@ void CustViewController::sendSMS() {
         AlertPresenter::tip(this, QStringLiteral("联系方式为空"));
         return;
     }
-    QDesktopServices::openUrl(QUrl(QStringLiteral("sms:") + number));
+    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("sms:") + number))) {
+        AlertPresenter::tip(this, QStringLiteral("本设备无法发送短信"));
+    }
 }
 
 void CustViewController::canel() {
-    if (SettingsStore::string(SettingsKey::gridLoadingMode) == QLatin1String("map")) {
+    if (CardOpener::openedFromMap()) {
         dismissBelowMap(this);
         return;
     }

@@ -9,6 +9,7 @@
 #include "customers/CustDetailViewController.h"
 #include "customers/CustExpListController.h"
 #include "customers/CustViewController.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
@@ -285,7 +286,7 @@ void MyCustController::tableViewDidSelectRowAtIndexPath(int row) {
         removeView(userCard->chainedServView());
         removeView(userCard);
     }
-    SettingsStore::setString(SettingsKey::custIdKey, paramValue0.at(row));
+    CustomerHandOver::storeCustomer(paramValue0.at(row));
     userCard = new CustViewController;
     QWidget* stage = parentWidget();
     userCard->setParent(stage);

@@ -6,6 +6,7 @@
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
@@ -128,9 +129,7 @@ QPushButton* MyServController::button(const QString& action) const {
 
 void MyServController::viewDidLoad() {
     showView->hide();
-    if (SettingsStore::string(SettingsKey::userChange) == QLatin1String("yes")) {
-        SettingsStore::setString(SettingsKey::userChange, QStringLiteral("no"));
-    } else {
+    if (!CustomerHandOver::takeSubscribersChanged()) {
         qType = QStringLiteral("search");
         searchedNumber = searchField->text();
     }
@@ -282,7 +281,7 @@ void MyServController::tableViewDidSelectRowAtIndexPath(int row) {
     }
     showView->show();
     removeView(servCard);
-    SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(row));
+    CustomerHandOver::storeSubscriber(paramValue0.at(row));
     servCard = new ServViewController;
     servCard->setParent(parentWidget());
     servCard->setGeometry(1024, 0, servCard->width(), servCard->height());

@@ -5,6 +5,7 @@
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/TwoRecordRows.h"
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
@@ -82,7 +83,7 @@ void ServExpListController::buildLayout() {
 }
 
 void ServExpListController::viewDidLoad() {
-    value = SettingsStore::string(SettingsKey::myServKey);
+    value = CustomerHandOver::subscriberSection();
     const SectionKind* kind = kindOf(value);
     titleLabel->setText(kind ? QString::fromUtf8(kind->title) : QString());
     setWindowTitle(titleLabel->text());
@@ -102,7 +103,7 @@ void ServExpListController::setUpRefreshView() {
 
 // The server has always been sent "pageNum" twice: a fixed 1, then the page.
 std::optional<Request> ServExpListController::pageRequest(int page) {
-    value = SettingsStore::string(SettingsKey::myServKey);
+    value = CustomerHandOver::subscriberSection();
     QType = value;
     const SectionKind* kind = kindOf(value);
     if (!kind) {
@@ -110,13 +111,12 @@ std::optional<Request> ServExpListController::pageRequest(int page) {
     }
     User user;
     user.userInfo(User::storedReply());
-    const Request request =
-        Request(QLatin1StringView("JSONServ"), QStringLiteral("sType=ios"))
-            .arg(QLatin1StringView("latnId"), user.latnId)
-            .arg(QLatin1StringView("servId"), SettingsStore::string(SettingsKey::servIdKey))
-            .arg(QLatin1StringView("pageNum"), QStringLiteral("1"))
-            .arg(QLatin1StringView("QType"), QString::fromLatin1(kind->queryType))
-            .arg(QLatin1StringView("pageNum"), page);
+    const Request request = Request(QLatin1StringView("JSONServ"), QStringLiteral("sType=ios"))
+                                .arg(QLatin1StringView("latnId"), user.latnId)
+                                .arg(QLatin1StringView("servId"), CustomerHandOver::subscriber())
+                                .arg(QLatin1StringView("pageNum"), QStringLiteral("1"))
+                                .arg(QLatin1StringView("QType"), QString::fromLatin1(kind->queryType))
+                                .arg(QLatin1StringView("pageNum"), page);
     return request;
 }
 

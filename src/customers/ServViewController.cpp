@@ -1,11 +1,13 @@
 #include "customers/ServViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/CardOpener.h"
 #include "core/ContainerTags.h"
 #include "core/Request.h"
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServExpListController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
@@ -124,7 +126,7 @@ void ServViewController::viewDidLoad() {
 }
 
 void ServViewController::dataOnLoad() {
-    subscriberId = SettingsStore::string(SettingsKey::servIdKey);
+    subscriberId = CustomerHandOver::subscriber();
     User user;
     user.userInfo(User::storedReply());
     const Request request = Request(QLatin1StringView("JSONServ"), QStringLiteral("sType=ios"))
@@ -202,7 +204,7 @@ void ServViewController::openSection(const QString& key) {
     removeView(container);
     scrollTo(kLowerOffset, kUpSeconds);
     sectionKey = key;
-    SettingsStore::setString(SettingsKey::myServKey, key);
+    CustomerHandOver::storeSubscriberSection(key);
     satellites = new ServExpListController;
     roundCorners(satellites, 15);
     container = new NavigationStack(content);
@@ -322,14 +324,14 @@ QPushButton* ServViewController::button(int tag) const {
 }
 
 void ServViewController::canel() {
-    if (SettingsStore::string(SettingsKey::gridLoadingMode) == QLatin1String("map")) {
+    if (CardOpener::openedFromMap()) {
         dismissBelowMap(this);
         return;
     }
     if (QWidget* list = siblingWithTag(this, ContainerTag::kSubscriberList)) {
         showDialogView(list, QRect(0, 0, 300, height()), 285, -1);
     }
-    if (SettingsStore::string(SettingsKey::isFromWarn) != QLatin1String("isWaring")) {
+    if (!CustomerHandOver::openedFromWarning()) {
         if (QWidget* list = siblingWithTag(this, ContainerTag::kWarningQueryList)) {
             showDialogView(list, QRect(0, 0, 300, height()), 285, -1);
         }

@@ -6,6 +6,7 @@
 #include "core/StringUtil.h"
 #include "grids/GridFraming.h"
 #include "grids/GridGeometry.h"
+#include "grids/GridHandOver.h"
 #include "grids/RoomsViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -81,9 +82,8 @@ void BuildingsViewController::buildLayout() {
 }
 
 void BuildingsViewController::viewDidLoad() {
-    const Request request =
-        Request(QLatin1StringView("JSONGrid"), QStringLiteral("sType=ios&QType=QGridH"))
-            .arg(QLatin1StringView("gridId"), SettingsStore::string(SettingsKey::gridIdKey));
+    const Request request = Request(QLatin1StringView("JSONGrid"), QStringLiteral("sType=ios&QType=QGridH"))
+                                .arg(QLatin1StringView("gridId"), GridHandOver::gridId());
     LoadRoad::start(
         this, QStringLiteral("buildings"),
         [request] {

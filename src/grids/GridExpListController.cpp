@@ -6,8 +6,10 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "customers/CustViewController.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServViewController.h"
 #include "grids/GridFraming.h"
+#include "grids/GridHandOver.h"
 #include "grids/GridViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -60,7 +62,7 @@ Request gridRequest(const char* type) {
     return Request(QLatin1StringView("JSONGrid"),
                    QStringLiteral("sType=ios&QType=%1").arg(QLatin1String(type)))
         .arg(QLatin1StringView("latnId"), user.latnId)
-        .arg(QLatin1StringView("gridId"), SettingsStore::string(SettingsKey::gridIdKey));
+        .arg(QLatin1StringView("gridId"), GridHandOver::gridId());
 }
 } // namespace
 
@@ -83,7 +85,7 @@ void GridExpListController::buildLayout() {
 }
 
 void GridExpListController::viewDidLoad() {
-    value = SettingsStore::string(SettingsKey::myGridKey);
+    value = GridHandOver::section();
     const Kind* kind = kindOf(value);
     titleName->setText(kind ? QString::fromUtf8(kind->title) : QString());
     if (value != QLatin1String("kBIZSection")) {
@@ -272,13 +274,13 @@ void GridExpListController::OnClick(int recordIndex) {
     QLabel* background = nullptr;
     if (products) {
         removeView(serv);
-        SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(recordIndex));
+        CustomerHandOver::storeSubscriber(paramValue0.at(recordIndex));
         serv = new ServViewController;
         card = serv;
         background = serv->backImage();
     } else {
         removeView(cust);
-        SettingsStore::setString(SettingsKey::custIdKey, paramValue0.at(recordIndex));
+        CustomerHandOver::storeCustomer(paramValue0.at(recordIndex));
         cust = new CustViewController;
         card = cust;
         background = cust->backImage();

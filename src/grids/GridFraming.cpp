@@ -1,5 +1,6 @@
 #include "grids/GridFraming.h"
 
+#include "core/CardOpener.h"
 #include "core/SettingsKeys.h"
 #include "grids/GridGeometry.h"
 #include "platform/DialogPresentation.h"
@@ -51,7 +52,7 @@ void onRightSwipe(QWidget* view, std::function<void()> swiped) {
 }
 
 bool isMapMode() {
-    return SettingsStore::string(SettingsKey::gridLoadingMode) == QLatin1String("map");
+    return CardOpener::openedFromMap();
 }
 
 void presentPlain(QWidget* view, QWidget* parent, int x, double seconds) {

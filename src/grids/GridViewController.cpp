@@ -9,6 +9,7 @@
 #include "grids/BuildingsViewController.h"
 #include "grids/GridExpListController.h"
 #include "grids/GridFraming.h"
+#include "grids/GridHandOver.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
@@ -76,7 +77,7 @@ void GridViewController::buildLayout() {
 
 // The card loads behind its busy layer and shows what came one second later.
 void GridViewController::viewDidLoad() {
-    value = SettingsStore::string(SettingsKey::gridIdKey);
+    value = GridHandOver::gridId();
     User user;
     user.userInfo(User::storedReply());
     const Request request =
@@ -159,7 +160,7 @@ void GridViewController::buttonPress(int tag) {
 // Every press opens the section anew, also the one shown now.
 void GridViewController::openSection(const QString& key) {
     currentSection = key;
-    SettingsStore::setString(SettingsKey::myGridKey, key);
+    GridHandOver::storeSection(key);
     navC = new QWidget(this);
     navC->setObjectName(QStringLiteral("navC"));
     navC->setGeometry(10, 700, 614, 418);
@@ -185,8 +186,7 @@ void GridViewController::buildingView() {
     removeDialogs();
     buildings = new BuildingsViewController;
     // The loaded name; a card opened from the drill-down list has no stored name of its own.
-    const QString name =
-        paramValue2.isEmpty() ? SettingsStore::string(SettingsKey::gridLabelName) : paramValue2;
+    const QString name = paramValue2.isEmpty() ? GridHandOver::gridName() : paramValue2;
     buildings->titleLabel->setText(QStringLiteral("%1  楼宇视图").arg(name));
     if (GridFraming::isMapMode()) {
         GridFraming::presentOnMap(buildings, parentWidget(), DialogDuration::kDefault, buildings->canelButton,

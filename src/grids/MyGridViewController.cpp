@@ -1,11 +1,13 @@
 #include "grids/MyGridViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/CardOpener.h"
 #include "core/ContainerTags.h"
 #include "core/Request.h"
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "grids/GridHandOver.h"
 #include "grids/GridViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
@@ -155,9 +157,8 @@ void MyGridViewController::tableViewDidSelectRowAtIndexPath(int row) {
     if (row < 0 || row >= listId.size() || !parentWidget()) {
         return;
     }
-    SettingsStore::setString(SettingsKey::gridLoadingMode, QStringLiteral("grid"));
-    SettingsStore::setString(SettingsKey::gridIdKey, listId.at(row));
-    SettingsStore::setString(SettingsKey::gridLabelName, listName.at(row));
+    CardOpener::store(CardOpener::Opener::GridList);
+    GridHandOver::storeGrid(listId.at(row), listName.at(row));
     removeCardChain();
     card = new GridViewController(parentWidget());
     card->setGeometry(1024, 0, card->width(), card->height());

@@ -6,8 +6,10 @@
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServViewController.h"
 #include "grids/GridFraming.h"
+#include "grids/GridHandOver.h"
 #include "grids/UnclaimedUserViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -71,7 +73,7 @@ Request RoomListsViewController::pageRequest(int page) const {
     User user;
     user.userInfo(User::storedReply());
     return Request(QLatin1StringView("JSONGrid"), QStringLiteral("sType=ios&QType=QServListByT"))
-        .arg(QLatin1StringView("gridId"), SettingsStore::string(SettingsKey::gridIdKey))
+        .arg(QLatin1StringView("gridId"), GridHandOver::gridId())
         .arg(QLatin1StringView("latnId"), user.latnId)
         .arg(QLatin1StringView("cellNo"), SettingsStore::string(SettingsKey::cellNo))
         .arg(QLatin1StringView("buildingId"), SettingsStore::string(SettingsKey::buildingId))
@@ -130,7 +132,7 @@ void RoomListsViewController::OnClick(int recordIndex) {
     if (recordIndex < 0 || recordIndex >= paramValue0.size() || !parentWidget()) {
         return;
     }
-    SettingsStore::setString(SettingsKey::servIdKey, paramValue0.at(recordIndex));
+    CustomerHandOver::storeSubscriber(paramValue0.at(recordIndex));
     serv = new ServViewController;
     // This list always shows the card with the background of the map framing.
     GridFraming::fitBackgroundToMap(serv->backImage());

@@ -9,6 +9,7 @@
 #include "customers/ServViewController.h"
 #include "grids/GridFraming.h"
 #include "grids/GridGeometry.h"
+#include "grids/GridHandOver.h"
 #include "grids/RoomListsViewController.h"
 #include "grids/RoomPanel.h"
 #include "grids/UnclaimedUserViewController.h"
@@ -175,7 +176,7 @@ void RoomsViewController::addSubview() {
 // Request 1 brings the grid's buildings for the chooser, then each unit's rooms
 // one after another. A unit picked in the building wall's chooser is loaded alone.
 void RoomsViewController::dataOnLoad() {
-    const QString gridId = SettingsStore::string(SettingsKey::gridIdKey);
+    const QString gridId = GridHandOver::gridId();
     const QString buildingId = SettingsStore::string(SettingsKey::buildingId);
     const int unitCount = GridGeometry::wallUnitCount(SettingsStore::string(SettingsKey::cellNO));
     const int chosen = GridGeometry::leadingInt(SettingsStore::string(SettingsKey::buildingUnit));
@@ -311,7 +312,7 @@ void RoomsViewController::askRoom(int unit, int room, bool fromRoomList) {
     user.userInfo(User::storedReply());
     const Request request =
         Request(QLatin1StringView("JSONGrid"), QStringLiteral("sType=ios&QType=IHaveServByT"))
-            .arg(QLatin1StringView("gridId"), SettingsStore::string(SettingsKey::gridIdKey))
+            .arg(QLatin1StringView("gridId"), GridHandOver::gridId())
             .arg(QLatin1StringView("latnId"), user.latnId)
             .arg(QLatin1StringView("cellNo"), roomRegArray.at(unit).at(room))
             .arg(QLatin1StringView("buildingId"), SettingsStore::string(SettingsKey::buildingId))

@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "grids/GridFraming.h"
+#include "grids/GridHandOver.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
@@ -161,7 +162,7 @@ void UnclaimedUserViewController::changeRoomStatus() {
 void UnclaimedUserViewController::dataOnLoad(Task task) {
     User user;
     user.userInfo(User::storedReply());
-    const QString gridId = SettingsStore::string(SettingsKey::gridIdKey);
+    const QString gridId = GridHandOver::gridId();
     const QString buildingId = SettingsStore::string(SettingsKey::buildingId);
     const QString tenementId = SettingsStore::string(SettingsKey::tenementId);
     const QString cellNo = SettingsStore::string(SettingsKey::cellNo);
@@ -238,7 +239,7 @@ void UnclaimedUserViewController::dataOnLoad(Task task) {
                                    .arg(QLatin1StringView("tenementId"), tenementId)
                                    .arg(QLatin1StringView("servID"), subscriber);
         work = [=] {
-            qDebug().noquote() << lookup.url();
+            qCDebug(lcRequest).noquote() << lookup.url();
             Answer answer{ApplicationGlobal().getInfo(lookup), {}};
             if (hasRecord(answer.first)) {
                 const Request change = Request(grid, QStringLiteral("QType=AState"))
@@ -249,7 +250,7 @@ void UnclaimedUserViewController::dataOnLoad(Task task) {
                                            .arg(QLatin1StringView("gridId"), gridId)
                                            .arg(QLatin1StringView("managerId"), user.managerID)
                                            .arg(QLatin1StringView("latnId"), user.latnId);
-                qDebug().noquote() << change.url();
+                qCDebug(lcRequest).noquote() << change.url();
                 answer.second = ApplicationGlobal().getInfo(change);
             }
             return answer;
@@ -372,7 +373,7 @@ void UnclaimedUserViewController::statePicked(int row) {
 // included, it shows the stored name of the room wall's grid again, not the grid
 // the found subscriber belongs to now.
 void UnclaimedUserViewController::endLoading(Task) {
-    GridText->setText(SettingsStore::string(SettingsKey::gridLabelName));
+    GridText->setText(GridHandOver::gridName());
 }
 
 // A tap on the form's background ends the editing of its fields.

@@ -1,8 +1,7 @@
 #include "knowledge/KnowledgeDetailViewController.h"
 
-#include "core/SettingsKeys.h"
+#include "knowledge/KnowledgeHandOver.h"
 #include "platform/DialogPresentation.h"
-#include "platform/SettingsStore.h"
 #include "platform/StandIn.h"
 #include "platform/ViewDidLoad.h"
 
@@ -11,12 +10,12 @@
 KnowledgeDetailViewController::KnowledgeDetailViewController(QWidget* parent) : QWidget(parent) {
     StandIn::buildLayout(this, QSize(734, 698), QStringLiteral("知识详情"));
     ViewDidLoad::onFirstShow(this, [this] {
-        const QString title = SettingsStore::string(SettingsKey::KnowledgeDeatilTitle);
-        if (!title.isEmpty()) {
-            findChild<QLabel*>(QStringLiteral("titleName"))->setText(title);
+        const KnowledgeHandOver::Document document = KnowledgeHandOver::read();
+        if (!document.title.isEmpty()) {
+            findChild<QLabel*>(QStringLiteral("titleName"))->setText(document.title);
         }
-        id = SettingsStore::string(SettingsKey::KnowledgeDeatil);
-        library = SettingsStore::string(SettingsKey::KnowledgeDeatilType);
+        id = document.id;
+        library = document.library;
     });
 }
 

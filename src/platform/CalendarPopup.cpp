@@ -1,10 +1,12 @@
 #include "platform/CalendarPopup.h"
 
 #include <QCalendarWidget>
+#include <QPushButton>
 #include <QTextCharFormat>
 
 namespace {
 const QColor kPeriodShade(0xc8, 0xdc, 0xf5);
+constexpr int kConfirmBarHeight = 50; // points
 } // namespace
 
 CalendarPopup::CalendarPopup(QWidget* parent) : QWidget(parent) {
@@ -44,6 +46,31 @@ void CalendarPopup::setDateRange(const QDate& minimumDay, const QDate& maximumDa
     setPeriod(current);
 }
 
+void CalendarPopup::setConfirmation(bool withButtons) {
+    if (withButtons && confirmBar == nullptr) {
+        confirmBar = new QWidget(this);
+        confirmBar->setGeometry(0, kHeight, kWidth, kConfirmBarHeight);
+        auto* ok = new QPushButton(QStringLiteral("确定"), confirmBar);
+        ok->setObjectName(QStringLiteral("btnToOk"));
+        ok->setGeometry(17, 4, 127, 42);
+        connect(ok, &QPushButton::clicked, this, &CalendarPopup::confirm);
+        auto* cancel = new QPushButton(QStringLiteral("取消"), confirmBar);
+        cancel->setObjectName(QStringLiteral("btnToCanel"));
+        cancel->setGeometry(176, 4, 127, 42);
+        connect(cancel, &QPushButton::clicked, this, &CalendarPopup::dismiss);
+    }
+    if (confirmBar != nullptr) {
+        confirmBar->setVisible(withButtons);
+    }
+    resize(kWidth, withButtons ? kHeight + kConfirmBarHeight : kHeight);
+}
+
+void CalendarPopup::confirm() {
+    const DatePeriod chosen = current;
+    dismiss();
+    emit confirmed(chosen);
+}
+
 void CalendarPopup::setPeriod(const DatePeriod& preset) {
     QDate start = bounded(preset.startDate.isValid() ? preset.startDate : QDate::currentDate());
     QDate end = bounded(preset.endDate.isValid() ? preset.endDate : start);
@@ -59,7 +86,7 @@ void CalendarPopup::setPeriod(const DatePeriod& preset) {
 void CalendarPopup::presentFromWidget(QWidget* anchor, Popover::ArrowEdge edge) {
     if (!popover) {
         popover = new Popover(this);
-        popover->setContentSize(QSize(kWidth, kHeight));
+        popover->setContentSize(size());
     }
     popover->presentFromWidget(anchor, edge);
     emit periodChanged(current);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QCalendarWidget;
+class QPushButton;
 
 // A period of whole days, both ends included. A one-day period starts and ends
 // on the same day.
@@ -36,6 +37,10 @@ struct DatePeriod {
 // the two days is earlier starts it); the pick after that starts a new period.
 // Days outside the minimum and maximum dates cannot be picked; a preset is
 // brought inside them.
+//
+// With confirmation, "确定" and "取消" stand under the calendar: a pick only
+// marks the period, "确定" reports it through confirmed() and closes the picker,
+// "取消" closes it.
 class CalendarPopup : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +62,12 @@ public:
     QDate minimumDate() const { return minimum; }
     QDate maximumDate() const { return maximum; }
 
+    // Adds the confirmation buttons; set before the picker is presented.
+    void setConfirmation(bool withButtons);
+    bool hasConfirmation() const { return confirmBar != nullptr && !confirmBar->isHidden(); }
+    // What "确定" does: reports the period through confirmed() and closes the picker.
+    void confirm();
+
     // The preset period, brought inside the bounds; reported again only when the picker opens.
     void setPeriod(const DatePeriod& preset);
     DatePeriod period() const { return current; }
@@ -74,6 +85,7 @@ public:
 
 signals:
     void periodChanged(const DatePeriod& period);
+    void confirmed(const DatePeriod& period);
 
 private:
     QDate bounded(const QDate& day) const;
@@ -81,6 +93,7 @@ private:
     void markPeriod();
 
     QCalendarWidget* calendar = nullptr;
+    QWidget* confirmBar = nullptr;
     QPointer<Popover> popover;
     Selection mode = Selection::SingleDay;
     QDate minimum;

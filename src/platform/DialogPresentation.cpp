@@ -316,8 +316,7 @@ void NavigationStack::resizeEvent(QResizeEvent* event) {
 
 void NavigationStack::relayout() {
     bar->setGeometry(0, 0, width(), kBarHeight);
-    back->setGeometry(8, 7, 80, kBarHeight - 14);
-    titleLabel->setGeometry(96, 0, width() - 192, kBarHeight);
+    layoutBar();
     for (QWidget* screen : viewControllers()) {
         screen->setGeometry(contentFrame());
     }
@@ -348,6 +347,19 @@ void NavigationStack::updateBar() {
         const QString below = list.at(list.size() - 2)->windowTitle();
         back->setText(below.isEmpty() ? QStringLiteral("返回") : below);
     }
+    layoutBar();
+}
+
+// The back button is as wide as its whole text (at least 80 points, at most a
+// third of the bar); the title keeps the same room on both sides so it stays centred.
+void NavigationStack::layoutBar() {
+    constexpr int kBackLeft = 8;
+    constexpr int kBackMinWidth = 80;
+    constexpr int kGap = 8;
+    const int backWidth = qBound(kBackMinWidth, back->sizeHint().width(), qMax(kBackMinWidth, width() / 3));
+    back->setGeometry(kBackLeft, 7, backWidth, kBarHeight - 14);
+    const int side = kBackLeft + backWidth + kGap;
+    titleLabel->setGeometry(side, 0, qMax(0, width() - 2 * side), kBarHeight);
 }
 
 QRect NavigationStack::contentFrame() const {

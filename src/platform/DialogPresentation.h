@@ -84,6 +84,7 @@ protected:
 
 private:
     void relayout();
+    void layoutBar();
     void updateBar();
     QRect contentFrame() const;
 

@@ -1,25 +1,29 @@
 #pragma once
 
+#include "platform/WorkerPool.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
-#include <thread>
+#include <memory>
 #include <utility>
 
-// Loads run on a detached worker thread of their own, one per load, and hand
-// their result to the GUI thread. A screen may be closed while its load runs, so
-// the hand-over holds the screen by a guard that is read on the GUI thread only,
-// and the result is dropped when the screen is gone.
+// Loads run on the worker pool and hand their result to the GUI thread. A
+// screen may be closed while its load runs, so the hand-over holds the screen by
+// a guard that is read on the GUI thread only, and the result is dropped when
+// the screen is gone.
 
-// Starts `work` on a worker thread of its own.
-template <typename Work> void startWorker(Work work) {
-    std::thread(std::move(work)).detach();
+// Queues `work` on the worker pool; with a ticket, see WorkerPool::run. The
+// work may hold what cannot be copied (a result, a callback).
+template <typename Work> void startWorker(Work work, Ticket ticket = {}, WorkerPool::Task dropped = {}) {
+    auto held = std::make_shared<Work>(std::move(work));
+    WorkerPool::run([held] { (*held)(); }, std::move(ticket), std::move(dropped));
 }
 
 // From any thread: runs fn(screen) on the GUI thread if the screen still exists then.
-// Nothing waits for the workers at exit, so one may finish after the application
-// object is gone; its result is dropped.
+// The application's quit waits for the pool's running work, so a worker that
+// hands over finds the application object; one that ends later drops its result.
 template <typename Screen, typename Fn> void handOver(const QPointer<Screen>& screen, Fn fn) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {

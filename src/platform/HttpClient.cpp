@@ -3,8 +3,10 @@
 #include "platform/HandOver.h"
 #include "platform/HttpTransport.h"
 #include "platform/ModuleLoader.h"
+#include "platform/WorkerPool.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <atomic>
 #include <mutex>
@@ -20,27 +22,20 @@ std::atomic<int> stallLimitSeconds{kDefaultStallSeconds};
 std::atomic<int> totalLimitSeconds{kDefaultTotalSeconds};
 std::atomic<qint64> bodyLimitBytes{kDefaultMaxBodyBytes};
 
-// Set when the application is about to quit: every transfer under way stops at
-// its next progress check, and no new one starts.
-std::atomic<bool> quitting{false};
-
 // The transfer module, loaded by the first request and kept for the rest of
-// the run; QUENDRA_HTTP_MODULE names another file.
+// the run; QUENDRA_HTTP_MODULE names another file. When the application quits
+// (the worker pool's quit), every transfer under way stops and no new one starts.
 const HttpTransport* transport() {
-    static const HttpTransport* const loaded = ModuleLoader::offer<HttpTransport>(
-        kModuleName, "QUENDRA_HTTP_MODULE", QUENDRA_HTTP_MODULE_PATH, kHttpTransportSymbol);
+    static const HttpTransport* const loaded = [] {
+        const HttpTransport* offered = ModuleLoader::offer<HttpTransport>(
+            kModuleName, "QUENDRA_HTTP_MODULE", QUENDRA_HTTP_MODULE_PATH, kHttpTransportSymbol);
+        if (offered) {
+            WorkerPool::onQuit([offered] { offered->abortAll(); });
+            WorkerPool::onStop([offered] { offered->abortCancelled(); });
+        }
+        return offered;
+    }();
     return loaded;
-}
-
-void watchForQuit() {
-    // The application may be made after the first request (tests, tools); the
-    // quit hook is set by the first request that finds it.
-    static std::once_flag watching;
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        std::call_once(watching, [app] {
-            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { quitting.store(true); });
-        });
-    }
 }
 
 HttpResponse failed(const QString& error) {
@@ -48,7 +43,7 @@ HttpResponse failed(const QString& error) {
 }
 
 HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, int timeoutSeconds) {
-    watchForQuit();
+    const std::atomic<bool>& quitting = WorkerPool::quitting();
     if (quitting.load()) {
         return failed(QStringLiteral("the application is quitting"));
     }
@@ -65,17 +60,39 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
     limits.maxBodyBytes = bodyLimitBytes.load();
     limits.maxRedirects = HttpClient::kMaxRedirects;
     limits.quitting = &quitting;
+    // Work whose load was cancelled (a row that left the screen) stops its transfer.
+    if (const WorkTicket* ticket = WorkerPool::currentTicket()) {
+        if (ticket->stopped()) {
+            return failed(QStringLiteral("the request was cancelled"));
+        }
+        limits.cancelled = ticket->stopFlag();
+    }
     return module->perform(url, parts, limits);
 }
 
-// Results go to the GUI thread, where the receiver lives; a receiver deleted
-// meanwhile gets nothing.
-void deliver(const QPointer<QObject>& receiver, HttpClient::Callback done, HttpResponse response) {
-    handOver(receiver, [done = std::move(done), response = std::move(response)](QObject*) {
-        if (done) {
-            done(response);
-        }
-    });
+// Runs `call` on the worker pool and hands its response to the receiver's
+// thread; a receiver deleted meanwhile gets nothing. A call whose receiver is
+// gone before a thread is free never starts: a small tie, a child of the
+// receiver, drops the call's ticket when the receiver goes. The tie can only be
+// made on the receiver's thread; from elsewhere the call always runs.
+template <typename Call> void runAsync(QObject* receiver, HttpClient::Callback done, Call call) {
+    QPointer<QObject> guard(receiver);
+    auto ticket = std::make_shared<WorkTicket>();
+    QPointer<QObject> tie;
+    if (receiver && receiver->thread() == QThread::currentThread()) {
+        tie = new QObject(receiver);
+        QObject::connect(tie, &QObject::destroyed, [ticket] { ticket->drop(); });
+    }
+    startWorker(
+        [guard, tie, done = std::move(done), call = std::move(call)]() mutable {
+            handOver(guard, [tie, done = std::move(done), response = call()](QObject*) {
+                delete tie.data();
+                if (done) {
+                    done(response);
+                }
+            });
+        },
+        ticket, [guard, tie] { handOver(guard, [tie](QObject*) { delete tie.data(); }); });
 }
 
 } // namespace
@@ -120,15 +137,11 @@ HttpResponse HttpClient::postMultipart(const QByteArray& url, const QList<HttpFo
 }
 
 void HttpClient::getAsync(const QByteArray& url, QObject* receiver, Callback done) {
-    QPointer<QObject> guard(receiver);
-    startWorker(
-        [url, guard, done = std::move(done)]() mutable { deliver(guard, std::move(done), get(url)); });
+    runAsync(receiver, std::move(done), [url] { return get(url); });
 }
 
 void HttpClient::postMultipartAsync(const QByteArray& url, const QList<HttpFormPart>& parts,
                                     int timeoutSeconds, QObject* receiver, Callback done) {
-    QPointer<QObject> guard(receiver);
-    startWorker([url, parts, timeoutSeconds, guard, done = std::move(done)]() mutable {
-        deliver(guard, std::move(done), postMultipart(url, parts, timeoutSeconds));
-    });
+    runAsync(receiver, std::move(done),
+             [url, parts, timeoutSeconds] { return postMultipart(url, parts, timeoutSeconds); });
 }

@@ -9,17 +9,20 @@
 #include <functional>
 
 // Plain HTTP over libcurl. The synchronous calls block the calling thread and
-// may run on any thread; the asynchronous ones run the same call on a worker
-// thread of their own (startWorker) and hand the result to the GUI thread
-// (handOver), dropping it when the receiver is gone.
+// may run on any thread; the asynchronous ones run the same call on the worker
+// pool (startWorker) and hand the result to the GUI thread (handOver), dropping
+// it when the receiver is gone; a call whose receiver is gone before a pool
+// thread is free never starts.
 //
 // Connections are kept open between calls: consecutive requests to one server
 // ride on one connection, whichever thread sends them. Every request is bounded:
 // it gives up after the stall time without progress, after the overall time
 // limit, after a few redirects, and when the reply body grows past the body
 // limit once decoded (such a body is never held whole). When the application is
-// about to quit, every transfer still under way is aborted, so no request keeps
-// the process alive and nothing waits for the workers at exit.
+// about to quit, every transfer still under way is aborted at once (its
+// connection is shut down), so no request keeps the process alive and the
+// pool's quit finds its workers ended. Work on the pool whose ticket was stopped
+// (a cancelled load) stops its transfer too.
 struct HttpResponse {
     bool ok = false; // a complete response arrived with a 2xx status
     long status = 0; // HTTP status, 0 when nothing arrived
@@ -41,7 +44,8 @@ public:
     // GET of an already escaped URL.
     static HttpResponse get(const QByteArray& url);
 
-    // Multipart form POST; timeoutSeconds > 0 shortens the overall time limit.
+    // Multipart form POST, sent as "multipart/form-data; charset=utf-8; boundary=..."; timeoutSeconds > 0
+    // shortens the overall time limit.
     static HttpResponse postMultipart(const QByteArray& url, const QList<HttpFormPart>& parts,
                                       int timeoutSeconds = 0);
 

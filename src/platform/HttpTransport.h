@@ -13,7 +13,8 @@ struct HttpTransferLimits {
     long totalSeconds = 60;
     qint64 maxBodyBytes = 0;
     long maxRedirects = 0;
-    const std::atomic<bool>* quitting = nullptr; // set: every transfer under way stops
+    const std::atomic<bool>* quitting = nullptr;  // set: every transfer under way stops
+    const std::atomic<bool>* cancelled = nullptr; // set: this transfer stops
 };
 
 struct HttpTransport {
@@ -22,6 +23,12 @@ struct HttpTransport {
                             const HttpTransferLimits& limits);
     // Closes the connections kept open between transfers.
     void (*closeIdle)();
+    // Shuts every open connection down, so that the transfers waiting on one
+    // end at once (the application quits) instead of at their next check.
+    void (*abortAll)();
+    // Shuts down the connections of the transfers whose `cancelled` flag is set,
+    // so that they end at once.
+    void (*abortCancelled)();
 };
 
 // The module's one entry point.

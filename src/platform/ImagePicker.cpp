@@ -1,10 +1,18 @@
 #include "platform/ImagePicker.h"
 
+#include "platform/CameraBackend.h"
+#include "platform/ModuleLoader.h"
+
 #include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
+
 QString testFile;
 
 void deliver(QPointer<QWidget> over, const QString& path, const std::function<void(const QImage&)>& chosen) {
@@ -16,10 +24,88 @@ void deliver(QPointer<QWidget> over, const QString& path, const std::function<vo
         chosen(picture);
     }
 }
+
+// Loaded on first use and kept for the rest of the run. QUENDRA_CAMERA_MODULE names another file.
+const CameraOffer* cameraOffer() {
+    static const CameraOffer* offer = ModuleLoader::offer<CameraOffer>(
+        "quendra_camera", "QUENDRA_CAMERA_MODULE", QUENDRA_CAMERA_MODULE_PATH, kCameraOfferSymbol);
+    return offer;
+}
+
+// The camera's preview over the whole window, with its shutter and a way out.
+class CameraSheet final : public QWidget {
+public:
+    CameraSheet(QWidget* window, std::function<void(const QImage&)> taken)
+        : QWidget(window), handOver(std::move(taken)) {
+        setObjectName(QStringLiteral("cameraSheet"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAutoFillBackground(true);
+        QPalette dark = palette();
+        dark.setColor(QPalette::Window, Qt::black);
+        setPalette(dark);
+        setGeometry(window->rect());
+
+        QPointer<CameraSheet> self(this);
+        CameraCallbacks callbacks;
+        callbacks.captured = [self](const QImage& picture) {
+            if (self) {
+                self->captured(picture);
+            }
+        };
+        callbacks.failed = [self](const QString& error) {
+            if (self) {
+                self->notice->setText(QStringLiteral("拍照失败：%1").arg(error));
+                self->shutter->setEnabled(true);
+            }
+        };
+        camera.reset(cameraOffer()->open(this, callbacks));
+
+        notice = new QLabel(this);
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setStyleSheet(QStringLiteral("color: white"));
+        shutter = new QPushButton(QStringLiteral("拍照"), this);
+        auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+        connect(shutter, &QPushButton::clicked, this, [this] {
+            if (camera) {
+                shutter->setEnabled(false);
+                camera->capture();
+            }
+        });
+        connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+
+        const int bar = 64;
+        if (camera) {
+            camera->preview()->setGeometry(0, 0, width(), height() - bar);
+        } else {
+            // The camera went away between the question and the opening.
+            notice->setText(QStringLiteral("该设备不支持拍照功能"));
+            shutter->setEnabled(false);
+        }
+        notice->setGeometry(0, height() - bar, width(), 20);
+        shutter->setGeometry(width() / 2 - 60, height() - bar + 18, 120, 40);
+        cancel->setGeometry(20, height() - bar + 18, 90, 40);
+        show();
+        raise();
+    }
+
+private:
+    void captured(const QImage& picture) {
+        const auto taken = handOver;
+        close();
+        taken(picture);
+    }
+
+    std::function<void(const QImage&)> handOver;
+    std::unique_ptr<CameraBackend> camera;
+    QLabel* notice = nullptr;
+    QPushButton* shutter = nullptr;
+};
+
 } // namespace
 
 bool ImagePicker::hasCamera() {
-    return false;
+    const CameraOffer* offer = cameraOffer();
+    return offer && offer->hasCamera();
 }
 
 void ImagePicker::pickFromLibrary(QWidget* over, std::function<void(const QImage&)> chosen) {
@@ -36,6 +122,18 @@ void ImagePicker::pickFromLibrary(QWidget* over, std::function<void(const QImage
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [guard, chosen](const QString& path) { deliver(guard, path, chosen); });
     dialog->open();
+}
+
+void ImagePicker::takePhoto(QWidget* over, std::function<void(const QImage&)> taken) {
+    if (!over || !hasCamera()) {
+        return;
+    }
+    QPointer<QWidget> guard(over);
+    new CameraSheet(over->window(), [guard, taken = std::move(taken)](const QImage& picture) {
+        if (guard && !picture.isNull()) {
+            taken(picture);
+        }
+    });
 }
 
 void ImagePicker::setChosenFileForTests(const QString& path) {

@@ -6,14 +6,21 @@
 
 #include <functional>
 
-// Picking a picture for a record. The photo library is a file chooser; there is
-// no camera on the machines this runs on, so hasCamera() is false and the forms
-// say so. The chooser is not modal: `chosen` runs on the GUI thread once a file
-// that decodes as a picture was chosen, and not at all when the user cancels,
-// the file is no picture or `over` is gone meanwhile.
+// Picking a picture for a record: from the photo library (a file chooser) or
+// from the camera (a live preview with a shutter, through Qt Multimedia loaded
+// on first use). Neither is modal: `chosen` / `taken` run on the GUI thread
+// with the picture, and not at all when the user cancels, the file is no
+// picture or `over` is gone meanwhile.
 namespace ImagePicker {
+
+// The system lists a camera.
 bool hasCamera();
 void pickFromLibrary(QWidget* over, std::function<void(const QImage&)> chosen);
+// Shows the camera's preview over the window of `over`; "拍照" hands the picture
+// to `taken` and closes it, "取消" only closes it. Nothing opens without a camera.
+void takePhoto(QWidget* over, std::function<void(const QImage&)> taken);
+
 // Tests hand in the file the chooser would return (an empty text restores the chooser).
 void setChosenFileForTests(const QString& path);
+
 } // namespace ImagePicker

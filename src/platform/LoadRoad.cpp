@@ -12,14 +12,21 @@ namespace {
 
 constexpr char kStateName[] = "quendraLoadState";
 
-// What the road keeps for one screen: the latest load of each kind, the loads
-// still under way and how many of them shield the screen. It lives as a child of
-// the screen, so it goes with it.
+// What the road keeps for one screen: the latest load of each kind with its
+// ticket, the loads still under way and how many of them shield the screen. It
+// lives as a child of the screen, so it goes with it, and the work the screen
+// started and the pool has not begun goes with it too.
 class LoadState : public QObject {
 public:
     explicit LoadState(QWidget* screen) : QObject(screen) { setObjectName(QLatin1String(kStateName)); }
+    ~LoadState() override {
+        for (const Ticket& ticket : std::as_const(tickets)) {
+            ticket->drop();
+        }
+    }
 
     QHash<QString, int> latest;
+    QHash<QString, Ticket> tickets; // of the latest load of each kind
     QHash<QString, int> pending;
     int shielded = 0;
     int covered = 0;
@@ -105,10 +112,16 @@ private:
 
 } // namespace
 
-int LoadRoad::begin(QWidget* screen, const QString& kind, Shield shield) {
+LoadRoad::Started LoadRoad::begin(QWidget* screen, const QString& kind, Shield shield) {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
     LoadState* state = stateOf(screen, true);
     const int generation = ++state->latest[kind];
+    // The earlier load of this kind is stale now: if it waits for a thread, it never starts.
+    Ticket& ticket = state->tickets[kind];
+    if (ticket) {
+        ticket->drop();
+    }
+    ticket = std::make_shared<WorkTicket>();
     ++state->pending[kind];
     if (shield != Shield::None) {
         if (state->shielded++ == 0) {
@@ -118,7 +131,7 @@ int LoadRoad::begin(QWidget* screen, const QString& kind, Shield shield) {
             BusyLayer::showOver(screen);
         }
     }
-    return generation;
+    return Started{generation, ticket};
 }
 
 bool LoadRoad::finish(QWidget* screen, const QString& kind, int generation, Shield) {
@@ -129,7 +142,11 @@ bool LoadRoad::finish(QWidget* screen, const QString& kind, int generation, Shie
     if (state->pending.value(kind) > 0) {
         --state->pending[kind];
     }
-    return state->latest.value(kind) == generation;
+    const bool current = state->latest.value(kind) == generation;
+    if (current) {
+        state->tickets.remove(kind);
+    }
+    return current;
 }
 
 void LoadRoad::release(QWidget* screen, Shield shield) {
@@ -148,6 +165,9 @@ void LoadRoad::release(QWidget* screen, Shield shield) {
 void LoadRoad::cancel(QWidget* screen, const QString& kind) {
     if (LoadState* state = stateOf(screen, false)) {
         ++state->latest[kind];
+        if (const Ticket ticket = state->tickets.take(kind)) {
+            ticket->stop();
+        }
     }
 }
 

@@ -11,20 +11,25 @@
 #include <utility>
 
 // The one road every screen request takes. A screen starts a load with the work
-// to do (the request, sent on a worker thread of its own) and the code to run
-// with its result; the result reaches that code on the GUI thread, and only
-// when the screen is still there and no newer load of the same kind started on
-// it meanwhile, so a late page, period or search never lands over a newer one.
+// to do (the request, sent on the worker pool) and the code to run with its
+// result; the result reaches that code on the GUI thread, and only when the
+// screen is still there and no newer load of the same kind started on it
+// meanwhile, so a late page, period or search never lands over a newer one.
 //
 //     LoadRoad::start(this, "page", [request] { return ApplicationGlobal().getInfo(request); },
 //                     [this](const QJsonValue& reply) { showPage(reply); });
+//
+// Work that has not started when its screen goes, or when a newer load of its
+// kind starts, never starts: the pool's threads go to work that is still
+// wanted. Work that has started runs to its end and its result is dropped;
+// only cancel() also stops its transfers.
 //
 // Where the screen must take no input while it waits (what a request that held
 // the GUI thread used to do), the load is shielded: with Shield::BusyLayer the
 // busy layer covers the screen, with Shield::Input nothing is drawn (the list's
 // own pull spinner says it is busy). Either way no touch, click or key reaches
-// the screen until the last shielded load has handed over, and the window goes
-// on painting: the GUI thread never waits on the network.
+// the screen until the last shielded load has handed over (or was dropped), and
+// the window goes on painting: the GUI thread never waits on the network.
 class LoadRoad {
 public:
     enum class Shield { None, Input, BusyLayer };
@@ -33,7 +38,8 @@ public:
     static void start(Screen* screen, const QString& kind, Work work, Done done,
                       Shield shield = Shield::None) {
         using Result = std::decay_t<std::invoke_result_t<Work&>>;
-        const int generation = begin(screen, kind, shield);
+        const Started started = begin(screen, kind, shield);
+        const int generation = started.generation;
         QPointer<QWidget> guard(screen);
         startWorker(
             [guard, kind, generation, shield, work = std::move(work), done = std::move(done)]() mutable {
@@ -46,10 +52,18 @@ public:
                     }
                     release(alive, shield);
                 });
+            },
+            started.ticket,
+            [guard, kind, generation, shield] {
+                handOver(guard, [kind, generation, shield](QWidget* alive) {
+                    finish(alive, kind, generation, shield);
+                    release(alive, shield);
+                });
             });
     }
 
-    // Drops the result of every load of `kind` still under way for the screen.
+    // Drops every load of `kind` still under way for the screen: work not yet
+    // started never starts, running work's transfers stop, and no result lands.
     static void cancel(QWidget* screen, const QString& kind);
     // A load of `kind` was started and has not handed over yet.
     static bool isLoading(QWidget* screen, const QString& kind);
@@ -57,7 +71,11 @@ public:
     static bool isShielded(QWidget* screen);
 
 private:
-    static int begin(QWidget* screen, const QString& kind, Shield shield);
+    struct Started {
+        int generation;
+        Ticket ticket;
+    };
+    static Started begin(QWidget* screen, const QString& kind, Shield shield);
     static bool finish(QWidget* screen, const QString& kind, int generation, Shield shield);
     static void release(QWidget* screen, Shield shield);
 };

@@ -1,10 +1,10 @@
 #include "platform/Pause.h"
 
+#include "platform/WorkerPool.h"
+
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 std::atomic<double> pauseScale{1.0};
@@ -26,9 +26,7 @@ void Pause::later(QObject* context, double seconds, std::function<void()> fn) {
     QTimer::singleShot(ms(seconds), context, std::move(fn));
 }
 
+// The application's quit ends the pause early, so that it need not wait for it.
 void Pause::sleepOnWorker(double seconds) {
-    const int delay = ms(seconds);
-    if (delay > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    }
+    WorkerPool::sleep(ms(seconds));
 }

@@ -2,20 +2,55 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+#include <utility>
+
 // The persistent key-value store of the application: one INI file,
 // $XDG_CONFIG_HOME/Quendra/Quendra.ini. Arrays and dictionaries are kept as
-// their compact JSON text, texts as texts and booleans as true/false. Every
-// write is flushed to disk at once, so a value stored on one thread is seen by
-// the next read on any other. Safe to use from any thread.
+// their compact JSON text, texts as texts and booleans as true/false. Safe to
+// use from any thread.
+//
+// The values live in memory; a read answers from there (after a look at the
+// file's stamp, so that a change made outside this process is read in). A write
+// replaces the file atomically (a new file renamed over the old one) before it
+// returns, so a process killed after a write returned keeps it, but it never
+// waits for the disk: a thread of the store syncs the file afterwards, and the
+// application waits for that at quit (flush()). A write that changes nothing
+// leaves the file alone. Several keys that belong together are written with a
+// Batch, as one replacement of the file.
 class SettingsStore {
 public:
+    // Changes that reach the file together, in one write, when committed.
+    //
+    //     SettingsStore::Batch session;
+    //     session.setArray(SettingsKey::userInfo, reply).remove(SettingsKey::homeData);
+    //     session.commit();
+    class Batch {
+    public:
+        Batch& setString(const QString& key, const QString& value);
+        Batch& setBool(const QString& key, bool value);
+        Batch& setArray(const QString& key, const QJsonArray& value);
+        Batch& setObject(const QString& key, const QJsonObject& value);
+        Batch& setValue(const QString& key, const QVariant& value);
+        Batch& remove(const QString& key);
+        // Applies the changes in the order they were made; afterwards the batch is empty.
+        void commit();
+
+    private:
+        QList<std::pair<QString, std::optional<QVariant>>> changes; // no value: removed
+    };
+
     static QString fileName();
     // Writes this process made so far; whoever keeps something derived from the
     // store can tell by it that the store changed.
     static quint64 writeCount();
+    // Waits until every write so far is on the disk. Runs by itself when the
+    // application object goes.
+    static void flush();
 
     static bool contains(const QString& key);
     static void remove(const QString& key);

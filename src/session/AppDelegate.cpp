@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RemoteNotifications.h"
 #include "platform/SettingsStore.h"
+#include "session/FiledPassword.h"
 #include "session/LoginChangeController.h"
 #include "session/UserGuideViewController.h"
 #include "session/WelcomeViewController.h"
@@ -72,6 +73,8 @@ bool AppDelegate::handOverToRunningInstance(const QStringList& arguments) {
 
 void AppDelegate::launchSequence() {
     isLogin = false;
+    // Before any screen shows, on every road (the automatic login opens no form).
+    FiledPassword::moveToSecretStore(this);
 
     // A re-launch builds a new window; the old one goes with everything in it.
     QWidget* previous = appWindow;
@@ -97,20 +100,24 @@ void AppDelegate::launchSequence() {
 
     appWindow->show();
 
+    // The launch flags of a first start or a new version go to the file in one write.
+    SettingsStore::Batch flags;
     if (!SettingsStore::boolean(SettingsKey::everLaunched)) {
-        SettingsStore::setBool(SettingsKey::everLaunched, true);
-        SettingsStore::setBool(SettingsKey::firstLaunch, true);
+        flags.setBool(SettingsKey::everLaunched, true);
+        flags.setBool(SettingsKey::firstLaunch, true);
     }
 
     const QString version = AppInfo::bundleVersion();
     if (version == SettingsStore::string(SettingsKey::firstLauchVersion)) {
+        flags.commit();
         welcom = new WelcomeViewController(appWindow);
         setRoot(welcom);
     } else {
-        SettingsStore::setBool(SettingsKey::firstLaunch, true);
+        flags.setBool(SettingsKey::firstLaunch, true);
+        flags.setString(SettingsKey::firstLauchVersion, version);
+        flags.commit();
         appStartController = new UserGuideViewController(appWindow);
         setRoot(appStartController);
-        SettingsStore::setString(SettingsKey::firstLauchVersion, version);
     }
 
     appWindow->show();

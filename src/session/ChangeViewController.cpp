@@ -53,8 +53,7 @@ void ChangeViewController::viewDidLoad() {
         group->addButton(button, index);
     }
     connect(group, &QButtonGroup::idClicked, this, &ChangeViewController::changeView);
-    segmentControl->show();
-    segmentControl->raise();
+    showSegment(true);
     addRoleView();
 }
 
@@ -129,15 +128,25 @@ void ChangeViewController::push(QWidget* list) {
 // on top and comes back with the screen, so the two screens stay reachable.
 void ChangeViewController::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (segmentControl) {
-        segmentControl->show();
-        segmentControl->raise();
-    }
+    showSegment(true);
 }
 
 void ChangeViewController::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (segmentControl) {
-        segmentControl->hide();
+    showSegment(false);
+}
+
+// The segment takes the title's place: the title, whose buttons are transparent,
+// would show through it.
+void ChangeViewController::showSegment(bool shown) {
+    if (!segmentControl) {
+        return;
+    }
+    segmentControl->setVisible(shown);
+    if (shown) {
+        segmentControl->raise();
+    }
+    if (NavigationStack* stack = NavigationStack::of(this)) {
+        stack->navigationTitle()->setVisible(!shown);
     }
 }

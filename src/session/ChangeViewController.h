@@ -38,6 +38,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void showSegment(bool shown);
     void viewDidLoad();
     void addRoleView();
     void push(QWidget* list);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
+#include <QPushButton>
 
 namespace {
 constexpr int kBarHeight = 44;    // points
@@ -24,6 +25,9 @@ constexpr int kTableHeight = 500; // points
 constexpr int kSectionGap = 10;   // points between the grouped sections
 constexpr int kShellWidth = 1024; // points
 constexpr int kShellHeight = 748; // points
+constexpr int kRetryWidth = 200;  // points
+constexpr int kRetryHeight = 44;  // points
+constexpr int kRetryTop = 60;     // points below the bar
 } // namespace
 
 LoginChangeController::LoginChangeController(QWidget* parent) : QWidget(parent) {
@@ -58,9 +62,25 @@ void LoginChangeController::buildLayout() {
 
     connect(managerTypeLst, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { didSelectSection(managerTypeLst->row(item)); });
+
+    // Without its roles the chooser would hold the darkened form for good: it can ask again.
+    retryButton = new QPushButton(QStringLiteral("重新获取角色"), this);
+    retryButton->setObjectName(QStringLiteral("retryButton"));
+    retryButton->setGeometry((kWidth - kRetryWidth) / 2, kBarHeight + kRetryTop, kRetryWidth, kRetryHeight);
+    retryButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: #1c5fa8; color: white; font-size: 17px; border: none;"
+                       " border-radius: 6px; }"
+                       "QPushButton:pressed { background: #164c87; }"));
+    retryButton->hide();
+    connect(retryButton, &QPushButton::clicked, this, [this] {
+        if (!LoadRoad::isLoading(this, QStringLiteral("roles"))) {
+            viewDidLoad();
+        }
+    });
 }
 
 void LoginChangeController::viewDidLoad() {
+    retryButton->hide();
     User user;
     user.userInfo(User::storedReply());
     LoadRoad::start(
@@ -69,6 +89,8 @@ void LoginChangeController::viewDidLoad() {
             if (roles.failed) {
                 MessageStrip::flash(this, PagingState::failureText());
             }
+            retryButton->setVisible(roles.failed);
+            retryButton->raise();
             reloadData(roles);
             endLoading();
         });

@@ -8,6 +8,7 @@
 
 class QListWidget;
 class QLabel;
+class QPushButton;
 
 // The role chooser after a login that answered several roles. It lists the
 // roles of the stored session, one section each; choosing one logs in again as
@@ -28,6 +29,8 @@ public:
 
     QListWidget* managerTypeLst = nullptr;
     QLabel* navigationTitle = nullptr;
+    // Shown when the role list failed; asks for it again.
+    QPushButton* retryButton = nullptr;
     QStringList typeName;
     QStringList managerId;
     QStringList areaName;

@@ -269,8 +269,7 @@ void SetingsViewController::alertViewClickedButtonAtIndex(int tag, int buttonInd
     if (tag == LogOutAlert && buttonIndex == 1) {
         // The session ends completely; the login form's choices (automatic login,
         // remembered password, staff code) stay for the next login.
-        SettingsStore::remove(SettingsKey::userInfo);
-        SettingsStore::remove(SettingsKey::userInfoApp);
+        SettingsStore::Batch().remove(SettingsKey::userInfo).remove(SettingsKey::userInfoApp).commit();
         NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("unsubscribe"));
     }
 }

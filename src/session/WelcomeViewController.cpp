@@ -18,6 +18,7 @@
 #include "session/CloNetworkUtil.h"
 #include "session/loginViewController.h"
 #include "widgets/charts/RootViewController.h"
+#include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
 #include <QCoreApplication>
@@ -124,7 +125,12 @@ void WelcomeViewController::checkVersion() {
 }
 
 void WelcomeViewController::versionArrived(const QJsonValue& reply) {
-    // A version the server does not tell counts as the current one.
+    // A version the server does not tell counts as the current one; a check that got
+    // no answer at all says so on the strip, which stays over the form or the shell
+    // laid on this screen next.
+    if (reply.isUndefined()) {
+        MessageStrip::flash(this, PagingState::failureText());
+    }
     const QJsonArray records = reply.toArray();
     if (records.isEmpty()) {
         ApplicationBadge::setNumber(0);
@@ -203,8 +209,10 @@ void WelcomeViewController::loadCycles(std::function<void()> then) {
             return std::pair<QString, QString>(day, helper.getStat());
         },
         [this, then = std::move(then)](const std::pair<QString, QString>& cycles) {
-            storeCycle(SettingsKey::dayStatCycleId, cycles.first);
-            storeCycle(SettingsKey::statCycleId, cycles.second);
+            SettingsStore::Batch stored;
+            storeCycle(stored, SettingsKey::dayStatCycleId, cycles.first);
+            storeCycle(stored, SettingsKey::statCycleId, cycles.second);
+            stored.commit();
             if (then) {
                 then();
             }
@@ -212,15 +220,14 @@ void WelcomeViewController::loadCycles(std::function<void()> then) {
         LoadRoad::Shield::BusyLayer);
 }
 
-void WelcomeViewController::storeCycle(const QString& key, const QString& cycle) {
-    // Each write syncs the store to disk; a cycle changes once a day or month, so
-    // most starts find it unchanged and write nothing.
+void WelcomeViewController::storeCycle(SettingsStore::Batch& batch, const QString& key,
+                                       const QString& cycle) {
+    // A cycle changes once a day or month: most starts find it unchanged, and the
+    // store then writes nothing.
     if (cycle.isNull()) {
-        if (SettingsStore::contains(key)) {
-            SettingsStore::remove(key);
-        }
-    } else if (!SettingsStore::contains(key) || SettingsStore::string(key) != cycle) {
-        SettingsStore::setString(key, cycle);
+        batch.remove(key);
+    } else {
+        batch.setString(key, cycle);
     }
 }
 
@@ -261,7 +268,14 @@ void WelcomeViewController::goToHomePage() {
     homepage->setGeometry(0, 0, kWidth, kHeight);
     homepage->show();
     homepage->raise();
+    keepStripOnTop();
     prepareSplitView();
+}
+
+void WelcomeViewController::keepStripOnTop() {
+    if (MessageStrip* strip = MessageStrip::current(this)) {
+        strip->raise();
+    }
 }
 
 void WelcomeViewController::prepareSplitView() {
@@ -286,4 +300,5 @@ void WelcomeViewController::goToLoginPage() {
     loginView->setGeometry(0, 0, kWidth, kHeight);
     loginView->show();
     loginView->raise();
+    keepStripOnTop();
 }

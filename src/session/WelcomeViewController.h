@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QJsonValue>
 #include <QPointer>
 #include <QString>
@@ -53,7 +55,8 @@ private:
     void openUpdateUrl();
     void prepareSplitView();
     std::function<void(int)> answer(AlertTag tag);
-    static void storeCycle(const QString& key, const QString& cycle);
+    void keepStripOnTop();
+    static void storeCycle(SettingsStore::Batch& batch, const QString& key, const QString& cycle);
     // The master screen of the hidden split view, given its detail screen.
     static QWidget* makeSplitMaster(SplitDetailViewController* detail);
 };

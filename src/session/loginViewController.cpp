@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPropertyAnimation>
 #include <QPushButton>
 
@@ -63,6 +64,12 @@ const QString kFieldStyle = QStringLiteral(
 
 loginViewController::loginViewController(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("loginViewController"));
+    // A new session builds all its screens anew. The style's cached pixmaps carry
+    // the palette of the widget they were drawn for in their keys, and every
+    // widget with a palette or style sheet of its own has a palette of its own:
+    // what the screens of an earlier session left there is never drawn again and
+    // would only fill Qt's pixmap cache up to its limit, session by session.
+    QPixmapCache::clear();
     buildLayout();
     viewDidLoad();
 }
@@ -159,9 +166,6 @@ void loginViewController::buildLayout() {
 void loginViewController::viewDidLoad() {
     User user;
     latnID = user.getLatnId();
-    // Older versions kept the password in the settings file; it leaves the file here.
-    const QString filedPassword = SettingsStore::string(SettingsKey::password);
-    SettingsStore::remove(SettingsKey::password);
 
     if (StringUtil::isNilString(user.getManagerId())) {
         // No session yet: offer both conveniences from the start.
@@ -172,7 +176,7 @@ void loginViewController::viewDidLoad() {
         recordpassword->setChecked(SettingsStore::boolean(SettingsKey::isSavePwd));
         userName->setText(SettingsStore::string(SettingsKey::userName));
         if (SettingsStore::boolean(SettingsKey::isSavePwd)) {
-            recallPassword(filedPassword);
+            recallPassword();
         }
     }
 
@@ -227,9 +231,19 @@ void loginViewController::showPopover() {
     }
     auto* table = new QListWidget;
     table->setObjectName(QStringLiteral("latnTable"));
+    // The scroll bar is styled too: left to the popover's dark colours its thumb
+    // would not stand out from its groove.
     table->setStyleSheet(QStringLiteral("QListWidget { background: white; font-size: 17px; border: none; }"
                                         "QListWidget::item { height: 44px; border-bottom: 1px solid #e0e0e0;"
-                                        " padding-left: 12px; }"));
+                                        " padding-left: 12px; }"
+                                        "QScrollBar:vertical { background: #f2f2f2; width: 8px; margin: 0;"
+                                        " border: none; }"
+                                        "QScrollBar::handle:vertical { background: #9a9a9a; min-height: 40px;"
+                                        " border-radius: 3px; margin: 1px; }"
+                                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {"
+                                        " height: 0; border: none; }"
+                                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
+                                        " background: none; }"));
     for (const QString& name : std::as_const(listName)) {
         table->addItem(name);
     }
@@ -267,7 +281,10 @@ void loginViewController::doLogin() {
         AlertPresenter::tip(this, QStringLiteral("用户名、密码和本地网不能为空"));
         return;
     }
-    saveSwitch();
+    // The switches reach the settings file with the login's outcome, in one write.
+    if (!recordpassword->isChecked()) {
+        SecretStore::remove(SettingsKey::password);
+    }
 
     // The form stays as it is while the login runs (a lifted form stays lifted), so
     // the button just pressed does not move away under the pointer.
@@ -287,19 +304,27 @@ void loginViewController::doLogin() {
         [this](const QJsonValue& reply) { endLoading(reply); }, LoadRoad::Shield::BusyLayer);
 }
 
-void loginViewController::saveSwitch() {
-    SettingsStore::setBool(SettingsKey::isAutoLogin, AutoLogin->isChecked());
-    swSavePwd();
+void loginViewController::addSwitches(SettingsStore::Batch& batch) const {
+    batch.setBool(SettingsKey::isAutoLogin, AutoLogin->isChecked());
+    batch.setBool(SettingsKey::isSavePwd, recordpassword->isChecked());
+    if (recordpassword->isChecked()) {
+        // The password itself is kept only once a login with it succeeded.
+        batch.setString(SettingsKey::userName, userName->text());
+    }
 }
 
 void loginViewController::endLoading(const QJsonValue& reply) {
+    SettingsStore::Batch outcome;
+    addSwitches(outcome);
     if (reply.isArray() && reply.toArray().isEmpty()) {
+        outcome.commit();
         AlertPresenter::tip(this, QStringLiteral("用户名或密码不正确"));
         return;
     }
     if (!SessionRequests::isSessionReply(reply)) {
         // No answer, no JSON, or records that are no session: the server failed, not
         // the password; the stored session stays as it was.
+        outcome.commit();
         AlertPresenter::tip(this, PagingState::failureText());
         return;
     }
@@ -307,7 +332,8 @@ void loginViewController::endLoading(const QJsonValue& reply) {
     // Editing ends with a login that opens something over the form.
     backgroundTap();
     rememberPassword();
-    User::storeReply(records, {SettingsKey::userInfo, SettingsKey::userInfoApp});
+    User::addReply(outcome, records, {SettingsKey::userInfo, SettingsKey::userInfoApp});
+    outcome.commit();
     if (records.size() == 1) {
         goToHomePage();
         return;
@@ -355,27 +381,20 @@ void loginViewController::swAutoLogin() {
 }
 
 void loginViewController::swSavePwd() {
-    SettingsStore::setBool(SettingsKey::isSavePwd, recordpassword->isChecked());
+    SettingsStore::Batch choice;
+    choice.setBool(SettingsKey::isSavePwd, recordpassword->isChecked());
     if (recordpassword->isChecked()) {
-        // The password itself is kept only once a login with it succeeded.
-        SettingsStore::setString(SettingsKey::userName, userName->text());
-    } else {
+        choice.setString(SettingsKey::userName, userName->text());
+    }
+    choice.commit();
+    if (!recordpassword->isChecked()) {
         SecretStore::remove(SettingsKey::password);
     }
 }
 
 // ---- remembered password (in the secret store, never in the settings file)
 
-void loginViewController::recallPassword(const QString& filedPassword) {
-    if (!filedPassword.isEmpty()) {
-        password->setText(filedPassword);
-        SecretStore::write(SettingsKey::password, filedPassword, this, [this](SecretStore::Outcome outcome) {
-            if (outcome == SecretStore::Outcome::Unavailable) {
-                tellNoSecretStore();
-            }
-        });
-        return;
-    }
+void loginViewController::recallPassword() {
     SecretStore::read(SettingsKey::password, this,
                       [this](SecretStore::Outcome outcome, const QString& secret) {
                           // What the person typed meanwhile stays.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
+
 #include <QJsonValue>
 #include <QPointer>
 #include <QSize>
@@ -79,8 +81,8 @@ private:
     void buildLayout();
     void viewDidLoad();
     void loadLatnList(bool thenShowPopover);
-    void saveSwitch();
-    void recallPassword(const QString& filedPassword);
+    void addSwitches(SettingsStore::Batch& batch) const;
+    void recallPassword();
     void rememberPassword();
     void tellNoSecretStore();
     void showPopover();

@@ -3,6 +3,7 @@
 #include "core/ContainerTags.h"
 #include "core/ServerConfig.h"
 #include "core/SettingsKeys.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/MyCustController.h"
 #include "customers/MyServController.h"
 #include "grids/MyGridViewController.h"
@@ -22,6 +23,7 @@
 #include "sales/SalesPlanViewController.h"
 #include "shell/MyWarningViewController.h"
 #include "shell/QueryResultViewController.h"
+#include "shell/ShellHandOver.h"
 #include "shell/UserChangeViewController.h"
 #include "widgets/tables/FunctionViewCell.h"
 #include "work/MyWorkController.h"
@@ -418,8 +420,8 @@ void FunctionViewController::tableViewDidSelectqType(TableView*, const QString& 
     columnView->hide();
     list->hide();
 
-    SettingsStore::setString(SettingsKey::qType, qType);
-    SettingsStore::setString(SettingsKey::isFromWarn, QString());
+    ShellHandOver::storeQueryType(qType);
+    CustomerHandOver::storeWarningMark(QString());
     queryList = new QueryResultViewController(this);
     queryList->setGeometry(1090, 0, 300, 699);
     queryList->show();

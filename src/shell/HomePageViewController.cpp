@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
+#include "shell/HomeCounters.h"
 #include "shell/ManagerHPCLViewController.h"
 #include "widgets/charts/Histogram_Point.h"
 #include "widgets/tables/ActivityIndicator.h"
@@ -215,15 +216,11 @@ void HomePageViewController::viewDidLoad() {
 void HomePageViewController::dataOnLoad() {
     User user;
     user.userInfo(User::storedReply());
-    ApplicationGlobal global;
-    const Request request =
-        Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios&queryType=qHomeNum"))
-            .arg(QLatin1StringView("managerId"), user.managerID)
-            .arg(QLatin1StringView("latnId"), user.latnId)
-            .arg(QLatin1StringView("statCycleId"), global.getStat())
-            .arg(QLatin1StringView("dayStatCycleId"), global.getDaystat());
+    // The cycle lookups go with the counters into the load's work: each waits on
+    // the server, and the page must go on painting under its cover meanwhile.
     LoadRoad::start(
-        this, QStringLiteral("counters"), [request] { return ApplicationGlobal().getInfo(request); },
+        this, QStringLiteral("counters"),
+        [managerId = user.managerID, latnId = user.latnId] { return HomeCounters::fetch(managerId, latnId); },
         [this](const QJsonValue& reply) { showCounters(reply); });
 }
 

@@ -1,6 +1,7 @@
 #include "shell/HomeViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/CardOpener.h"
 #include "core/ContainerTags.h"
 #include "core/Request.h"
 #include "core/SessionRequests.h"
@@ -31,11 +32,11 @@
 #include "shell/QueryResultViewController.h"
 #include "shell/SearchKinds.h"
 #include "shell/SearchViewController.h"
+#include "shell/ShellPopovers.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -46,54 +47,14 @@ namespace {
 
 constexpr int kShellWidth = 1024; // points
 constexpr int kShellHeight = 748; // points
-constexpr int kHeaderHeight = 50; // points; the content area starts below it
-constexpr int kTabBarWidth = 70;  // points; the content area starts right of it
 const QRect kHomeFrame(70, 50, 957, 698);
 const QRect kMenuFrame(70, 50, 954, 698);
-constexpr int kSearchTabHeight = 699;  // points: the search tab's panel is one point taller
-constexpr int kSearchBoxHeight = 698;  // points
-constexpr double kRoleListPause = 1.0; // seconds before the role list is shown
+constexpr int kSearchTabHeight = 699; // points: the search tab's panel is one point taller
+constexpr int kSearchBoxHeight = 698; // points
 // The shell's loads, each dropped when a newer one of its kind starts.
 const QString kHomePageLoad = QStringLiteral("homePage");
-const QString kRoleListLoad = QStringLiteral("roleList");
 const QString kRoleChangeLoad = QStringLiteral("roleChange");
 constexpr int kLogoutAlertTag = 1;
-constexpr int kKindTableWidth = 300;  // points
-constexpr int kKindTableHeight = 500; // points
-constexpr int kKindRowHeight = 44;    // points
-constexpr int kRoleTableWidth = 320;  // points
-constexpr int kRoleTableHeight = 500; // points
-
-struct TabLook {
-    const char* selected;
-    const char* normal;
-};
-const TabLook kTabLooks[] = {
-    {"014图标_首页1.png", "014图标_首页2.png"}, {"015图标_功能1.png", "015图标_功能2.png"},
-    {"016图标_搜索1.png", "016图标_搜索2.png"}, {"017图标_附近1.png", "017图标_附近2.png"},
-    {"018图标_设置1.png", "018图标_设置2.png"},
-};
-
-const char* const kTabTitles[] = {"首页", "功能", "搜索", "附近", "设置"};
-
-struct SearchKindRow {
-    const char* cellText;
-    const char* cellImage;
-    const char* buttonTitle;
-    const char* placeholder;
-    int kind;
-};
-// The kind popover's sections, in order; the knowledge row comes before arrears.
-const SearchKindRow kKindRows[] = {
-    {"搜索客户", "my_cust_45.png", "搜索客户", "请输入客户名称", SearchKind::kCustomers},
-    {"搜索用户", "my_serv_45.png", "搜索用户", "请输入用户号码", SearchKind::kSubscribers},
-    {"搜索全市客户", "my_cust_45.png", "全市客户", "请输入客户号码", SearchKind::kCityCustomers},
-    {"搜索网格", "my_gird_45.png", "搜索网格", "请输入网格名称", SearchKind::kGrids},
-    {"搜索日志", "my_log_45.png", "搜索日志", "请输入客户号码", SearchKind::kWorkLogs},
-    {"搜索工单", "my_work_45.png", "搜索工单", "请输入工单标题", SearchKind::kWorkOrders},
-    {"知识库", "knowledge_base_45.png", "知识库", "", SearchKind::kKnowledge},
-    {"搜索实时欠费", "home_work.png", "实时欠费", "请输详细号码", SearchKind::kArrears},
-};
 
 std::function<QDate()>& todayProvider() {
     static std::function<QDate()> provider = [] { return QDate::currentDate(); };
@@ -116,14 +77,14 @@ HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
     buildLayout();
 
     User user;
-    userName->setText(headerText(user.getStaffName(), todayProvider()()));
+    chrome.userName->setText(headerText(user.getStaffName(), todayProvider()()));
     homeButtonBackgroupColor();
-    giveSelectedLook(homeTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Home]);
 
-    connect(searchButton, &QPushButton::clicked, this, &HomeViewController::searchInfo);
-    connect(searchField, &QLineEdit::returnPressed, this, &HomeViewController::textFieldShouldReturn);
+    connect(chrome.searchButton, &QPushButton::clicked, this, &HomeViewController::searchInfo);
+    connect(chrome.searchField, &QLineEdit::returnPressed, this, &HomeViewController::textFieldShouldReturn);
     SearchSymbol = SearchKind::kCustomers;
-    setViewTag(searchField, ContainerTag::kSearchBox);
+    setViewTag(chrome.searchField, ContainerTag::kSearchBox);
 
     // The first home page is chosen when the shell is first shown.
     ViewDidLoad::onFirstShow(this, [this] { loadHomePage(true, true); });
@@ -158,103 +119,36 @@ void HomeViewController::buildLayout() {
     palette.setColor(QPalette::Window, QColor(0xf2, 0xf2, 0xf2));
     setPalette(palette);
 
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("header"));
-    header->setGeometry(0, 0, kShellWidth, kHeaderHeight);
-    header->setStyleSheet(QStringLiteral("#header { background: #1c5fa8; }"));
+    chrome = ShellChrome::build(this);
+    connect(chrome.feedbackButton, &QPushButton::clicked, this, &HomeViewController::feedback);
+    connect(chrome.searchNameButton, &QPushButton::clicked, this,
+            [this] { getLatn(chrome.searchNameButton); });
+    connect(chrome.roleButton, &QPushButton::clicked, this, [this] { popoverSwitch(chrome.roleButton); });
+    connect(chrome.switchUserButton, &QPushButton::clicked, this, &HomeViewController::SwitchUser);
+    connect(chrome.logoutButton, &QPushButton::clicked, this, &HomeViewController::Canceled);
+    connect(chrome.tabs[ShellChrome::Home], &QPushButton::clicked, this, &HomeViewController::homepage);
+    connect(chrome.tabs[ShellChrome::Function], &QPushButton::clicked, this, &HomeViewController::function);
+    connect(chrome.tabs[ShellChrome::Search], &QPushButton::clicked, this, &HomeViewController::search);
+    connect(chrome.tabs[ShellChrome::Near], &QPushButton::clicked, this, &HomeViewController::near);
+    connect(chrome.tabs[ShellChrome::Settings], &QPushButton::clicked, this, &HomeViewController::setings);
 
-    auto* tabBar = new QWidget(this);
-    tabBar->setObjectName(QStringLiteral("tabBar"));
-    tabBar->setGeometry(0, kHeaderHeight, kTabBarWidth, kShellHeight - kHeaderHeight);
-    tabBar->setStyleSheet(QStringLiteral("#tabBar { background: #24364d; }"));
-
-    userName = new QLabel(header);
-    userName->setObjectName(QStringLiteral("userName"));
-    userName->setGeometry(kTabBarWidth + 10, 0, 360, kHeaderHeight);
-    userName->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
-
-    searchNameButton = new QPushButton(QStringLiteral("搜索客户"), this);
-    searchNameButton->setObjectName(QStringLiteral("searchname_button"));
-    searchNameButton->setGeometry(450, 8, 80, 34);
-    searchField = new QLineEdit(this);
-    searchField->setObjectName(QStringLiteral("searchText"));
-    searchField->setGeometry(530, 8, 220, 34);
-    searchField->setPlaceholderText(QStringLiteral("请输入客户名称"));
-    searchButton = new QPushButton(QStringLiteral("搜索"), this);
-    searchButton->setObjectName(QStringLiteral("search"));
-    searchButton->setGeometry(750, 8, 56, 34);
-
-    roleButton = new QPushButton(QStringLiteral("角色"), this);
-    roleButton->setGeometry(810, 8, 50, 34);
-    feedbackButton = new QPushButton(QStringLiteral("反馈"), this);
-    feedbackButton->setObjectName(QStringLiteral("feedback_button"));
-    feedbackButton->setGeometry(864, 8, 50, 34);
-    switchUserButton = new QPushButton(QStringLiteral("切换"), this);
-    switchUserButton->setGeometry(918, 8, 50, 34);
-    logoutButton = new QPushButton(QStringLiteral("注销"), this);
-    logoutButton->setGeometry(972, 8, 50, 34);
-    connect(feedbackButton, &QPushButton::clicked, this, &HomeViewController::feedback);
-    connect(searchNameButton, &QPushButton::clicked, this, [this] { getLatn(searchNameButton); });
-    connect(roleButton, &QPushButton::clicked, this, [this] { popoverSwitch(roleButton); });
-    connect(switchUserButton, &QPushButton::clicked, this, &HomeViewController::SwitchUser);
-    connect(logoutButton, &QPushButton::clicked, this, &HomeViewController::Canceled);
-
-    const char* names[] = {"home_button", "function_button", "search_button", "near_button",
-                           "setings_button"};
-    QPushButton** tabs[] = {&homeTab, &functionTab, &searchTab, &nearTab, &setingsTab};
-    for (int i = 0; i < 5; ++i) {
-        *tabs[i] = new QPushButton(this);
-        (*tabs[i])->setObjectName(QString::fromLatin1(names[i]));
-        (*tabs[i])->setFlat(true);
-        // A tab without its image carries its name.
-        if (ImageResource::pixmap(QString::fromUtf8(kTabLooks[i].normal)).isNull()) {
-            (*tabs[i])->setText(QString::fromUtf8(kTabTitles[i]));
-        }
-        (*tabs[i])->setGeometry(0, kHeaderHeight + i * 100, kTabBarWidth, 100);
-    }
-    connect(homeTab, &QPushButton::clicked, this, &HomeViewController::homepage);
-    connect(functionTab, &QPushButton::clicked, this, &HomeViewController::function);
-    connect(searchTab, &QPushButton::clicked, this, &HomeViewController::search);
-    connect(nearTab, &QPushButton::clicked, this, &HomeViewController::near);
-    connect(setingsTab, &QPushButton::clicked, this, &HomeViewController::setings);
+    popovers = new ShellPopovers(this);
+    connect(popovers, &ShellPopovers::kindChosen, this, &HomeViewController::chooseSearchKindSection);
+    connect(popovers, &ShellPopovers::roleChosen, this, &HomeViewController::chooseRole);
 }
 
 QPushButton* HomeViewController::tabButton(int index) const {
-    const QPushButton* const tabs[] = {homeTab, functionTab, searchTab, nearTab, setingsTab};
-    return index >= 0 && index < 5 ? const_cast<QPushButton*>(tabs[index]) : nullptr;
+    return index >= 0 && index < ShellChrome::TabCount ? chrome.tabs[size_t(index)] : nullptr;
 }
 
 // Home-page rule -------------------------------------------------------------
 
-// Both tests block while their request runs: they are sent on the load road only.
 bool HomeViewController::isSecretary(const User& user) {
-    const Request request = Request(QLatin1StringView("JSONOperatorRresponsibilityServlet"),
-                                    QStringLiteral("sType=ios&QType=ifSubStationOrder"))
-                                .arg(QLatin1StringView("latnId"), user.latnId)
-                                .arg(QLatin1StringView("areaId"), user.areaID);
-    const QJsonArray reply = ApplicationGlobal().getInfo(request).toArray();
-    const QString lid = reply.isEmpty() ? QString() : StringUtil::text(reply.at(0).toObject().value("lid"));
-    qInfo().noquote() << "lid" << lid;
-    return lid == QLatin1String("5");
+    return HomePageRule::isSecretary(user);
 }
 
 bool HomeViewController::isManagerForLatnid(const QString& areaId, const QString& latnId) {
-    const Request request = Request(QLatin1StringView("JSONData"), QStringLiteral("queryType=QManagerArea"))
-                                .arg(QLatin1StringView("areaId"), areaId)
-                                .arg(QLatin1StringView("latnId"), latnId);
-    return !ApplicationGlobal().getInfo(request).toArray().isEmpty();
-}
-
-// The rule's steps that need no request; nullopt where the manager-area test decides.
-std::optional<HomeViewController::HomeKind> HomeViewController::homeKindWithoutRequest(const User& user,
-                                                                                       bool secretary) {
-    if (secretary) {
-        return HomeKind::Secretary;
-    }
-    if (user.salesManagerType == QLatin1String("1") || user.salesManagerType == QLatin1String("4")) {
-        return HomeKind::CustomerManager;
-    }
-    return std::nullopt;
+    return HomePageRule::isManagerForLatnid(areaId, latnId);
 }
 
 // Chooses the home page by the rule and shows it. With askSecretary the
@@ -265,31 +159,19 @@ void HomeViewController::loadHomePage(bool askSecretary, bool createOnly) {
     User user;
     user.userInfo(User::storedReply());
     if (!askSecretary) {
-        if (const std::optional<HomeKind> kind = homeKindWithoutRequest(user, secretaryFlag)) {
+        if (const std::optional<HomePageRule::Kind> kind =
+                HomePageRule::withoutRequest(user, secretaryFlag)) {
             LoadRoad::cancel(this, kHomePageLoad);
             showHomePage(*kind, createOnly);
             return;
         }
     }
-    struct Choice {
-        bool secretary = false;
-        HomeKind kind = HomeKind::CustomerManager;
-    };
     LoadRoad::start(
         this, kHomePageLoad,
         [user, askSecretary, stored = secretaryFlag] {
-            Choice choice;
-            choice.secretary = askSecretary ? isSecretary(user) : stored;
-            const std::optional<HomeKind> kind = homeKindWithoutRequest(user, choice.secretary);
-            if (kind) {
-                choice.kind = *kind;
-            } else {
-                choice.kind = isManagerForLatnid(user.areaID, user.latnId) ? HomeKind::ManagerHome
-                                                                           : HomeKind::CustomerManager;
-            }
-            return choice;
+            return HomePageRule::choose(user, askSecretary, stored);
         },
-        [this, askSecretary, createOnly](const Choice& choice) {
+        [this, askSecretary, createOnly](const HomePageRule::Choice& choice) {
             if (askSecretary) {
                 secretaryFlag = choice.secretary;
             }
@@ -300,23 +182,23 @@ void HomeViewController::loadHomePage(bool askSecretary, bool createOnly) {
 
 // Shows the page the rule chooses: an existing page of that kind again, or a
 // new one. With createOnly every page is new (loading and rebuilding).
-void HomeViewController::showHomePage(HomeKind kind, bool createOnly) {
+void HomeViewController::showHomePage(HomePageRule::Kind kind, bool createOnly) {
     QWidget* page = nullptr;
     switch (kind) {
-    case HomeKind::Secretary:
+    case HomePageRule::Kind::Secretary:
         if (!secretaryPage || createOnly) {
             secretaryPage = new SecretaryViewController(this);
         }
         page = secretaryPage;
         break;
-    case HomeKind::CustomerManager:
+    case HomePageRule::Kind::CustomerManager:
         if (!homePage || createOnly) {
             homePage = new HomePageViewController(this);
             homePage->setDelegate(this);
         }
         page = homePage;
         break;
-    case HomeKind::ManagerHome:
+    case HomePageRule::Kind::ManagerHome:
         if (!managerHomePage || createOnly) {
             managerHomePage = new ManagerHomePageViewController(this);
             managerHomePage->setDelegate(this);
@@ -340,20 +222,11 @@ void HomeViewController::showHomePage(HomeKind kind, bool createOnly) {
 // Looks and putting away ---------------------------------------------------
 
 void HomeViewController::homeButtonBackgroupColor() {
-    for (int i = 0; i < 5; ++i) {
-        QPushButton* tab = tabButton(i);
-        ImageResource::setButtonBackgroundImage(tab, QString());
-        ImageResource::setButtonImage(tab, QString::fromUtf8(kTabLooks[i].normal));
-    }
+    chrome.plainLook();
 }
 
 void HomeViewController::giveSelectedLook(QPushButton* tab) {
-    for (int i = 0; i < 5; ++i) {
-        if (tabButton(i) == tab) {
-            ImageResource::setButtonImage(tab, QString::fromUtf8(kTabLooks[i].selected));
-            ImageResource::setButtonBackgroundImage(tab, QStringLiteral("06.png"));
-        }
-    }
+    chrome.selectedLook(tab);
 }
 
 void HomeViewController::hideHomePages() {
@@ -390,10 +263,10 @@ void HomeViewController::removeSettingsBackground() {
 // Tabs ---------------------------------------------------------------------
 
 void HomeViewController::homepage() {
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     removeSettingsBackground();
     homeButtonBackgroupColor();
-    giveSelectedLook(homeTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Home]);
     removeFunctionMenu();
     removeSearchPanel();
     removeSettingsDialog();
@@ -411,10 +284,10 @@ void HomeViewController::createFunctionMenu() {
 }
 
 void HomeViewController::function() {
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     removeSettingsBackground();
     homeButtonBackgroupColor();
-    giveSelectedLook(functionTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Function]);
     hideHomePages();
     removeSearchPanel();
     removeSettingsDialog();
@@ -432,7 +305,7 @@ void HomeViewController::function() {
     if (!menu) {
         createFunctionMenu();
     }
-    SettingsStore::setString(SettingsKey::gridLoadingMode, QStringLiteral("function"));
+    CardOpener::store(CardOpener::Opener::FunctionMenu);
 }
 
 SearchViewController* HomeViewController::createSearchPanel(int height) {
@@ -447,7 +320,7 @@ SearchViewController* HomeViewController::createSearchPanel(int height) {
 void HomeViewController::search() {
     removeSettingsBackground();
     homeButtonBackgroupColor();
-    giveSelectedLook(searchTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Search]);
     hideHomePages();
     removeFunctionMenu();
     removeSettingsDialog();
@@ -465,10 +338,10 @@ void HomeViewController::search() {
 }
 
 void HomeViewController::near() {
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     removeSettingsBackground();
     homeButtonBackgroupColor();
-    giveSelectedLook(nearTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Near]);
     hideHomePages();
     removeFunctionMenu();
     removeSearchPanel();
@@ -509,9 +382,9 @@ void HomeViewController::openSettingsDialog(int tag, const QRect& start, bool sl
 }
 
 void HomeViewController::setings() {
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     homeButtonBackgroupColor();
-    giveSelectedLook(setingsTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Settings]);
     hideHomePages();
     removeFunctionMenu();
     removeSearchPanel();
@@ -525,9 +398,9 @@ void HomeViewController::setings() {
 }
 
 void HomeViewController::feedback() {
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     homeButtonBackgroupColor();
-    giveSelectedLook(setingsTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Settings]);
     hideHomePages();
     removeFunctionMenu();
     removeSearchPanel();
@@ -540,9 +413,9 @@ void HomeViewController::feedback() {
 }
 
 void HomeViewController::SwitchUser() {
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     homeButtonBackgroupColor();
-    giveSelectedLook(setingsTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Settings]);
     hideHomePages();
     removeFunctionMenu();
     removeSearchPanel();
@@ -588,7 +461,7 @@ void HomeViewController::openMenuEntry(const QString& rowKey) {
 
 void HomeViewController::searchInfo() {
     removeSettingsBackground();
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     homeButtonBackgroupColor();
     hideHomePages();
     removeFunctionMenu();
@@ -597,21 +470,21 @@ void HomeViewController::searchInfo() {
         map->hide();
     }
     if (SearchSymbol == SearchKind::kKnowledge) {
-        giveSelectedLook(functionTab);
+        giveSelectedLook(chrome.tabs[ShellChrome::Function]);
         createFunctionMenu();
         openMenuEntry(QStringLiteral("knowledgeSearch"));
-        SettingsStore::setString(SettingsKey::gridLoadingMode, QStringLiteral("function"));
+        CardOpener::store(CardOpener::Opener::FunctionMenu);
         return;
     }
-    giveSelectedLook(searchTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Search]);
     if (!searchPanel) {
         createSearchPanel(kSearchBoxHeight);
         searchPanel->searchView()->hide();
         searchPanel->searchTextFiled()->clearFocus();
     }
-    if (!searchField->text().isEmpty()) {
+    if (!chrome.searchField->text().isEmpty()) {
         searchPanel->searchView()->hide();
-        searchPanel->getTextSearchSymbol(searchField->text(), SearchSymbol);
+        searchPanel->getTextSearchSymbol(chrome.searchField->text(), SearchSymbol);
     } else {
         AlertPresenter::tip(this, QStringLiteral("搜索内容不能为空"));
         searchPanel->searchView()->show();
@@ -619,8 +492,8 @@ void HomeViewController::searchInfo() {
 }
 
 bool HomeViewController::textFieldShouldReturn() {
-    searchField->clearFocus();
-    if (searchField->text().isEmpty()) {
+    chrome.searchField->clearFocus();
+    if (chrome.searchField->text().isEmpty()) {
         AlertPresenter::tip(this, QStringLiteral("搜索内容不能为空"));
         return true;
     }
@@ -635,149 +508,35 @@ bool HomeViewController::textFieldShouldReturn() {
         searchPanel->searchView()->hide();
         searchPanel->searchTextFiled()->clearFocus();
     }
-    searchPanel->getTextSearchSymbol(searchField->text(), SearchSymbol);
+    searchPanel->getTextSearchSymbol(chrome.searchField->text(), SearchSymbol);
     return true;
 }
 
 void HomeViewController::getLatn(QWidget* sender) {
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     if (searchPanel) {
         searchPanel->searchTextFiled()->clearFocus();
     }
     popover(sender);
 }
 
-// The popover owns what it shows and goes with it, so each opening builds its table anew.
 void HomeViewController::popover(QWidget* sender) {
-    if (popoverView) {
-        popoverView->dismiss();
-    }
-    controller1 = new TableView;
-    controller1->setGeometry(0, 0, kKindTableWidth, kKindTableHeight);
-    // A grouped table: light grey behind white rows, whatever the popover's dark tint.
-    controller1->setAutoFillBackground(true);
-    QPalette grouped = controller1->palette();
-    grouped.setColor(QPalette::Window, QColor(0xee, 0xf1, 0xf5));
-    controller1->setPalette(grouped);
-    setViewTag(controller1, ContainerTag::kKindTable);
-    presentTablePopover(controller1, controller1, QSize(kKindTableWidth, kKindTableHeight), sender);
-}
-
-// Both popovers hold one of the shell's tables, dark-tinted, arrow up to the pressed button.
-void HomeViewController::presentTablePopover(TableView* table, QWidget* content, const QSize& size,
-                                             QWidget* sender) {
-    table->setDataSource(this);
-    connect(table, &TableView::didSelectRow, this,
-            [this, table](const IndexPath& index) { tableViewDidSelectRowAtIndexPath(table, index); });
-    table->reloadData();
-    popoverView = new Popover(content);
-    popoverView->setTintColor(Qt::black);
-    popoverView->setContentSize(size);
-    popoverView->presentFromWidget(sender, Popover::ArrowOnTop);
-}
-
-int HomeViewController::numberOfSections(TableView* table) {
-    switch (viewTag(table)) {
-    case ContainerTag::kKindTable:
-        return int(std::size(kKindRows));
-    case ContainerTag::kRoleTable:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-int HomeViewController::numberOfRows(TableView* table, int) {
-    return viewTag(table) == ContainerTag::kRoleTable ? int(managerId.size()) : 1;
-}
-
-double HomeViewController::heightForRow(TableView* table, const IndexPath&) {
-    return viewTag(table) == ContainerTag::kRoleTable ? ManagerTypeCell::kHeight : kKindRowHeight;
-}
-
-TableViewCell* HomeViewController::cellForRow(TableView* table, const IndexPath& index) {
-    if (viewTag(table) == ContainerTag::kRoleTable) {
-        auto* cell = table->dequeueReusableCell(QString::fromLatin1(ManagerTypeCell::kReuseIdentifier));
-        ManagerTypeCell* role = cell ? cell->contentView()->findChild<ManagerTypeCell*>() : nullptr;
-        if (!cell) {
-            cell = new TableViewCell(QString::fromLatin1(ManagerTypeCell::kReuseIdentifier));
-            role = new ManagerTypeCell(cell->contentView());
-            role->setGeometry(0, 0, kRoleTableWidth, ManagerTypeCell::kHeight);
-            // The popover is narrower than the role chooser the cell is laid out for:
-            // the manager id moves in, clear of the checkmark.
-            role->managerId->setGeometry(kRoleTableWidth - 140, 20, 100, 28);
-            for (QLabel* label : {role->typeName, role->managerId, role->areaName}) {
-                label->setProperty("baseStyle", label->styleSheet());
-            }
-            auto* check = new QLabel(QStringLiteral("✓"), cell->contentView());
-            check->setObjectName(QStringLiteral("checkmark"));
-            check->setGeometry(kRoleTableWidth - 30, 0, 24, ManagerTypeCell::kHeight);
-            check->setStyleSheet(QStringLiteral("color: white; font-size: 20px;"));
-        }
-        const int row = index.row;
-        role->setValues(typeName.value(row), managerId.value(row), areaName.value(row));
-        // The current role is the row with the checkmark, the dark background and white text;
-        // a reused row gets the other look back.
-        const bool current = User().getManagerId() == managerId.value(row);
-        const QString colour = current ? QStringLiteral(" color: white;") : QString();
-        for (QLabel* label : {role->typeName, role->managerId, role->areaName}) {
-            label->setStyleSheet(label->property("baseStyle").toString() + colour);
-        }
-        cell->contentView()->findChild<QLabel*>(QStringLiteral("checkmark"))->setVisible(current);
-        cell->setBackgroundColor(current ? QColor(0x1c, 0x5f, 0xa8) : QColor(0xf4, 0xf4, 0xf4));
-        ImageResource::setViewBackgroundImage(cell->contentView(), current
-                                                                       ? QStringLiteral("background_04.png")
-                                                                       : QStringLiteral("background_03.png"));
-        return cell;
-    }
-    if (viewTag(table) == ContainerTag::kKindTable) {
-        auto* cell = table->dequeueReusableCell(QStringLiteral("Cell"));
-        if (!cell) {
-            cell = new TableViewCell(QStringLiteral("Cell"));
-            auto* image = new QLabel(cell->contentView());
-            image->setObjectName(QStringLiteral("imageView"));
-            image->setGeometry(10, 7, 30, 30);
-            auto* text = new QLabel(cell->contentView());
-            text->setObjectName(QStringLiteral("textLabel"));
-            text->setGeometry(50, 0, kKindTableWidth - 60, kKindRowHeight);
-        }
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-        cell->setBackgroundColor(Qt::white);
-        const SearchKindRow& row = kKindRows[qBound(0, index.section, int(std::size(kKindRows)) - 1)];
-        ImageResource::setImage(cell->contentView()->findChild<QLabel*>(QStringLiteral("imageView")),
-                                QString::fromUtf8(row.cellImage));
-        cell->contentView()
-            ->findChild<QLabel*>(QStringLiteral("textLabel"))
-            ->setText(QString::fromUtf8(row.cellText));
-        return cell;
-    }
-    TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("Cell"));
-    return cell ? cell : new TableViewCell(QStringLiteral("Cell"));
+    popovers->showKinds(sender);
 }
 
 void HomeViewController::tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& index) {
-    const int tag = viewTag(table);
-    if (tag == ContainerTag::kKindTable) {
-        chooseSearchKindSection(index.section);
-    } else if (tag == ContainerTag::kRoleTable) {
-        chooseRole(index.row);
-    } else {
-        return;
-    }
-    if (popoverView) {
-        popoverView->dismiss();
-    }
+    popovers->select(table, index);
 }
 
 void HomeViewController::chooseSearchKindSection(int section) {
-    if (section < 0 || section >= int(std::size(kKindRows))) {
+    const ShellPopovers::SearchKindRow* row = ShellPopovers::kindRow(section);
+    if (row == nullptr) {
         return;
     }
-    const SearchKindRow& row = kKindRows[section];
-    searchNameButton->setText(QString::fromUtf8(row.buttonTitle));
-    SearchSymbol = row.kind;
-    searchField->setPlaceholderText(QString::fromUtf8(row.placeholder));
-    if (row.kind == SearchKind::kKnowledge) {
+    chrome.searchNameButton->setText(QString::fromUtf8(row->buttonTitle));
+    SearchSymbol = row->kind;
+    chrome.searchField->setPlaceholderText(QString::fromUtf8(row->placeholder));
+    if (row->kind == SearchKind::kKnowledge) {
         searchInfo();
     }
 }
@@ -786,76 +545,53 @@ void HomeViewController::homeViewSearchWillChange(int kind) {
     if (kind >= SearchKind::kCustomers && kind <= SearchKind::kWorkOrders) {
         chooseSearchKindSection(kind);
     } else if (kind == SearchKind::kArrears) {
-        searchNameButton->setText(QStringLiteral("实时欠费"));
+        chrome.searchNameButton->setText(QStringLiteral("实时欠费"));
         SearchSymbol = SearchKind::kArrears;
-        searchField->setPlaceholderText(QStringLiteral("请输入详细号码"));
+        chrome.searchField->setPlaceholderText(QStringLiteral("请输入详细号码"));
     }
 }
 
 // Role popover ---------------------------------------------------------------
 
 void HomeViewController::popoverSwitch(QWidget* sender) {
-    if (popoverView) {
-        popoverView->dismiss();
-    }
-    auto* holder = new QWidget;
-    holder->resize(kRoleTableWidth, kRoleTableHeight);
-    auto* background = new QLabel(holder);
-    background->setGeometry(0, 0, kRoleTableWidth, kRoleTableHeight);
-    ImageResource::setImage(background, QStringLiteral("bg1.png"));
-    tableView2 = new TableView(holder);
-    tableView2->setGeometry(0, 44, kRoleTableWidth, kRoleTableHeight - 44);
-    setViewTag(tableView2, ContainerTag::kRoleTable);
-    presentTablePopover(tableView2, holder, QSize(kRoleTableWidth, kRoleTableHeight), sender);
-    dataOnLoad();
+    popovers->showRoles(sender);
 }
 
 void HomeViewController::dataOnLoad() {
-    User user;
-    user.userInfo(User::storedReply());
-    LoadRoad::start(
-        this, kRoleListLoad,
-        [managerID = user.managerID] {
-            SessionRequests::Roles roles = SessionRequests::roleList(managerID);
-            Pause::sleepOnWorker(kRoleListPause);
-            return roles;
-        },
-        [this](const SessionRequests::Roles& roles) {
-            jsonArray = roles.failed ? QJsonValue() : QJsonValue(roles.records);
-            typeName = roles.typeName;
-            managerId = roles.managerId;
-            areaName = roles.areaName;
-            endLoading();
-            // A list that did not come is not a person without roles.
-            if (roles.failed) {
-                MessageStrip::flash(tableView2 ? static_cast<QWidget*>(tableView2) : this,
-                                    PagingState::failureText());
-            }
-        },
-        LoadRoad::Shield::BusyLayer);
+    popovers->loadRoles();
 }
 
-// The busy layer goes with the load itself (LoadRoad); what is left is the table.
 void HomeViewController::endLoading() {
-    if (tableView2) {
-        tableView2->reloadData();
-    }
+    popovers->reloadRoles();
+}
+
+QStringList HomeViewController::roleTypeNames() const {
+    return popovers->roleTypeNames();
+}
+
+QStringList HomeViewController::roleManagerIds() const {
+    return popovers->roleManagerIds();
+}
+
+QStringList HomeViewController::roleAreaNames() const {
+    return popovers->roleAreaNames();
 }
 
 void HomeViewController::changeRole() {
     goToHomeView();
-    Pause::later(this, kRoleListPause, [this] { endLoading(); });
+    Pause::later(this, ShellPopovers::kRoleListPause, [this] { endLoading(); });
 }
 
 // A role change that gets no session keeps the session and the page as they
 // are and says so; a good one stores the reply under both keys and rebuilds the
 // home page for it.
 void HomeViewController::chooseRole(int row) {
+    const QStringList managerId = popovers->roleManagerIds();
     if (row < 0 || row >= managerId.size()) {
         return;
     }
     // A role list still under way belongs to the session being left.
-    LoadRoad::cancel(this, kRoleListLoad);
+    LoadRoad::cancel(this, ShellPopovers::kRoleListLoad);
     LoadRoad::start(
         this, kRoleChangeLoad, [id = managerId.at(row)] { return SessionRequests::loginAsRole(id); },
         [this](const QJsonValue& reply) {
@@ -882,11 +618,11 @@ void HomeViewController::goToHomeView() {
 
     removeSettingsBackground();
     homeButtonBackgroupColor();
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     removeSearchPanel();
     removeFunctionMenu();
     removeSettingsDialog();
-    giveSelectedLook(homeTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Home]);
 
     // The new session may belong to a branch sales assistant, or no longer: its
     // own answer decides, not the one of the session the shell was opened with.
@@ -897,9 +633,9 @@ void HomeViewController::goToHomeView() {
 
 void HomeViewController::showMenuForHandOver() {
     homeButtonBackgroupColor();
-    searchField->clearFocus();
+    chrome.searchField->clearFocus();
     removeSettingsBackground();
-    giveSelectedLook(functionTab);
+    giveSelectedLook(chrome.tabs[ShellChrome::Function]);
     hideHomePages();
     if (map) {
         map->hide();
@@ -910,7 +646,7 @@ void HomeViewController::showMenuForHandOver() {
         createFunctionMenu();
     }
     // Cards opened from the menu use the plain framing, also after a visit to the map.
-    SettingsStore::setString(SettingsKey::gridLoadingMode, QStringLiteral("function"));
+    CardOpener::store(CardOpener::Opener::FunctionMenu);
 }
 
 void HomeViewController::viewAWillDoThisActionQType(QObject*, const QString& qType) {
@@ -931,7 +667,6 @@ void HomeViewController::viewAWillDoThisActionQType(QObject*, const QString& qTy
 void HomeViewController::viewAWillDoThisActionQ() {
     showMenuForHandOver();
     const QString key = SettingsStore::string(SettingsKey::Shortcut);
-    qInfo().noquote() << "----------" << key;
     const int section = int(menu->titleTag().indexOf(key));
     if (section >= 0) {
         HeadView* header = menu->headViewArray().at(section);
@@ -959,9 +694,11 @@ void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonI
     }
     // "userInfoApp" and the auto-login flag stay: the next launch signs in again
     // as the last chosen role.
-    SettingsStore::remove(SettingsKey::userInfo);
-    SettingsStore::remove(SettingsKey::userName);
-    SettingsStore::remove(SettingsKey::homeData);
+    SettingsStore::Batch()
+        .remove(SettingsKey::userInfo)
+        .remove(SettingsKey::userName)
+        .remove(SettingsKey::homeData)
+        .commit();
     SecretStore::remove(SettingsKey::password);
     loginForm = new loginViewController(this);
     loginForm->setGeometry(0, 0, kShellWidth, kShellHeight);
@@ -972,10 +709,7 @@ void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonI
 // Memory warning: what is not on screen is released; the pages and screens
 // the user can see stay, so that nothing is left on screen without an owner.
 void HomeViewController::didReceiveMemoryWarning() {
-    jsonArray = QJsonValue();
-    typeName.clear();
-    managerId.clear();
-    areaName.clear();
+    popovers->forgetRoles();
     if (homePage && homePage->isHidden()) {
         removeView(homePage);
         homePage = nullptr;
@@ -1016,7 +750,16 @@ QWidget* HomeViewController::viewBackgroud() const {
     return settingsBackground;
 }
 Popover* HomeViewController::currentPopover() const {
-    return popoverView;
+    return popovers->current();
+}
+TableView* HomeViewController::kindTable() const {
+    return popovers->kindTable();
+}
+TableView* HomeViewController::roleTable() const {
+    return popovers->roleTable();
+}
+QLabel* HomeViewController::roleNotice() const {
+    return popovers->roleNotice();
 }
 loginViewController* HomeViewController::loginView() const {
     return loginForm;

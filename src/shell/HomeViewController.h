@@ -3,16 +3,16 @@
 #include "core/HomePageViewControllerDelegate.h"
 #include "platform/TableView.h"
 #include "session/SetingsViewControllerDelegate.h"
+#include "shell/HomePageRule.h"
 #include "shell/SearchViewControllerDelegate.h"
+#include "shell/ShellChrome.h"
 
 #include <QDate>
-#include <QJsonValue>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class FunctionViewController;
 class HomePageViewController;
@@ -26,6 +26,7 @@ class QPushButton;
 class SearchViewController;
 class SecretaryViewController;
 class SetingsViewController;
+class ShellPopovers;
 class User;
 
 // The main shell: the screen that owns the display after a login. The header
@@ -33,11 +34,12 @@ class User;
 // button and the role, feedback, switch-user and log-out buttons; five tabs
 // choose what fills the content area at (70, 50): the home page chosen for the
 // session, the function menu, the search panel, the map or the settings dialog.
+// Its frame is ShellChrome, its two popovers ShellPopovers, and the choice of
+// the home page HomePageRule; the shell itself switches what the content area shows.
 class HomeViewController : public QWidget,
                            public HomePageViewControllerDelegate,
                            public SearchViewControllerDelegate,
-                           public SetingsViewControllerDelegate,
-                           public TableViewDataSource {
+                           public SetingsViewControllerDelegate {
     Q_OBJECT
 public:
     explicit HomeViewController(QWidget* parent = nullptr);
@@ -82,9 +84,9 @@ public:
     // Rebuilds the home page, then ends the loading overlay a second later.
     void changeRole();
     void chooseRole(int row);
-    QStringList roleTypeNames() const { return typeName; }
-    QStringList roleManagerIds() const { return managerId; }
-    QStringList roleAreaNames() const { return areaName; }
+    QStringList roleTypeNames() const;
+    QStringList roleManagerIds() const;
+    QStringList roleAreaNames() const;
 
     // Rebuilds the home page for the session now stored.
     void goToHomeView();
@@ -99,11 +101,7 @@ public:
 
     void didReceiveMemoryWarning();
 
-    // The two popover tables, told apart by their tags (30001 kinds, 30002 roles).
-    int numberOfSections(TableView* table) override;
-    int numberOfRows(TableView* table, int section) override;
-    double heightForRow(TableView* table, const IndexPath& index) override;
-    TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
+    // A row of either popover table, told apart by their tags (30001 kinds, 30002 roles).
     void tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& index);
 
     // Children and controls, read by the screens the shell opens and by tests.
@@ -117,13 +115,14 @@ public:
     QWidget* navC() const;
     QWidget* viewBackgroud() const;
     Popover* currentPopover() const;
-    TableView* kindTable() const { return controller1; }
-    TableView* roleTable() const { return tableView2; }
+    TableView* kindTable() const;
+    TableView* roleTable() const;
+    QLabel* roleNotice() const;
     loginViewController* loginView() const;
-    QPushButton* roleSwitchButton() const { return roleButton; }
-    QLabel* userNameLabel() const { return userName; }
-    QLineEdit* searchText() const { return searchField; }
-    QPushButton* searchnameButton() const { return searchNameButton; }
+    QPushButton* roleSwitchButton() const { return chrome.roleButton; }
+    QLabel* userNameLabel() const { return chrome.userName; }
+    QLineEdit* searchText() const { return chrome.searchField; }
+    QPushButton* searchnameButton() const { return chrome.searchNameButton; }
     QPushButton* tabButton(int index) const; // 0 home .. 4 settings
     bool secretaryAnswer() const { return secretaryFlag; }
 
@@ -133,14 +132,10 @@ public:
     static void setToday(std::function<QDate()> today);
 
 private:
-    void presentTablePopover(TableView* table, QWidget* content, const QSize& size, QWidget* sender);
-    enum class HomeKind { Secretary, CustomerManager, ManagerHome };
-
     void buildLayout();
     void giveSelectedLook(QPushButton* tab);
-    static std::optional<HomeKind> homeKindWithoutRequest(const User& user, bool secretary);
     void loadHomePage(bool askSecretary, bool createOnly);
-    void showHomePage(HomeKind kind, bool createOnly);
+    void showHomePage(HomePageRule::Kind kind, bool createOnly);
     void hideHomePages();
     void removeFunctionMenu();
     void removeSearchPanel();
@@ -152,19 +147,8 @@ private:
     void openMenuEntry(const QString& rowKey);
     void showMenuForHandOver();
 
-    QLabel* userName = nullptr;
-    QPushButton* homeTab = nullptr;
-    QPushButton* functionTab = nullptr;
-    QPushButton* searchTab = nullptr;
-    QPushButton* nearTab = nullptr;
-    QPushButton* setingsTab = nullptr;
-    QPushButton* feedbackButton = nullptr;
-    QPushButton* roleButton = nullptr;
-    QPushButton* switchUserButton = nullptr;
-    QPushButton* logoutButton = nullptr;
-    QLineEdit* searchField = nullptr;
-    QPushButton* searchButton = nullptr;
-    QPushButton* searchNameButton = nullptr;
+    ShellChrome chrome;
+    ShellPopovers* popovers = nullptr;
 
     QPointer<HomePageViewController> homePage;
     QPointer<ManagerHomePageViewController> managerHomePage;
@@ -176,15 +160,8 @@ private:
     QPointer<QWidget> navigation;
     QPointer<QWidget> settingsBackground;
 
-    QPointer<Popover> popoverView;
-    QPointer<TableView> controller1;
-    QPointer<TableView> tableView2;
     QPointer<loginViewController> loginForm;
 
     bool secretaryFlag = false;
     int SearchSymbol = 0;
-    QJsonValue jsonArray;
-    QStringList typeName;
-    QStringList managerId;
-    QStringList areaName;
 };

@@ -4,16 +4,14 @@
 #include "core/Request.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "platform/CalendarPopup.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
-#include "platform/Popover.h"
 #include "platform/ViewDidLoad.h"
 
-#include <QCalendarWidget>
 #include <QDateTime>
-#include <QDebug>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -118,7 +116,7 @@ std::optional<Request> ManagerHPCLViewController::pageRequest(int page) const {
         request.arg(QLatin1StringView("isDay"), QStringLiteral("1"));
     }
     request.arg(QLatin1StringView("pageNum"), page);
-    qDebug().noquote() << request.url();
+    qCDebug(lcRequest).noquote() << request.url();
     return request;
 }
 
@@ -169,52 +167,44 @@ TableViewCell* ManagerHPCLViewController::cellForRow(TableView* tableView, const
 // The date chooser ----------------------------------------------------------------------
 
 void ManagerHPCLViewController::datepickershow() {
-    if (popoverView) {
+    if (datePickerView && datePickerView->isPresented()) {
         return;
     }
-    auto* content = new QWidget;
-    content->resize(320, 226);
-    auto* calendar = new QCalendarWidget(content);
-    calendar->setObjectName(QStringLiteral("datePickerView"));
-    calendar->setGeometry(0, 0, 320, 180);
+    datePickerView = new CalendarPopup;
+    datePickerView->setObjectName(QStringLiteral("datePickerView"));
     const QDate today = QDate::currentDate();
-    calendar->setMinimumDate(minDate(today));
-    calendar->setMaximumDate(maxDate(today));
-    calendar->setSelectedDate(QDate::fromString(dateDay, kDayFormat));
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    auto* ok = new QPushButton(QStringLiteral("确定"), content);
-    ok->setObjectName(QStringLiteral("btnToOk"));
-    ok->setGeometry(17, 184, 127, 42);
-    connect(ok, &QPushButton::clicked, this, &ManagerHPCLViewController::btnToOk);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), content);
-    cancel->setObjectName(QStringLiteral("btnToCanel"));
-    cancel->setGeometry(176, 184, 127, 42);
-    connect(cancel, &QPushButton::clicked, this, &ManagerHPCLViewController::btnToCanel);
-    datePickerView = calendar;
-    popoverView = new Popover(content);
-    popoverView->setContentSize(QSize(320, 226));
-    popoverView->presentFromWidget(dataBtn, Popover::ArrowOnTop);
+    datePickerView->setDateRange(minDate(today), maxDate(today));
+    datePickerView->setPeriod(DatePeriod::oneDay(QDate::fromString(dateDay, kDayFormat)));
+    datePickerView->setConfirmation(true);
+    connect(datePickerView, &CalendarPopup::confirmed, this,
+            [this](const DatePeriod& period) { chooseDay(period.endDate); });
+    datePickerView->presentFromWidget(dataBtn, Popover::ArrowOnTop);
+}
+
+CalendarPopup* ManagerHPCLViewController::datePicker() const {
+    return datePickerView;
 }
 
 void ManagerHPCLViewController::btnToOk() {
-    if (!datePickerView) {
-        return;
+    if (datePickerView) {
+        datePickerView->confirm();
     }
-    const QDate chosen = datePickerView->selectedDate();
-    if (popoverView) {
-        popoverView->dismiss();
+}
+
+void ManagerHPCLViewController::btnToCanel() {
+    if (datePickerView) {
+        datePickerView->dismiss();
     }
-    showDay(chosen);
+}
+
+// A confirmed day starts the list again: the table shown so far is exhausted
+// and replaced by a fresh one that loads page 1 of that day.
+void ManagerHPCLViewController::chooseDay(const QDate& date) {
+    showDay(date);
     if (pages->table()) {
         pages->table()->setReachedTheEnd(true);
     }
     setUpRefreshView();
-}
-
-void ManagerHPCLViewController::btnToCanel() {
-    if (popoverView) {
-        popoverView->dismiss();
-    }
 }
 
 // Slides out to the right, then leaves the page.

@@ -3,15 +3,13 @@
 #include "core/Request.h"
 #include "widgets/tables/PagedList.h"
 
-#include <QCalendarWidget>
 #include <QDate>
 #include <QJsonArray>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-#include "platform/Popover.h"
-
+class CalendarPopup;
 class QLabel;
 class QPushButton;
 
@@ -38,11 +36,12 @@ public:
     double heightForRow(TableView* tableView, const IndexPath& index) override;
     TableViewCell* cellForRow(TableView* tableView, const IndexPath& index) override;
 
-    // The date chooser: a calendar limited to the last eight days up to yesterday.
+    // The date chooser: the shared calendar picker with its confirmation buttons,
+    // limited to the last eight days up to yesterday.
     void datepickershow();
     void btnToOk();
     void btnToCanel();
-    QCalendarWidget* datePicker() const { return datePickerView; }
+    CalendarPopup* datePicker() const;
     void back();
 
     // The earliest and latest day the chooser offers, from today.
@@ -62,6 +61,7 @@ private:
     void viewDidLoad();
     void showDay(const QDate& date);
     std::optional<Request> pageRequest(int page) const;
+    void chooseDay(const QDate& date);
 
     QStringList typeArray;
     QLabel* titleLabel = nullptr;
@@ -71,6 +71,5 @@ private:
     QJsonArray listData;
     QStringList showTitle;
     QStringList keyTitle;
-    QPointer<Popover> popoverView;
-    QPointer<QCalendarWidget> datePickerView;
+    QPointer<CalendarPopup> datePickerView;
 };

@@ -1,14 +1,13 @@
 #include "shell/MyWarningViewController.h"
 
-#include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
-#include "core/Request.h"
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "customers/CustDetailViewController.h"
 #include "customers/CustExpListController.h"
 #include "customers/CustViewController.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
@@ -19,7 +18,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
+#include "shell/HomeCounters.h"
 #include "shell/QueryResultViewController.h"
+#include "shell/ShellHandOver.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
@@ -111,16 +112,7 @@ void MyWarningViewController::dataOnLoad() {
     LoadRoad::start(
         this, kCountsLoad,
         [managerID = user.managerID, latnId = user.latnId] {
-            ApplicationGlobal helper;
-            const QString stat = helper.getStat();
-            const QString dayStat = helper.getDaystat();
-            const Request request =
-                Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios&queryType=qHomeNum"))
-                    .arg(QLatin1StringView("managerId"), managerID)
-                    .arg(QLatin1StringView("latnId"), latnId)
-                    .arg(QLatin1StringView("statCycleId"), stat)
-                    .arg(QLatin1StringView("dayStatCycleId"), dayStat);
-            const QJsonValue reply = helper.getInfo(request);
+            const QJsonValue reply = HomeCounters::fetch(managerID, latnId);
             Pause::sleepOnWorker(kHandOverPause);
             return reply;
         },
@@ -173,9 +165,9 @@ void MyWarningViewController::ToMyWariningDetail(QPushButton* sender) {
     ImageResource::setButtonBackgroundImage(sender, QStringLiteral("background_04.png"));
     labels.at(index)->setStyleSheet(QStringLiteral("color: white;"));
 
-    SettingsStore::setString(SettingsKey::isFromWarn, QString::fromLatin1(kCounts[index].fromWarn));
+    CustomerHandOver::storeWarningMark(QString::fromLatin1(kCounts[index].fromWarn));
     lastType = QString::fromLatin1(kCounts[index].queryType);
-    SettingsStore::setString(SettingsKey::qType, lastType);
+    ShellHandOver::storeQueryType(lastType);
 
     removeView(queryList);
     queryList = new QueryResultViewController;

@@ -7,7 +7,9 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "customers/CustViewController.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/ServViewController.h"
+#include "grids/GridHandOver.h"
 #include "grids/GridViewController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
@@ -15,6 +17,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
+#include "shell/ShellHandOver.h"
 #include "widgets/tables/FourListCell.h"
 #include "widgets/tables/ThreeListCell.h"
 #include "work/MyWorkViewController.h"
@@ -157,7 +160,7 @@ void QueryResultViewController::buildLayout() {
 }
 
 void QueryResultViewController::setTitleName() {
-    queryType = SettingsStore::string(SettingsKey::qType);
+    queryType = ShellHandOver::queryType();
     const auto found = queryKinds().constFind(queryType);
     if (found != queryKinds().constEnd()) {
         titleName->setText(QString::fromUtf8(found->title));
@@ -200,7 +203,7 @@ bool QueryResultViewController::reachedTheEnd() const {
 Request QueryResultViewController::pageRequest(int page) {
     User user;
     user.userInfo(User::storedReply());
-    queryType = SettingsStore::string(SettingsKey::qType);
+    queryType = ShellHandOver::queryType();
     const auto found = queryKinds().constFind(queryType);
     const bool nearby = found != queryKinds().constEnd() && found->nearby;
 
@@ -295,13 +298,13 @@ void QueryResultViewController::tableViewDidSelectRowAtIndexPath(int row) {
         return;
     case Opens::Customer:
         removeView(custCard);
-        SettingsStore::setString(SettingsKey::custIdKey, id);
+        CustomerHandOver::storeCustomer(id);
         custCard = new CustViewController;
         screen = custCard;
         break;
     case Opens::Subscriber:
         removeView(servCard);
-        SettingsStore::setString(SettingsKey::servIdKey, id);
+        CustomerHandOver::storeSubscriber(id);
         servCard = new ServViewController;
         screen = servCard;
         break;
@@ -311,7 +314,7 @@ void QueryResultViewController::tableViewDidSelectRowAtIndexPath(int row) {
             gridCard->removeDialogs();
             removeView(gridCard);
         }
-        SettingsStore::setString(SettingsKey::gridIdKey, id);
+        GridHandOver::storeGridId(id);
         gridCard = new GridViewController;
         screen = gridCard;
         break;

@@ -42,7 +42,7 @@ void SearchArrears::search(const QString& number) {
                                 .arg(QLatin1StringView("QType"), QStringLiteral("queryUserDeptDetail"))
                                 .arg(QLatin1StringView("latnId"), user.latnId)
                                 .arg(QLatin1StringView("accNbr"), number);
-    qDebug().noquote() << QStringLiteral("strUrlTemp:") + request.url();
+    qCDebug(lcRequest).noquote() << QStringLiteral("strUrlTemp:") + request.url();
     LoadRoad::start(
         panel, kArrearsLoad, [request] { return ApplicationGlobal().getInfo(request); },
         [this](const QJsonValue& reply) { show(reply); }, LoadRoad::Shield::BusyLayer);

@@ -1,5 +1,6 @@
 #include "shell/SearchResults.h"
 
+#include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
@@ -206,7 +207,7 @@ Request SearchResults::pageRequest(int page) const {
             .arg(QLatin1StringView("managerId"), user.managerID)
             .arg(QLatin1StringView(kind.forStrName), current.text);
     }
-    qDebug().noquote() << QStringLiteral("查询地址:") + request.url();
+    qCDebug(lcRequest).noquote() << QStringLiteral("查询地址:") + request.url();
     return request;
 }
 

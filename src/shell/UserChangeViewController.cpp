@@ -6,6 +6,7 @@
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "customers/CustomerHandOver.h"
 #include "customers/MyServController.h"
 #include "customers/ServViewController.h"
 #include "platform/BusyLayer.h"
@@ -169,7 +170,7 @@ void UserChangeViewController::ToUserChangerDetail(QPushButton* sender) {
         removeView(list->servView());
         removeView(list);
     }
-    SettingsStore::setString(SettingsKey::userChange, QStringLiteral("yes"));
+    CustomerHandOver::markSubscribersChanged();
     list = new MyServController;
     list->setQType(QString::fromLatin1(kCounters[index].mode));
     setViewTag(list, ContainerTag::kChangeSubscriberList);

@@ -5,6 +5,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/LoadRoad.h"
 #include "platform/PositionSource.h"
+#include "platform/ViewDidLoad.h"
 #include "widgets/tables/PagingState.h"
 
 #include <QJsonArray>
@@ -28,10 +29,21 @@ AddWorkInterviewLogViewController::AddWorkInterviewLogViewController(QWidget* pa
     button_location = new QPushButton(QStringLiteral("签到"), this);
     button_location->setGeometry(450, 360, 70, 32);
     connect(button_location, &QPushButton::clicked, this, &AddWorkInterviewLogViewController::location_xy);
+    ViewDidLoad::onFirstShow(this, [this] {
+        PositionSource::start();
+        locating = true;
+    });
 }
 
-// A check-in needs a fix of the last few seconds: without one it says so and
-// sends nothing, rather than a position of 0/0.
+AddWorkInterviewLogViewController::~AddWorkInterviewLogViewController() {
+    if (locating) {
+        PositionSource::stop();
+    }
+}
+
+// A check-in needs a position source the application may use, and a fix that
+// arrived in the last few seconds: without one it says so and sends nothing,
+// rather than a position of 0/0 or of an earlier place.
 void AddWorkInterviewLogViewController::location_xy() {
     const QList<QPair<bool, QPair<QString, QString>>> checks{
         {time->text().trimmed().isEmpty(), {kInfoTitle, QStringLiteral("日期不能为空！")}},
@@ -44,6 +56,11 @@ void AddWorkInterviewLogViewController::location_xy() {
             AlertPresenter::show(this, alert.first, alert.second, {kKnown});
             return;
         }
+    }
+    if (!PositionSource::isAvailable()) {
+        AlertPresenter::show(this, QStringLiteral("提示"), QStringLiteral("请检查设备定位服务是否打开"),
+                             {kKnown});
+        return;
     }
     const LogFields values = fields();
     LoadRoad::start(

@@ -32,9 +32,6 @@ const QRect kPreview(150, 410, 300, 270);
 constexpr int kSubmitTag = 20002;
 constexpr int kSubmitNoPhotoTag = 20003;
 constexpr double kEditSeconds = 0.3;
-constexpr int kSlideStart = 150; // a contact-number row below this lifts the form...
-constexpr int kSlideBase = 130;  // ...up to this distance from the top
-constexpr int kDetailsLift = 200;
 
 QJsonObject firstRecord(const QJsonValue& reply) {
     const QJsonArray records = reply.toArray();
@@ -92,7 +89,8 @@ void AddWorkLogViewController::buildLayout() {
     connect(pictures, &QPushButton::clicked, this, &AddWorkLogViewController::addpicture);
     imageview = new QLabel(this);
     imageview->setGeometry(kPreview);
-    imageview->setScaledContents(true);
+    imageview->setAlignment(Qt::AlignCenter);
+    lift = new KeyboardLift(this, slide, kEditSeconds);
 
     for (QWidget* edit : {static_cast<QWidget*>(user_number), static_cast<QWidget*>(user_name),
                           static_cast<QWidget*>(Contact), static_cast<QWidget*>(Contact_number),
@@ -111,47 +109,23 @@ void AddWorkLogViewController::watchEditing(QWidget* field) {
     field->installEventFilter(this);
 }
 
-int AddWorkLogViewController::slideDistance() const {
-    const int top = Contact_number->y();
-    return top > kSlideStart ? top - kSlideBase : 0;
-}
-
 // Editing begins when a field takes the focus and ends when it gives it up;
 // the focus going to another window or a popup for a while ends nothing.
 bool AddWorkLogViewController::eventFilter(QObject* watched, QEvent* event) {
     auto* field = qobject_cast<QWidget*>(watched);
     if (field && field->parentWidget() == this) {
         if (event->type() == QEvent::FocusIn && editing != field) {
-            endEditing();
-            beginEditing(field);
+            editing = field;
+            lift->follow(field);
         } else if (event->type() == QEvent::FocusOut && editing == field) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                endEditing();
+                editing = nullptr;
+                lift->follow(nullptr);
             }
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// The text rises to a fixed place near the top; a text field lifts the form by
-// the distance that brings the contact number up near the top.
-void AddWorkLogViewController::beginEditing(QWidget* field) {
-    editing = field;
-    if (field == Details) {
-        slide.moveTo(QPoint(0, -kDetailsLift), kEditSeconds, QEasingCurve::InOutQuad);
-    } else {
-        slide.moveBy(-slideDistance(), kEditSeconds);
-    }
-}
-
-void AddWorkLogViewController::endEditing() {
-    if (!editing) {
-        return;
-    }
-    const bool text = editing == Details;
-    editing = nullptr;
-    slide.moveBy(text ? kDetailsLift : slideDistance(), kEditSeconds);
 }
 
 // ---- background touches: a tap ends the editing, a drag to the right closes the form
@@ -273,7 +247,8 @@ void AddWorkLogViewController::addpicture() {
 }
 
 void AddWorkLogViewController::addPhoto() {
-    ImagePicker::pickFromLibrary(this, [this](const QImage& picture) { choosePicture(picture); });
+    ImagePicker::pickFromLibrary(
+        this, [this](const QImage& picture) { imagePickerDidFinishPicking(picture, false); });
 }
 
 void AddWorkLogViewController::takePhoto() {
@@ -281,20 +256,33 @@ void AddWorkLogViewController::takePhoto() {
     image_name.clear();
     if (!ImagePicker::hasCamera()) {
         AlertPresenter::show(this, QString(), QStringLiteral("该设备不支持拍照功能"), {QStringLiteral("好")});
+        return;
     }
+    ImagePicker::takePhoto(this,
+                           [this](const QImage& picture) { imagePickerDidFinishPicking(picture, true); });
 }
 
-void AddWorkLogViewController::choosePicture(const QImage& picture) {
+void AddWorkLogViewController::imagePickerDidFinishPicking(const QImage& picture, bool fromCamera) {
+    if (fromCamera) {
+        PhotoUpload::saveToAlbum(picture);
+    }
     const QString name = PhotoUpload::preparePair(picture);
     if (name.isEmpty()) {
         AlertPresenter::tip(this, QStringLiteral("照片保存失败！"));
         return;
     }
     image_name = name;
-    imageview->setPixmap(QPixmap::fromImage(picture));
+    // The preview shows the whole picture in its own proportions.
+    imageview->setPixmap(
+        QPixmap::fromImage(picture.scaled(imageview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
+// One log per press: while a log is on its way or its confirmation is open,
+// another press does nothing.
 void AddWorkLogViewController::Submit() {
+    if (LoadRoad::isLoading(this, QStringLiteral("submit")) || confirmation) {
+        return;
+    }
     const QList<QPair<bool, QString>> checks{
         {time->text().trimmed().isEmpty(), QStringLiteral("填写日期不能为空！")},
         {user_number->text().trimmed().isEmpty(), QStringLiteral("用户号码不能为空！")},
@@ -310,12 +298,14 @@ void AddWorkLogViewController::Submit() {
         send(true);
         return;
     }
-    AlertPresenter::show(this, kTip, QStringLiteral("没有上传图片，是否继续？"),
-                         {QStringLiteral("否"), QStringLiteral("是")}, 20001, [this](int index) {
-                             if (index == 1) {
-                                 send(false);
-                             }
-                         });
+    confirmation =
+        AlertPresenter::show(this, kTip, QStringLiteral("没有上传图片，是否继续？"),
+                             {QStringLiteral("否"), QStringLiteral("是")}, 20001, [this](int index) {
+                                 confirmation = nullptr;
+                                 if (index == 1) {
+                                     send(false);
+                                 }
+                             });
 }
 
 Request AddWorkLogViewController::LogFields::request(const QString& filePath) const {
@@ -364,6 +354,7 @@ void AddWorkLogViewController::send(bool withPhoto) {
     const QString latnId = fields().latnId;
     const QString photo = withPhoto ? image_name : QString();
     const LogRequest sendLog = logRequest(withPhoto);
+    submitButton->setEnabled(false);
     LoadRoad::start(
         this, QStringLiteral("submit"),
         [sendLog, latnId, photo, withPhoto] {
@@ -383,6 +374,7 @@ void AddWorkLogViewController::send(bool withPhoto) {
 }
 
 void AddWorkLogViewController::showResult(const Sent& sent) {
+    submitButton->setEnabled(true);
     if (!sent.reply.isArray()) {
         AlertPresenter::tip(this, kFailed);
         return;
@@ -411,9 +403,10 @@ void AddWorkLogViewController::canel() {
     }
     // The form leaves at its resting height: the field gives up its editing
     // without a move of its own that would race the slide out.
+    lift->drop();
+    slide.stop();
     if (QWidget* field = editing) {
         editing = nullptr;
-        slide.stop();
         field->clearFocus();
     }
     showDialogView(this, rect(), 1024, 0, DialogDuration::kAddLog);

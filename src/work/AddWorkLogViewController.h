@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class AlertView;
 class CalendarPopup;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,9 @@ public slots:
     void addpicture();
     void addPhoto();
     void takePhoto();
+    // The image picker's finishing call: the picture chosen from the library or
+    // taken by the camera (whose picture is also kept in the album).
+    void imagePickerDidFinishPicking(const QImage& picture, bool fromCamera);
 
 signals:
     // The log was stored and the form's view is about to go.
@@ -87,15 +91,13 @@ private:
     void buildLayout();
     void send(bool withPhoto);
     void showResult(const Sent& sent);
-    void choosePicture(const QImage& picture);
-    void beginEditing(QWidget* field);
-    void endEditing();
-    int slideDistance() const;
     void swipeFrom(const QPointF& start, const QPointF& end);
 
     QPointer<CalendarPopup> picker;
+    QPointer<AlertView> confirmation; // the open "没有上传图片" question
     int i = 0;
     FormSlide slide{this};
+    KeyboardLift* lift = nullptr;
     QPointer<QWidget> editing; // the field being edited, if any
     QPointF pressAt;           // where the last press on the background began
     bool pressed = false;

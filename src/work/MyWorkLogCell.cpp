@@ -9,17 +9,16 @@ namespace {
 constexpr int kLabelLeft = 200;
 constexpr int kLabelWidth = 360;
 constexpr int kLabelHeight = 24;
-const QRect kThumbnail(10, 10, 150, 180);
 } // namespace
 
 MyWorkLogCell::MyWorkLogCell() : TableViewCell(identifier()) {
     setSelectionStyle(SelectionStyle::None);
     QWidget* area = contentView();
     imageView = new QLabel(area);
-    imageView->setGeometry(kThumbnail);
+    imageView->setGeometry(thumbnailFrame());
     imageView->setScaledContents(true);
     button = new QPushButton(area);
-    button->setGeometry(kThumbnail);
+    button->setGeometry(thumbnailFrame());
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     button->setEnabled(false);
@@ -45,4 +44,12 @@ void MyWorkLogCell::showThumbnail(const QImage& picture, bool opens) {
 void MyWorkLogCell::setSelected(bool on, bool animated) {
     TableViewCell::setSelected(on, animated);
     detailText->setReadOnly(true);
+}
+
+void MyWorkLogCell::hideEvent(QHideEvent* event) {
+    TableViewCell::hideEvent(event);
+    // Hidden by itself (the table let go of it), not along with its screen.
+    if (isHidden()) {
+        emit leftScreen(row);
+    }
 }

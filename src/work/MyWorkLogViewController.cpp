@@ -25,6 +25,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 constexpr QSize kPhotoStage(954, 698);
@@ -44,6 +45,10 @@ QImage placeholder() {
     painter.setPen(QColor(170, 170, 170));
     painter.drawRect(drawn.rect().adjusted(0, 0, -1, -1));
     return drawn;
+}
+
+QString thumbnailKind(int row) {
+    return QStringLiteral("thumbnail %1").arg(row);
 }
 
 // The stored path of a log's photo; empty when the lookup found none or failed.
@@ -160,6 +165,14 @@ TableViewCell* MyWorkLogViewController::cellForRow(TableView* view, const IndexP
     if (!cell) {
         cell = new MyWorkLogCell;
         connect(cell, &MyWorkLogCell::photoTapped, this, [this](int row, const QPoint&) { singTap(row); });
+        connect(cell, &MyWorkLogCell::leftScreen, this, [this] {
+            // Looked at once the table has laid out its rows: a reload takes every
+            // cell off and puts the rows still in view straight back.
+            if (!droppingOffScreen) {
+                droppingOffScreen = true;
+                QTimer::singleShot(0, this, &MyWorkLogViewController::dropThumbnailsOffScreen);
+            }
+        });
     }
     const int row = index.row;
     cell->row = row;
@@ -186,13 +199,34 @@ void MyWorkLogViewController::fetchThumbnail(int row) {
     }
     inFlight.insert(row);
     const QString serialId = listId.at(row);
+    // Kept at the size the cell shows it in (on this screen's pixels), not as the
+    // stored picture: a long list then holds a small picture per row.
+    const QSize shown = MyWorkLogCell::thumbnailFrame().size() * devicePixelRatioF();
     LoadRoad::start(
-        this, QStringLiteral("thumbnail %1").arg(row),
-        [serialId] {
+        this, thumbnailKind(row),
+        [serialId, shown] {
             const QString path = photoPath(serialId);
-            return Thumbnail{path.isEmpty() ? QImage() : PhotoUpload::readThumbnail(path)};
+            const QImage read = path.isEmpty() ? QImage() : PhotoUpload::readThumbnail(path);
+            return Thumbnail{read.isNull() ? QImage() : PhotoUpload::scaled(read, shown)};
         },
         [this, row](const Thumbnail& fetched) { showThumbnail(row, fetched.picture); });
+}
+
+// Rows that left the screen before their thumbnail came give up the fetch: one
+// that waits for a worker never starts and one under way stops its transfer. The
+// row fetches again when it comes back into view.
+void MyWorkLogViewController::dropThumbnailsOffScreen() {
+    droppingOffScreen = false;
+    QSet<int> shown;
+    for (const IndexPath& index : pages->table()->indexPathsForVisibleRows()) {
+        shown.insert(index.row);
+    }
+    for (const int row : inFlight.values()) {
+        if (!shown.contains(row)) {
+            LoadRoad::cancel(this, thumbnailKind(row));
+            inFlight.remove(row);
+        }
+    }
 }
 
 void MyWorkLogViewController::showThumbnail(int row, const QImage& picture) {
@@ -200,8 +234,11 @@ void MyWorkLogViewController::showThumbnail(int row, const QImage& picture) {
     imageindex.insert(row);
     if (picture.isNull()) {
         placeholderRows.insert(row);
+        if (placeholderPicture.isNull()) {
+            placeholderPicture = placeholder();
+        }
     }
-    listPictureDic.insert(row, picture.isNull() ? placeholder() : picture);
+    listPictureDic.insert(row, picture.isNull() ? placeholderPicture : picture);
     for (MyWorkLogCell* cell : pages->table()->findChildren<MyWorkLogCell*>()) {
         if (cell->row == row) {
             cell->showThumbnail(listPictureDic.value(row), !placeholderRows.contains(row));

@@ -44,10 +44,13 @@ public:
     int pageNumber() const { return pages->pageNumber(); }
     const QStringList& names() const { return listName; }
     const QStringList& contacts() const { return listServName; }
-    // The row's thumbnail once its fetch has finished (the placeholder when it found none).
+    // The row's thumbnail once its fetch has finished (the placeholder when it
+    // found none), kept at the size the cell shows it.
     bool thumbnailReady(int row) const { return imageindex.contains(row); }
     bool thumbnailOpens(int row) const { return thumbnailReady(row) && !placeholderRows.contains(row); }
     QImage thumbnail(int row) const { return listPictureDic.value(row); }
+    // Rows whose thumbnail fetch is under way or waits for a worker.
+    QList<int> thumbnailsUnderWay() const { return inFlight.values(); }
     ImageViewController* photoView() const { return imageV; }
     AddWorkLogViewController* workLogForm() const { return workLog; }
     AddWorkInterviewLogViewController* visitLogForm() const { return worknterviewLog; }
@@ -67,6 +70,7 @@ private:
     void takeRecords(const QJsonArray& records, bool replaces);
     void fetchThumbnail(int row);
     void showThumbnail(int row, const QImage& picture);
+    void dropThumbnailsOffScreen();
     void showPhoto(const QImage& picture, const QPoint& tapped);
     template <typename Form> void openForm(QPointer<Form>& held);
 
@@ -76,6 +80,8 @@ private:
     QSet<int> imageindex;      // rows whose thumbnail fetch has finished
     QSet<int> inFlight;        // rows whose thumbnail fetch is under way
     QSet<int> placeholderRows; // finished rows that found no photo
+    QImage placeholderPicture; // one picture shared by every such row
+    bool droppingOffScreen = false;
     QPointer<ImageViewController> imageV;
     QPointer<AddWorkLogViewController> workLog;
     QPointer<AddWorkInterviewLogViewController> worknterviewLog;

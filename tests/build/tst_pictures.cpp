@@ -20,6 +20,7 @@ namespace {
 // itself, not drawings it shows.
 const QStringList kNotPictures = {
     QStringLiteral("qorl%1.jpg"), // the photo pair a form saves before the upload
+    QStringLiteral("IMG_%1.jpg"), // a camera picture kept in the album
 };
 
 struct Use {

@@ -411,23 +411,37 @@ private slots:
 
     void card_callAndText_data() {
         QTest::addColumn<QString>("contact");
-        QTest::addColumn<int>("choice");  // 0 call, 1 text message
-        QTest::addColumn<QString>("url"); // empty: the alert "联系方式为空"
-        QTest::newRow("call") << "戴志强-13951760021" << 0 << "tel:13951760021";
-        QTest::newRow("text") << "戴志强-13951760021" << 1 << "sms:13951760021";
-        QTest::newRow("two dashes") << "戴志强-025-84561234" << 0 << "tel:025";
-        QTest::newRow("no dash") << "戴志强" << 0 << QString();
-        QTest::newRow("null number") << "戴志强-null" << 1 << QString();
-        QTest::newRow("blank number") << "戴志强- " << 0 << QString();
+        QTest::addColumn<int>("choice");    // 0 call, 1 text message
+        QTest::addColumn<bool>("handler");  // the machine has a phone and message handler
+        QTest::addColumn<QString>("url");   // what reaches the handler; empty: nothing
+        QTest::addColumn<QString>("alert"); // the alert shown after the choice; empty: none
+        QTest::newRow("call") << "戴志强-13951760021" << 0 << true << "tel:13951760021" << QString();
+        QTest::newRow("text") << "戴志强-13951760021" << 1 << true << "sms:13951760021" << QString();
+        QTest::newRow("two dashes") << "戴志强-025-84561234" << 0 << true << "tel:025" << QString();
+        QTest::newRow("no dash") << "戴志强" << 0 << true << QString() << "联系方式为空";
+        QTest::newRow("null number") << "戴志强-null" << 1 << true << QString() << "联系方式为空";
+        QTest::newRow("blank number") << "戴志强- " << 0 << true << QString() << "联系方式为空";
+        QTest::newRow("call, no phone")
+            << "戴志强-13951760021" << 0 << false << QString() << "本设备无法拨打电话";
+        QTest::newRow("text, no messages")
+            << "戴志强-13951760021" << 1 << false << QString() << "本设备无法发送短信";
     }
 
     void card_callAndText() {
         QFETCH(QString, contact);
         QFETCH(int, choice);
+        QFETCH(bool, handler);
         QFETCH(QString, url);
+        QFETCH(QString, alert);
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("tel", &catcher, "open");
-        QDesktopServices::setUrlHandler("sms", &catcher, "open");
+        if (handler) {
+            QDesktopServices::setUrlHandler("tel", &catcher, "open");
+            QDesktopServices::setUrlHandler("sms", &catcher, "open");
+        } else {
+            // The offscreen platform opens no "tel:" or "sms:" address, as a desktop without a phone.
+            QDesktopServices::unsetUrlHandler("tel");
+            QDesktopServices::unsetUrlHandler("sms");
+        }
         env.server().setReply("JSONArchive", "QCustI",
                               records(QJsonArray{QJsonObject{{"custId", "C1"}, {"linkMan", contact}}}));
         CustViewController* card = openCard("C1");
@@ -437,12 +451,15 @@ private slots:
         QCOMPARE(sheet->title(), QString("请选择"));
         QCOMPARE(sheet->buttons(), (QStringList{"拨打电话", "发送短信", "取消"}));
         sheet->press(choice);
-        if (url.isEmpty()) {
-            QVERIFY(catcher.urls.isEmpty());
-            QCOMPARE(AlertPresenter::current()->message(), QString("联系方式为空"));
+        QCOMPARE(catcher.urls, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
+        if (alert.isEmpty()) {
+            QVERIFY(!AlertPresenter::current() || AlertPresenter::current() == sheet);
         } else {
-            QCOMPARE(catcher.urls, QList<QUrl>{QUrl(url)});
+            QVERIFY(AlertPresenter::current());
+            QCOMPARE(AlertPresenter::current()->message(), alert);
         }
+        QDesktopServices::unsetUrlHandler("tel");
+        QDesktopServices::unsetUrlHandler("sms");
     }
 
     void card_closing_data() {

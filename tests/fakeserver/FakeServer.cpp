@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kSilentLimitMs = 120000; // a silent route gives up after two minutes at most
 constexpr int kNamedCandidates = 8;    // fixture files a missing-fixture message lists at most
+constexpr int kHandlerThreads = 64;    // requests answered at once (each delayed one holds a thread)
 
 constexpr QLatin1String kLogParameters[] = {QLatin1String("queryAreaId"),  QLatin1String("logStaffId"),
                                             QLatin1String("logManagerId"), QLatin1String("logLatnId"),
@@ -82,6 +83,10 @@ bool FakeServer::start(int port) {
     // a reply on a kept-open connection waits for the client's delayed ACK (40 ms
     // on Linux), as no production server lets it.
     server->set_tcp_nodelay(true);
+    // A delayed answer holds its thread for the whole delay, also when the client
+    // gave up; enough threads keep a fast scroll's abandoned requests from
+    // queueing the next ones, as a production server's would.
+    server->new_task_queue = [] { return new httplib::ThreadPool(kHandlerThreads); };
     // `streamed` holds a multipart body's parts in the order they came in, when the
     // route read them as a stream (the parser's own list is sorted by name).
     const auto handler = [this](const httplib::Request& req, httplib::Response& res,
@@ -91,6 +96,7 @@ bool FakeServer::start(int port) {
         request.path = QString::fromStdString(req.path);
         request.target = QByteArray::fromStdString(req.target);
         request.body = QByteArray::fromStdString(req.body);
+        request.contentType = QString::fromStdString(req.get_header_value("Content-Type"));
         if (streamed) {
             request.parts = *streamed;
         }

@@ -58,6 +58,7 @@ public:
         QList<QPair<QString, QString>> items; // decoded query parameters, in order
         QMap<QString, QString> params;        // the same, by name
         QByteArray body;                      // raw body of a plain POST
+        QString contentType;                  // the request's Content-Type header
         QList<FormPart> parts;                // fields and files of a multipart POST
 
         QString param(const QString& name) const { return params.value(name); }

@@ -9,6 +9,7 @@
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "session/DemoTableController.h"
+#include "session/FiledPassword.h"
 #include "session/LoginChangeController.h"
 #include "session/ManagerTypeCell.h"
 #include "session/SetingsViewController.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -102,13 +104,16 @@ private slots:
         SettingsStore::setBool("isAutoLogin", false);
         SettingsStore::setBool("isSavePwd", savePwd);
         SettingsStore::setString("userName", "1001");
+        // An older version's password, moved to the secret store at start-up.
         SettingsStore::setString("password", "123456");
+        FiledPassword::moveToSecretStore(host.get());
+        QVERIFY(!SettingsStore::contains("password"));
 
         openForm();
         QVERIFY(!form->AutoLogin->isChecked());
         QCOMPARE(form->recordpassword->isChecked(), savePwd);
         QCOMPARE(form->userName->text(), QStringLiteral("1001"));
-        QCOMPARE(form->password->text(), password);
+        QTRY_COMPARE(form->password->text(), password);
         QCOMPARE(form->latnID, latnId);
         QCOMPARE(form->locationLabel->text(), location);
     }
@@ -124,6 +129,14 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->count(), 13);
         QCOMPARE(table->item(1)->text(), QStringLiteral("苏州"));
+        // Thirteen rows need the scroll bar, whose thumb (at the top) stands out from its groove.
+        QScrollBar* bar = table->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QImage barImage = bar->grab().toImage();
+        const QColor thumb = barImage.pixelColor(bar->width() / 2, bar->height() / 20);
+        const QColor groove = barImage.pixelColor(bar->width() / 2, bar->height() - bar->height() / 20);
+        QVERIFY2(qAbs(thumb.lightness() - groove.lightness()) >= 40,
+                 qPrintable(thumb.name() + " on " + groove.name()));
 
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                           table->visualItemRect(table->item(1)).center());
@@ -249,6 +262,7 @@ private slots:
         SettingsStore::setBool("isSavePwd", false);
         SettingsStore::setString("userName", "0999");
         SettingsStore::setString("password", "old");
+        FiledPassword::moveToSecretStore(host.get());
         openForm();
         fill("1001", "123456", true);
         QTest::mouseClick(form->login_button, Qt::LeftButton);
@@ -420,15 +434,26 @@ private slots:
         QVERIFY(chooser->isVisible());
     }
 
-    void roleChooser_failedRoleList_showsFailure() {
+    void roleChooser_failedRoleList_showsFailureAndAsksAgain() {
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("320104", "S20017", "M2601", "025"));
         env.server().setFault("JSONData", "qManagerType", FakeServer::Fault::Http500);
         auto* chooser = new LoginChangeController(host.get());
+        chooser->show();
         QSignalSpy loaded(chooser, &LoginChangeController::rolesLoaded);
         QTRY_COMPARE(loaded.size(), 1);
         QVERIFY(MessageStrip::current(chooser));
         QCOMPARE(MessageStrip::current(chooser)->text(), QStringLiteral("获取数据失败！"));
         QCOMPARE(chooser->managerTypeLst->count(), 0);
+        QVERIFY(chooser->retryButton->isVisible());
+
+        // The server is back: the button asks again and the roles come.
+        env.server().setFault("JSONData", "qManagerType", FakeServer::Fault::None);
+        env.server().clearRequests();
+        QTest::mouseClick(chooser->retryButton, Qt::LeftButton);
+        QTRY_COMPARE(loaded.size(), 2);
+        QCOMPARE(env.server().requests().size(), 1);
+        QVERIFY(chooser->managerTypeLst->count() > 0);
+        QVERIFY(!chooser->retryButton->isVisible());
     }
 
     void roleListLoading_formTakesNoInput() {

@@ -1,6 +1,7 @@
 #include "PaintWatch.h"
 #include "TestEnvironment.h"
 
+#include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
 #include "platform/HandOver.h"
@@ -8,6 +9,7 @@
 #include "platform/ImageResource.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Popover.h"
+#include "platform/QtTranslations.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
@@ -15,19 +17,28 @@
 #include <httplib.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sys/socket.h>
@@ -125,6 +136,26 @@ private:
 };
 
 constexpr char kQuitWhileLoading[] = "--quit-while-loading";
+constexpr char kStoreSession[] = "--store-session";
+
+QJsonArray sampleSession() {
+    return QJsonArray{QJsonObject{{"managerID", "M2501"}, {"staffName", "王晓明"}, {"areaID", "320102"}},
+                      QJsonObject{{"managerID", "M2502"}, {"staffName", "王晓明"}, {"areaID", "320104"}}};
+}
+
+// The child of settings_sessionSurvivesKill: stores a session in the settings
+// folder it is given, says how many writes that took, and waits to be killed.
+int storeSession(int argc, char* argv[]) {
+    qputenv("XDG_CONFIG_HOME", argv[2]);
+    QCoreApplication app(argc, argv);
+    const quint64 before = SettingsStore::writeCount();
+    User::storeReply(sampleSession(), {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
+    std::printf("stored in %llu\n", static_cast<unsigned long long>(SettingsStore::writeCount() - before));
+    std::fflush(stdout);
+    for (;;) {
+        ::pause();
+    }
+}
 
 // The child of http_quitWhileRequestHangs: an application with a request under
 // way on the HTTP client's own worker and one on a screen's worker, which quits
@@ -171,6 +202,111 @@ private slots:
         SettingsStore::remove("userInfo");
         QVERIFY(!SettingsStore::contains("userInfo"));
         QVERIFY(SettingsStore::contains("autoLogin"));
+    }
+
+    void settings_textsReadBackByQSettings_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "userName"
+                               << "1001";
+        QTest::newRow("chinese") << "staffName"
+                                 << "王晓明";
+        QTest::newRow("separators") << "a"
+                                    << "x,y;z=w";
+        QTest::newRow("quotes and backslashes") << "a"
+                                                << "say \"hi\" \\ C:\\path";
+        QTest::newRow("controls") << "a"
+                                  << QStringLiteral("line\nnext\ttab\r\x01"
+                                                    "f\x7f");
+        QTest::newRow("nul before a hex digit") << "a"
+                                                << QString::fromUtf16(u"a\0b\0"
+                                                                      "7",
+                                                                      5);
+        QTest::newRow("outer blanks") << "a"
+                                      << "  padded ";
+        QTest::newRow("at sign") << "a"
+                                 << "@Variant(x)";
+        QTest::newRow("json") << "userInfo"
+                              << "[{\"managerID\":\"M1\",\"name\":\"a,b \\\"c\\\"\"}]";
+        QTest::newRow("empty") << "a"
+                               << "";
+        QTest::newRow("beyond the basic plane") << "a"
+                                                << "😀 ok";
+        QTest::newRow("key with blank and chinese") << "最后 刷新"
+                                                    << "x";
+        QTest::newRow("key in a group") << "group/sub"
+                                        << "x";
+    }
+
+    // The file stays in the dialect QSettings reads, and a file changed by another
+    // writer is read in again.
+    void settings_textsReadBackByQSettings() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        // A folder of its own, so that QSettings reads this file afresh.
+        QTemporaryDir folder;
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+        const auto restore = qScopeGuard([&configHome] { qputenv("XDG_CONFIG_HOME", configHome); });
+
+        SettingsStore::setString(QStringLiteral("before"), QStringLiteral("1"));
+        SettingsStore::setString(key, value);
+        SettingsStore::setString(QStringLiteral("zafter"), QStringLiteral("2"));
+        {
+            QSettings reader(SettingsStore::fileName(), QSettings::IniFormat);
+            QCOMPARE(reader.value(key).typeId(), int(QMetaType::QString));
+            QCOMPARE(reader.value(key).toString(), value);
+            QCOMPARE(reader.value("before").toString(), QStringLiteral("1"));
+            QCOMPARE(reader.value("zafter").toString(), QStringLiteral("2"));
+            reader.setValue(QStringLiteral("other"), QStringLiteral("written by another"));
+        }
+        QCOMPARE(SettingsStore::string(QStringLiteral("other")), QStringLiteral("written by another"));
+        QCOMPARE(SettingsStore::string(key), value);
+    }
+
+    void settings_batchIsOneWrite_unchangedIsNone() {
+        const quint64 start = SettingsStore::writeCount();
+        User::storeReply(sampleSession(), {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
+        QCOMPARE(SettingsStore::writeCount() - start, quint64(1));
+        QCOMPARE(SettingsStore::array("userInfoApp"), User::storedReply());
+        // Storing the same again changes nothing and writes nothing.
+        User::storeReply(sampleSession(), {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
+        SettingsStore::remove(QStringLiteral("absent"));
+        QCOMPARE(SettingsStore::writeCount() - start, quint64(1));
+
+        // A value written on one thread is read on the next read of another.
+        std::thread([] {
+            SettingsStore::setString(QStringLiteral("fromWorker"), QStringLiteral("w"));
+        }).join();
+        QCOMPARE(SettingsStore::string(QStringLiteral("fromWorker")), QStringLiteral("w"));
+        QString seen;
+        SettingsStore::setString(QStringLiteral("fromGui"), QStringLiteral("g"));
+        std::thread([&seen] { seen = SettingsStore::string(QStringLiteral("fromGui")); }).join();
+        QCOMPARE(seen, QStringLiteral("g"));
+        SettingsStore::flush();
+    }
+
+    void settings_sessionSurvivesKill() {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        child.setProcessEnvironment(environment);
+        const QString configHome =
+            QFileInfo(QFileInfo(SettingsStore::fileName()).absolutePath()).absolutePath();
+        child.start(QCoreApplication::applicationFilePath(), {kStoreSession, configHome});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 10000);
+        QCOMPARE(child.readLine().trimmed(), QByteArray("stored in 1"));
+        child.kill(); // SIGKILL: no quit, no flush
+        QVERIFY(child.waitForFinished(5000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QCOMPARE(User::storedReply(), sampleSession());
+        QCOMPARE(SettingsStore::array("userInfoApp"), sampleSession());
+        // Nothing half-written is left beside it.
+        const QStringList leftovers = QDir(QFileInfo(SettingsStore::fileName()).absolutePath())
+                                          .entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(leftovers, QStringList{QStringLiteral("Quendra.ini")});
     }
 
     void viewTags_findDepthFirst() {
@@ -518,6 +654,22 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
     }
 
+    // Last: the default locale and Qt's catalogue stay for the rest of the process.
+    void qtSpeaksChinese() {
+        QtTranslations::installChinese();
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+        QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("保存"));
+
+        QCalendarWidget calendar;
+        calendar.setSelectedDate(QDate(2026, 3, 14));
+        auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(month);
+        QCOMPARE(month->text(), QStringLiteral("三月"));
+        QCOMPARE(calendar.locale().dayName(6, QLocale::ShortFormat), QStringLiteral("周六"));
+    }
+
 private:
     static constexpr qsizetype kTestBodyLimit = 256 * 1024; // bytes
 
@@ -528,6 +680,9 @@ private:
 int main(int argc, char* argv[]) {
     if (argc > 2 && qstrcmp(argv[1], kQuitWhileLoading) == 0) {
         return quitWhileLoading(argc, argv);
+    }
+    if (argc > 2 && qstrcmp(argv[1], kStoreSession) == 0) {
+        return storeSession(argc, argv);
     }
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH

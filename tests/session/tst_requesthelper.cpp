@@ -1,12 +1,14 @@
 #include "TestEnvironment.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/Request.h"
 #include "platform/AppInfo.h"
 #include "session/CloNetworkUtil.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTest>
 #include <QTimeZone>
 
@@ -31,26 +33,25 @@ private slots:
 
     void logSuffix_followsStoredSession() {
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("A1", "S1", "M1", "L1"));
-        ApplicationGlobal helper;
-        QCOMPARE(helper.getStat(), QStringLiteral("202611"));
+        QCOMPARE(statCycle(), QStringLiteral("202611"));
         QCOMPARE(env.query("JSONData"),
                  QByteArray("sType=ios&queryType=QStatCycleId&queryAreaId=A1&logStaffId=S1&logManagerId=M1"
                             "&logLatnId=L1&sysVersion=2.0&terminalType=ipad"));
 
-        ApplicationGlobal::getInfourl(ApplicationGlobal::baseUrl() +
-                                      "JSONData?sType=ios&queryType=QStatCycleId");
+        TestEnvironment::onWorker([] { return ApplicationGlobal::getInfourl(statRequest()); });
         QCOMPARE(env.query("JSONData", 1),
                  QByteArray("sType=ios&queryType=QStatCycleId&logStaffId=S1&logManagerId=M1&logLatnId=L1"
                             "&sysVersion=2.0&terminalType=ipad"));
 
-        QCOMPARE(ApplicationGlobal::addStringToService("http://h/app/JSONData?x=a b"),
-                 QStringLiteral("http://h/app/JSONData?x=a b&logStaffId=S1&logManagerId=M1&logLatnId=L1"
-                                "&sysVersion=2.0&terminalType=ipad"));
+        QCOMPARE(
+            ApplicationGlobal::addStringToService(
+                Request(QLatin1StringView("JSONData")).arg(QLatin1StringView("x"), QStringLiteral("a b"))),
+            env.baseUrl() + "JSONData?x=a b&logStaffId=S1&logManagerId=M1&logLatnId=L1"
+                            "&sysVersion=2.0&terminalType=ipad");
 
         // A session stored next (a role change) is what the very next request carries.
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("A2", "S2", "M2", "L2"));
-        ApplicationGlobal::getInfourl(ApplicationGlobal::baseUrl() +
-                                      "JSONData?sType=ios&queryType=QStatCycleId");
+        TestEnvironment::onWorker([] { return ApplicationGlobal::getInfourl(statRequest()); });
         QCOMPARE(env.query("JSONData", 2),
                  QByteArray("sType=ios&queryType=QStatCycleId&logStaffId=S2&logManagerId=M2&logLatnId=L2"
                             "&sysVersion=2.0&terminalType=ipad"));
@@ -58,17 +59,17 @@ private slots:
 
     void logSuffix_missingKeyIsWrittenAsNull() {
         TestEnvironment::storeSession(QJsonArray{QJsonObject{{"staffID", "S9"}}});
-        ApplicationGlobal().getStat();
+        statCycle();
         QCOMPARE(env.query("JSONData"),
                  QByteArray("sType=ios&queryType=QStatCycleId&queryAreaId=(null)&logStaffId=S9"
                             "&logManagerId=(null)&logLatnId=(null)&sysVersion=2.0&terminalType=ipad"));
     }
 
     void noSession_sendsNoSuffix() {
-        ApplicationGlobal().getStat();
+        statCycle();
         QCOMPARE(env.query("JSONData"), QByteArray("sType=ios&queryType=QStatCycleId"));
         TestEnvironment::storeSession(QJsonArray());
-        ApplicationGlobal().getStat();
+        statCycle();
         QCOMPARE(env.query("JSONData", 1), QByteArray("sType=ios&queryType=QStatCycleId"));
     }
 
@@ -120,23 +121,22 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, sentQuery);
         QFETCH(QString, receivedValue);
-        QString url = ApplicationGlobal::baseUrl() + "JSONData?queryType=t";
+        Request request(QLatin1StringView("JSONData"), QStringLiteral("queryType=t"));
         if (asStoredStaffId) {
             TestEnvironment::storeSession(TestEnvironment::sessionRecord("A1", value, "M1", "L1"));
         } else {
-            url += "&v=" + ApplicationGlobal::escapeValue(value);
+            request.arg(QLatin1StringView("v"), value);
         }
-        if (viaGetInfourl) {
-            ApplicationGlobal::getInfourl(url);
-        } else {
-            ApplicationGlobal().getInfo(url);
-        }
+        TestEnvironment::onWorker([&] {
+            return viaGetInfourl ? ApplicationGlobal::getInfourl(request)
+                                 : ApplicationGlobal().getInfo(request);
+        });
         QCOMPARE(env.query("JSONData"), sentQuery);
         QCOMPARE(env.server().requests().value(0).param(asStoredStaffId ? "logStaffId" : "v"), receivedValue);
         if (asStoredStaffId) {
             // The suffix handed to the asynchronous client is escaped the same way.
-            QCOMPARE(ApplicationGlobal::addStringToService("u"),
-                     "u" + QString::fromLatin1(sentQuery.mid(sentQuery.indexOf("&logStaffId"))));
+            QCOMPARE(ApplicationGlobal::addStringToService(request),
+                     request.url() + QString::fromLatin1(sentQuery.mid(sentQuery.indexOf("&logStaffId"))));
         }
     }
 
@@ -154,21 +154,22 @@ private slots:
         QFETCH(int, fault);
         QFETCH(bool, nothing);
         env.server().setFault("JSONData", "QStatCycleId", FakeServer::Fault(fault));
-        ApplicationGlobal helper;
         const QJsonValue reply =
-            helper.getInfo(ApplicationGlobal::baseUrl() + "JSONData?sType=ios&queryType=QStatCycleId");
+            TestEnvironment::onWorker([] { return ApplicationGlobal().getInfo(statRequest()); });
         QCOMPARE(reply.isUndefined(), nothing);
         if (!nothing) {
             QVERIFY(reply.isArray());
             QVERIFY(reply.toArray().isEmpty());
         }
-        QVERIFY(helper.getStat().isNull());
+        QVERIFY(statCycle().isNull());
     }
 
     void serverDown_givesNothing() {
         qputenv("QUENDRA_SERVER_URL", "http://127.0.0.1:1/app/");
-        const QJsonValue reply =
-            ApplicationGlobal().getInfo(ApplicationGlobal::baseUrl() + "JSONData?queryType=x");
+        const QJsonValue reply = TestEnvironment::onWorker([] {
+            return ApplicationGlobal().getInfo(
+                Request(QLatin1StringView("JSONData"), QStringLiteral("queryType=x")));
+        });
         qputenv("QUENDRA_SERVER_URL", env.baseUrl().toUtf8());
         QVERIFY(reply.isUndefined());
     }
@@ -186,11 +187,12 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, stat);
         env.server().setReply("JSONData", "QStatCycleId", body);
-        QCOMPARE(ApplicationGlobal().getStat(), stat);
+        QCOMPARE(statCycle(), stat);
     }
 
     void getDaystat_readsDayCycle() {
-        QCOMPARE(ApplicationGlobal().getDaystat(), QStringLiteral("20261211"));
+        QCOMPARE(TestEnvironment::onWorker([] { return ApplicationGlobal().getDaystat(); }),
+                 QStringLiteral("20261211"));
         QCOMPARE(env.query("JSONData"), QByteArray("sType=ios&queryType=QDayStatCycleId"));
     }
 
@@ -216,8 +218,10 @@ private slots:
         if (!body.isEmpty()) {
             env.server().setReply("JSONData", "qLatn", body);
         }
-        QCOMPARE(ApplicationGlobal::getShortLatn(latnId), shortName);
-        QCOMPARE(ApplicationGlobal().getShortLatntmp(latnId), shortName);
+        QCOMPARE(TestEnvironment::onWorker([&] { return ApplicationGlobal::getShortLatn(latnId); }),
+                 shortName);
+        QCOMPARE(TestEnvironment::onWorker([&] { return ApplicationGlobal().getShortLatntmp(latnId); }),
+                 shortName);
         QCOMPARE(env.query("JSONData"), QByteArray("queryType=qLatn&sType=ios"));
     }
 
@@ -254,12 +258,15 @@ private slots:
         QLoggingCategory::setFilterRules(debugOn ? "quendra.request.debug=true" : "");
         capturedLog.clear();
         const auto previous = qInstallMessageHandler(captureMessages);
-        ApplicationGlobal().getInfo(
-            ApplicationGlobal::baseUrl() +
-            "JSONLogin?sType=ios&staffCode=1001&pwd=s3cret&latnId=025&sVersion=2.0&tType=ipad");
+        const Request login = Request(QLatin1StringView("JSONLogin"), QStringLiteral("sType=ios"))
+                                  .arg(QLatin1StringView("staffCode"), QStringLiteral("1001"))
+                                  .text(QLatin1StringView("pwd"), QStringLiteral("s3cret"));
+        TestEnvironment::onWorker([login] {
+            ApplicationGlobal().getInfo(
+                Request(login).arg(QLatin1StringView("latnId"), QStringLiteral("025")));
+        });
         env.server().setFault("JSONLogin", "*", FakeServer::Fault::Http500);
-        ApplicationGlobal().getInfo(ApplicationGlobal::baseUrl() +
-                                    "JSONLogin?sType=ios&staffCode=1001&pwd=s3cret");
+        TestEnvironment::onWorker([login] { ApplicationGlobal().getInfo(login); });
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules("");
         const QString log = capturedLog.join('\n');
@@ -271,14 +278,44 @@ private slots:
 
     void asyncVariant_storesReplyLater() {
         ApplicationGlobal helper;
-        QVERIFY(helper.getAsyncHttp(ApplicationGlobal::baseUrl() + "JSONData?queryType=qLatn").isUndefined());
+        const Request latn(QLatin1StringView("JSONData"), QStringLiteral("queryType=qLatn"));
+        QVERIFY(helper.getAsyncHttp(latn).isUndefined());
         QTRY_VERIFY(helper.jsonAsyncArray.isArray());
         QCOMPARE(helper.jsonAsyncArray.toArray().size(), 13);
         // A reused helper answers the previous reply at once.
         env.server().setFault("JSONData", "qLatn", FakeServer::Fault::Http500);
-        QCOMPARE(
-            helper.getAsyncHttp(ApplicationGlobal::baseUrl() + "JSONData?queryType=qLatn").toArray().size(),
-            13);
+        QCOMPARE(helper.getAsyncHttp(latn).toArray().size(), 13);
+    }
+
+    // A request from the GUI thread is a programming error: a test build stops
+    // right there, naming the request, before anything is sent. The child
+    // process runs this same slot and must not come back.
+    void guiThreadRequest_stopsTheProgram() {
+#ifdef NDEBUG
+        QSKIP("a Release build only logs a request from the GUI thread");
+#endif
+        if (qEnvironmentVariableIsSet("QUENDRA_GUI_REQUEST_CHILD")) {
+            ApplicationGlobal().getInfo(
+                Request(QLatin1StringView("JSONHomePage"), QStringLiteral("sType=ios"))
+                    .arg(QLatin1StringView("QType"), QStringLiteral("QCustMsg"))
+                    .arg(QLatin1StringView("custName"), QStringLiteral("王")));
+            QFAIL("the request helper sent a request from the GUI thread");
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUENDRA_GUI_REQUEST_CHILD", "1");
+        environment.insert("QTEST_DISABLE_STACK_DUMP", "1");
+        environment.insert("QTEST_DISABLE_CORE_DUMP", "1");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"guiThreadRequest_stopsTheProgram"});
+        QVERIFY(child.waitForFinished(60000));
+        const QString output = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit, qPrintable(output));
+        QVERIFY2(output.contains("request sent on the GUI thread: JSONHomePage QType=QCustMsg"),
+                 qPrintable(output));
+        QVERIFY(!output.contains("custName"));
+        QVERIFY(!output.contains("the request helper sent a request"));
     }
 
     void networkStatus_data() {
@@ -303,7 +340,7 @@ private slots:
             qputenv("QUENDRA_PROBE_HOST", "127.0.0.1:1");
         }
         CloNetworkUtil network;
-        QCOMPARE(network.getNetWorkStatus(), usable);
+        QCOMPARE(TestEnvironment::onWorker([&network] { return network.getNetWorkStatus(); }), usable);
         QCOMPARE(network.getNetWorkType(), type);
         // A host that cannot be reached costs no business request.
         QCOMPARE(env.server().requests().isEmpty(), !hostUp);
@@ -311,6 +348,13 @@ private slots:
     }
 
 private:
+    static Request statRequest() {
+        return Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios&queryType=QStatCycleId"));
+    }
+    static QString statCycle() {
+        return TestEnvironment::onWorker([] { return ApplicationGlobal().getStat(); });
+    }
+
     TestEnvironment env;
 };
 

@@ -6,6 +6,8 @@
 #include "platform/LoadRoad.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
+#include "session/AppDelegate.h"
+#include "session/WelcomeViewController.h"
 #include "session/loginViewController.h"
 #include "shell/HomeViewController.h"
 #include "widgets/tables/MessageStrip.h"
@@ -209,20 +211,25 @@ private slots:
         }
     }
 
-    void filedPassword_movesToStoreAndLeavesFile() {
+    void filedPassword_leavesFileAtAutomaticStart() {
         REQUIRE_STORE();
-        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", "025"));
-        SettingsStore::setBool(SettingsKey::isSavePwd, true);
-        SettingsStore::setString(SettingsKey::password, "123456");
-        openForm();
-        QCOMPARE(form->password->text(), QStringLiteral("123456"));
+        plantFiledPassword();
+        AppDelegate delegate;
+        delegate.didFinishLaunchingWithOptions();
+        // Gone before the event loop ran once, so before any screen's first frame.
         QVERIFY(!SettingsStore::contains(kPasswordKey));
         QVERIFY(!settingsFileText().contains("123456"));
+        QTRY_VERIFY(delegate.welcom && delegate.welcom->homepage);
+        QVERIFY(!delegate.welcom->loginView);
         const std::optional<Answer> answer = readNow(kPasswordKey);
         QVERIFY(answer);
         QCOMPARE(said(answer->outcome), said(Outcome::Done));
         QCOMPARE(answer->secret, QStringLiteral("123456"));
-        QVERIFY(!MessageStrip::current(form));
+        QVERIFY(!settingsFileText().contains("123456"));
+
+        // The form of the next log-in fills the field from the store.
+        openForm();
+        QTRY_COMPARE(form->password->text(), QStringLiteral("123456"));
     }
 
     void logout_forgetsRememberedPassword() {
@@ -273,22 +280,21 @@ private slots:
         QCOMPARE(said(probe->outcome), said(Outcome::Unavailable));
 
         if (filed) {
-            TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", "025"));
-            SettingsStore::setBool(SettingsKey::isSavePwd, true);
-            SettingsStore::setString(SettingsKey::password, "123456");
+            // The automatic start takes the password out of the file although nothing can keep it.
+            plantFiledPassword();
+            AppDelegate delegate;
+            delegate.didFinishLaunchingWithOptions();
+            QVERIFY(!SettingsStore::contains(kPasswordKey));
+            QVERIFY(!settingsFileText().contains("123456"));
+            QTRY_VERIFY(delegate.welcom && delegate.welcom->homepage);
+            QVERIFY(readNow(kPasswordKey));
+            QVERIFY(!settingsFileText().contains("123456"));
+            return;
         }
         openForm();
         QVERIFY(!SettingsStore::contains(kPasswordKey));
-        if (filed) {
-            // Used for this login, but kept nowhere.
-            QCOMPARE(form->password->text(), QStringLiteral("123456"));
-            QTRY_VERIFY(MessageStrip::current(form));
-            QCOMPARE(MessageStrip::current(form)->text(), kNoSecretStoreText);
-            QTRY_VERIFY(!MessageStrip::current(form));
-        } else {
-            QVERIFY(readNow(kPasswordKey));
-            QVERIFY(!MessageStrip::current(form));
-        }
+        QVERIFY(readNow(kPasswordKey));
+        QVERIFY(!MessageStrip::current(form));
 
         fill("1001", "123456");
         QVERIFY(form->recordpassword->isChecked());
@@ -296,18 +302,28 @@ private slots:
         QTRY_VERIFY(form->homepage);
         // Once the store answered the write after the login (jobs answer in order):
         QVERIFY(readNow(kPasswordKey));
-        if (filed) {
-            QVERIFY(!MessageStrip::current(form));
-        } else {
-            QVERIFY(MessageStrip::current(form));
-            QCOMPARE(MessageStrip::current(form)->text(), kNoSecretStoreText);
-        }
+        QVERIFY(MessageStrip::current(form));
+        QCOMPARE(MessageStrip::current(form)->text(), kNoSecretStoreText);
         QVERIFY(AlertPresenter::history().isEmpty());
         QVERIFY(!SettingsStore::contains(kPasswordKey));
         QVERIFY(!settingsFileText().contains("123456"));
     }
 
 private:
+    // What an older version left: a session to log in with automatically and the
+    // remembered password in plain text.
+    static void plantFiledPassword() {
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", "025"));
+        SettingsStore::Batch older;
+        older.setString(SettingsKey::firstLauchVersion, AppInfo::bundleVersion());
+        older.setBool(SettingsKey::everLaunched, true);
+        older.setBool(SettingsKey::isAutoLogin, true);
+        older.setBool(SettingsKey::isSavePwd, true);
+        older.setString(SettingsKey::password, QStringLiteral("123456"));
+        older.commit();
+        QVERIFY(settingsFileText().contains("password=123456"));
+    }
+
     void openForm() {
         form = new loginViewController(host.get());
         form->show();

@@ -167,7 +167,14 @@ private slots:
                  QByteArray("queryType=qSoftVersion&sType=ipad&sysType=qorl") + kSuffix1001);
         if (title.isEmpty()) {
             QVERIFY(AlertPresenter::history().isEmpty());
-            QCOMPARE(MessageStrip::current(settings->table())->text(), QStringLiteral("获取数据失败！"));
+            MessageStrip* strip = MessageStrip::current(settings->table());
+            QVERIFY(strip);
+            QCOMPARE(strip->text(), QStringLiteral("获取数据失败！"));
+            // Seen where the user looks: the strip has slid in over the list's top.
+            QTRY_COMPARE(strip->y(), 0);
+            const QPoint probe = strip->mapTo(host.get(), QPoint(8, MessageStrip::kHeight / 2));
+            const QImage shown = host->grab().toImage();
+            QCOMPARE(shown.pixelColor(probe), strip->palette().color(QPalette::Window));
             return;
         }
         AlertView* alert = AlertPresenter::current();
@@ -305,6 +312,11 @@ private slots:
         ChangeViewController* change = settings->changeView();
         QVERIFY(change && stack->topViewController() == change);
         QVERIFY(change->segment()->isVisible());
+        // The segment takes the title's place; no text of the bar is cut.
+        QVERIFY(!stack->navigationTitle()->isVisible());
+        QVERIFY(showsWholeText(change->segmentButton(0)));
+        QVERIFY(showsWholeText(change->segmentButton(1)));
+        QVERIFY(showsWholeText(stack->backButton()));
         QTest::mouseClick(change->segmentButton(1), Qt::LeftButton);
         QPointer<ChangePostController> post = change->postView;
         QVERIFY(post);
@@ -325,9 +337,14 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->textfield->text(), QStringLiteral("zhao min"));
         QVERIFY(!change->segment()->isVisible());
+        QVERIFY(stack->navigationTitle()->isVisible());
+        QCOMPARE(stack->backButton()->text(), QStringLiteral("切换角色及岗位"));
+        QVERIFY(showsWholeText(stack->backButton()));
+        QVERIFY(!stack->backButton()->geometry().intersects(stack->navigationTitle()->geometry()));
         QTRY_COMPARE(list->nameArray.size(), 6);
         stack->popViewControllerAnimated(false);
         QVERIFY(change->segment()->isVisible());
+        QVERIFY(!stack->navigationTitle()->isVisible());
     }
 
     void emptySearch_alerts_blanksPass() {
@@ -576,6 +593,12 @@ private slots:
     }
 
 private:
+    // The button is wide enough for its text beside its padding and border.
+    static bool showsWholeText(const QPushButton* button) {
+        return button &&
+               button->fontMetrics().horizontalAdvance(button->text()) + 2 * 8 + 2 <= button->width();
+    }
+
     void openSettings() {
         host = std::make_unique<QWidget>();
         host->resize(1024, 748);

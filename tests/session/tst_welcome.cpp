@@ -13,6 +13,7 @@
 #include "session/WelcomeViewController.h"
 #include "session/loginViewController.h"
 #include "shell/HomeViewController.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -246,6 +247,12 @@ private slots:
         QVERIFY(AlertPresenter::history().isEmpty());
         QCOMPARE(ApplicationBadge::number(), 0);
         QVERIFY(welcome->loginView);
+        // The failed check is told on the strip, which lies over the form laid after it.
+        MessageStrip* strip = MessageStrip::current(welcome.get());
+        QVERIFY(strip);
+        QCOMPARE(strip->text(), QStringLiteral("获取数据失败！"));
+        QVERIFY(!strip->isHidden());
+        QVERIFY(welcome->children().indexOf(strip) > welcome->children().indexOf(welcome->loginView.data()));
         // A cycle the server no longer answers is not kept.
         QVERIFY(!SettingsStore::contains("dayStatCycleId"));
         QCOMPARE(SettingsStore::string("statCycleId"), QStringLiteral("202611"));

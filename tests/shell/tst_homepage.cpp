@@ -1,8 +1,11 @@
+#include "PaintWatch.h"
 #include "ShellTestData.h"
 #include "TestEnvironment.h"
 
 #include "core/HomePageViewControllerDelegate.h"
 #include "core/User.h"
+#include "platform/BusyLayer.h"
+#include "platform/CalendarPopup.h"
 #include "platform/ImageResource.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
@@ -72,10 +75,8 @@ private slots:
     // before today; the panels without "sType".
     void firstShow_sendsTheExactRequests() {
         openPage();
-        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 12 个"));
-        QVERIFY(env.queryStartingWith("JSONData", "sType=ios&queryType=qHomeNum&managerId=M2501&latnId=025"
-                                                  "&statCycleId=")
-                    .size() > 0);
+        // The first request of the process also loads the transfer library.
+        QTRY_COMPARE_WITH_TIMEOUT(page->counterButton(1)->text(), QString("到期产品 12 个"), 20000);
         for (const char* type :
              {"QManagerServAddChart", "QManagerAssistSalesServAdd", "QManagerFallGroundServAdd"}) {
             const QByteArray expected = "queryType=" + QByteArray(type) +
@@ -88,6 +89,60 @@ private slots:
         QCOMPARE(page->counterButton(4)->text(), QString("客户总数 356 个"));
         QCOMPARE(SettingsStore::array("homeData").at(0).toObject().value("qGridNum_int").toString(),
                  QString("8"));
+    }
+
+    void counterRequest_carriesTheServersCycles_data() {
+        QTest::addColumn<QByteArray>("monthReply"); // empty for the sample's own
+        QTest::addColumn<QByteArray>("dayReply");
+        QTest::addColumn<QByteArray>("cycles");
+        QTest::newRow("sample cycles")
+            << QByteArray() << QByteArray() << QByteArray("&statCycleId=202611&dayStatCycleId=20261211");
+        QTest::newRow("blanks trimmed")
+            << QByteArray(R"([{"keyId":" 202612 "}])") << QByteArray(R"([{"keyId":"\t20261231 "}])")
+            << QByteArray("&statCycleId=202612&dayStatCycleId=20261231");
+        QTest::newRow("no cycle known") << QByteArray("[]") << QByteArray(R"([{"keyName":"x"}])")
+                                        << QByteArray("&statCycleId=&dayStatCycleId=");
+    }
+
+    // The cycle ids are the server's answers of the moment, not the ones stored
+    // at start-up; each lookup and the counters go out exactly as written here.
+    void counterRequest_carriesTheServersCycles() {
+        QFETCH(QByteArray, monthReply);
+        QFETCH(QByteArray, dayReply);
+        QFETCH(QByteArray, cycles);
+        SettingsStore::setString("statCycleId", "199901");
+        SettingsStore::setString("dayStatCycleId", "19990101");
+        if (!monthReply.isEmpty()) {
+            env.server().setReply("JSONData", "QStatCycleId", monthReply);
+            env.server().setReply("JSONData", "QDayStatCycleId", dayReply);
+        }
+        openPage();
+        QTRY_VERIFY(!env.queryStartingWith("JSONData", "sType=ios&queryType=qHomeNum").isEmpty());
+        QCOMPARE(env.queryStartingWith("JSONData", "sType=ios&queryType=qHomeNum"),
+                 withLogSuffix("sType=ios&queryType=qHomeNum&managerId=M2501&latnId=025" + cycles));
+        QCOMPARE(env.queryStartingWith("JSONData", "sType=ios&queryType=QStatCycleId"),
+                 withLogSuffix("sType=ios&queryType=QStatCycleId"));
+        QCOMPARE(env.queryStartingWith("JSONData", "sType=ios&queryType=QDayStatCycleId"),
+                 withLogSuffix("sType=ios&queryType=QDayStatCycleId"));
+    }
+
+    // A server that never answers the cycle lookup: the page stands under its
+    // cover and goes on painting while the lookup waits on its worker.
+    void silentServer_pageKeepsPainting() {
+        env.server().setFault("JSONData", "QStatCycleId", FakeServer::Fault::Silent);
+        page = new HomePageViewController(shell.get());
+        int paints = 0;
+        PaintWatch watch(page, [&] { ++paints; });
+        page->setDelegate(shell.get());
+        page->setGeometry(70, 50, 957, 698);
+        page->show();
+        QTRY_VERIFY(!env.queryStartingWith("JSONData", "sType=ios&queryType=QStatCycleId").isEmpty());
+        QVERIFY(BusyLayer::over(page));
+        for (int round = 0; round < 5; ++round) {
+            const int before = paints;
+            page->update();
+            QTRY_VERIFY_WITH_TIMEOUT(paints > before, 1000);
+        }
     }
 
     void firstTick_beforeTheReply_data() {
@@ -372,7 +427,7 @@ private slots:
         QCOMPARE(MessageStrip::current(page->panel(3))->text(), QString("获取数据失败！"));
         QVERIFY(!page->landTable());
         QTRY_VERIFY(page->assistTable()); // the other panels are not affected
-        QVERIFY(page->chart());
+        QTRY_VERIFY(page->chart());
     }
 
     void panelTaps_openTheirList_data() {
@@ -473,14 +528,22 @@ private slots:
         QTRY_COMPARE(list->rowCount(), 6);
         QCOMPARE(list->dateButton()->text(), "  " + today.addDays(-1).toString("yyyy年MM月dd日"));
         QTest::mouseClick(list->dateButton(), Qt::LeftButton);
-        QCalendarWidget* calendar = list->datePicker();
-        QVERIFY(calendar);
-        QCOMPARE(calendar->minimumDate(), today.addDays(-8));
-        QCOMPARE(calendar->maximumDate(), today.addDays(-1));
-        calendar->setSelectedDate(today.addDays(-30)); // outside the window: not taken
-        QCOMPARE(calendar->selectedDate(), today.addDays(-8));
-        calendar->setSelectedDate(today.addDays(-3));
-        list->btnToOk();
+        CalendarPopup* picker = list->datePicker();
+        QVERIFY(picker && picker->isPresented());
+        QVERIFY(picker->hasConfirmation());
+        QCOMPARE(picker->calendarWidget()->minimumDate(), today.addDays(-8));
+        QCOMPARE(picker->calendarWidget()->maximumDate(), today.addDays(-1));
+        QCOMPARE(picker->period(), DatePeriod::oneDay(today.addDays(-1)));
+        picker->pick(today.addDays(-30)); // outside the window: not taken
+        picker->pick(today);
+        QCOMPARE(picker->period(), DatePeriod::oneDay(today.addDays(-1)));
+        picker->pick(today.addDays(-3));
+        // A pick alone changes nothing; "确定" takes it.
+        QCOMPARE(list->day(), yesterday());
+        auto* ok = picker->findChild<QPushButton*>("btnToOk");
+        QVERIFY(ok && ok->isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!list->datePicker());
         QCOMPARE(list->dateButton()->text(), "  " + today.addDays(-3).toString("yyyy年MM月dd日"));
         QCOMPARE(list->rowCount(), 0);
         QTRY_COMPARE(list->rowCount(), 6);
@@ -506,7 +569,7 @@ private slots:
         };
         QTRY_VERIFY(firstPageAsked());
         list->datepickershow();
-        list->datePicker()->setSelectedDate(QDate::currentDate().addDays(-2));
+        list->datePicker()->pick(QDate::currentDate().addDays(-2));
         list->btnToOk();
         QTRY_COMPARE(list->rowCount(), 6);
         QTest::qWait(700);
@@ -522,7 +585,7 @@ private slots:
         QPointer<PullingRefreshTableView> old = list->table();
         const QString day = QDate::currentDate().addDays(-4).toString("yyyyMMdd");
         list->datepickershow();
-        list->datePicker()->setSelectedDate(QDate::currentDate().addDays(-4));
+        list->datePicker()->pick(QDate::currentDate().addDays(-4));
         list->btnToOk();
         QVERIFY(old && old != list->table());
         old->pullingDelegate()->pullingTableViewDidStartRefreshing(old);
@@ -538,6 +601,19 @@ private slots:
             }
         }
         QCOMPARE(pagesOfTheDay, QStringList{"pageNum=1"});
+    }
+
+    // "取消" closes the chooser and leaves the day and the list as they were.
+    void dateCancel_keepsTheDay() {
+        ManagerHPCLViewController* list = openList({"land", "4", "落地拆机减少"});
+        QTRY_COMPARE(list->rowCount(), 6);
+        list->datepickershow();
+        list->datePicker()->pick(QDate::currentDate().addDays(-4));
+        QTest::mouseClick(list->datePicker()->findChild<QPushButton*>("btnToCanel"), Qt::LeftButton);
+        QTRY_VERIFY(!list->datePicker());
+        QCOMPARE(list->day(), yesterday());
+        QCOMPARE(list->rowCount(), 6);
+        QCOMPARE(list->pageNumber(), 1);
     }
 
     void back_slidesOutAndLeaves() {

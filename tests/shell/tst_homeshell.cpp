@@ -465,7 +465,6 @@ private slots:
 
     void logout_keepsAppReplyAndAutoLogin() {
         SettingsStore::setString("userName", "2002");
-        SettingsStore::setString("password", "123456");
         SettingsStore::setBool("isAutoLogin", true);
         HomeViewController shell;
         showShell(shell);
@@ -550,6 +549,35 @@ private slots:
         QCOMPARE(SettingsStore::array("userInfo").at(0).toObject().value("managerID").toString(),
                  QString("M2601"));
         QCOMPARE(shell.managerHome(), page);
+    }
+
+    void emptyRolePopover_saysWhy_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("notice"); // empty: the list has rows and no notice shows
+        QTest::newRow("roles") << int(FakeServer::Fault::None) << QString();
+        QTest::newRow("no role") << int(FakeServer::Fault::EmptyArray) << "没有可切换的角色";
+        QTest::newRow("no reply") << int(FakeServer::Fault::Http500) << "获取数据失败！";
+    }
+
+    // An opened role popover never stands empty without a word: no role to
+    // switch to and a list that did not come say so, each in its own words.
+    void emptyRolePopover_saysWhy() {
+        QFETCH(int, fault);
+        QFETCH(QString, notice);
+        TestEnvironment::storeSession(session("M2601", "320104", "2"));
+        HomeViewController shell;
+        showShell(shell);
+        env.server().setFault("JSONData", "qManagerType", FakeServer::Fault(fault));
+        shell.popoverSwitch(shell.roleSwitchButton());
+        QTRY_VERIFY(!BusyLayer::over(&shell));
+        QVERIFY(shell.currentPopover()->isPresented());
+        QLabel* label = shell.roleNotice();
+        QVERIFY(label);
+        QCOMPARE(label->isVisibleTo(shell.currentPopover()), !notice.isEmpty());
+        if (!notice.isEmpty()) {
+            QCOMPARE(label->text(), notice);
+            QCOMPARE(shell.roleTable()->numberOfRows(0), 0);
+        }
     }
 
     // A role list that answers late never replaces the list of a later opening.

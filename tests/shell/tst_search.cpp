@@ -253,9 +253,10 @@ private slots:
         QTRY_COMPARE(env.server().requests("JSONOperHomePage").size(), 1);
         panel->getTextSearchSymbol("新街口", 3);
         QTRY_VERIFY(!BusyLayer::over(panel));
+        // The arrears' transfer stops at once, so the new list may still be on its way.
+        QTRY_COMPARE(panel->rowCount(), 6);
         QTest::qWait(100);
         QVERIFY(!panel->arrearstable());
-        QCOMPARE(panel->rowCount(), 6);
     }
 
     void hit_writesItsKeysAndOpensItsScreen_data() {

@@ -171,7 +171,8 @@ private slots:
     void slowServer_screenPaintsAndTakesNoInput() {
         QFETCH(int, screen);
         const Route route = routeOf(screen);
-        env.server().setDelay(route.servlet, route.type, 600);
+        // Long enough for a loaded machine to paint and click before the reply lands.
+        env.server().setDelay(route.servlet, route.type, 2000);
         QWidget* view = open(screen, false);
         QTRY_COMPARE(requestsOf(route), 1);
         QVERIFY(LoadRoad::isShielded(view));

@@ -23,12 +23,14 @@ TestEnvironment::TestEnvironment() {
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    // Photos go to the documents folder, which the user-dirs file of that configuration names.
+    // Photos go to the documents and pictures folders, which the user-dirs file of that configuration names.
     QDir(home.path()).mkpath(QStringLiteral("config"));
     QFile userDirs(home.path() + QStringLiteral("/config/user-dirs.dirs"));
     if (userDirs.open(QIODevice::WriteOnly)) {
         userDirs.write("XDG_DOCUMENTS_DIR=\"" + (home.path() + QStringLiteral("/documents")).toUtf8() +
                        "\"\n");
+        // The photo album a camera picture is kept in.
+        userDirs.write("XDG_PICTURES_DIR=\"" + (home.path() + QStringLiteral("/pictures")).toUtf8() + "\"\n");
     }
     Pause::setScale(0);
     HomeViewController::registerAsShell();
@@ -39,6 +41,8 @@ TestEnvironment::TestEnvironment() {
     qputenv("QUENDRA_SERVER_URL", fake.baseUrl().toUtf8());
     qputenv("QUENDRA_PROBE_HOST", fake.hostAndPort().toUtf8());
     qputenv("QUENDRA_UPLOAD_URL", QStringLiteral("http://%1/appup/").arg(fake.hostAndPort()).toUtf8());
+    // The position source replays a fix in Nanjing.
+    qputenv("QUENDRA_POSITION_NMEA", QUENDRA_NMEA_FILE);
     reset();
 }
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <type_traits>
+#include <utility>
+
 // What every screen test needs: settings in a temporary folder of its own
 // (tests run in parallel), pauses at zero,
 // the sample server started on a free port with the application pointed at it
@@ -37,6 +41,19 @@ public:
     // The raw query of the first request for a servlet whose query starts with `prefix`, for
     // requests that run side by side and so arrive in no fixed order.
     QByteArray queryStartingWith(const QString& servlet, const QByteArray& prefix) const;
+
+    // Runs `work` on a thread of its own and waits for its result: the request
+    // helper refuses the GUI thread, on which a test's own slots run.
+    template <typename Work> static std::invoke_result_t<Work&> onWorker(Work work) {
+        using Result = std::invoke_result_t<Work&>;
+        if constexpr (std::is_void_v<Result>) {
+            std::thread(std::move(work)).join();
+        } else {
+            Result result{};
+            std::thread([&result, &work] { result = work(); }).join();
+            return result;
+        }
+    }
 
 private:
     QTemporaryDir home; // settings and documents of this test process only

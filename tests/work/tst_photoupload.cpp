@@ -66,6 +66,8 @@ private slots:
         QCOMPARE(posts.size(), 1);
         const FakeServer::Request& post = posts.first();
         QCOMPARE(post.method, QStringLiteral("POST"));
+        QVERIFY2(post.contentType.startsWith(QStringLiteral("multipart/form-data; charset=utf-8; boundary=")),
+                 qPrintable(post.contentType));
         QCOMPARE(post.param(QStringLiteral("newName")), QStringLiteral("qorl20130520143005.jpg"));
         QCOMPARE(post.param(QStringLiteral("filePath")), QStringLiteral("upload/nj/dWorkDiary"));
         QCOMPARE(post.parts.size(), 3);
@@ -116,6 +118,24 @@ private slots:
         QVERIFY(!PhotoUpload::post(name, QStringLiteral("nj")).ok);
         QVERIFY(clock.elapsed() < 2900); // the time-out, not the stall limit
         HttpClient::closeIdleConnections();
+    }
+
+    // Without a shorter limit an unanswered upload gives up after its own ten
+    // seconds, long before the client's stall limit.
+    void post_timeOutIsTenSeconds() {
+        env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
+                              FakeServer::Fault::Silent);
+        const int stall = HttpClient::stallSeconds();
+        HttpClient::setStallSeconds(60);
+        const QString name = PhotoUpload::preparePair(picture(QSize(300, 400)));
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResponse response = PhotoUpload::post(name, QStringLiteral("nj"));
+        const qint64 elapsed = clock.elapsed();
+        HttpClient::setStallSeconds(stall);
+        HttpClient::closeIdleConnections();
+        QVERIFY(!response.ok);
+        QVERIFY2(elapsed >= 9900 && elapsed < 12000, qPrintable(QString::number(elapsed)));
     }
 
 private:

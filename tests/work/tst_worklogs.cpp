@@ -1,24 +1,43 @@
 #include "TestEnvironment.h"
 #include "WorkTestData.h"
 
-#include "core/SettingsKeys.h"
-#include "platform/ImagePicker.h"
+#include "core/PhotoUpload.h"
+#include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
-#include "platform/PositionSource.h"
-#include "platform/SettingsStore.h"
-#include "work/AddWorkInterviewLogViewController.h"
+#include "platform/WorkerPool.h"
 #include "work/MyWorkLogCell.h"
 #include "work/MyWorkLogViewController.h"
 
 #include <QDir>
-#include <QLineEdit>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 using namespace WorkTestData;
 
-// The work-log list against the sample server: pages, thumbnails and the full photo.
+namespace {
+
+// A stored picture of the sample server as a row's cell shows it.
+QImage shownPicture(const QString& fileName) {
+    const QString path = QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
+                             .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/") + fileName);
+    return PhotoUpload::scaled(QImage(path), MyWorkLogCell::thumbnailFrame().size())
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage pictureOf(const MyWorkLogCell* cell) {
+    return cell->imageView->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// The work-log list against the sample server: pages, thumbnails and the full photo
+// (its forms: tst_logforms).
 class WorkLogsTest : public QObject {
     Q_OBJECT
 
@@ -59,31 +78,181 @@ private slots:
         QVERIFY(!screen->tableView()->reachedTheEnd());
     }
 
-    // Thumbnail, else the full picture, else the inert placeholder.
-    void thumbnails_fallBack_data() {
+    // What a row's cell shows: the log's texts and its thumbnail at the size the
+    // cell draws it (the thumbnail, else the full picture, else the inert
+    // placeholder); a tap opens the full photo only where there is one.
+    void cells_showTheRows_data() {
         QTest::addColumn<int>("row");
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("thumbnail") << 0 << QSize(200, 245) << true;
-        QTest::newRow("full picture only") << 2 << QSize(300, 400) << true;
-        QTest::newRow("log without photo") << 3 << QSize() << false;
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("thumbnail") << 0
+                                   << QStringList{"2026-12-01", "13951700001", "南京云栖数据有限公司",
+                                                  "王建国  13905150001",
+                                                  "走访客户，了解宽带提速需求，约定下周上门测速。"}
+                                   << "sqorl20261201093012.jpg";
+        QTest::newRow("full picture only")
+            << 2
+            << QStringList{"2026-12-03", "13951700003", "江宁开发区物流园", "赵明  13905150003",
+                           "洽谈园区监控套餐，客户倾向三年合约。"}
+            << "qorl20261203102245.jpg";
+        QTest::newRow("log without photo")
+            << 3
+            << QStringList{"2026-12-04", "13951700004", "秦淮区社区服务中心", "孙丽  13905150004",
+                           "电话回访，客户对故障处理满意。"}
+            << "";
+        QTest::newRow("last row, scrolled into view")
+            << 4
+            << QStringList{"2026-12-05", "13951700005", "浦口高新技术企业", "周强  13905150005",
+                           "上门签订融合套餐协议。"}
+            << "sqorl20261205160010.jpg";
     }
-    void thumbnails_fallBack() {
+    void cells_showTheRows() {
         QFETCH(int, row);
-        QFETCH(QSize, size);
-        QFETCH(bool, opens);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, picture);
         MyWorkLogViewController* screen = open();
         QTRY_COMPARE(screen->names().size(), 5);
         screen->tableView()->setContentOffset(QPointF(0, row * MyWorkLogViewController::kRowHeight));
-        QTRY_VERIFY(screen->thumbnailReady(row));
-        QCOMPARE(screen->thumbnailOpens(row), opens);
-        if (size.isValid()) {
-            QCOMPARE(screen->thumbnail(row).size(), size);
+        MyWorkLogCell* cell = nullptr;
+        QTRY_VERIFY(
+            (cell = static_cast<MyWorkLogCell*>(screen->tableView()->cellForRow(IndexPath{0, row}))) &&
+            cell->has);
+        QCOMPARE(cell->row, row);
+        const QStringList shown{cell->fristLabel->text(), cell->twiceLabel->text(), cell->thridLabel->text(),
+                                cell->forthLabel->text(), cell->detailText->toPlainText()};
+        QCOMPARE(shown, texts);
+        QCOMPARE(cell->button->isEnabled(), !picture.isEmpty());
+        if (!picture.isEmpty()) {
+            QCOMPARE(pictureOf(cell), shownPicture(picture));
+        } else {
+            const QImage placeholder =
+                ImageResource::pixmap(MyWorkLogViewController::placeholderName()).toImage();
+            QVERIFY(!pictureOf(cell).isNull());
+            QVERIFY(placeholder.isNull() ||
+                    pictureOf(cell) == placeholder.convertToFormat(QImage::Format_RGB32));
         }
-        QVERIFY(!screen->thumbnail(row).isNull());
+        // Kept at the size the cell shows, whatever size the server stored.
+        if (!picture.isEmpty()) {
+            QCOMPARE(screen->thumbnail(row).size(), MyWorkLogCell::thumbnailFrame().size());
+        }
         screen->singTap(row);
         QTRY_VERIFY(!LoadRoad::isLoading(screen, QStringLiteral("photo")));
-        QCOMPARE(screen->photoView() != nullptr, opens);
+        QCOMPARE(screen->photoView() != nullptr, !picture.isEmpty());
+    }
+
+    // A pull-down after the first page asks for the next page and appends it,
+    // also once the list has reached its end.
+    void pullDown_appendsTheNextPage() {
+        MyWorkLogViewController* screen = open();
+        PullingRefreshTableView* table = screen->tableView();
+        QTRY_COMPARE(screen->names().size(), 5);
+        QTRY_VERIFY(!LoadRoad::isLoading(screen, PagingState::kind()));
+        const auto pullDown = [table] {
+            table->setContentOffset(QPointF(0, -70));
+            table->tableViewDidEndDragging();
+        };
+        pullDown();
+        QTRY_COMPARE(screen->names().size(), 6);
+        QTRY_VERIFY(!LoadRoad::isLoading(screen, PagingState::kind()));
+        QCOMPARE(pageQuery(1),
+                 withLogSuffix("sType=ios&QType=QWorkLogL&latnId=025&pageNum=2&managerId=M2501"));
+        table->setContentOffset(QPointF(0, 0));
+        auto* first = static_cast<MyWorkLogCell*>(table->cellForRow(IndexPath{0, 0}));
+        QVERIFY(first);
+        QCOMPARE(first->thridLabel->text(), QStringLiteral("南京云栖数据有限公司"));
+        table->setContentOffset(QPointF(0, 5 * MyWorkLogViewController::kRowHeight));
+        auto* appended = static_cast<MyWorkLogCell*>(table->cellForRow(IndexPath{0, 5}));
+        QVERIFY(appended);
+        QCOMPARE(appended->thridLabel->text(), QStringLiteral("栖霞区物业公司"));
+        QCOMPARE(appended->forthLabel->text(), QStringLiteral("  13905150006")); // no contact name
+        table->setContentOffset(QPointF(0, 0));
+        pullDown();
+        QTRY_VERIFY(table->reachedTheEnd());
+        QTRY_VERIFY(!LoadRoad::isLoading(screen, PagingState::kind()));
+        pullDown();
+        QTRY_VERIFY(requestsFor("QWorkLogL") == 4);
+        QTRY_VERIFY(!LoadRoad::isLoading(screen, PagingState::kind()));
+        QCOMPARE(pageQuery(3),
+                 withLogSuffix("sType=ios&QType=QWorkLogL&latnId=025&pageNum=4&managerId=M2501"));
+        QCOMPARE(screen->names().size(), 6);
+    }
+
+    // A fast scroll over 100 rows against a slow server: never more fetches at
+    // once than the pool has threads, the rows that left the screen give up
+    // their fetch (waiting ones never reach the server) and show nothing late.
+    void fastScroll_staysUnderTheCapAndDropsRowsThatLeft() {
+        const QStringList serials{"WL20261201001", "WL20261202002", "WL20261203003", "WL20261204004",
+                                  "WL20261205005"};
+        QJsonArray records;
+        for (int i = 0; i < kManyRows; ++i) {
+            records.append(QJsonObject{{"serialId", serials.at(i % serials.size())},
+                                       {"createdDate", "2026-12-01"},
+                                       {"accNbr", QString::number(13951700000LL + i)},
+                                       {"custName", QStringLiteral("客户%1").arg(i)},
+                                       {"relaServName", "王建国"},
+                                       {"relaAccNbr", "13905150001"},
+                                       {"workDetail", "走访"}});
+        }
+        env.server().setReply(QStringLiteral("JSONArchive"), QStringLiteral("QWorkLogL"),
+                              QJsonDocument(records).toJson(QJsonDocument::Compact),
+                              {{QStringLiteral("pageNum"), QStringLiteral("1")}});
+        env.server().setDelay(QStringLiteral("JSONArchive"), QStringLiteral("QGeneralWLog"), kSlowServerMs);
+        MyWorkLogViewController* screen = open();
+        PullingRefreshTableView* table = screen->tableView();
+        QTRY_COMPARE(screen->names().size(), kManyRows);
+        WorkerPool::resetFigures();
+        const auto rowsInView = [table] {
+            QSet<int> rows;
+            for (const IndexPath& index : table->indexPathsForVisibleRows()) {
+                rows.insert(index.row);
+            }
+            return rows;
+        };
+        // A thumbnail may land while its row is in view (a slow machine scrolls
+        // slowly), never after the row left.
+        QSet<int> landed;
+        QSet<int> before = rowsInView();
+        const auto checkLanded = [&](const QSet<int>& now) {
+            for (int row = 0; row < kManyRows; ++row) {
+                if (screen->thumbnailReady(row) && !landed.contains(row)) {
+                    QVERIFY2(now.contains(row) || before.contains(row), QByteArray::number(row));
+                    landed.insert(row);
+                }
+            }
+        };
+        const double end = kManyRows * MyWorkLogViewController::kRowHeight - table->height();
+        for (double y = 0; y <= end; y += MyWorkLogViewController::kRowHeight / 2) {
+            table->setContentOffset(QPointF(0, y));
+            const QSet<int> now = rowsInView();
+            QTest::qWait(10);
+            checkLanded(now);
+            before = now;
+        }
+        table->setContentOffset(QPointF(0, end));
+        const QSet<int> shown = rowsInView();
+        // The last screen's thumbnails come one slow answer later, not behind the
+        // fetches of the rows that went by (kManyRows / kThreads slow answers).
+        QElapsedTimer wait;
+        wait.start();
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(shown.begin(), shown.end(),
+                                             [screen](int row) { return screen->thumbnailReady(row); }),
+                                 20000);
+        QVERIFY2(wait.elapsed() < 8 * kSlowServerMs, QByteArray::number(wait.elapsed()));
+        before = shown;
+        checkLanded(shown);
+        QVERIFY(WorkerPool::peakBusyCount() <= WorkerPool::kThreads);
+        QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
+        // Nothing of the rows that went by still holds a thread or a connection.
+        QTRY_COMPARE(WorkerPool::busyCount(), 0);
+        QCOMPARE(WorkerPool::queuedCount(), 0);
+        const int lookups = requestsFor("QGeneralWLog");
+        QVERIFY2(WorkerPool::droppedCount() + lookups >= kManyRows,
+                 QByteArray::number(WorkerPool::droppedCount()));
+        for (const int row : std::as_const(shown)) {
+            auto* cell = static_cast<MyWorkLogCell*>(table->cellForRow(IndexPath{0, row}));
+            QCOMPARE(cell->thridLabel->text(), QStringLiteral("客户%1").arg(row));
+            QVERIFY(!pictureOf(cell).isNull());
+        }
     }
 
     // A failed lookup leaves the placeholder; a row is looked up once however often its cell is asked for.
@@ -137,269 +306,27 @@ private slots:
         QTRY_VERIFY(!screen->photoView());
     }
 
-    // The checks run in order; with all filled and no photo the form asks before sending.
-    void form_checksRunInOrder_data() {
-        QTest::addColumn<int>("filled");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no date") << 0 << "填写日期不能为空！";
-        QTest::newRow("no number") << 1 << "用户号码不能为空！";
-        QTest::newRow("no text") << 2 << "日志明细不能为空！";
-        QTest::newRow("no photo") << 3 << "没有上传图片，是否继续？";
-    }
-    void form_checksRunInOrder() {
-        QFETCH(int, filled);
-        QFETCH(QString, message);
-        AddWorkLogViewController* form = openWorkForm();
-        form->time->setText(filled >= 1 ? QStringLiteral("2026-12-12") : QString());
-        form->user_number->setText(filled >= 2 ? QStringLiteral("13951700001") : QString());
-        form->Details->setPlainText(filled >= 3 ? QStringLiteral("上门 走访") : QString());
-        form->Submit();
-        QVERIFY(AlertPresenter::current());
-        QCOMPARE(AlertPresenter::current()->message(), message);
-        QVERIFY(env.server().requests(QStringLiteral("JSONArchive")).size() <= 1); // the list's page only
-    }
-
-    // "是" sends the log on the short-suffix road with the empty photo's path; an
-    // accepted log closes the form and the next press makes a fresh one.
-    void form_withoutPhoto() {
-        MyWorkLogViewController* screen = open();
-        AddWorkLogViewController* form = openWorkForm(screen);
-        fill(form);
-        form->Submit();
-        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("是")));
-        QTRY_VERIFY(!queryOf(QStringLiteral("AWorkLog")).isEmpty());
-        const QByteArray query = queryOf(QStringLiteral("AWorkLog"));
-        QVERIFY2(query.contains("workTime=" + escaped(QStringLiteral("下午")) + "&"), query);
-        QVERIFY2(query.contains("workDetail=" + escaped(QStringLiteral("上门")) + "%20%20" +
-                                escaped(QStringLiteral("走访"))),
-                 query);
-        QVERIFY2(query.contains("&filePath=/nj/dWorkDiary/qorl&"), query);
-        QVERIFY2(query.endsWith("&logLatnId=025&sysVersion=1.0&terminalType=ipad") &&
-                     !query.contains("queryAreaId"),
-                 query);
-        QTRY_COMPARE(AlertPresenter::current() ? AlertPresenter::current()->message() : QString(),
-                     QStringLiteral("日志提交成功！"));
-        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("确定")));
-        QTRY_VERIFY(!screen->workLogForm() || screen->workLogForm()->parentWidget() != screen);
-        QCOMPARE(SettingsStore::string(SettingsKey::worklog), QStringLiteral("sumbit"));
-        QVERIFY(env.server().requests(QStringLiteral("uploadHttpServlet")).isEmpty());
-        screen->creatNormalLog();
-        QVERIFY(screen->workLogForm()->Details->toPlainText().isEmpty());
-    }
-
-    // The photo is posted only after the log was accepted.
-    void form_withPhotoUploadsAfterAcceptance_data() {
-        QTest::addColumn<QString>("variant");
-        QTest::addColumn<int>("uploads");
-        QTest::newRow("accepted") << "" << 1;
-        QTest::newRow("refused") << "refused" << 0;
-    }
-    void form_withPhotoUploadsAfterAcceptance() {
-        QFETCH(QString, variant);
-        QFETCH(int, uploads);
-        env.server().setVariant(QStringLiteral("AWorkLog"), variant);
-        const QString file =
-            QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
-                .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261203102245.jpg"));
-        ImagePicker::setChosenFileForTests(file);
-        AddWorkLogViewController* form = openWorkForm();
-        fill(form);
-        form->addPhoto();
-        QTRY_VERIFY(!form->image_name.isEmpty());
-        form->Submit();
-        QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20002);
-        ImagePicker::setChosenFileForTests(QString());
-        const QByteArray query = queryOf(QStringLiteral("AWorkLog"));
-        QVERIFY2(query.contains("&filePath=/nj/dWorkDiary/" + form->image_name.toUtf8() + "&"), query);
-        QCOMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), uploads);
-    }
-
-    void form_lookup_data() {
-        QTest::addColumn<QString>("number");
-        QTest::addColumn<bool>("fails");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("known") << "13951700001" << false << ""
-                               << "南京云栖数据有限公司";
-        QTest::newRow("unknown") << "13900000000" << false << "用户名号码不存在"
-                                 << "";
-        QTest::newRow("no reply") << "13951700001" << true << "获取数据失败！"
-                                  << "";
-    }
-    void form_lookup() {
-        QFETCH(QString, number);
-        QFETCH(bool, fails);
-        QFETCH(QString, message);
-        QFETCH(QString, name);
-        if (fails) {
-            env.server().setFault(QStringLiteral("JSONArchive"), QStringLiteral("QCustBAccNbr"),
-                                  FakeServer::Fault::Http500);
-        }
-        AddWorkLogViewController* form = openWorkForm();
-        form->user_number->setText(number);
-        form->Inquiryuser();
-        QTRY_VERIFY(!LoadRoad::isLoading(form, QStringLiteral("lookup")));
-        QCOMPARE(AlertPresenter::current() ? AlertPresenter::current()->message() : QString(), message);
-        QCOMPARE(form->user_name->text(), name);
-    }
-
-    // A check-in needs a fresh position; a failed check-in keeps the last result.
-    void checkIn_data() {
-        QTest::addColumn<bool>("located");
-        QTest::addColumn<QString>("variant");
-        QTest::addColumn<bool>("fails");
-        QTest::addColumn<QString>("visit");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("visit known") << true << "" << false << "0"
-                                     << "";
-        QTest::newRow("visit unknown") << true << "notfound" << false << "1"
-                                       << "";
-        QTest::newRow("no position") << false << "" << false << "before"
-                                     << "定位失败！";
-        QTest::newRow("check-in failed") << true << "" << true << "before"
-                                         << "获取数据失败！";
-    }
-    void checkIn() {
-        QFETCH(bool, located);
-        QFETCH(QString, variant);
-        QFETCH(bool, fails);
-        QFETCH(QString, visit);
-        QFETCH(QString, message);
-        PositionSource::setFixed(located ? std::optional<GeoPosition>(GeoPosition{
-                                               32.041544, 118.767413, QDateTime::currentDateTime()})
-                                         : std::nullopt);
-        env.server().setVariant(QStringLiteral("QVisit"), variant);
-        if (fails) {
-            env.server().setFault(QStringLiteral("JSONArchive"), QStringLiteral("QVisit"),
-                                  FakeServer::Fault::Drop);
-        }
-        MyWorkLogViewController* screen = open();
-        screen->creatInterviewLog();
-        AddWorkInterviewLogViewController* form = screen->visitLogForm();
-        fill(form);
-        form->visit = QStringLiteral("before");
-        form->location_xy();
-        QTRY_VERIFY(!LoadRoad::isLoading(form, QStringLiteral("check-in")));
-        QCOMPARE(form->visit, visit);
-        QCOMPARE(AlertPresenter::current() ? AlertPresenter::current()->message() : QString(), message);
-        const QByteArray query = queryOf(QStringLiteral("QVisit"));
-        QCOMPARE(query.isEmpty(), !located);
-        if (located) {
-            QVERIFY2(query.startsWith("sType=ios&QType=QVisit&X_Coordinate=118.767413&Y_Coordinate=32.041544&"
-                                      "accNbr=13951700001&latnID=025&managerId=M2501&"),
-                     query);
-            QCOMPARE(form->location->text(), fails ? QString() : QStringLiteral("已经添加您的位置信息"));
-        }
-        PositionSource::setFixed(std::nullopt);
-    }
-
-    // Editing a text field lifts the form by the contact row's distance, the log
-    // text lifts it to a fixed height; the end of editing brings it back, also
-    // when one field hands the editing to another.
-    void form_editingMoves_data() {
-        QTest::addColumn<bool>("visitForm");
-        QTest::addColumn<QStringList>("fields");
-        QTest::addColumn<QList<int>>("heights");
-        QTest::newRow("number") << false << QStringList{"user_number"} << QList<int>{-108};
-        QTest::newRow("text") << false << QStringList{"Details"} << QList<int>{-200};
-        QTest::newRow("contact, then text, then number")
-            << true << QStringList{"Contact", "Details", "user_number"} << QList<int>{-108, -200, -108};
-    }
-    void form_editingMoves() {
-        QFETCH(bool, visitForm);
-        QFETCH(QStringList, fields);
-        QFETCH(QList<int>, heights);
-        AddWorkLogViewController* form = visitForm ? openVisitForm() : openWorkForm();
-        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        const QHash<QString, QWidget*> edits{
-            {"user_number", form->user_number}, {"Contact", form->Contact}, {"Details", form->Details}};
-        for (int index = 0; index < fields.size(); ++index) {
-            edits.value(fields.at(index))->setFocus();
-            QCOMPARE(form->pos(), QPoint(0, heights.at(index)));
-        }
-        // A tap on the background ends the editing.
-        QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(10, 600));
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        QVERIFY(!edits.value(fields.last())->hasFocus());
-    }
-
-    // A right swipe over the background closes the form like "取消"; a short or
-    // steep drag does not. A field being edited gives up its lift first.
-    void form_swipeCloses_data() {
-        QTest::addColumn<bool>("touch");
-        QTest::addColumn<bool>("visitForm");
-        QTest::newRow("mouse, work log") << false << false;
-        QTest::newRow("touch, visit log") << true << true;
-    }
-    void form_swipeCloses() {
-        QFETCH(bool, touch);
-        QFETCH(bool, visitForm);
-        AddWorkLogViewController* form = visitForm ? openVisitForm() : openWorkForm();
-        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
-        swipe(form, QPoint(10, 600), QPoint(150, 600), touch);
-        swipe(form, QPoint(10, 600), QPoint(300, 400), touch);
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        form->Contact_number->setFocus();
-        QCOMPARE(form->pos(), QPoint(0, -108));
-        swipe(form, QPoint(10, 600), QPoint(400, 620), touch);
-        QCOMPARE(form->geometry(), QRect(1024, 0, form->width(), form->height()));
-        QVERIFY(!form->Contact_number->hasFocus());
-    }
-
-    // Closing while a field is edited leaves no lift behind for the next opening.
-    void form_closeWhileEditing() {
-        MyWorkLogViewController* screen = open();
-        AddWorkLogViewController* form = openWorkForm(screen);
-        QVERIFY(QTest::qWaitForWindowActive(stage.get()));
-        form->Details->setFocus();
-        form->canel();
-        QCOMPARE(form->pos(), QPoint(1024, 0));
-        screen->creatNormalLog();
-        QCOMPARE(form->pos(), QPoint(0, 0));
-        form->Contact->setFocus();
-        QCOMPARE(form->pos(), QPoint(0, -108));
-    }
-
 private:
-    static void swipe(QWidget* view, const QPoint& from, const QPoint& to, bool touch) {
-        if (touch) {
-            static QPointingDevice* device = QTest::createTouchDevice();
-            QTest::touchEvent(view, device).press(0, from);
-            QTest::touchEvent(view, device).move(0, to);
-            QTest::touchEvent(view, device).release(0, to);
-        } else {
-            QTest::mousePress(view, Qt::LeftButton, {}, from);
-            QTest::mouseMove(view, to);
-            QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    static constexpr int kManyRows = 100;
+    static constexpr int kSlowServerMs = 500;
+
+    int requestsFor(const char* type) {
+        int count = 0;
+        for (const FakeServer::Request& request : env.server().requests(QStringLiteral("JSONArchive"))) {
+            count += request.param(QStringLiteral("QType")) == QLatin1String(type) ? 1 : 0;
         }
+        return count;
     }
-
-    static void fill(AddWorkLogViewController* form) {
-        form->time->setText(QStringLiteral("2026-12-12"));
-        form->button_sx->setText(AddWorkLogViewController::dayPartPrefix() + QStringLiteral("下午"));
-        form->user_number->setText(QStringLiteral("13951700001"));
-        form->Details->setPlainText(QStringLiteral("上门  走访"));
-    }
-
-    QByteArray queryOf(const QString& type) const {
-        return env.queryStartingWith(QStringLiteral("JSONArchive"), "sType=ios&QType=" + type.toUtf8() + "&");
-    }
-
-    AddWorkLogViewController* openWorkForm(MyWorkLogViewController* screen = nullptr) {
-        if (!screen) {
-            screen = open();
+    // The query of the n-th page request (the thumbnail lookups go to the same servlet).
+    QByteArray pageQuery(int n) {
+        const QList<FakeServer::Request> requests = env.server().requests(QStringLiteral("JSONArchive"));
+        for (int i = 0; i < requests.size(); ++i) {
+            if (requests.at(i).param(QStringLiteral("QType")) == QLatin1String("QWorkLogL") && n-- == 0) {
+                return env.query(QStringLiteral("JSONArchive"), i);
+            }
         }
-        screen->creatNormalLog();
-        return screen->workLogForm();
+        return QByteArray();
     }
-
-    AddWorkInterviewLogViewController* openVisitForm() {
-        MyWorkLogViewController* screen = open();
-        screen->creatInterviewLog();
-        return screen->visitLogForm();
-    }
-
     MyWorkLogViewController* open() {
         auto* screen = new MyWorkLogViewController(stage.get());
         screen->show();

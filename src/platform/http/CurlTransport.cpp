@@ -2,7 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -44,7 +48,75 @@ CURLSH* share() {
 }
 
 size_t receive(char* data, size_t size, size_t count, void* userData);
-int checkQuit(void* quitting, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+int checkQuit(void* limits, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+// Every socket the transfers have open, with the handle whose connection it
+// is, and the transfers under way with their cancel flag. A transfer that waits
+// on a silent server notices the quit or its cancellation only at its next
+// progress check, up to a second later; shutting its socket down wakes it at once.
+class OpenSockets {
+public:
+    curl_socket_t open(CURL* handle, int family, int type, int protocol) {
+        const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
+        if (fd < 0) {
+            return CURL_SOCKET_BAD;
+        }
+        std::lock_guard<std::mutex> locker(lock);
+        sockets[fd] = handle;
+        return fd;
+    }
+    int close(curl_socket_t fd) {
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            sockets.erase(fd);
+        }
+        return ::close(fd);
+    }
+    void begin(CURL* handle, const std::atomic<bool>* cancelled) {
+        if (cancelled) {
+            std::lock_guard<std::mutex> locker(lock);
+            active[handle] = cancelled;
+        }
+    }
+    void end(CURL* handle) {
+        std::lock_guard<std::mutex> locker(lock);
+        active.erase(handle);
+    }
+    void shutDownAll() {
+        std::lock_guard<std::mutex> locker(lock);
+        for (const auto& [fd, handle] : sockets) {
+            ::shutdown(fd, SHUT_RDWR);
+        }
+    }
+    void shutDownCancelled() {
+        std::lock_guard<std::mutex> locker(lock);
+        for (const auto& [fd, handle] : sockets) {
+            const auto transfer = active.find(handle);
+            if (transfer != active.end() && transfer->second->load()) {
+                ::shutdown(fd, SHUT_RDWR);
+            }
+        }
+    }
+
+private:
+    std::mutex lock;
+    std::map<int, CURL*> sockets;
+    std::map<CURL*, const std::atomic<bool>*> active;
+};
+
+OpenSockets& openSockets() {
+    static auto* const instance = new OpenSockets;
+    return *instance;
+}
+
+curl_socket_t openSocket(void* handle, curlsocktype, curl_sockaddr* address) {
+    return openSockets().open(static_cast<CURL*>(handle), address->family, address->socktype,
+                              address->protocol);
+}
+
+int closeSocket(void*, curl_socket_t fd) {
+    return openSockets().close(fd);
+}
 
 // The options every transfer has, set once per handle.
 void setFixedOptions(CURL* curl) {
@@ -56,6 +128,9 @@ void setFixedOptions(CURL* curl) {
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkQuit);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, curl);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
 }
 
 // Idle transfer handles. An easy handle keeps its connections open after a
@@ -99,6 +174,7 @@ public:
         } else {
             curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
             curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+            curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
         }
         CURL* surplus = nullptr;
         {
@@ -175,9 +251,13 @@ size_t receive(char* data, size_t size, size_t count, void* userData) {
     return bytes;
 }
 
-int checkQuit(void* quitting, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* flag = static_cast<const std::atomic<bool>*>(quitting);
-    return flag && flag->load(std::memory_order_relaxed) ? 1 : 0;
+// Stops the transfer when the application quits or its work was cancelled.
+int checkQuit(void* limits, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* given = static_cast<const HttpTransferLimits*>(limits);
+    const auto set = [](const std::atomic<bool>* flag) {
+        return flag && flag->load(std::memory_order_relaxed);
+    };
+    return given && (set(given->quitting) || set(given->cancelled)) ? 1 : 0;
 }
 
 HttpResponse failed(const QString& error) {
@@ -203,10 +283,14 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalSeconds);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.quitting));
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<HttpTransferLimits*>(&limits));
 
     curl_mime* mime = nullptr;
+    curl_slist* headers = nullptr;
     if (parts) {
+        // The names are UTF-8 and the form says so; libcurl appends the boundary.
+        headers = curl_slist_append(headers, "Content-Type: multipart/form-data; charset=utf-8");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         mime = curl_mime_init(curl);
         for (const HttpFormPart& part : *parts) {
             curl_mimepart* field = curl_mime_addpart(mime);
@@ -224,14 +308,18 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
 
+    openSockets().begin(curl, limits.cancelled);
     const CURLcode code = curl_easy_perform(curl);
+    openSockets().end(curl);
     HttpResponse response;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     if (code != CURLE_OK) {
         if (state.tooLarge) {
             response.error = QStringLiteral("reply body above %1 bytes dropped").arg(state.limit);
-        } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+        } else if (limits.quitting && limits.quitting->load()) {
             response.error = QStringLiteral("the application is quitting");
+        } else if (limits.cancelled && limits.cancelled->load()) {
+            response.error = QStringLiteral("the request was cancelled");
         } else {
             response.error = QString::fromUtf8(state.error[0] ? state.error : curl_easy_strerror(code));
         }
@@ -247,6 +335,7 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     if (mime) {
         curl_mime_free(mime);
     }
+    curl_slist_free_all(headers);
     return response;
 }
 
@@ -254,9 +343,17 @@ void closeIdle() {
     pool().closeAll();
 }
 
+void abortAll() {
+    openSockets().shutDownAll();
+}
+
+void abortCancelled() {
+    openSockets().shutDownCancelled();
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT const HttpTransport* quendra_httpTransport() {
-    static const HttpTransport transport{transfer, closeIdle};
+    static const HttpTransport transport{transfer, closeIdle, abortAll, abortCancelled};
     return &transport;
 }

@@ -1,0 +1,202 @@
+// The settings store and the session road:
+// - the GUI thread's time for one settings write (a hand-over key; a whole
+//   session of two keys), median and longest of many (goal: at most 2 ms);
+// - how often a log-in tap on the form writes the settings file before the
+//   shell shows (goal: at most once);
+// - the resident memory over 50 log-out/log-in cycles through the login form
+//   and the shell (goal: at most 5 % growth from the first cycle to the last).
+#include "FakeServer.h"
+
+#include "core/SettingsKeys.h"
+#include "core/User.h"
+#include "platform/AlertPresenter.h"
+#include "platform/LoadRoad.h"
+#include "platform/Pause.h"
+#include "platform/SettingsStore.h"
+#include "session/loginViewController.h"
+#include "shell/HomeViewController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWrites = 300;
+constexpr int kCycles = 50;
+constexpr int kSettleMs = 300; // the shell's own loads against the local sample server
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double longest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+double residentMiB() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+QJsonArray session(const QString& managerId) {
+    return QJsonArray{QJsonObject{{"managerID", managerId},
+                                  {"staffID", "S10086"},
+                                  {"latnId", "025"},
+                                  {"areaID", "320102"},
+                                  {"areaName", "玄武区"},
+                                  {"staffName", "王晓明"},
+                                  {"managerTypeName", "客户经理"}}};
+}
+
+// Milliseconds of each call.
+std::vector<double> timeWrites(const std::function<void(int)>& write) {
+    std::vector<double> times;
+    for (int i = 0; i < kWrites; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        write(i);
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quendra"));
+    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    Pause::setScale(0);
+    HomeViewController::registerAsShell();
+    // With --no-pixmap-cache Qt keeps no pixmaps: what the cycles' growth owes to the cache.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--no-pixmap-cache"))) {
+        QPixmapCache::setCacheLimit(0);
+    }
+
+    FakeServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the sample server could not start\n");
+        return 1;
+    }
+    qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
+    qputenv("QUENDRA_PROBE_HOST", server.hostAndPort().toUtf8());
+
+    // ---- single writes
+    const std::vector<double> keyWrites = timeWrites(
+        [](int i) { SettingsStore::setString(SettingsKey::custIdKey, QString::number(100000 + i)); });
+    const std::vector<double> sessionWrites = timeWrites([](int i) {
+        User::storeReply(session(QStringLiteral("M%1").arg(2500 + i)),
+                         {SettingsKey::userInfo, SettingsKey::userInfoApp});
+    });
+    QElapsedTimer flushClock;
+    flushClock.start();
+    SettingsStore::flush();
+    std::printf("one settings write on the GUI thread: hand-over key median %.3f ms, longest %.3f ms; "
+                "session (two keys) median %.3f ms, longest %.3f ms (%d each); flush afterwards %.1f ms\n",
+                median(keyWrites), longest(keyWrites), median(sessionWrites), longest(sessionWrites), kWrites,
+                static_cast<double>(flushClock.nsecsElapsed()) / 1e6);
+    SettingsStore::remove(SettingsKey::userInfo);
+    SettingsStore::remove(SettingsKey::userInfoApp);
+
+    // ---- log-in / log-out cycles
+    QWidget window;
+    window.resize(1024, 748);
+    QPointer<loginViewController> form = new loginViewController(&window);
+    form->setGeometry(0, 0, 1024, 748);
+    window.show();
+
+    std::vector<quint64> tapWrites;
+    std::vector<double> rss;
+    QPointer<HomeViewController> shell;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        if (!waitFor([&form] { return form && !LoadRoad::isShielded(form) && !form->listId.isEmpty(); })) {
+            std::fprintf(stderr, "cycle %d: the login form did not get its networks\n", cycle);
+            return 1;
+        }
+        form->userName->setText(QStringLiteral("1001"));
+        form->password->setText(QStringLiteral("123456"));
+        form->getLatn();
+        form->didSelectRow(0);
+        const quint64 before = SettingsStore::writeCount();
+        const QPointer<HomeViewController> previous = shell;
+        form->login_button->click();
+        // The new shell takes the place of the one the form lies on.
+        const auto newShell = [&window, &previous]() -> HomeViewController* {
+            for (HomeViewController* candidate : window.findChildren<HomeViewController*>()) {
+                if (candidate != previous && candidate->isVisible()) {
+                    return candidate;
+                }
+            }
+            return nullptr;
+        };
+        if (!waitFor([&newShell] { return newShell() != nullptr; })) {
+            std::fprintf(stderr, "cycle %d: no shell after the log-in\n", cycle);
+            return 1;
+        }
+        shell = newShell();
+        tapWrites.push_back(SettingsStore::writeCount() - before);
+        settle(kSettleMs);
+        rss.push_back(residentMiB());
+
+        shell->Canceled();
+        if (!AlertPresenter::current() || !AlertPresenter::current()->pressButton(QStringLiteral("确定"))) {
+            std::fprintf(stderr, "cycle %d: no log-out alert\n", cycle);
+            return 1;
+        }
+        form = shell->loginView();
+    }
+    const quint64 mostWrites = *std::max_element(tapWrites.begin(), tapWrites.end());
+    std::printf("settings writes from a log-in tap to the shell: at most %llu (first cycle %llu)\n",
+                static_cast<unsigned long long>(mostWrites),
+                static_cast<unsigned long long>(tapWrites.front()));
+    std::printf("resident memory after log-in 1: %.1f MiB, 10: %.1f MiB, 25: %.1f MiB, %d: %.1f MiB; "
+                "growth from the first %.1f %%\n",
+                rss.front(), rss.at(9), rss.at(24), kCycles, rss.back(),
+                100.0 * (rss.back() / rss.front() - 1.0));
+    return 0;
+}

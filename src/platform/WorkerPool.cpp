@@ -1,0 +1,224 @@
+#include "platform/WorkerPool.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcWorkers, "quendra.workers")
+
+namespace {
+
+struct Item {
+    WorkerPool::Task work;
+    Ticket ticket;
+    WorkerPool::Task dropped;
+};
+
+// The pool's state is made once and never destroyed: a thread that is still
+// inside its work when the process ends must not find it gone.
+struct State {
+    std::mutex lock;
+    std::condition_variable wake;  // work queued, or the pool closed
+    std::condition_variable idle;  // a running work ended
+    std::condition_variable pause; // the application quits (ends sleeps early)
+    std::deque<Item> queue;
+    int threads = 0;
+    int busy = 0;
+    int peak = 0;
+    int droppedBeforeStart = 0;
+    bool closed = false;
+    std::atomic<bool> quitting{false};
+    std::atomic<bool> hooked{false};
+    std::mutex hooksLock;
+    std::vector<std::function<void()>> hooks;
+    std::vector<std::function<void()>> stopHooks;
+};
+
+State& state() {
+    static State* const created = new State;
+    return *created;
+}
+
+void runHooks(std::vector<std::function<void()>> State::*which) {
+    State& s = state();
+    std::vector<std::function<void()>> hooks;
+    {
+        std::lock_guard<std::mutex> locker(s.hooksLock);
+        hooks = s.*which;
+    }
+    for (const auto& hook : hooks) {
+        hook();
+    }
+}
+
+thread_local const WorkTicket* runningTicket = nullptr;
+
+void serve() {
+    State& s = state();
+    for (;;) {
+        Item item;
+        {
+            std::unique_lock<std::mutex> locker(s.lock);
+            s.wake.wait(locker, [&s] { return s.closed || !s.queue.empty(); });
+            if (s.closed) {
+                return;
+            }
+            item = std::move(s.queue.front());
+            s.queue.pop_front();
+            ++s.busy;
+            s.peak = std::max(s.peak, s.busy);
+        }
+        if (item.ticket && item.ticket->dropped()) {
+            {
+                std::lock_guard<std::mutex> locker(s.lock);
+                ++s.droppedBeforeStart;
+            }
+            if (item.dropped) {
+                item.dropped();
+            }
+        } else {
+            runningTicket = item.ticket.get();
+            item.work();
+            runningTicket = nullptr;
+        }
+        item = Item(); // what the work captured goes before the pool counts it as ended
+        {
+            std::lock_guard<std::mutex> locker(s.lock);
+            --s.busy;
+        }
+        s.idle.notify_all();
+    }
+}
+
+// The application's quit ends the pool: when its event loop ends, and at the
+// latest when the application object goes (tests end without a quit).
+void watchApplication() {
+    State& s = state();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || s.hooked.exchange(true)) {
+        return;
+    }
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] { WorkerPool::shutDown(); });
+    qAddPostRoutine([] { WorkerPool::shutDown(); });
+}
+
+} // namespace
+
+void WorkTicket::stop() {
+    droppedFlag.store(true);
+    if (!stoppedFlag.exchange(true)) {
+        runHooks(&State::stopHooks);
+    }
+}
+
+void WorkerPool::run(Task work, Ticket ticket, Task dropped) {
+    watchApplication();
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> locker(s.lock);
+        if (s.closed) {
+            return;
+        }
+        s.queue.push_back(Item{std::move(work), std::move(ticket), std::move(dropped)});
+        const int idleThreads = s.threads - s.busy;
+        if (idleThreads < static_cast<int>(s.queue.size()) && s.threads < kThreads) {
+            ++s.threads;
+            std::thread(serve).detach();
+        }
+    }
+    s.wake.notify_one();
+}
+
+const WorkTicket* WorkerPool::currentTicket() {
+    return runningTicket;
+}
+
+const std::atomic<bool>& WorkerPool::quitting() {
+    return state().quitting;
+}
+
+void WorkerPool::onQuit(std::function<void()> hook) {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.hooksLock);
+    s.hooks.push_back(std::move(hook));
+}
+
+void WorkerPool::onStop(std::function<void()> hook) {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.hooksLock);
+    s.stopHooks.push_back(std::move(hook));
+}
+
+void WorkerPool::sleep(int ms) {
+    if (ms <= 0) {
+        return;
+    }
+    State& s = state();
+    std::unique_lock<std::mutex> locker(s.lock);
+    s.pause.wait_for(locker, std::chrono::milliseconds(ms), [&s] { return s.quitting.load(); });
+}
+
+bool WorkerPool::shutDown(int waitMs) {
+    State& s = state();
+    std::deque<Item> forgotten;
+    {
+        std::lock_guard<std::mutex> locker(s.lock);
+        s.closed = true;
+        s.quitting.store(true);
+        forgotten.swap(s.queue);
+    }
+    s.wake.notify_all();
+    s.pause.notify_all();
+    forgotten.clear();
+    runHooks(&State::hooks);
+    std::unique_lock<std::mutex> locker(s.lock);
+    const bool ended =
+        s.idle.wait_for(locker, std::chrono::milliseconds(waitMs), [&s] { return s.busy == 0; });
+    if (!ended) {
+        qCWarning(lcWorkers) << s.busy << "workers still running at quit";
+    }
+    return ended;
+}
+
+int WorkerPool::threadCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return s.threads;
+}
+
+int WorkerPool::busyCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return s.busy;
+}
+
+int WorkerPool::peakBusyCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return s.peak;
+}
+
+int WorkerPool::queuedCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return static_cast<int>(s.queue.size());
+}
+
+int WorkerPool::droppedCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return s.droppedBeforeStart;
+}
+
+void WorkerPool::resetFigures() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    s.peak = s.busy;
+    s.droppedBeforeStart = 0;
+}

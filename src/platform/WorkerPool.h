@@ -1,0 +1,86 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// The bounded set of worker threads that every load, every asynchronous HTTP
+// call and every other piece of background work runs on. Work waits in a queue
+// while all threads are busy; a thread is started only when work waits and
+// fewer than kThreads exist, so the pool never holds more than kThreads.
+//
+// Work may carry a ticket. A ticket that is dropped before its work starts
+// keeps the work from starting (the pool runs the work's `dropped` step
+// instead, so that whoever waits for it hears that it ended); a ticket that is
+// stopped also stops the HTTP transfers its running work makes.
+//
+// When the application quits the pool forgets the work still waiting, stops the
+// transfers under way and waits a short while for the running work to end, so
+// that no worker runs while the process tears down its objects.
+class WorkTicket {
+public:
+    // Work not started yet never starts; running work finishes.
+    void drop() noexcept { droppedFlag.store(true); }
+    // Dropped, and the running work's transfers stop at once.
+    void stop();
+    bool dropped() const noexcept { return droppedFlag.load(); }
+    bool stopped() const noexcept { return stoppedFlag.load(); }
+    const std::atomic<bool>* stopFlag() const noexcept { return &stoppedFlag; }
+
+private:
+    std::atomic<bool> droppedFlag{false};
+    std::atomic<bool> stoppedFlag{false};
+};
+
+using Ticket = std::shared_ptr<WorkTicket>;
+
+namespace WorkerPool {
+
+// The app is used over slow mobile links (a few hundred kbit/s, round trips of
+// several hundred milliseconds), where the radio link and not the device is the
+// limit: more transfers at once only split the same bandwidth, so every answer
+// comes later, and each extra connection pays its own handshake. Four lets a
+// screen's page, its counters or a dashboard's four panels travel together,
+// while a fast scroll or a map's tiles queue behind them instead of opening
+// dozens of connections.
+inline constexpr int kThreads = 4;
+
+// Longest time the application's quit waits for running work, in milliseconds.
+inline constexpr int kQuitWaitMs = 300;
+
+using Task = std::function<void()>;
+
+// Queues `work` for a pool thread. With a ticket, `dropped` runs in its place
+// when the ticket was dropped before the work could start. Once the application
+// quits, nothing more starts, neither `work` nor `dropped`.
+void run(Task work, Ticket ticket = {}, Task dropped = {});
+
+// The ticket of the work running on the calling thread (none outside the pool).
+const WorkTicket* currentTicket();
+
+// Set once the application quits; transfers watch it.
+const std::atomic<bool>& quitting();
+
+// Called on quit after new work is refused and before the pool waits for the
+// running work: the HTTP client stops its transfers here.
+void onQuit(std::function<void()> hook);
+// Called, on the stopping thread, when a ticket is stopped: the HTTP client
+// wakes the transfers of stopped work here.
+void onStop(std::function<void()> hook);
+
+// Blocks the calling worker for `ms` milliseconds, less when the application quits.
+void sleep(int ms);
+
+// Ends the pool's work as a quitting application does; answers whether every
+// running work ended within `waitMs`. Called by the application's quit on its own.
+bool shutDown(int waitMs = kQuitWaitMs);
+
+// Figures for tests and benches.
+int threadCount();   // threads the pool has made (never more than kThreads)
+int busyCount();     // threads running work now
+int peakBusyCount(); // most threads running work at once since the last reset
+int queuedCount();   // work waiting for a thread
+int droppedCount();  // work whose ticket was dropped before it started, since the last reset
+void resetFigures();
+
+} // namespace WorkerPool

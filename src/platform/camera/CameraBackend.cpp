@@ -1,0 +1,69 @@
+// The camera module: QCamera into a QVideoWidget, pictures through QImageCapture.
+#include "platform/CameraBackend.h"
+
+#include <QCamera>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QVideoWidget>
+
+namespace {
+
+class QtCameraBackend final : public CameraBackend {
+public:
+    QtCameraBackend(QWidget* parent, const CameraCallbacks& callbacks)
+        : camera(QMediaDevices::defaultVideoInput()), video(new QVideoWidget(parent)) {
+        session.setCamera(&camera);
+        session.setImageCapture(&imageCapture);
+        session.setVideoOutput(video);
+        QObject::connect(&imageCapture, &QImageCapture::imageCaptured, video,
+                         [callbacks](int, const QImage& picture) {
+                             if (callbacks.captured) {
+                                 callbacks.captured(picture);
+                             }
+                         });
+        QObject::connect(&imageCapture, &QImageCapture::errorOccurred, video,
+                         [callbacks](int, QImageCapture::Error, const QString& error) {
+                             if (callbacks.failed) {
+                                 callbacks.failed(error);
+                             }
+                         });
+        QObject::connect(&camera, &QCamera::errorOccurred, video,
+                         [callbacks](QCamera::Error, const QString& error) {
+                             if (callbacks.failed) {
+                                 callbacks.failed(error);
+                             }
+                         });
+        camera.start();
+    }
+
+    ~QtCameraBackend() override {
+        camera.stop();
+        session.setVideoOutput(nullptr);
+    }
+
+    // The preview is a child of the parent and goes with it.
+    QWidget* preview() override { return video; }
+    void capture() override { imageCapture.capture(); }
+
+private:
+    QCamera camera;
+    QImageCapture imageCapture;
+    QMediaCaptureSession session;
+    QVideoWidget* video;
+};
+
+bool hasCamera() {
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
+CameraBackend* open(QWidget* parent, const CameraCallbacks& callbacks) {
+    return hasCamera() ? new QtCameraBackend(parent, callbacks) : nullptr;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const CameraOffer* quendra_cameraOffer() {
+    static const CameraOffer offer{hasCamera, open};
+    return &offer;
+}

@@ -1,0 +1,257 @@
+#include "TestEnvironment.h"
+
+#include "core/ApplicationGlobal.h"
+#include "core/Request.h"
+#include "platform/HttpClient.h"
+#include "platform/LoadRoad.h"
+#include "platform/Pause.h"
+#include "platform/WorkerPool.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonValue>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr char kQuitWithWork[] = "--quit-with-work";
+constexpr int kQueuedBeyondCap = 3; // loads that wait for a thread when the child quits
+
+// Holds every thread of the pool until released, so that what is started next
+// has to wait in the queue. The threads share the blocker's state, which
+// outlives the blocker until the last of them has woken.
+class PoolBlocker {
+public:
+    PoolBlocker() : shared(std::make_shared<Shared>()) {
+        for (int i = 0; i < WorkerPool::kThreads; ++i) {
+            WorkerPool::run([state = shared] {
+                std::unique_lock<std::mutex> locker(state->lock);
+                ++state->holding;
+                state->changed.notify_all();
+                state->changed.wait(locker, [&state] { return state->released; });
+            });
+        }
+        std::unique_lock<std::mutex> locker(shared->lock);
+        shared->changed.wait(locker, [this] { return shared->holding == WorkerPool::kThreads; });
+    }
+    ~PoolBlocker() { release(); }
+    void release() {
+        {
+            std::lock_guard<std::mutex> locker(shared->lock);
+            shared->released = true;
+        }
+        shared->changed.notify_all();
+    }
+
+private:
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable changed;
+        int holding = 0;
+        bool released = false;
+    };
+    std::shared_ptr<Shared> shared;
+};
+
+bool poolIdle() {
+    return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0;
+}
+
+Request listRequest() {
+    return Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios"))
+        .arg(QLatin1StringView("queryType"), QStringLiteral("qLatn"));
+}
+
+// The child of quit_withWorkInFlight: a screen whose loads fill the pool, all
+// but one against a silent server (they read the session and the settings as
+// every request does) and one in a described pause, with more loads waiting for
+// a thread. It quits when its parent writes a line and says on its way out how
+// many loads started.
+int quitWithWork(int argc, char* argv[]) {
+    auto app = std::make_unique<QApplication>(argc, argv);
+    Pause::setScale(1);
+    std::atomic<int> started{0};
+    auto screen = std::make_unique<QWidget>();
+    for (int i = 0; i < WorkerPool::kThreads + kQueuedBeyondCap; ++i) {
+        const bool pause = i == WorkerPool::kThreads - 1;
+        LoadRoad::start(
+            screen.get(), QStringLiteral("load %1").arg(i),
+            [&started, pause] {
+                ++started;
+                if (pause) {
+                    Pause::sleepOnWorker(10);
+                    return QJsonValue();
+                }
+                return ApplicationGlobal().getInfo(listRequest());
+            },
+            [](const QJsonValue&) {});
+    }
+    QElapsedTimer quitting;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, app.get(), [&quitting] {
+        quitting.start();
+        QCoreApplication::quit();
+    });
+    const int status = app->exec();
+    screen.reset();
+    app.reset();
+    // Up to here: what the application itself does to quit, without the
+    // sanitizers' own work at the process's exit.
+    printf("quit %lld ms, started %d\n", static_cast<long long>(quitting.elapsed()), started.load());
+    fflush(stdout);
+    return status;
+}
+
+} // namespace
+
+// The worker pool behind the load road: its cap, work that is no longer wanted,
+// and the application's quit with work in flight.
+class WorkerPoolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        env.reset();
+        QTRY_VERIFY(poolIdle());
+        WorkerPool::resetFigures();
+    }
+
+    // Work queued behind a full pool never starts once its screen is gone, a
+    // newer load of its kind started, or the load was cancelled; the screen's
+    // loading state and input shield end all the same.
+    void unwantedWork_neverStarts_data() {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("screen closed") << "closed";
+        QTest::newRow("newer load of the kind") << "newer";
+        QTest::newRow("cancelled") << "cancelled";
+    }
+    void unwantedWork_neverStarts() {
+        QFETCH(QString, why);
+        auto screen = std::make_unique<QWidget>();
+        std::atomic<bool> staleRan{false};
+        int staleDone = 0;
+        QString newerDone;
+        {
+            PoolBlocker blocker;
+            LoadRoad::start(
+                screen.get(), QStringLiteral("page"),
+                [&staleRan] {
+                    staleRan = true;
+                    return QString("stale");
+                },
+                [&staleDone](const QString&) { ++staleDone; }, LoadRoad::Shield::Input);
+            QVERIFY(LoadRoad::isShielded(screen.get()));
+            if (why == QLatin1String("closed")) {
+                screen.reset();
+            } else if (why == QLatin1String("newer")) {
+                LoadRoad::start(
+                    screen.get(), QStringLiteral("page"), [] { return QString("newer"); },
+                    [&newerDone](const QString& result) { newerDone = result; });
+            } else {
+                LoadRoad::cancel(screen.get(), QStringLiteral("page"));
+            }
+        }
+        QTRY_VERIFY(poolIdle());
+        QTRY_VERIFY(!screen || !LoadRoad::isLoading(screen.get(), QStringLiteral("page")));
+        QVERIFY(!staleRan);
+        QCOMPARE(staleDone, 0);
+        QCOMPARE(WorkerPool::droppedCount(), 1);
+        if (screen) {
+            QVERIFY(!LoadRoad::isShielded(screen.get()));
+        }
+        QCOMPARE(newerDone, why == QLatin1String("newer") ? QStringLiteral("newer") : QString());
+    }
+
+    // Three loads for every thread all finish, never more than the cap at once.
+    void manyLoads_stayUnderTheCap() {
+        QWidget screen;
+        constexpr int kLoads = 3 * WorkerPool::kThreads;
+        int done = 0;
+        for (int i = 0; i < kLoads; ++i) {
+            LoadRoad::start(
+                &screen, QStringLiteral("load %1").arg(i),
+                [] {
+                    QThread::msleep(30);
+                    return 0;
+                },
+                [&done](int) { ++done; });
+        }
+        QTRY_COMPARE(done, kLoads);
+        QCOMPARE(WorkerPool::peakBusyCount(), WorkerPool::kThreads);
+        QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
+    }
+
+    // A cancelled load's transfer ends at once, without waiting for the silent server.
+    void cancel_stopsTheTransferUnderWay() {
+        env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
+        QWidget screen;
+        std::atomic<qint64> took{-1};
+        LoadRoad::start(
+            &screen, QStringLiteral("page"),
+            [&took] {
+                QElapsedTimer timer;
+                timer.start();
+                ApplicationGlobal().getInfo(listRequest());
+                took = timer.elapsed();
+                return 0;
+            },
+            [](int) {});
+        QTRY_COMPARE(int(env.server().requests(QStringLiteral("JSONData")).size()), 1);
+        LoadRoad::cancel(&screen, QStringLiteral("page"));
+        QTRY_VERIFY_WITH_TIMEOUT(took >= 0, 5000);
+        QVERIFY2(took < 500, QByteArray::number(took.load()));
+    }
+
+    // With the pool full of requests to a silent server, more loads waiting and
+    // the application quits within half a second, cleanly: what waited never
+    // starts, and no worker runs on while the process tears down.
+    void quit_withWorkInFlight() {
+        env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
+        QProcess child;
+        // The quit is timed, not the leak scan a sanitized build runs at every exit.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {kQuitWithWork});
+        QVERIFY(child.waitForStarted());
+        const int requests = WorkerPool::kThreads - 1; // the last thread pauses
+        QTRY_VERIFY_WITH_TIMEOUT(env.server().requests(QStringLiteral("JSONData")).size() == requests, 10000);
+        child.write("quit\n");
+        QVERIFY(child.waitForFinished(5000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(said.size(), 5); // "quit <n> ms, started <n>"
+        QVERIFY2(said.at(1).toInt() < 500, said.at(1));
+        QCOMPARE(said.at(4).toInt(), WorkerPool::kThreads);
+        const QByteArray errors = child.readAllStandardError();
+        QVERIFY2(!errors.contains("QMutex") && !errors.contains("still running"), errors);
+        QCOMPARE(int(env.server().requests(QStringLiteral("JSONData")).size()), requests);
+    }
+
+private:
+    TestEnvironment env;
+};
+
+// QTEST_MAIN leaves no room for the child's own entry point.
+int main(int argc, char* argv[]) {
+    if (argc > 1 && qstrcmp(argv[1], kQuitWithWork) == 0) {
+        return quitWithWork(argc, argv);
+    }
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    WorkerPoolTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_workerpool.moc"
