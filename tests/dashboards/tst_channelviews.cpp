@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(channel->geometry(), QRect(957, 0, 957, 698));
         QTRY_COMPARE(channelTargets(env.server()).size(), 4);
         for (const QByteArray& target : channelTargets(env.server())) {
-            QCOMPARE(target, "/app/025" + kLogSuffix);
+            QCOMPARE(target, "/app/025?" + kLogSuffix);
         }
         home->segment1()->select(0);
         home->segment1()->select(1);
@@ -114,7 +114,7 @@ private slots:
                                       {"productType", "宽带"},
                                       {"newUser", "5"}});
         }
-        env.server().setReply("025" + kLogSuffix, "*", QJsonDocument(months).toJson(QJsonDocument::Compact));
+        env.server().setReply("025", "*", QJsonDocument(months).toJson(QJsonDocument::Compact));
         openHome();
         home->segment1()->select(1);
         auto* channel = qobject_cast<SecretaryChannelViewController*>(home->secretaryChannel());

@@ -39,8 +39,10 @@ ChannelDashboard::ChannelDashboard(const Traits& shape, QWidget* parent) : QWidg
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
-QString ChannelDashboard::channelUrl(const QString& latnId) {
-    return ApplicationGlobal::baseUrl() + ApplicationGlobal::escapeValue(latnId);
+Request ChannelDashboard::channelRequest(const QString& latnId) {
+    // The network id stands where a servlet would; the builder adds the "?" before the log suffix.
+    const QByteArray id = Request::escape(latnId).toUtf8();
+    return Request(QLatin1StringView(id));
 }
 
 int ChannelDashboard::lineWidth(int months, int extra) {
@@ -95,9 +97,7 @@ void ChannelDashboard::dataOnLoad(int panel) {
         loadPanel(panels[panel], operatorRequest(QStringLiteral("totalDept"), user, current.dateDay), build);
         return;
     }
-    const QString url = channelUrl(user.latnId);
-    loadPanelWork(
-        panels[panel], [url] { return ApplicationGlobal().getInfo(url); }, build);
+    loadPanel(panels[panel], channelRequest(user.latnId), build);
 }
 
 void ChannelDashboard::reloadColumns(int panel, const QList<QJsonObject>& records,

@@ -30,7 +30,7 @@ public:
     const OperatorPeriod& period() const { return current; }
 
     // The request of the base address and the local network id, with no servlet and no query.
-    static QString channelUrl(const QString& latnId);
+    static Request channelRequest(const QString& latnId);
     // The line chart's width for n months: `extra` points more than 30 a month, at least 400.
     static int lineWidth(int months, int extra);
 
