@@ -22,7 +22,7 @@ void storeSubscriberSection(const QString& key);
 QString subscriberSection();
 
 // The product list chosen on a customer's list: its kind ("kproduct") and the
-// product specification it shows ("prodSpecId").
+// product offer it shows, by its id ("prodSpecId").
 void storeProductSpec(const QString& prodSpecId);
 void storeProductKind(const QString& kind);
 QString productKind();
