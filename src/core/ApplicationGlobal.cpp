@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "platform/AppInfo.h"
+#include "platform/FileStamp.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
 
@@ -21,8 +22,6 @@
 
 #include <array>
 #include <string_view>
-
-#include <sys/stat.h>
 
 // Request URLs hold customer names and numbers, so they are logged at debug
 // level only, which is off unless switched on (QT_LOGGING_RULES).
@@ -118,36 +117,12 @@ void appendEscaped(QByteArray& out, QStringView text) {
 // the settings store itself goes by).
 struct SettingsStamp {
     quint64 writes = 0;
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
+    FileStamp file;
 
     static SettingsStamp of(const QByteArray& path) {
-        SettingsStamp stamp;
-        stamp.writes = SettingsStore::writeCount();
-        struct stat info {};
-        if (::stat(path.constData(), &info) == 0) {
-            stamp.exists = true;
-            stamp.device = info.st_dev;
-            stamp.inode = info.st_ino;
-            stamp.size = info.st_size;
-            stamp.modified = info.st_mtim;
-            stamp.changed = info.st_ctim;
-        }
-        return stamp;
+        return {SettingsStore::writeCount(), FileStamp::of(path)};
     }
-
-    bool operator==(const SettingsStamp& other) const {
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return writes == other.writes && exists == other.exists && device == other.device &&
-               inode == other.inode && size == other.size && same(modified, other.modified) &&
-               same(changed, other.changed);
-    }
+    bool operator==(const SettingsStamp& other) const { return writes == other.writes && file == other.file; }
 };
 
 QByteArray suffixValue(const QString& value) {

@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/FileStamp.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,39 +28,6 @@
 Q_LOGGING_CATEGORY(lcSettings, "quendra.settings")
 
 namespace {
-
-// What tells one version of the file from another: its identity, size and times.
-// Every write of ours renames a new file into place, so it gets a new identity.
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileStamp of(const QByteArray& path) {
-        FileStamp stamp;
-        struct stat info {};
-        if (::stat(path.constData(), &info) == 0) {
-            stamp.exists = true;
-            stamp.device = info.st_dev;
-            stamp.inode = info.st_ino;
-            stamp.size = info.st_size;
-            stamp.modified = info.st_mtim;
-            stamp.changed = info.st_ctim;
-        }
-        return stamp;
-    }
-
-    bool operator==(const FileStamp& other) const {
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return exists == other.exists && device == other.device && inode == other.inode &&
-               size == other.size && same(modified, other.modified) && same(changed, other.changed);
-    }
-};
 
 // The values of one file as this process knows them. Made once and never
 // destroyed: the sync thread may still wait on it while static objects go.
