@@ -255,24 +255,7 @@ double MyServController::heightForRow(TableView*, const IndexPath&) {
 }
 
 TableViewCell* MyServController::cellForRow(TableView* tableView, const IndexPath& index) {
-    const int row = index.row;
-    TableViewCell* cell = nullptr;
-    if (!paramValue4.isEmpty()) {
-        auto* four = tableView->dequeueOrMake<FourListCell>(QStringLiteral("FourListCell"));
-        four->firstValue->setText(paramValue1.value(row));
-        four->secondValue->setText(paramValue2.value(row));
-        four->thirdValue->setText(paramValue3.value(row));
-        four->fourthValue->setText(paramValue4.value(row));
-        cell = four;
-    } else {
-        auto* three = tableView->dequeueOrMake<ThreeListCell>(QStringLiteral("ThreeListCell"));
-        three->firstValue->setText(paramValue1.value(row));
-        three->secondValue->setText(paramValue2.value(row));
-        three->thirdValue->setText(paramValue3.value(row));
-        cell = three;
-    }
-    cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
-    return cell;
+    return listRowCell(tableView, rowValues(index.row));
 }
 
 void MyServController::tableViewDidSelectRowAtIndexPath(int row) {

@@ -320,22 +320,7 @@ TableViewCell* SearchResults::cellForRow(TableView* tableView, const IndexPath& 
         cell->setBackgroundColor(kDocumentRowShade);
         return cell;
     }
-    TableViewCell* cell = nullptr;
-    if (!paramValue4.isEmpty()) {
-        auto* four = tableView->dequeueOrMake<FourListCell>(QStringLiteral("FourListCell "));
-        four->firstValue->setText(paramValue1.value(row));
-        four->secondValue->setText(paramValue2.value(row));
-        four->thirdValue->setText(paramValue3.value(row));
-        four->fourthValue->setText(paramValue4.value(row));
-        cell = four;
-    } else {
-        auto* three = tableView->dequeueOrMake<ThreeListCell>(QStringLiteral("ThreeListCell "));
-        three->firstValue->setText(paramValue1.value(row));
-        three->secondValue->setText(paramValue2.value(row));
-        three->thirdValue->setText(paramValue3.value(row));
-        cell = three;
-    }
-    cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
+    TableViewCell* cell = listRowCell(tableView, rowValues(row), QStringLiteral(" "));
     ImageResource::setViewBackgroundImage(cell->contentView(),
                                           row % 2 == 1 ? QStringLiteral("s_02.png") : QString());
     cell->setBackgroundColor(row % 2 == 1 ? kOddRowShade : QColor());

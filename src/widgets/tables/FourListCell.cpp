@@ -1,6 +1,7 @@
 #include "widgets/tables/FourListCell.h"
 
 #include "widgets/tables/CellParts.h"
+#include "widgets/tables/ThreeListCell.h"
 
 #include <QResizeEvent>
 
@@ -37,4 +38,24 @@ QStringList listRowValues(int row, const QStringList& ids, const QStringList& fi
         values.append(fourth.value(row));
     }
     return values;
+}
+
+TableViewCell* listRowCell(TableView* tableView, const QStringList& values, const QString& reuseSuffix) {
+    TableViewCell* cell = nullptr;
+    if (values.size() > 3) {
+        auto* four = tableView->dequeueOrMake<FourListCell>(QStringLiteral("FourListCell") + reuseSuffix);
+        four->firstValue->setText(values.value(0));
+        four->secondValue->setText(values.value(1));
+        four->thirdValue->setText(values.value(2));
+        four->fourthValue->setText(values.value(3));
+        cell = four;
+    } else {
+        auto* three = tableView->dequeueOrMake<ThreeListCell>(QStringLiteral("ThreeListCell") + reuseSuffix);
+        three->firstValue->setText(values.value(0));
+        three->secondValue->setText(values.value(1));
+        three->thirdValue->setText(values.value(2));
+        cell = three;
+    }
+    cell->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
+    return cell;
 }

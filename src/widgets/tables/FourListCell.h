@@ -13,6 +13,12 @@ class QLabel;
 QStringList listRowValues(int row, const QStringList& ids, const QStringList& first,
                           const QStringList& second, const QStringList& third, const QStringList& fourth);
 
+// The cell of such a row: a four-column cell when the row has four values, else a
+// three-column one, dequeued under its class name followed by `reuseSuffix`, with
+// the disclosure mark of a row that opens something.
+TableViewCell* listRowCell(TableView* tableView, const QStringList& values,
+                           const QString& reuseSuffix = QString());
+
 // An icon and four text columns of one record.
 class FourListCell : public TableViewCell {
     Q_OBJECT
