@@ -9,6 +9,7 @@
 // Each run is a fresh process, as a start of the application is; the bench runs
 // several and prints each one and the median, since a shared machine can stall
 // any single run (the idle loop's own gap shows when it did).
+#include "BenchSetup.h"
 #include "FakeServer.h"
 #include "Heartbeat.h"
 #include "TimedApplication.h"
@@ -71,24 +72,17 @@ using Heartbeat::kTimeoutMs;
 // One run in this process; prints one line of figures for the parent.
 int oneRun(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    prepareBenchProcess(home);
     TimedApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quendra"));
-    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    nameBenchApplication();
     HomeViewController::registerAsShell();
     FontWarmUp::start(); // as the application does
     Pause::setScale(0);
 
     FakeServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the sample server could not start\n");
+    if (!startSampleServer(server)) {
         return 1;
     }
-    qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
-    qputenv("QUENDRA_PROBE_HOST", server.hostAndPort().toUtf8());
     for (const char* servlet : {"JSONData", "JSONHomePage", "JSONLogin"}) {
         server.setDelay(QString::fromLatin1(servlet), QStringLiteral("*"), kServerDelayMs);
     }

@@ -10,6 +10,7 @@
 // alone costs. Several loads, each on a new page, after one that is not counted:
 // the first page of a process also pays for loading fonts, picture plugins and
 // the transfer library (bench_startup measures those).
+#include "BenchSetup.h"
 #include "FakeServer.h"
 #include "Heartbeat.h"
 
@@ -49,23 +50,16 @@ double median(std::vector<double> values) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    prepareBenchProcess(home);
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quendra"));
-    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    nameBenchApplication();
     FontWarmUp::start(); // as the application does
     Pause::setScale(0);
 
     FakeServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the sample server could not start\n");
+    if (!startSampleServer(server)) {
         return 1;
     }
-    qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
-    qputenv("QUENDRA_PROBE_HOST", server.hostAndPort().toUtf8());
     const QJsonObject record{{"managerID", "M2501"}, {"staffID", "S10086"},   {"latnId", "025"},
                              {"areaID", "320102"},   {"staffName", "钱经理"}, {"salesManagerType", "1"}};
     SettingsStore::setArray(SettingsKey::userInfo, QJsonArray{record});

@@ -1,6 +1,7 @@
 // The operator home with its four panels loaded from the sample server: the median time from
 // showing the page to the fourth panel painted, and the median time to paint the whole page
 // (goal: at most 8 ms per frame in Release).
+#include "BenchSetup.h"
 #include "FakeServer.h"
 
 #include "core/SettingsKeys.h"
@@ -38,22 +39,15 @@ bool loaded(const SecretaryViewController& page) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    prepareBenchProcess(home);
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quendra"));
-    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    nameBenchApplication();
     Pause::setScale(0);
 
     FakeServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the sample server could not start\n");
+    if (!startSampleServer(server)) {
         return 1;
     }
-    qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
-    qputenv("QUENDRA_PROBE_HOST", server.hostAndPort().toUtf8());
     const QJsonObject record{{"managerID", "M5001"},
                              {"staffID", "S20001"},
                              {"latnId", "025"},

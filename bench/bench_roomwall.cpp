@@ -7,6 +7,7 @@
 // wall do in the application, so that loading the font is not counted as the
 // wall's. Several walls are opened one after the other; the first one of the
 // process is shown apart.
+#include "BenchSetup.h"
 #include "FakeServer.h"
 #include "TimedApplication.h"
 
@@ -76,21 +77,14 @@ void spin(int ms) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    prepareBenchProcess(home);
     TimedApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quendra"));
-    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    nameBenchApplication();
     Pause::setScale(0);
     FakeServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the sample server could not start\n");
+    if (!startSampleServer(server)) {
         return 1;
     }
-    qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
-    qputenv("QUENDRA_PROBE_HOST", server.hostAndPort().toUtf8());
     server.setReply("JSONGrid", "QGridR", rooms());
     const QJsonObject record{{"managerID", "M2501"},
                              {"staffID", "S10086"},

@@ -5,6 +5,7 @@
 //   shell shows (goal: at most once);
 // - the resident memory over 50 log-out/log-in cycles through the login form
 //   and the shell (goal: at most 5 % growth from the first cycle to the last).
+#include "BenchSetup.h"
 #include "FakeServer.h"
 
 #include "core/SettingsKeys.h"
@@ -104,13 +105,9 @@ std::vector<double> timeWrites(const std::function<void(int)>& write) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    prepareBenchProcess(home);
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quendra"));
-    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    nameBenchApplication();
     Pause::setScale(0);
     HomeViewController::registerAsShell();
     // With --no-pixmap-cache Qt keeps no pixmaps: what the cycles' growth owes to the cache.
@@ -119,12 +116,9 @@ int main(int argc, char* argv[]) {
     }
 
     FakeServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the sample server could not start\n");
+    if (!startSampleServer(server)) {
         return 1;
     }
-    qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
-    qputenv("QUENDRA_PROBE_HOST", server.hostAndPort().toUtf8());
 
     // ---- single writes
     const std::vector<double> keyWrites = timeWrites(

@@ -4,6 +4,7 @@
 // reached the server (rows that left the screen give theirs up), and then, with
 // every row's thumbnail loaded, the memory the thumbnails hold (goal: pictures
 // at the size the cell shows them, not the stored pictures).
+#include "BenchSetup.h"
 #include "FakeServer.h"
 
 #include "core/SettingsKeys.h"
@@ -92,24 +93,17 @@ bool visibleRowsReady(MyWorkLogViewController* screen) {
 
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    prepareBenchProcess(home);
     QApplication app(argc, argv);
     // The cancelled lookups and the missing thumbnail files are reported one by one; not here.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QApplication::setOrganizationName(QStringLiteral("Quendra"));
-    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    nameBenchApplication();
     Pause::setScale(0);
 
     FakeServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the sample server could not start\n");
+    if (!startSampleServer(server)) {
         return 1;
     }
-    qputenv("QUENDRA_SERVER_URL", server.baseUrl().toUtf8());
-    qputenv("QUENDRA_PROBE_HOST", server.hostAndPort().toUtf8());
     qputenv("QUENDRA_UPLOAD_URL", QStringLiteral("http://%1/appup/").arg(server.hostAndPort()).toUtf8());
     const QJsonObject record{{"managerID", "M2501"}, {"staffID", "S10086"},   {"latnId", "025"},
                              {"areaID", "320102"},   {"staffName", "钱经理"}, {"salesManagerType", "1"}};
