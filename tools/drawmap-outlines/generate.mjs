@@ -25,6 +25,8 @@ const COUNTY_POINTS = { min: 28, max: 113, unitsPerPoint: 9 };
 const LABEL_BOX = { height: 100 };
 const CITY_FONT = 60; // label font sizes in outline units, used to centre the name on its region
 const COUNTY_FONT = 20;
+const CITY_LABEL_MARGIN = 15; // outline units between a label corner and its region's border
+const COUNTY_LABEL_MARGIN = 8;
 
 // Cities in table order (the order of the local networks at login), with their codes. A county is
 // named by its administrative code; `merge` lists the central districts shown as one region.
@@ -205,9 +207,10 @@ function distanceToBorder(ring, x, y) {
     return best;
 }
 
-// The label box's top-left corner: the name is centred on the inner point farthest from the border,
-// which lies up and to the left of that point.
-function labelPoint(ring, name, fontSize) {
+// The label box's top-left corner. The name is centred as near as it can be to the inner point
+// farthest from the border, with the corner itself inside the region and clear of its border, so
+// the box starts over the region's own fill.
+function labelPoint(ring, name, fontSize, margin) {
     const xs = ring.map((p) => p[0]);
     const ys = ring.map((p) => p[1]);
     const x0 = Math.min(...xs);
@@ -215,19 +218,28 @@ function labelPoint(ring, name, fontSize) {
     const y0 = Math.min(...ys);
     const y1 = Math.max(...ys);
     const step = Math.max(2, Math.min(x1 - x0, y1 - y0) / 60);
+    const textWidth = [...name].length * fontSize;
     let best = null;
     for (let y = y0 + step / 2; y < y1; y += step) {
         for (let x = x0 + step / 2; x < x1; x += step) {
-            if (contains(ring, x, y)) {
-                const d = distanceToBorder(ring, x, y);
-                if (!best || d > best.d) {
-                    best = { x, y, d };
-                }
+            if (!contains(ring, x, y)) {
+                continue;
+            }
+            const corner = [Math.round(x - textWidth / 2), Math.round(y - LABEL_BOX.height / 2)];
+            const cornerInside = contains(ring, corner[0], corner[1]) &&
+                distanceToBorder(ring, corner[0], corner[1]) >= margin;
+            // A corner inside the region comes first; among those, the best-placed name.
+            const score = [cornerInside ? 1 : 0, distanceToBorder(ring, x, y)];
+            if (!best || score[0] > best.score[0] || (score[0] === best.score[0] && score[1] > best.score[1])) {
+                best = { corner, score, centre: [x, y] };
             }
         }
     }
-    const textWidth = [...name].length * fontSize;
-    return [Math.max(0, Math.round(best.x - textWidth / 2)), Math.max(0, Math.round(best.y - LABEL_BOX.height / 2))];
+    if (!best.score[0]) {
+        // No corner fits: the box starts at the most inner point, the name running right from it.
+        return [Math.round(best.centre[0]), Math.round(best.centre[1])];
+    }
+    return [Math.max(0, best.corner[0]), Math.max(0, best.corner[1])];
 }
 
 // ---- reading ---------------------------------------------------------------------------------------
@@ -356,7 +368,7 @@ function main() {
     for (const [i, city] of read.entries()) {
         const identifier = PREFIX + city.code;
         const ring = simplify(city.lonLat.map(project), CITY_POINTS);
-        cities.push({ identifier, codeNumber: i + 1, name: city.name, ring, label: labelPoint(ring, city.name, CITY_FONT) });
+        cities.push({ identifier, codeNumber: i + 1, name: city.name, ring, label: labelPoint(ring, city.name, CITY_FONT, CITY_LABEL_MARGIN) });
         for (const region of city.regions) {
             const code = COUNTY_CODES[region.id];
             if (!code) {
@@ -368,7 +380,7 @@ function main() {
                 codeNumber: counties.length + 1,
                 name: region.name,
                 ring: countyRing,
-                label: labelPoint(countyRing, region.name, COUNTY_FONT),
+                label: labelPoint(countyRing, region.name, COUNTY_FONT, COUNTY_LABEL_MARGIN),
             });
         }
         countyCounts.push(city.regions.length);

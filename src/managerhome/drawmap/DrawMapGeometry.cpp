@@ -11,14 +11,14 @@
 namespace DrawMapGeometry {
 namespace {
 
-constexpr int kBandLimit = 5;          // from 5 up green, from -5 down red
-constexpr double kCountyScale = 0.6;   // the county view's scale in the panel
-constexpr int kCountyMargin = 100;     // points of scroll room past the counties
-constexpr int kRowLeft = 65;           // points
-constexpr int kRowTop = 10;            // points
-constexpr int kRowPitch = 50;          // points
-constexpr QSize kRowSize{250, 32};     // points
-constexpr int kListWidth = 380;        // points
+constexpr int kBandLimit = 5;        // from 5 up green, from -5 down red
+constexpr double kCountyScale = 0.6; // the county view's scale in the panel
+constexpr int kCountyMargin = 100;   // points of scroll room past the counties
+constexpr int kRowLeft = 65;         // points
+constexpr int kRowTop = 10;          // points
+constexpr int kRowPitch = 50;        // points
+constexpr QSize kRowSize{250, 32};   // points
+constexpr int kListWidth = 380;      // points
 
 int clampedInt(double value) {
     if (std::isnan(value)) {

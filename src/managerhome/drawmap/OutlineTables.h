@@ -22,8 +22,8 @@ struct Region {
     int labelY;
 };
 
-std::span<const Region> cities();     // table order
-std::span<const Region> counties();   // grouped by city in city order
+std::span<const Region> cities();       // table order
+std::span<const Region> counties();     // grouped by city in city order
 std::span<const int> countiesPerCity(); // one count per city, in city order
 
 // Exact, case-sensitive match of the whole identifier; nullptr when none matches.
