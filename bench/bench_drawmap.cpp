@@ -2,7 +2,8 @@
 // The province: all 13 cities filled, bordered and labelled, into an image of the view's 414 x 396
 // points. The county view: the city with the most counties, its whole 900 x 1080 points (the panel
 // shows a part of it). Median and longest of many paints after one unmeasured paint; the hit test of
-// a tap is the median over every label point of the view, many rounds.
+// a tap is the median over every label point of the view, many rounds. With a folder as argument,
+// both pictures are also written there as PNG files.
 
 #include "BenchSetup.h"
 
@@ -11,6 +12,7 @@
 #include "managerhome/drawmap/DrawProvince.h"
 #include "managerhome/drawmap/OutlineTables.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonObject>
@@ -106,6 +108,17 @@ int main(int argc, char** argv) {
     }
     county.setPath(countyRows);
 
+    if (argc > 1) {
+        for (const auto& [view, name] :
+             {std::pair<const OutlineMapView*, const char*>{&province, "province.png"},
+              {&county, "county.png"}}) {
+            QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(40, 60, 90));
+            QPainter painter(&image);
+            view->render(painter);
+            image.save(QDir(QString::fromLocal8Bit(argv[1])).filePath(QLatin1String(name)));
+        }
+    }
     const Figures provincePaint = paints(province);
     const Figures countyPaint = paints(county);
     const Figures provinceHit = hitTests(province);

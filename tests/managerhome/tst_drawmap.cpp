@@ -528,8 +528,8 @@ private slots:
         province->tap(QPointF(city.labelX, city.labelY), 2);
         QCOMPARE(host->calls, QStringList({"map 320100|南京|320102|0 M", "isFirst 1"}));
         QTRY_VERIFY(map->cityView());
-        QCOMPARE(env.server().requests("JSONData").last().param("queryType"), QString("QMapByAreaId"));
-        QCOMPARE(env.server().requests("JSONData").last().param("areaId"), QString("320100"));
+        QCOMPARE(env.query("JSONData", 3),
+                 "queryType=QMapByAreaId&areaId=320100&latnId=025&flag=115&statCycle=202611" + kLogSuffix);
         QCOMPARE(map->cityView()->pathArray.size(), OutlineTables::countiesPerCity()[0]);
         // The next indicator pick reports the area now shown.
         host->calls.clear();
