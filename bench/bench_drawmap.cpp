@@ -119,10 +119,20 @@ int main(int argc, char** argv) {
             image.save(QDir(QString::fromLocal8Bit(argv[1])).filePath(QLatin1String(name)));
         }
     }
+    std::vector<double> settingRows;
+    for (int i = 0; i < 50; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        province.setPath(cityRows);
+        settingRows.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const Figures rowsSet = summary(settingRows);
     const Figures provincePaint = paints(province);
     const Figures countyPaint = paints(county);
     const Figures provinceHit = hitTests(province);
     const Figures countyHit = hitTests(county);
+    std::printf("province rows set (outlines, borders, labels): median %.3f ms, longest %.3f ms\n",
+                rowsSet.median, rowsSet.longest);
     std::printf("province paint (13 cities, %dx%d): median %.3f ms, longest %.3f ms\n", province.width(),
                 province.height(), provincePaint.median, provincePaint.longest);
     std::printf("county paint (%d counties, %dx%d): median %.3f ms, longest %.3f ms\n", *most, county.width(),

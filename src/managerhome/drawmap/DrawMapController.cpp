@@ -9,6 +9,7 @@
 #include "managerhome/drawmap/DrawProvince.h"
 #include "managerhome/drawmap/DrawSubstation.h"
 #include "managerhome/drawmap/MapIndicators.h"
+#include "platform/BusyLayer.h"
 #include "platform/CalendarPopup.h"
 #include "platform/LoadRoad.h"
 #include "platform/Popover.h"
@@ -24,19 +25,20 @@
 
 namespace {
 
-constexpr QSize kPanelSize{410, 520};           // points
+constexpr QSize kPanelSize{400, 520};           // points
 constexpr QRect kOwnAreaFrame{10, 10, 110, 30}; // points
 constexpr QRect kIndicatorFrame{128, 10, 110, 30};
-constexpr QRect kDateFrame{246, 10, 160, 30};
+constexpr QRect kDateFrame{246, 10, 150, 30};
 constexpr QRect kSegmentFrame{120, 43, 120, 47}; // before its scale of 0.6 about its centre
 constexpr double kSegmentScale = 0.6;
-constexpr QRect kScrollFrame{0, 90, 410, 430};
+constexpr QRect kScrollFrame{0, 90, 400, 430};
 constexpr int kIndicatorRowHeight = 32;       // points
 constexpr QSize kIndicatorListSize{150, 170}; // points
 constexpr int kPickerReach = 30;              // days before today the day picker reaches back to
 const QString kDayFormat = QStringLiteral("yyyyMMdd");
 const QString kShownDayFormat = QStringLiteral("yyyy年MM月dd日");
 const QString kMapKind = QStringLiteral("map");
+const QString kLoadingText = QStringLiteral("加载中...");
 const QString kOwnArea = QStringLiteral("0");
 const QString kDrilled = QStringLiteral("1");
 const QString kIncomeFlag = QStringLiteral("115");
@@ -58,6 +60,8 @@ DrawMapController::DrawMapController(QWidget* parent) : QWidget(parent) {
     buildLayout();
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
+
+DrawMapController::~DrawMapController() = default;
 
 void DrawMapController::buildLayout() {
     resize(kPanelSize);
@@ -131,6 +135,7 @@ void DrawMapController::dataOnLoad() {
             return helper.getInfo(withCycle);
         },
         [this](const QJsonValue& reply) { loaded(reply); }, LoadRoad::Shield::BusyLayer);
+    BusyLayer::showOver(this, kLoadingText); // the road's layer, with the panel's text
 }
 
 void DrawMapController::loaded(const QJsonValue& reply) {

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "managerhome/DrawMapControllerDelegate.h"
+#include "managerhome/drawmap/DrawCity.h"
 #include "managerhome/drawmap/DrawMapDelegates.h"
+#include "managerhome/drawmap/DrawProvince.h"
+#include "managerhome/drawmap/DrawSubstation.h"
+#include "platform/CalendarPopup.h"
 #include "platform/GuardedDelegate.h"
+#include "platform/Popover.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -11,12 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class CalendarPopup;
 class DashboardSegment;
-class DrawCity;
-class DrawProvince;
-class DrawSubstation;
-class Popover;
 class QPushButton;
 class ScrollView;
 
@@ -32,6 +32,7 @@ class DrawMapController : public QWidget, public DrawCityDelegate, public DrawSu
     Q_OBJECT
 public:
     explicit DrawMapController(QWidget* parent = nullptr);
+    ~DrawMapController() override;
 
     void setDelegate(DrawMapControllerDelegate* host) { delegate = host; }
     void setAreaId(const QString& value) { areaId = value; }

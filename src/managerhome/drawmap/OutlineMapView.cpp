@@ -44,12 +44,21 @@ void OutlineMapView::setPath(const QJsonArray& replyRows) {
         nameArray.append(OutlineTables::name(*region));
         drawn.append(
             {OutlineTables::outline(*region), QPoint(region->labelX, region->labelY), nameArray.constLast(),
-             DrawMapGeometry::fillColour(DrawMapGeometry::bandOf(row.value(QLatin1StringView("color"))))});
+             DrawMapGeometry::fillColour(DrawMapGeometry::bandOf(row.value(QLatin1StringView("color")))),
+             QPainterPath()});
     }
     rowsRead();
     pathArray.clear();
-    for (const DrawnRow& row : std::as_const(drawn)) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(look.lineWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::BevelJoin); // at 2 to 3 points wide a bevel looks round and fills faster
+    for (DrawnRow& row : drawn) {
         pathArray.append(row.outline);
+        QPainterPath line;
+        line.addPolygon(QPolygonF(row.outline));
+        // The border's outline is made once: stroking on every paint costs several times the fill.
+        row.border = stroker.createStroke(line);
     }
     update();
 }
@@ -79,15 +88,12 @@ void OutlineMapView::render(QPainter& painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(look.scale, look.scale);
-    const QPen border(Qt::white, look.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(Qt::NoPen);
     for (const DrawnRow& row : drawn) {
         // Fill first, then the border along the listed points; a later row paints over an earlier one.
-        painter.setPen(Qt::NoPen);
         painter.setBrush(row.fill);
         painter.drawPolygon(row.outline, Qt::WindingFill);
-        painter.setPen(border);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(row.outline);
+        painter.fillPath(row.border, Qt::white);
     }
     // The names go over every outline, so a neighbour's border never cuts through one.
     QFont font(QStringLiteral("Helvetica"));

@@ -5,6 +5,7 @@
 #include "platform/GuardedDelegate.h"
 
 #include <QJsonArray>
+#include <QPainterPath>
 #include <QPoint>
 #include <QPolygon>
 #include <QStringList>
@@ -34,6 +35,7 @@ public:
         QPoint label;     // top-left corner of the label box
         QString name;
         QColor fill;
+        QPainterPath border; // the white border's outline, outline units
     };
 
     void setPath(const QJsonArray& rows);
