@@ -58,7 +58,7 @@ void DevelopingChannelScreen::buildLayout() {
         QPalette white = panel->palette();
         white.setColor(QPalette::Window, Qt::white);
         panel->setPalette(white);
-        if (i > 0) { // the table covers the first panel from its corner
+        if (!traits.panelTitles.value(i).isEmpty()) { // a table covers its panel from the corner
             auto* caption = new QLabel(traits.panelTitles.value(i), panel);
             caption->setGeometry(12, 10, 300, 24);
             caption->setStyleSheet(
@@ -213,7 +213,7 @@ DevelopingChildViewController::DevelopingChildViewController(QWidget* parent)
     : DevelopingChannelScreen(
           {QRect(150, 20, 200, 47),
            {{10, 70, 600, 400}, {620, 70, 327, 400}},
-           {QStringLiteral("渠道发展"), QStringLiteral("分项发展")},
+           {QString(), QStringLiteral("分项发展")},
            "channelMobileGrowth",
            "month",
            QLatin1StringView("channelId"),
@@ -262,7 +262,7 @@ DevelopingSmartphoneChildViewController::DevelopingSmartphoneChildViewController
     : DevelopingChannelScreen(
           {QRect(120, 6, 200, 47),
            {{10, 60, 937, 210}, {10, 280, 320, 360}, {340, 280, 607, 360}},
-           {QStringLiteral("渠道出库"), QStringLiteral("新入网用户占比"), QStringLiteral("价位分布")},
+           {QString(), QStringLiteral("新入网用户占比"), QStringLiteral("价位分布")},
            "smartphoneChannelOutband",
            "",
            QLatin1StringView("channelId"),
@@ -317,8 +317,7 @@ DevelopingBroadbandChildViewController::DevelopingBroadbandChildViewController(Q
     : DevelopingChannelScreen(
           {QRect(150, 20, 200, 47),
            {{10, 70, 500, 200}, {520, 70, 427, 260}, {10, 340, 463, 300}, {484, 340, 463, 300}},
-           {QStringLiteral("渠道新装"), QStringLiteral("融合率对比"), QStringLiteral("近三月网格拆机"),
-            QStringLiteral("当月网格拆机")},
+           {QString(), QStringLiteral("融合率对比"), QString(), QString()},
            "bandChannelGrowth",
            "",
            QLatin1StringView("chennelId"),

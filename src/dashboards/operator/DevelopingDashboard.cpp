@@ -181,9 +181,12 @@ void DevelopingDashboard::buildLayout() {
         QPalette white = panel->palette();
         white.setColor(QPalette::Window, Qt::white);
         panel->setPalette(white);
-        auto* caption = new QLabel(traits.panelTitles.value(i), panel);
-        caption->setGeometry(12, 10, 300, 24);
-        caption->setStyleSheet(QStringLiteral("color: rgb(60,60,60); font-size: 15px; font-weight: bold;"));
+        if (!traits.panelTitles.value(i).isEmpty()) { // a table at the panel's top has none
+            auto* caption = new QLabel(traits.panelTitles.value(i), panel);
+            caption->setGeometry(12, 10, 300, 24);
+            caption->setStyleSheet(
+                QStringLiteral("color: rgb(60,60,60); font-size: 15px; font-weight: bold;"));
+        }
         panels.append(panel);
     }
     periodControl = new DashboardSegment({QStringLiteral("月"), QStringLiteral("日")},

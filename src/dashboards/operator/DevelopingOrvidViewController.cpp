@@ -16,7 +16,7 @@ DevelopingOrvidViewController::DevelopingOrvidViewController(QWidget* parent)
           {Developing::Orvid,
            "    ",
            {{10, 40, 550, 300}, {570, 40, 377, 300}, {10, 345, 937, 300}},
-           {QStringLiteral("出帐净增"), QStringLiteral("净增率"), QStringLiteral("渠道发展")},
+           {QStringLiteral("出帐净增"), QStringLiteral("净增率"), QString()},
            {{"orvidChargingGrowth", "month"}, {"orvidMoreOrLessRate", "month"}, {"orvidGrowth", "mouth"}},
            {50, 50, 50, 50}},
           parent) {}
