@@ -9,6 +9,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Popover.h"
 #include "platform/TableView.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -224,6 +225,29 @@ private slots:
         QTRY_COMPARE(chartRequests().size(), 1);
         QCOMPARE(chartRequests().at(0).param("statCycle"), yesterday());
         QCOMPARE(chartRequests().at(0).param("channelId"), QString("1001"));
+    }
+
+    // A failed table or chart says so over its panel and draws nothing; with no table shown a
+    // pick loads nothing.
+    void failures() {
+        env.server().setFault(kServlet, "bandChannelMergeRateCompare", FakeServer::Fault::Http500);
+        DevelopingChannelScreen* screen = openScreen(Broadband, kMonthHandOver);
+        QTRY_VERIFY(screen->customView());
+        screen->viewAWillSendIdToViewB(1);
+        QTRY_VERIFY(MessageStrip::current(screen->panel(2)));
+        QCOMPARE(MessageStrip::current(screen->panel(2))->text(), QString("获取数据失败！"));
+        QVERIFY(charts(screen).isEmpty());
+
+        env.server().setFault(kServlet, "bandChannelGrowth", FakeServer::Fault::NotJson);
+        screen->segment()->select(1);
+        QTRY_VERIFY(MessageStrip::current(screen->panel(1)));
+        QVERIFY(!screen->customView());
+        env.server().clearRequests();
+        screen->viewAWillSendIdToViewB(1);
+        QTest::qWait(50);
+        for (const auto& request : env.server().requests(kServlet)) {
+            QVERIFY(request.param("QType") != "bandChannelMergeRateCompare");
+        }
     }
 
     void periodChange_data() {
