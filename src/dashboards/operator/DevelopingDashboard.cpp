@@ -68,8 +68,7 @@ bool DevelopingPeriod::takeHandOver(const QStringList& isChoice) {
     }
     const bool day = isChoice.at(0) != QLatin1String("0");
     const QString& period = isChoice.at(1);
-    const bool valid = day ? dateOf(period, kDayForm).isValid()
-                           : period.size() == kMonthForm.size() && monthOf(period).isValid();
+    const bool valid = day ? dateOf(period, kDayForm).isValid() : monthOf(period).isValid();
     if (!valid) {
         return false;
     }
@@ -115,7 +114,7 @@ PickerLimits DevelopingPeriod::pickerLimits(const QDate& today) const {
 
 QString DevelopingPeriod::month(const QDate& today) const {
     const QString head = dateDay.left(kMonthForm.size());
-    return head.size() == kMonthForm.size() && monthOf(head).isValid() ? head : today.toString(kMonthForm);
+    return monthOf(head).isValid() ? head : today.toString(kMonthForm);
 }
 
 // ---- what the panels show

@@ -181,7 +181,11 @@ void DevelopingSmartPhoneViewController::handleSwipeFrom(Swipe direction) {
     }
     showDialogView(topPanel, QRect(QPoint(), kTopPanelSize), kTopPutAway.x(), kTopPutAway.y(),
                    kTopPutAwaySeconds);
-    Pause::later(topPanel, kTopPutAwaySeconds, [this] { topPanel->hide(); });
+    Pause::later(topPanel, kTopPutAwaySeconds, [this] {
+        if (topPanel->pos() == kTopPutAway) { // not risen again meanwhile
+            topPanel->hide();
+        }
+    });
 }
 
 bool DevelopingSmartPhoneViewController::eventFilter(QObject* watched, QEvent* event) {
