@@ -71,7 +71,6 @@ void ContractWarningViewController::buildLayout() {
     contracttext->setObjectName(QStringLiteral("contracttext"));
     contracttext->setPlaceholderText(QStringLiteral("请输入合同名称"));
     contracttext->setGeometry(90, 64, 240, 40);
-    connect(contracttext, &QLineEdit::returnPressed, this, &ContractWarningViewController::search);
 
     choiceStatusButton = new QPushButton(QStringLiteral("  选择合同状态"), this);
     choiceStatusButton->setObjectName(QStringLiteral("choiceStatus"));
