@@ -32,6 +32,7 @@ const QRect kPageDotsFrame(0, 485, 954, 30);
 const QSize kSummaryPageSize(ZQSummaryPage::kWidth, ZQSummaryPage::kHeight);
 constexpr int kSummaryPages = 4;
 constexpr int kScreenClosedX = 1024; // points: an area screen just off the right edge
+const QColor kGround(38, 56, 76);
 
 // The flag and the indicator a new map starts with: income, month statistics.
 const QString kIncomeFlag = QStringLiteral("115");
@@ -47,6 +48,11 @@ ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : 
 
 void ManagerHomePageViewController::buildLayout() {
     resize(kPageSize);
+    // A dark ground of its own, under the white title line and the light panels.
+    setAutoFillBackground(true);
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, kGround);
+    setPalette(ground);
     tabs =
         new DashboardSegment({QStringLiteral("区域概况"), QStringLiteral("政企汇总")}, kSegmentFrame, this);
     tabs->setSelectedSegmentIndex(0);

@@ -102,6 +102,10 @@ void CoverFlowView::scrollToPage(int page, bool animated) {
     settle(qBound(0, page, int(proxies.size()) - 1), animated);
 }
 
+QWidget* CoverFlowView::touchSurface() const {
+    return view->viewport();
+}
+
 double CoverFlowView::pageSpacing() const {
     return pageSize.width() * kSpacingFraction;
 }

@@ -57,6 +57,8 @@ public:
     // The page at `index`, and where it is drawn now, in the flow view's coordinates.
     QWidget* pageView(int index) const;
     QRectF pageFrame(int index) const;
+    // The surface that takes the swipes and the wheel.
+    QWidget* touchSurface() const;
 
 signals:
     void currentPageChanged(int page);

@@ -35,6 +35,7 @@ public:
     ~DrawMapController() override;
 
     void setDelegate(DrawMapControllerDelegate* host) { delegate = host; }
+    DrawMapControllerDelegate* getDelegate() const { return delegate.get(); }
     void setAreaId(const QString& value) { areaId = value; }
     void setIsFirst(const QString& value) { isFirst = value; }
     void setFlag(const QString& value) { flag = value; }
