@@ -11,6 +11,7 @@
 #include "managerhome/drawmap/OutlineTables.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
 #include "platform/CalendarPopup.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
@@ -471,7 +472,11 @@ private slots:
     // ---- the controller
 
     void firstLoad_sendsTheExactRequestsAndDrawsTheProvince() {
-        open();
+        open(false);
+        QVERIFY(BusyLayer::over(map.get()));
+        QCOMPARE(BusyLayer::over(map.get())->text(), QString("加载中..."));
+        QTRY_VERIFY(map->provinceView());
+        QVERIFY(!BusyLayer::over(map.get()));
         QCOMPARE(env.query("JSONData", 0), QByteArray("sType=ios&queryType=QStatCycleId") + kLogSuffix);
         QCOMPARE(env.query("JSONData", 1),
                  "queryType=QFMapByAreaId&areaId=320102&latnId=025&flag=115&statCycle=202611" + kLogSuffix);
