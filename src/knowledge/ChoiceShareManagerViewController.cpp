@@ -285,6 +285,10 @@ PullingRefreshTableView* ChoiceShareManagerViewController::table() const {
     return pages->table();
 }
 
+int ChoiceShareManagerViewController::pageNumber() const {
+    return pages->pageNumber();
+}
+
 // ---- rows of the three tables
 
 int ChoiceShareManagerViewController::numberOfRows(TableView* view, int) {

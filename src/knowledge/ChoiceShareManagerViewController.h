@@ -56,6 +56,7 @@ public:
     const QList<QJsonObject>& searchRows() const { return showdata; }
     const QList<QJsonObject>& areaManagers() const { return infoArray; }
     PullingRefreshTableView* table() const;
+    int pageNumber() const;
     TableView* infoTable() const { return managersTable; }
 
     int numberOfRows(TableView* table, int section) override;
