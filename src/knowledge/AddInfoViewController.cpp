@@ -315,7 +315,6 @@ void AddInfoViewController::takeAuditors(const QJsonValue& reply) {
         auditManagerId = firstValue(reply, QLatin1StringView("managerId"));
         auditStaffId = firstValue(reply, QLatin1StringView("staffId"));
     }
-    emit auditorsLoaded();
 }
 
 void AddInfoViewController::Audit() {

@@ -80,10 +80,6 @@ public slots:
     void Submit();
     void canel();
 
-signals:
-    // The auditors of the current type have come (also when none or nothing came).
-    void auditorsLoaded();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

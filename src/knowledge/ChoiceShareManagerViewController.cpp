@@ -118,7 +118,6 @@ void ChoiceShareManagerViewController::endloadArea(const QJsonValue& reply) {
     const QJsonArray areas = reply.toArray();
     if (areas.isEmpty()) {
         MyShareParts::notice(this, QStringLiteral("获取失败！"));
-        emit areasLoaded();
         return;
     }
     arForTable.clear();
@@ -148,7 +147,6 @@ void ChoiceShareManagerViewController::endloadArea(const QJsonValue& reply) {
     areaPopover = new Popover(holder);
     areaPopover->setContentSize(kTreeSize);
     areaPopover->presentFromWidget(choiceButton, Popover::ArrowOnTop);
-    emit areasLoaded();
 }
 
 // An open area closes: its shown descendants (the rows after it with a greater
@@ -199,7 +197,6 @@ void ChoiceShareManagerViewController::insertChildren(int row, const QString& ar
     if (areaTable) {
         areaTable->reloadData();
     }
-    emit childrenLoaded();
 }
 
 // The picked area becomes the tree's root and the search's scope; its managers
@@ -230,7 +227,6 @@ void ChoiceShareManagerViewController::endloadManager(const QJsonValue& reply) {
     }
     if (infoArray.isEmpty()) {
         MyShareParts::notice(this, QStringLiteral("无相关信息！"));
-        emit managersLoaded();
         return;
     }
     managersTable = new TableView(this);
@@ -242,7 +238,6 @@ void ChoiceShareManagerViewController::endloadManager(const QJsonValue& reply) {
             [this](const IndexPath& index) { chooseManager(infoArray.value(index.row)); });
     managersTable->show();
     managersTable->reloadData();
-    emit managersLoaded();
 }
 
 // ---- the name search

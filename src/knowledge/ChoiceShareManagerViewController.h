@@ -74,12 +74,6 @@ public slots:
     void search();
     void canel();
 
-signals:
-    // The first level came (or did not), an area's children were answered, an area's managers came.
-    void areasLoaded();
-    void childrenLoaded();
-    void managersLoaded();
-
 private:
     void buildLayout();
     void endloadArea(const QJsonValue& reply);

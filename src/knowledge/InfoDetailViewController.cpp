@@ -206,7 +206,6 @@ void InfoDetailViewController::endLoading(const Loaded& result) {
         image = result.picture;
     }
     table->reloadData();
-    emit loaded();
 }
 
 // ---- rows

@@ -76,10 +76,6 @@ public:
 public slots:
     void canel();
 
-signals:
-    // The item has been shown (also when nothing came).
-    void loaded();
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -82,7 +82,6 @@ void MyShareDetailViewController::endHaveShare(const QJsonValue& reply) {
     if (result == QLatin1String("1")) {
         MyShareParts::notice(this, QStringLiteral("已添加到已查看！"));
     }
-    emit reported();
 }
 
 // ---- rows

@@ -34,10 +34,6 @@ public:
 public slots:
     void canel();
 
-signals:
-    // The viewed report has been answered (whatever came).
-    void reported();
-
 private:
     void buildLayout();
     void viewDidLoad();

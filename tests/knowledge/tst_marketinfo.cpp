@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace MarketInfoTestData;
@@ -323,6 +324,38 @@ private slots:
         }
         QTest::qWait(20);
         QVERIFY(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")).isEmpty());
+    }
+
+    // Without a camera "本地拍照" says so and leaves the form without a photo, so
+    // a submit asks the photo question; a captured picture is kept in the album
+    // and becomes the form's photo pair.
+    void camera() {
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(QStringLiteral("校园卡"));
+        chooseAuditor(form, 0);
+        form->imagePickerDidFinishPicking(QImage(QSize(400, 300), QImage::Format_RGB32), false);
+        QVERIFY(!form->image_name.isEmpty());
+        QVERIFY(!ImagePicker::hasCamera());
+        form->pictureButton->click();
+        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("本地拍照")));
+        QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("该设备不支持拍照功能"));
+        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("好")));
+        QVERIFY(form->image_name.isEmpty());
+        QVERIFY(form->imageview->pixmap().isNull());
+        form->submitButton->click();
+        QCOMPARE(AlertPresenter::current()->tag(), 20001);
+        AlertPresenter::current()->pressButton(QStringLiteral("否"));
+
+        const QString album = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const qsizetype kept = QDir(album).entryList(QDir::Files).size();
+        QImage taken(QSize(300, 400), QImage::Format_RGB32);
+        taken.fill(Qt::darkGreen);
+        form->imagePickerDidFinishPicking(taken, true);
+        QCOMPARE(QDir(album).entryList(QDir::Files).size(), kept + 1);
+        QCOMPARE(form->image_name,
+                 QStringLiteral("qorl20261212103001.jpg")); // the second pair of that second
+        QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath(form->image_name)));
+        QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath("s" + form->image_name)));
     }
 
     // With a photo the item goes on the road that drops blanks, with the pair's
