@@ -72,18 +72,8 @@ void shrinkAway(QWidget* view, double seconds) {
     if (!view) {
         return;
     }
-    const int ms = Pause::ms(seconds);
-    if (ms <= 0) {
-        view->setGeometry(kShrunk);
-        removeView(view);
-        return;
-    }
-    auto* shrink = new QPropertyAnimation(view, "geometry", view);
-    shrink->setEndValue(kShrunk);
-    shrink->setDuration(ms);
-    shrink->setEasingCurve(QEasingCurve::InOutQuad);
-    QObject::connect(shrink, &QAbstractAnimation::finished, view, [view] { removeView(view); });
-    shrink->start(QAbstractAnimation::DeleteWhenStopped);
+    showDialogView(view, kShrunk, kShrunk.x(), kShrunk.y(), seconds);
+    Pause::later(view, seconds, [view] { removeView(view); });
 }
 
 } // namespace MyShareParts
