@@ -28,6 +28,7 @@ constexpr int kValueTop = 26;            // points
 constexpr int kTextRowExtra = 29;        // points below a measured text
 constexpr int kPictureRowExtra = 40;     // points below a picture
 constexpr QPoint kPictureOrigin(50, 30); // points
+constexpr int kCaptionHeight = 24;       // points: a caption above its value
 constexpr int kTextRow = 7;
 constexpr int kPictureRow = 8;
 constexpr double kLoadPause = 1.0; // seconds between the reply and its showing
@@ -88,13 +89,10 @@ void InfoDetailCell::setValueFrame(const QRect& frame) {
     valueFrame = frame;
     if (frame.isValid()) {
         CellParts::wrapByWord(nameLabel);
-        nameLabel->setGeometry(frame);
-        return;
+    } else {
+        nameLabel->setWordWrap(false);
     }
-    // Back to the cell's own layout, also when the table keeps the cell's size.
-    nameLabel->setWordWrap(false);
-    QResizeEvent relayout(size(), size());
-    TwoLabelsCell::resizeEvent(&relayout);
+    placeViews();
 }
 
 void InfoDetailCell::setPicture(const QImage& picture, const QRect& frame) {
@@ -104,10 +102,23 @@ void InfoDetailCell::setPicture(const QImage& picture, const QRect& frame) {
         pictureView->setGeometry(frame);
         pictureView->setPixmap(QPixmap::fromImage(picture));
     }
+    placeViews();
 }
 
 void InfoDetailCell::resizeEvent(QResizeEvent* event) {
     TwoLabelsCell::resizeEvent(event);
+    placeViews();
+}
+
+// The caption beside a one-line value, or above a measured text or a picture;
+// also when the table keeps the cell's size.
+void InfoDetailCell::placeViews() {
+    QResizeEvent relayout(size(), size());
+    TwoLabelsCell::resizeEvent(&relayout);
+    if (!valueFrame.isValid() && pictureView->isHidden()) {
+        return;
+    }
+    titleLabel->setGeometry(10, 2, contentView()->width() - 20, kCaptionHeight);
     if (valueFrame.isValid()) {
         nameLabel->setGeometry(valueFrame);
     }

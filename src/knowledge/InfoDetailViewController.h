@@ -36,6 +36,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeViews();
+
     QRect valueFrame;
 };
 
