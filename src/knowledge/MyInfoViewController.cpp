@@ -68,8 +68,10 @@ void MyInfoViewController::buildLayout() {
 
 // ---- paging
 
+// A new list starts empty: the rows of the old one never show in its table.
 void MyInfoViewController::setUpRefreshView() {
     showView->show();
+    takeRecords(QJsonArray(), true);
     pages->restart();
 }
 

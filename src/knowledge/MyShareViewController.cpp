@@ -38,7 +38,7 @@ MyShareViewController::MyShareViewController(QWidget* parent) : QWidget(parent) 
         table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
     };
     connect(pages, &PagedList::rowSelected, this, [this](const IndexPath& index) { openNote(index.row); });
-    ViewDidLoad::onFirstShow(this, [this] { pages->restart(); });
+    ViewDidLoad::onFirstShow(this, [this] { restart(); });
 }
 
 void MyShareViewController::buildLayout() {
@@ -126,7 +126,7 @@ void MyShareViewController::search() {
         return;
     }
     searchtext->clearFocus();
-    pages->restart();
+    restart();
 }
 
 void MyShareViewController::myshare() {
@@ -141,6 +141,12 @@ void MyShareViewController::myshare() {
 void MyShareViewController::submitRefreash() {
     searchtext->clearFocus();
     searchtext->clear();
+    restart();
+}
+
+// A new list starts empty: the rows of the old one never show in its table.
+void MyShareViewController::restart() {
+    showdata.clear();
     pages->restart();
 }
 

@@ -61,6 +61,7 @@ public slots:
 
 private:
     void buildLayout();
+    void restart();
     Request pageRequest(int page) const;
 
     PagedList* pages = nullptr;

@@ -112,6 +112,19 @@ private slots:
                                   escaped(QStringLiteral("校园")) + kLongSuffix);
     }
 
+    // A search that finds nothing shows an empty list, not the rows of the browse.
+    void search_nothingFound() {
+        env.server().setFault(QStringLiteral("JSONSearch"), QStringLiteral("QInfoMsg"),
+                              FakeServer::Fault::EmptyArray);
+        MyInfoViewController* list = openList();
+        list->searchInfo->setText(QStringLiteral("无此"));
+        list->search();
+        QVERIFY(pageCame(list, 1));
+        QVERIFY(list->names().isEmpty());
+        QCOMPARE(list->table()->numberOfRows(0), 0);
+        QCOMPARE(list->lastMessage(), PagingState::endText());
+    }
+
     // A picture wider than 270 points is scaled down to that width; its row
     // is the shown height plus 40, 46 without a picture.
     void pictureFit_data() {

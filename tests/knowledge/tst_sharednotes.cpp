@@ -89,6 +89,20 @@ private slots:
         }
     }
 
+    // A filter that finds nothing shows an empty list, not the rows of the last one.
+    void filter_nothingFound() {
+        env.server().setFault(QStringLiteral("JSONOperHomePage"), QStringLiteral("queryMyShare"),
+                              FakeServer::Fault::EmptyArray,
+                              {{QStringLiteral("title"), QStringLiteral("无此")}});
+        MyShareViewController* list = openList();
+        list->searchtext->setText(QStringLiteral("无此"));
+        list->searchButton->click();
+        QVERIFY(pageCame(list, 1));
+        QVERIFY(list->rows().isEmpty());
+        QCOMPARE(list->table()->numberOfRows(0), 0);
+        QCOMPARE(list->lastMessage(), PagingState::endText());
+    }
+
     // A note not yet viewed shows four rows and is reported as viewed; a viewed
     // one shows five rows, the fourth "已查看", and reports nothing.
     void noteRows_data() {
