@@ -13,6 +13,7 @@
 #include "widgets/tables/PagedList.h"
 #include "widgets/tables/ThreeListCell.h"
 
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -40,9 +41,17 @@ MyInfoViewController::MyInfoViewController(QWidget* parent) : QWidget(parent) {
     ViewDidLoad::onFirstShow(this, [this] { setUpRefreshView(); });
 }
 
-// The side panels belong to the list: they go when it goes.
+// The side panels belong to the list: they go when it goes, or when it is
+// taken out of the container they share (the menu keeps a list it replaced).
 MyInfoViewController::~MyInfoViewController() {
     clearPanels();
+}
+
+bool MyInfoViewController::event(QEvent* event) {
+    if (event->type() == QEvent::ParentAboutToChange) {
+        clearPanels();
+    }
+    return QWidget::event(event);
 }
 
 void MyInfoViewController::buildLayout() {

@@ -62,6 +62,7 @@ public slots:
     void canel();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

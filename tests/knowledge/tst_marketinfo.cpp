@@ -11,6 +11,7 @@
 #include "platform/ImagePicker.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
+#include "shell/FunctionViewController.h"
 #include "widgets/tables/PullingRefreshTableView.h"
 
 #include <QDir>
@@ -197,6 +198,28 @@ private slots:
         }
         detail->canel();
         QCOMPARE(list->pos(), QPoint(285, -1));
+    }
+
+    // In the function menu the detail and the form lie beside the list, one at a
+    // time, and go with the list when another entry replaces it.
+    void inMenu_panelsGoWithTheList() {
+        FunctionViewController menu;
+        menu.show();
+        openEntry(menu, QStringLiteral("myInfo"));
+        auto* list = qobject_cast<MyInfoViewController*>(menu.openedScreen(QStringLiteral("myInfo")));
+        QVERIFY(list);
+        QVERIFY(pageCame(list, 1));
+        list->openDetail(1);
+        QPointer<InfoDetailViewController> detail = list->detailPanel();
+        QCOMPARE(detail->parentWidget(), &menu);
+        QTRY_COMPARE(detail->geometry(), QRect(290, 0, 678, 698));
+        QCOMPARE(list->pos(), QPoint(0, 0));
+        list->addInfo();
+        QPointer<AddInfoViewController> form = list->formPanel();
+        QTRY_VERIFY(!detail);
+        QTRY_COMPARE(form->pos(), QPoint(290, 0));
+        openEntry(menu, QStringLiteral("myShare"));
+        QTRY_VERIFY(!form);
     }
 
     // An accepted item leaves its mark; the list's next appearance starts it
@@ -492,6 +515,17 @@ private slots:
     }
 
 private:
+    static void openEntry(FunctionViewController& menu, const QString& key) {
+        for (int section = 0; section < menu.choiceTag().size(); ++section) {
+            const int row = int(menu.choiceTag().at(section).indexOf(key));
+            if (row >= 0) {
+                menu.tableViewDidSelectRowAtIndexPath(menu.table(), section, row);
+                return;
+            }
+        }
+        QFAIL("no such menu entry");
+    }
+
     // The list asks for page n after its pull pause; true once that page has answered.
     static bool pageCame(MyInfoViewController* list, int n) {
         return QTest::qWaitFor([list, n] { return list->pageNumber() == n; }) && settled(list);
