@@ -54,7 +54,7 @@ QString firstValue(const QJsonValue& reply, QLatin1StringView key) {
 } // namespace
 
 struct AddInfoViewController::Fields {
-    QString latnId, managerId, areaId, sumAreaId, staffId, staffName, sessionLatnId;
+    QString latnId, managerId, areaId, staffId, staffName;
     QString name, type, level, c56, c57, c58, c59, detail, n56, n57, n58, n59;
     QString auditArea, auditManager, auditStaff, photo;
 
@@ -178,7 +178,6 @@ void AddInfoViewController::buildLayout() {
     infoName = new QLineEdit(this);
     infoName->setGeometry(160, 52, 300, 34);
     connect(infoName, &QLineEdit::returnPressed, infoName, &QWidget::clearFocus);
-    const QList<Option> first = options(kTypeSheet);
     typeNameButton = pickButton(QStringLiteral("信息类别"), 92, &AddInfoViewController::infotype);
     cond56Button = pickButton(QStringLiteral("信息类型"), 132, &AddInfoViewController::cond56);
     levelNameButton = pickButton(QStringLiteral("信息等级"), 172, &AddInfoViewController::infoLevel);
