@@ -4,10 +4,10 @@
 #include "core/Request.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
-#include "knowledge/MyShareParts.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -142,7 +142,7 @@ void AddMyShareViewController::endloadSubmit(const QJsonValue& reply) {
     const QString result =
         StringUtil::toNotNilString(jsonArray.at(0).toObject().value(QLatin1StringView("ResultNum")));
     if (result != QLatin1String("1")) {
-        MyShareParts::notice(this, QStringLiteral("提交失败！"));
+        MessageStrip::notice(this, QStringLiteral("提交失败！"));
         return;
     }
     submitButton->setEnabled(false); // the form is done
@@ -151,12 +151,12 @@ void AddMyShareViewController::endloadSubmit(const QJsonValue& reply) {
                              if (auto* list = delegate.get()) {
                                  list->submitRefreash();
                              }
-                             MyShareParts::shrinkAway(this, kConfirmedCloseSeconds);
+                             closeToCorner(this, kConfirmedCloseSeconds);
                          });
 }
 
 void AddMyShareViewController::canel() {
     backtap();
     slide.stop();
-    MyShareParts::shrinkAway(this, kSlideSeconds);
+    closeToCorner(this, kSlideSeconds);
 }

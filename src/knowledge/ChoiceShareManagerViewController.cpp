@@ -3,7 +3,6 @@
 #include "core/ApplicationGlobal.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
-#include "knowledge/MyShareParts.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -12,6 +11,7 @@
 #include "platform/ViewTags.h"
 #include "session/PostCell.h"
 #include "widgets/tables/CellParts.h"
+#include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagedList.h"
 
 #include <QJsonArray>
@@ -117,7 +117,7 @@ void ChoiceShareManagerViewController::choiceArea() {
 void ChoiceShareManagerViewController::endloadArea(const QJsonValue& reply) {
     const QJsonArray areas = reply.toArray();
     if (areas.isEmpty()) {
-        MyShareParts::notice(this, QStringLiteral("获取失败！"));
+        MessageStrip::notice(this, QStringLiteral("获取失败！"));
         return;
     }
     arForTable.clear();
@@ -226,7 +226,7 @@ void ChoiceShareManagerViewController::endloadManager(const QJsonValue& reply) {
         infoArray.append(value.toObject());
     }
     if (infoArray.isEmpty()) {
-        MyShareParts::notice(this, QStringLiteral("无相关信息！"));
+        MessageStrip::notice(this, QStringLiteral("无相关信息！"));
         return;
     }
     managersTable = new TableView(this);
@@ -338,7 +338,7 @@ void ChoiceShareManagerViewController::chooseManager(const QJsonObject& manager)
         opener->returnData({StringUtil::toNotNilString(manager.value(QLatin1StringView("managerName"))),
                             StringUtil::toNotNilString(manager.value(QLatin1StringView("managerID")))});
     }
-    MyShareParts::shrinkAway(this, kCloseSeconds);
+    closeToCorner(this, kCloseSeconds);
 }
 
 void ChoiceShareManagerViewController::canel() {
@@ -346,5 +346,5 @@ void ChoiceShareManagerViewController::canel() {
     if (areaPopover) {
         areaPopover->dismiss();
     }
-    MyShareParts::shrinkAway(this, kCloseSeconds);
+    closeToCorner(this, kCloseSeconds);
 }

@@ -5,9 +5,10 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "knowledge/InfoDetailViewController.h"
-#include "knowledge/MyShareParts.h"
+#include "platform/DialogPresentation.h"
 #include "platform/LoadRoad.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -80,7 +81,7 @@ void MyShareDetailViewController::endHaveShare(const QJsonValue& reply) {
     const QString result =
         StringUtil::toNotNilString(jsonArray.at(0).toObject().value(QLatin1StringView("ResultNum")));
     if (result == QLatin1String("1")) {
-        MyShareParts::notice(this, QStringLiteral("已添加到已查看！"));
+        MessageStrip::notice(this, QStringLiteral("已添加到已查看！"));
     }
 }
 
@@ -118,5 +119,5 @@ TableViewCell* MyShareDetailViewController::cellForRow(TableView* view, const In
 }
 
 void MyShareDetailViewController::canel() {
-    MyShareParts::shrinkAway(this, kCloseSeconds);
+    closeToCorner(this, kCloseSeconds);
 }

@@ -2,7 +2,6 @@
 
 #include "core/StringUtil.h"
 #include "core/User.h"
-#include "knowledge/MyShareParts.h"
 #include "knowledge/MyShareViewCell.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
@@ -151,5 +150,5 @@ void MyShareViewController::restart() {
 }
 
 void MyShareViewController::canel() {
-    MyShareParts::shrinkAway(this, kSlideSeconds);
+    closeToCorner(this, kSlideSeconds);
 }

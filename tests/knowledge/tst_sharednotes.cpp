@@ -4,10 +4,10 @@
 #include "knowledge/ChoiceShareManagerViewController.h"
 #include "knowledge/InfoDetailViewController.h"
 #include "knowledge/MyShareDetailViewController.h"
-#include "knowledge/MyShareParts.h"
 #include "knowledge/MyShareViewController.h"
 #include "platform/AlertPresenter.h"
 #include "session/PostCell.h"
+#include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PullingRefreshTableView.h"
 
 #include <QLabel>
@@ -138,8 +138,8 @@ private slots:
         }
         QVERIFY(settled(note, QStringLiteral("viewed")));
         QCOMPARE(env.query(QStringLiteral("JSONOperHomePage")), report);
-        QVERIFY(MyShareParts::currentNotice(note));
-        QCOMPARE(MyShareParts::currentNotice(note)->text(), QStringLiteral("已添加到已查看！"));
+        QVERIFY(MessageStrip::currentNotice(note));
+        QCOMPARE(MessageStrip::currentNotice(note)->text(), QStringLiteral("已添加到已查看！"));
     }
 
     // The note's text grows its row by its lines in the font it is shown in;
@@ -249,8 +249,8 @@ private slots:
         form->returnData({QStringLiteral("钱磊（客户经理）"), QStringLiteral("M3102")});
         form->submitButton->click();
         QVERIFY(settled(form, QStringLiteral("submit")));
-        QVERIFY(MyShareParts::currentNotice(form));
-        QCOMPARE(MyShareParts::currentNotice(form)->text(), QStringLiteral("提交失败！"));
+        QVERIFY(MessageStrip::currentNotice(form));
+        QCOMPARE(MessageStrip::currentNotice(form)->text(), QStringLiteral("提交失败！"));
         QVERIFY(AlertPresenter::visible().isEmpty());
         QCOMPARE(form->titleText->text(), QStringLiteral("排班"));
         QCOMPARE(form->infotext->toPlainText(), QStringLiteral("周末 两人"));
@@ -390,8 +390,8 @@ private slots:
         QVERIFY(picker->searchRows().isEmpty());
         QTRY_VERIFY(!picker->table());
         QVERIFY(!picker->infoTable());
-        QVERIFY(MyShareParts::currentNotice(picker));
-        QCOMPARE(MyShareParts::currentNotice(picker)->text(), QStringLiteral("无相关信息！"));
+        QVERIFY(MessageStrip::currentNotice(picker));
+        QCOMPARE(MessageStrip::currentNotice(picker)->text(), QStringLiteral("无相关信息！"));
     }
 
 private:
