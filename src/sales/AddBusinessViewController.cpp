@@ -7,7 +7,6 @@
 #include "platform/CalendarPopup.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
-#include "platform/Pause.h"
 #include "platform/Popover.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
@@ -44,8 +43,6 @@ constexpr int kFieldWidth = 330;   // points
 constexpr int kButtonX = 480;      // points
 constexpr int kRowHeight = 34;     // points
 constexpr double kEditSeconds = 0.3;
-// The no-data strip slides in, stays and slides out before the form goes.
-constexpr double kStripSeconds = 2.0;
 
 QString value(const QJsonObject& record, const char* key) {
     return StringUtil::toNotNilString(record.value(QLatin1String(key)));
@@ -268,9 +265,10 @@ void AddBusinessViewController::endloadInfo(const Info& loaded) {
     }
 }
 
+// The form goes once the strip has slid out again.
 void AddBusinessViewController::closeAfterStrip(const QString& text) {
-    MessageStrip::flash(this, text);
-    Pause::later(this, kStripSeconds, [this] { OpportunityScreenParts::closeAway(this); });
+    MessageStrip* strip = MessageStrip::flash(this, text);
+    connect(strip, &QObject::destroyed, this, [this] { OpportunityScreenParts::closeAway(this); });
 }
 
 // ---- editing
