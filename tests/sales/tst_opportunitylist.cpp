@@ -174,6 +174,39 @@ private slots:
         QCOMPARE(env.query("IProjectMsg", 1), pageQuery(escaped("医院"), projState, 1));
     }
 
+    // Trees of other shapes: each root is tapped once, in order from the last.
+    void stateTree_shapes_data() {
+        QTest::addColumn<QStringList>("levels");
+        QTest::addColumn<QStringList>("rows"); // "level:position" of every row after the taps
+        QTest::newRow("the last record is a root")
+            << QStringList{"1", "2", "1"} << QStringList{"1:0", "2:1", "1:2"};
+        QTest::newRow("a root followed by a root")
+            << QStringList{"1", "1", "2"} << QStringList{"1:0", "1:1", "2:2"};
+        QTest::newRow("children start a level deeper")
+            << QStringList{"1", "3", "2", "3"} << QStringList{"1:0", "3:1", "3:3"};
+    }
+
+    void stateTree_shapes() {
+        QFETCH(QStringList, levels);
+        QFETCH(QStringList, rows);
+        QJsonArray records;
+        for (int i = 0; i < levels.size(); ++i) {
+            records.append(QJsonObject{{"stateId", QString::number(i)},
+                                       {"stateName", levels.at(i) + ":" + QString::number(i)},
+                                       {"stateLevel", levels.at(i)}});
+        }
+        OpportunityStateTree tree;
+        tree.setRecords(records);
+        for (int row = tree.rowCount() - 1; row >= 0; --row) {
+            tree.tap(row);
+        }
+        QStringList shown;
+        for (int row = 0; row < tree.rowCount(); ++row) {
+            shown.append(tree.rowTitle(row));
+        }
+        QCOMPARE(shown, rows);
+    }
+
     // An opening drops the earlier choices; one without states also shows no tree.
     void stateTree_reopening_dropsTheEarlierChoice_data() {
         QTest::addColumn<bool>("emptyReply");
