@@ -188,6 +188,20 @@ void AddBusinessViewController::buildLayout() {
     setCustomerMode(true);
 }
 
+// The pick lists and the calendar lie on the window, not on the form: none
+// outlives the form that fills and reads them.
+AddBusinessViewController::~AddBusinessViewController() {
+    if (pickList) {
+        pickList->setDataSource(nullptr);
+    }
+    if (pickPopover) {
+        pickPopover->dismiss();
+    }
+    if (calendar) {
+        calendar->dismiss();
+    }
+}
+
 Popover* AddBusinessViewController::popover() const {
     return pickPopover;
 }

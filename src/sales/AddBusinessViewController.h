@@ -38,6 +38,7 @@ public:
     static constexpr int kSuccessAlertTag = 300001;
 
     explicit AddBusinessViewController(QWidget* parent = nullptr);
+    ~AddBusinessViewController() override;
 
     // Set by the opener before the form shows.
     void setOrigntype(const QString& type) { origntype = type; }

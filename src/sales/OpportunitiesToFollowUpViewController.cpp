@@ -83,6 +83,17 @@ OpportunitiesToFollowUpViewController::OpportunitiesToFollowUpViewController(QWi
             [this](const IndexPath& index) { didSelectRow(index.row); });
 }
 
+// The state popover lies on the window, not on the screen: it must not outlive
+// the screen that fills its table.
+OpportunitiesToFollowUpViewController::~OpportunitiesToFollowUpViewController() {
+    if (table) {
+        table->setDataSource(nullptr);
+    }
+    if (popover) {
+        popover->dismiss();
+    }
+}
+
 void OpportunitiesToFollowUpViewController::buildLayout() {
     WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("商机跟进"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this,

@@ -34,6 +34,7 @@ public:
     static constexpr int kDeleteAlertTag = 30001;
 
     explicit OpportunitiesToFollowUpViewController(QWidget* parent = nullptr);
+    ~OpportunitiesToFollowUpViewController() override;
 
     QLineEdit* searchText = nullptr;
     QPushButton* search = nullptr;

@@ -7,6 +7,7 @@
 #include "sales/AddBusinessViewController.h"
 #include "sales/SearchCustViewController.h"
 #include "widgets/tables/MessageStrip.h"
+#include "work/FormSlide.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -49,7 +50,10 @@ private slots:
         stage->resize(654, 698);
         stage->show();
     }
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        KeyboardLift::setKeyboardForTests(QRectF());
+    }
 
     // Each row fills the fields before the one it leaves empty (or blank).
     void submit_checksRunInOrder_data() {
@@ -263,6 +267,36 @@ private slots:
         form->popover()->dismiss();
         QCOMPARE(form->tradeTypeId(), QString("12"));
         QCOMPARE(form->tradetext->text(), QString("教育"));
+    }
+
+    // The form rises while a field the keyboard would cover is edited, and comes back after.
+    void keyboard_liftsTheEditedField_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("lifts");
+        QTest::newRow("finder, above the keyboard") << "findtext" << false;
+        QTest::newRow("monthly income") << "moneytext4" << true;
+        QTest::newRow("overview") << "infotext" << true;
+    }
+
+    void keyboard_liftsTheEditedField() {
+        QFETCH(QString, field);
+        QFETCH(bool, lifts);
+        KeyboardLift::setKeyboardForTests(QRectF(0, 400, 654, 298));
+        auto* form = open();
+        QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
+        auto* edited = form->findChild<QWidget*>(field);
+        edited->setFocus();
+        QTRY_VERIFY(edited->hasFocus());
+        if (lifts) {
+            QTRY_VERIFY(form->y() < 0);
+        } else {
+            QTest::qWait(20);
+            QCOMPARE(form->y(), 0);
+        }
+        QVERIFY(edited->mapTo(stage.get(), QPoint(0, edited->height())).y() <= 400);
+        form->findtext->setFocus(); // the next field: the form settles for it
+        form->findtext->clearFocus();
+        QTRY_COMPARE(form->pos(), QPoint(0, 0));
     }
 
     void pickLists_emptyOrFailed_openNothing_data() {

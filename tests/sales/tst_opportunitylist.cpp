@@ -238,6 +238,17 @@ private slots:
         QCOMPARE(list->stateTree().projState(), QString());
     }
 
+    // The picker lies on the window: it goes with the screen that fills it.
+    void closing_takesTheStatePickerAway() {
+        auto* list = open();
+        openStates(list);
+        QPointer<Popover> picker = list->statePopover();
+        delete list;
+        QVERIFY(!picker || !picker->isPresented());
+        stage->repaint();
+        QTRY_VERIFY(!picker);
+    }
+
     void delete_removesExactlyThatRow_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("variant");
