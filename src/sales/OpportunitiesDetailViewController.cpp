@@ -3,10 +3,10 @@
 #include "core/StringUtil.h"
 #include "platform/ViewDidLoad.h"
 #include "sales/OpportunityScreenParts.h"
+#include "widgets/tables/CellParts.h"
 #include "widgets/tables/TwoLabelsCell.h"
 #include "work/WorkScreenParts.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -19,12 +19,15 @@ constexpr int kOverviewMargin = 29;     // points above and below the measured t
 constexpr int kValueTop = 20;           // points
 constexpr int kOverviewValueTop = 26;   // points
 
-// The measured frame of a text in the overview's font, wrapped by words.
+// The frame the overview's text takes in the label it is shown in, wrapped by
+// words: the label breaks the lines itself, so it measures them too.
 QSize measured(const QString& text) {
-    const QFontMetrics metrics(OpportunitiesDetailViewController::overviewFont());
-    return metrics
-        .boundingRect(QRect(0, 0, kTextWidth, kTextHeightLimit), Qt::TextWordWrap | Qt::AlignLeft, text)
-        .size();
+    QLabel* probe = CellParts::label(nullptr, OpportunitiesDetailViewController::overviewFont().pixelSize());
+    CellParts::wrapByWord(probe);
+    probe->setText(text);
+    const int height = qMin(probe->heightForWidth(kTextWidth), kTextHeightLimit);
+    delete probe;
+    return QSize(kTextWidth, height);
 }
 
 // The caption on top and the value under it; the overview's value takes the
@@ -82,6 +85,7 @@ void OpportunitiesDetailViewController::buildLayout() {
     tableView = new TableView(this);
     tableView->setGeometry(0, WorkScreenParts::kTitleHeight, kWidth, 650);
     tableView->setDataSource(this);
+    tableView->setAllowsSelection(false);
 }
 
 QFont OpportunitiesDetailViewController::overviewFont() {
@@ -116,8 +120,12 @@ TableViewCell* OpportunitiesDetailViewController::cellForRow(TableView* table, c
     cell->nameLabel->setText(value);
     const bool overview = index.row == kOverviewRow;
     cell->overview = overview ? (value.isEmpty() ? QSize(0, 0) : measured(value)) : QSize();
-    cell->nameLabel->setWordWrap(overview);
-    cell->nameLabel->setAlignment(overview ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+    if (overview) {
+        CellParts::wrapByWord(cell->nameLabel);
+    } else {
+        cell->nameLabel->setWordWrap(false);
+        cell->nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     cell->place();
     return cell;
 }

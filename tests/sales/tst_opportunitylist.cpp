@@ -11,7 +11,6 @@
 #include "widgets/tables/ThreeListCell.h"
 #include "widgets/tables/TwoLabelsCell.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -323,10 +322,11 @@ private slots:
         QCOMPARE(list->AddBusiness()->titleLabel->text(), QString("新增商机"));
     }
 
-    // The overview row grows with its text, measured in the font it is shown in.
+    // The overview row grows with its text, measured in the label it is shown in,
+    // so every line of it shows.
     void detail_overviewRowHeight_data() {
         QTest::addColumn<QJsonValue>("overview");
-        QTest::addColumn<int>("height"); // -1: measured
+        QTest::addColumn<int>("height"); // -1: its text's
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 29;
         QTest::newRow("empty text") << QJsonValue("") << 46;
         QTest::newRow("long text") << QJsonValue(QString("客户计划分两期建设，").repeated(12)) << -1;
@@ -339,20 +339,24 @@ private slots:
         if (!overview.isUndefined()) {
             record.insert("projInfo", overview);
         }
-        if (height < 0) {
-            const QFontMetrics metrics(OpportunitiesDetailViewController::overviewFont());
-            height = metrics.boundingRect(QRect(0, 0, 500, 20000), Qt::TextWordWrap, overview.toString())
-                         .height() +
-                     29;
-            QVERIFY(height > 46);
-        }
         auto* detail = new OpportunitiesDetailViewController(stage.get());
         detail->setData(record);
         detail->show();
-        QCOMPARE(detail->heightForRow(detail->table(), {0, 15}), double(height));
-        QCOMPARE(detail->heightForRow(detail->table(), {0, 3}), 46.0);
-        auto* missing = static_cast<TwoLabelsCell*>(detail->table()->cellForRow({0, 3}));
+        TableView* rows = detail->table();
+        auto* missing = static_cast<TwoLabelsCell*>(rows->cellForRow({0, 3}));
         QCOMPARE(missing->nameLabel->text(), QString());
+        QCOMPARE(detail->heightForRow(rows, {0, 3}), 46.0);
+        rows->setContentOffset(QPointF(0, rows->rectForRow({0, 15}).top()));
+        auto* cell = static_cast<TwoLabelsCell*>(rows->cellForRow({0, 15}));
+        QVERIFY(cell);
+        if (height < 0) {
+            QLabel* text = cell->nameLabel;
+            QCOMPARE(text->text(), overview.toString());
+            QVERIFY(text->height() >= text->heightForWidth(text->width()));
+            QVERIFY(text->height() > 2 * text->fontMetrics().lineSpacing());
+            height = text->height() + 29;
+        }
+        QCOMPARE(detail->heightForRow(rows, {0, 15}), double(height));
     }
 
     void picker_kinds_data() {
