@@ -314,6 +314,9 @@ private slots:
         cell->modify->click();
         QVERIFY(list->AddBusiness());
         QTRY_VERIFY(list->AddBusiness()->isModify());
+        // The form reads the row's id and its range name from the record it was given.
+        QTRY_COMPARE(list->AddBusiness()->rangetext->text(), QString("本地网"));
+        QCOMPARE(env.query("IProjectMsg", 1), withLogSuffix("queryType=queryProjectMsgInfo&projId=7001"));
         list->AddBusiness()->canel();
         QTRY_VERIFY(!list->AddBusiness());
         list->add->click();
