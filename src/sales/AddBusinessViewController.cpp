@@ -11,7 +11,7 @@
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 #include "sales/ChangeColorPageController.h"
-#include "sales/OpportunityScreenParts.h"
+#include "sales/SalesScreens.h"
 #include "session/PostCell.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
@@ -90,8 +90,9 @@ AddBusinessViewController::AddBusinessViewController(QWidget* parent) : QWidget(
 }
 
 void AddBusinessViewController::buildLayout() {
-    titleLabel = WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("新增商机"));
-    cancelButton = WorkScreenParts::closeButton(this, QStringLiteral("取消"));
+    titleLabel = SalesScreens::buildPage(this, kWidth, kHeight, QStringLiteral("新增商机"));
+    cancelButton = WorkScreenParts::button(this, QStringLiteral("取消"), 6, 5, 60, 34);
+    cancelButton->setObjectName(QStringLiteral("canel"));
     connect(cancelButton, &QPushButton::clicked, this, &AddBusinessViewController::canel);
     submitButton = WorkScreenParts::button(this, QStringLiteral("提交"), kWidth - 66, 5, 60, 34);
     submitButton->setObjectName(QStringLiteral("submit"));
@@ -282,7 +283,7 @@ void AddBusinessViewController::endloadInfo(const Info& loaded) {
 // The form goes once the strip has slid out again.
 void AddBusinessViewController::closeAfterStrip(const QString& text) {
     MessageStrip* strip = MessageStrip::flash(this, text);
-    connect(strip, &QObject::destroyed, this, [this] { OpportunityScreenParts::closeAway(this); });
+    connect(strip, &QObject::destroyed, this, [this] { SalesScreens::shrinkAway(this); });
 }
 
 // ---- editing
@@ -356,7 +357,7 @@ void AddBusinessViewController::openSearch(const QString& kind) {
     picker = new SearchCustViewController;
     picker->setType(kind);
     picker->setSearchDelegate(this);
-    OpportunityScreenParts::slideIn(picker, this);
+    SalesScreens::slideIn(picker, this);
 }
 
 void AddBusinessViewController::backData(const QJsonObject& record) {
@@ -707,7 +708,7 @@ void AddBusinessViewController::endloadSubmit(const QJsonValue& reply) {
     const QJsonObject first = reply.toArray().at(0).toObject();
     if (value(first, "returnCode") == QLatin1String("0")) {
         AlertPresenter::show(this, kTip, QStringLiteral("提交成功！"), {kUnderstood}, kSuccessAlertTag,
-                             [this](int) { OpportunityScreenParts::closeAway(this); });
+                             [this](int) { SalesScreens::shrinkAway(this); });
         return;
     }
     AlertPresenter::show(this, kTip, QStringLiteral("提交失败，请联系管理员！"), {kUnderstood});
@@ -723,5 +724,5 @@ void AddBusinessViewController::canel() {
     }
     lift->drop();
     slide.stop();
-    OpportunityScreenParts::closeAway(this);
+    SalesScreens::shrinkAway(this);
 }

@@ -2,10 +2,9 @@
 
 #include "core/StringUtil.h"
 #include "platform/ViewDidLoad.h"
-#include "sales/OpportunityScreenParts.h"
+#include "sales/SalesScreens.h"
 #include "widgets/tables/CellParts.h"
 #include "widgets/tables/TwoLabelsCell.h"
-#include "work/WorkScreenParts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -65,8 +64,8 @@ OpportunitiesDetailViewController::OpportunitiesDetailViewController(QWidget* pa
 }
 
 void OpportunitiesDetailViewController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("商机详情"));
-    connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this,
+    SalesScreens::buildPage(this, kWidth, kHeight, QStringLiteral("商机详情"));
+    connect(SalesScreens::closeButton(this), &QPushButton::clicked, this,
             &OpportunitiesDetailViewController::canel);
     titleArray = {
         QStringLiteral("商机编号"),     QStringLiteral("商机名称"),     QStringLiteral("创建人"),
@@ -83,7 +82,7 @@ void OpportunitiesDetailViewController::buildLayout() {
         QStringLiteral("projBudget"),    QStringLiteral("oneCharge"),    QStringLiteral("monthCharge"),
         QStringLiteral("projInfo")};
     tableView = new TableView(this);
-    tableView->setGeometry(0, WorkScreenParts::kTitleHeight, kWidth, 650);
+    tableView->setGeometry(0, SalesScreens::kTitleHeight, kWidth, 650);
     tableView->setDataSource(this);
     tableView->setAllowsSelection(false);
 }
@@ -131,5 +130,5 @@ TableViewCell* OpportunitiesDetailViewController::cellForRow(TableView* table, c
 }
 
 void OpportunitiesDetailViewController::canel() {
-    OpportunityScreenParts::closeAway(this);
+    SalesScreens::shrinkAway(this);
 }

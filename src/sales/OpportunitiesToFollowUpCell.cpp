@@ -1,22 +1,12 @@
 #include "sales/OpportunitiesToFollowUpCell.h"
 
+#include "sales/SalesScreens.h"
+
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-constexpr int kLineHeight = 24;   // points
-constexpr int kCaptionWidth = 70; // points
-
-// A caption and its value on one line; answers the value's label.
-QLabel* valueLine(QWidget* parent, const QString& caption, int x, int y, int width) {
-    auto* title = new QLabel(caption, parent);
-    title->setGeometry(x, y, kCaptionWidth, kLineHeight);
-    title->setStyleSheet(QStringLiteral("color: #666666; font-size: 14px;"));
-    auto* value = new QLabel(parent);
-    value->setGeometry(x + kCaptionWidth, y, width - kCaptionWidth, kLineHeight);
-    value->setStyleSheet(QStringLiteral("color: #222222; font-size: 14px;"));
-    return value;
-}
+constexpr int kLineHeight = 24; // points
 } // namespace
 
 OpportunitiesToFollowUpCell::OpportunitiesToFollowUpCell(const QString& reuseIdentifier, QWidget* parent)
@@ -27,16 +17,16 @@ OpportunitiesToFollowUpCell::OpportunitiesToFollowUpCell(const QString& reuseIde
 void OpportunitiesToFollowUpCell::buildLayout() {
     resize(kWidth, kHeight);
     QWidget* c = contentView();
-    labelID = valueLine(c, QStringLiteral("商机编号"), 10, 6, 250);
+    labelID = SalesScreens::captionedValue(c, QStringLiteral("商机编号"), QRect(10, 6, 250, kLineHeight));
     label1 = new QLabel(c);
     label1->setGeometry(10, 32, 480, kLineHeight);
     label1->setStyleSheet(QStringLiteral("color: #1c5fa8; font-size: 16px; font-weight: bold;"));
-    label3 = valueLine(c, QStringLiteral("所属行业"), 10, 58, 240);
-    label4 = valueLine(c, QStringLiteral("所属区域"), 250, 58, 240);
-    label5 = valueLine(c, QStringLiteral("ICT"), 10, 82, 240);
-    label6 = valueLine(c, QStringLiteral("下一处理人"), 250, 82, 240);
-    label7 = valueLine(c, QStringLiteral("创建人"), 10, 106, 240);
-    label8 = valueLine(c, QStringLiteral("创建时间"), 250, 106, 240);
+    label3 = SalesScreens::captionedValue(c, QStringLiteral("所属行业"), QRect(10, 58, 240, kLineHeight));
+    label4 = SalesScreens::captionedValue(c, QStringLiteral("所属区域"), QRect(250, 58, 240, kLineHeight));
+    label5 = SalesScreens::captionedValue(c, QStringLiteral("ICT"), QRect(10, 82, 240, kLineHeight));
+    label6 = SalesScreens::captionedValue(c, QStringLiteral("下一处理人"), QRect(250, 82, 240, kLineHeight));
+    label7 = SalesScreens::captionedValue(c, QStringLiteral("创建人"), QRect(10, 106, 240, kLineHeight));
+    label8 = SalesScreens::captionedValue(c, QStringLiteral("创建时间"), QRect(250, 106, 240, kLineHeight));
     modify = new QPushButton(QStringLiteral("修改"), c);
     modify->setObjectName(QStringLiteral("modify"));
     modify->setGeometry(510, 24, 80, 34);

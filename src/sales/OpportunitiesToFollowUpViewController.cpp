@@ -10,7 +10,7 @@
 #include "platform/ViewTags.h"
 #include "sales/AddBusinessViewController.h"
 #include "sales/OpportunitiesDetailViewController.h"
-#include "sales/OpportunityScreenParts.h"
+#include "sales/SalesScreens.h"
 #include "widgets/tables/MessageStrip.h"
 #include "work/WorkScreenParts.h"
 
@@ -95,8 +95,8 @@ OpportunitiesToFollowUpViewController::~OpportunitiesToFollowUpViewController() 
 }
 
 void OpportunitiesToFollowUpViewController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("商机跟进"));
-    connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this,
+    SalesScreens::buildPage(this, kWidth, kHeight, QStringLiteral("商机跟进"));
+    connect(SalesScreens::closeButton(this), &QPushButton::clicked, this,
             &OpportunitiesToFollowUpViewController::canel);
     searchText = new QLineEdit(this);
     searchText->setObjectName(QStringLiteral("searchText"));
@@ -214,12 +214,12 @@ void OpportunitiesToFollowUpViewController::didSelectRow(int row) {
     }
     detailScreen = new OpportunitiesDetailViewController;
     detailScreen->setData(record(row));
-    OpportunityScreenParts::slideIn(detailScreen, this);
+    SalesScreens::slideIn(detailScreen, this);
 }
 
 void OpportunitiesToFollowUpViewController::addBussiness() {
     form = new AddBusinessViewController;
-    OpportunityScreenParts::slideIn(form, this);
+    SalesScreens::slideIn(form, this);
 }
 
 void OpportunitiesToFollowUpViewController::clickOnButtonA(QPushButton* button) {
@@ -231,7 +231,7 @@ void OpportunitiesToFollowUpViewController::clickOnButtonA(QPushButton* button) 
     form = new AddBusinessViewController;
     form->setOrigntype(QStringLiteral("modify"));
     form->setDicData(record(row));
-    OpportunityScreenParts::slideIn(form, this);
+    SalesScreens::slideIn(form, this);
 }
 
 // ---- deletion
@@ -349,7 +349,7 @@ void OpportunitiesToFollowUpViewController::popoverControllerDidDismissPopover()
 // ---- closing
 
 void OpportunitiesToFollowUpViewController::canel() {
-    OpportunityScreenParts::closeAway(this);
+    SalesScreens::shrinkAway(this);
 }
 
 void OpportunitiesToFollowUpViewController::mousePressEvent(QMouseEvent* event) {

@@ -7,7 +7,7 @@
 #include "platform/ImageResource.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
-#include "sales/OpportunityScreenParts.h"
+#include "sales/SalesScreens.h"
 #include "widgets/tables/ThreeListCell.h"
 #include "work/WorkScreenParts.h"
 
@@ -48,12 +48,11 @@ SearchCustViewController::SearchCustViewController(QWidget* parent) : QWidget(pa
 }
 
 void SearchCustViewController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QString());
-    connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this,
-            &SearchCustViewController::canel);
+    SalesScreens::buildPage(this, kWidth, kHeight, QString());
+    connect(SalesScreens::closeButton(this), &QPushButton::clicked, this, &SearchCustViewController::canel);
     label1 = new QLabel(QStringLiteral("搜索客户"), this);
     label1->setObjectName(QStringLiteral("label1"));
-    label1->setGeometry(0, 0, kWidth, WorkScreenParts::kTitleHeight);
+    label1->setGeometry(0, 0, kWidth, SalesScreens::kTitleHeight);
     label1->setAlignment(Qt::AlignCenter);
     label1->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
     label2 = WorkScreenParts::caption(this, QStringLiteral("客户名称"), 20, 52, 90, 36);
@@ -160,5 +159,5 @@ void SearchCustViewController::didSelectRow(int row) {
 }
 
 void SearchCustViewController::canel() {
-    OpportunityScreenParts::closeAway(this);
+    SalesScreens::shrinkAway(this);
 }
