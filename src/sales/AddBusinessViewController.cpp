@@ -5,6 +5,7 @@
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/CalendarPopup.h"
+#include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/Popover.h"
@@ -282,8 +283,9 @@ void AddBusinessViewController::endloadInfo(const Info& loaded) {
 
 // The form goes once the strip has slid out again.
 void AddBusinessViewController::closeAfterStrip(const QString& text) {
-    MessageStrip* strip = MessageStrip::flash(this, text);
-    connect(strip, &QObject::destroyed, this, [this] { SalesScreens::shrinkAway(this); });
+    MessageStrip* strip =
+        text == kNoData ? MessageStrip::banner(this, text) : MessageStrip::flash(this, text);
+    connect(strip, &QObject::destroyed, this, [this] { closeToCorner(this); });
 }
 
 // ---- editing
@@ -433,7 +435,7 @@ void AddBusinessViewController::loadPickList(int tag, const Request& request) {
             if (!reply.isArray()) {
                 MessageStrip::flash(this, PagingState::failureText());
             } else if (reply.toArray().isEmpty()) {
-                MessageStrip::flash(this, kNoData);
+                MessageStrip::banner(this, kNoData);
             } else {
                 showPickList(tag, reply.toArray());
             }
@@ -708,7 +710,7 @@ void AddBusinessViewController::endloadSubmit(const QJsonValue& reply) {
     const QJsonObject first = reply.toArray().at(0).toObject();
     if (value(first, "returnCode") == QLatin1String("0")) {
         AlertPresenter::show(this, kTip, QStringLiteral("提交成功！"), {kUnderstood}, kSuccessAlertTag,
-                             [this](int) { SalesScreens::shrinkAway(this); });
+                             [this](int) { closeToCorner(this); });
         return;
     }
     AlertPresenter::show(this, kTip, QStringLiteral("提交失败，请联系管理员！"), {kUnderstood});
@@ -724,5 +726,5 @@ void AddBusinessViewController::canel() {
     }
     lift->drop();
     slide.stop();
-    SalesScreens::shrinkAway(this);
+    closeToCorner(this);
 }

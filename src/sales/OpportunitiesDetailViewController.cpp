@@ -1,6 +1,7 @@
 #include "sales/OpportunitiesDetailViewController.h"
 
 #include "core/StringUtil.h"
+#include "platform/DialogPresentation.h"
 #include "platform/ViewDidLoad.h"
 #include "sales/SalesScreens.h"
 #include "widgets/tables/CellParts.h"
@@ -130,5 +131,5 @@ TableViewCell* OpportunitiesDetailViewController::cellForRow(TableView* table, c
 }
 
 void OpportunitiesDetailViewController::canel() {
-    SalesScreens::shrinkAway(this);
+    closeToCorner(this);
 }

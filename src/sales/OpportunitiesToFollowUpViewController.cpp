@@ -4,6 +4,7 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
+#include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/Popover.h"
@@ -267,10 +268,10 @@ void OpportunitiesToFollowUpViewController::removeInfo(const QJsonObject& row) {
 void OpportunitiesToFollowUpViewController::endLoadRemove(const QJsonValue& reply, const QJsonObject& row) {
     const QJsonObject first = reply.toArray().at(0).toObject();
     if (StringUtil::toNotNilString(first.value(QLatin1StringView("returnCode"))) != QLatin1String("0")) {
-        MessageStrip::flash(this, QStringLiteral("删除失败！"));
+        MessageStrip::banner(this, QStringLiteral("删除失败！"));
         return;
     }
-    MessageStrip::flash(this, QStringLiteral("删除成功！"));
+    MessageStrip::banner(this, QStringLiteral("删除成功！"));
     int at = choiceindex;
     if (at < 0 || at >= rowCount() || record(at) != row) {
         at = -1;
@@ -310,7 +311,7 @@ void OpportunitiesToFollowUpViewController::endLoadStatus(const QJsonValue& repl
     if (records.isEmpty()) {
         tree.clear();
         choiceStatus->setText(tree.buttonTitle());
-        MessageStrip::flash(this, kNoData);
+        MessageStrip::banner(this, kNoData);
         return;
     }
     tree.setRecords(records);
@@ -349,7 +350,7 @@ void OpportunitiesToFollowUpViewController::popoverControllerDidDismissPopover()
 // ---- closing
 
 void OpportunitiesToFollowUpViewController::canel() {
-    SalesScreens::shrinkAway(this);
+    closeToCorner(this);
 }
 
 void OpportunitiesToFollowUpViewController::mousePressEvent(QMouseEvent* event) {

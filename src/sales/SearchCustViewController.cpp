@@ -159,5 +159,5 @@ void SearchCustViewController::didSelectRow(int row) {
 }
 
 void SearchCustViewController::canel() {
-    SalesScreens::shrinkAway(this);
+    closeToCorner(this);
 }

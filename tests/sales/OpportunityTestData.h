@@ -5,6 +5,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/Pause.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -35,6 +36,15 @@ inline void signIn() {
 inline QString lastAlertMessage() {
     const auto history = AlertPresenter::history();
     return history.isEmpty() ? QString() : history.last().message;
+}
+
+// The text of the banner or the strip over a view; "" when neither shows.
+inline QString shownMessage(QWidget* view) {
+    if (MessageStrip* banner = MessageStrip::currentBanner(view)) {
+        return banner->text();
+    }
+    MessageStrip* strip = MessageStrip::current(view);
+    return strip ? strip->text() : QString();
 }
 
 } // namespace OpportunityTestData

@@ -188,8 +188,7 @@ private slots:
 
     void modify_withoutARecord_closesTheForm() {
         QPointer<AddBusinessViewController> form = open(QJsonObject{{"projId", "9999"}});
-        QTRY_VERIFY(MessageStrip::current(form));
-        QCOMPARE(MessageStrip::current(form)->text(), QString("没有相关信息！"));
+        QTRY_COMPARE(shownMessage(form), QString("没有相关信息！"));
         QVERIFY(form->isVisible()); // the strip runs its course first
         QTRY_VERIFY_WITH_TIMEOUT(!form, 5000);
     }
@@ -313,8 +312,7 @@ private slots:
         auto* form = open();
         form->rangetext->setText("本地网");
         form->rangebutton->click();
-        QTRY_VERIFY(MessageStrip::current(form));
-        QCOMPARE(MessageStrip::current(form)->text(), strip);
+        QTRY_COMPARE(shownMessage(form), strip);
         QVERIFY(!form->popover());
         QCOMPARE(form->rangetext->text(), QString("本地网"));
     }

@@ -225,8 +225,7 @@ private slots:
             env.server().setFault("IProjectMsg", "queryProjState", FakeServer::Fault::EmptyArray);
             list->choiceStatus->click();
             QTRY_COMPARE(env.server().requests("IProjectMsg").size(), 2);
-            QTRY_VERIFY(MessageStrip::current(list));
-            QCOMPARE(MessageStrip::current(list)->text(), QString("没有相关信息！"));
+            QTRY_COMPARE(shownMessage(list), QString("没有相关信息！"));
             QVERIFY(!list->statePopover());
             QCOMPARE(list->choiceStatus->text(), QString("  请选择"));
         } else {
@@ -285,8 +284,7 @@ private slots:
             QTest::qWait(50);
             QCOMPARE(env.server().requests("IProjectMsg").size(), 1);
         } else {
-            QTRY_VERIFY(MessageStrip::current(list));
-            QCOMPARE(MessageStrip::current(list)->text(), strip);
+            QTRY_COMPARE(shownMessage(list), strip);
             QCOMPARE(env.query("IProjectMsg", 1), withLogSuffix("queryType=deleteProject&projId=7003"));
         }
         QCOMPARE(list->rowCount(), rows);
