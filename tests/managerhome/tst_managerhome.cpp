@@ -479,7 +479,7 @@ private slots:
     void sampleAreaManager_getsTheManagerHome() {
         const HomePageRule::Choice choice = TestEnvironment::onWorker([] {
             const Request login = Request(QLatin1StringView("JSONLogin"), QStringLiteral("sType=ios"))
-                                      .arg(QLatin1StringView("staffCode"), QStringLiteral("3003"))
+                                      .arg(QLatin1StringView("staffCode"), QStringLiteral("7007"))
                                       .text(QLatin1StringView("pwd"), QStringLiteral("123456"));
             User user;
             user.userInfo(ApplicationGlobal().getInfo(login).toArray());

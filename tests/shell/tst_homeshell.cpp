@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -586,8 +587,16 @@ private slots:
         HomeViewController shell;
         showShell(shell);
         env.server().setDelay("JSONData", "qManagerType", 400);
+        const auto roleLists = [this] {
+            const auto requests = env.server().requests("JSONData");
+            return std::count_if(requests.begin(), requests.end(), [](const FakeServer::Request& request) {
+                return request.param(QStringLiteral("queryType")) == QLatin1String("qManagerType");
+            });
+        };
+        const auto before = roleLists();
         shell.dataOnLoad();
-        QTRY_COMPARE(env.server().requests("JSONData").size(), 2);
+        // The manager home beside the list sends requests of its own to the same servlet.
+        QTRY_COMPARE(roleLists(), before + 1);
         env.server().setDelay("JSONData", "qManagerType", 0);
         env.server().setReply(
             "JSONData", "qManagerType",
