@@ -255,19 +255,18 @@ void KnowledgeDetailViewController::takeReply(const QJsonValue& reply) {
     };
     if (library == QLatin1String("0")) {
         paramValue[0] = title;
-        paramValue[1] = StringUtil::toNotNilString(record.value(QLatin1StringView("适用渠道")));
-        paramValue[2] = StringUtil::toNotNilString(record.value(QLatin1StringView("适用客户")));
-        paramValue[3] = StringUtil::toNotNilString(record.value(QLatin1StringView("知识来源")));
-        paramValue[4] = StringUtil::toNotNilString(record.value(QLatin1StringView("适用地域")));
+        paramValue[1] = StringUtil::toNotNilString(record.value(QStringLiteral("适用渠道")));
+        paramValue[2] = StringUtil::toNotNilString(record.value(QStringLiteral("适用客户")));
+        paramValue[3] = StringUtil::toNotNilString(record.value(QStringLiteral("知识来源")));
+        paramValue[4] = StringUtil::toNotNilString(record.value(QStringLiteral("适用地域")));
         paramValue[5] = content;
     } else if (library == QLatin1String("1")) {
-        paramValue[2] = rendered(record.value(QLatin1StringView("知识属性")));
-        paramValue[3] = flattenHTMLTrimWhiteSpace(
-            rendered(record.value(QLatin1StringView("套餐基本构成及资费说明"))), true);
-        paramValue[4] =
-            flattenHTMLTrimWhiteSpace(rendered(record.value(QLatin1StringView("业务资费"))), true);
+        paramValue[2] = rendered(record.value(QStringLiteral("知识属性")));
+        paramValue[3] =
+            flattenHTMLTrimWhiteSpace(rendered(record.value(QStringLiteral("套餐基本构成及资费说明"))), true);
+        paramValue[4] = flattenHTMLTrimWhiteSpace(rendered(record.value(QStringLiteral("业务资费"))), true);
     } else {
-        paramValue[2] = rendered(record.value(QLatin1StringView("知识属性")));
+        paramValue[2] = rendered(record.value(QStringLiteral("知识属性")));
     }
     tableView->reloadData();
 }
