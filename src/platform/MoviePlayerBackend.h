@@ -40,14 +40,3 @@ public:
 using CreateMoviePlayerBackend = MoviePlayerBackend* (*)(QWidget* parent,
                                                          const MoviePlayerCallbacks& callbacks);
 inline constexpr char kCreateMoviePlayerBackendSymbol[] = "quendra_createMoviePlayerBackend";
-
-// Qt Multimedia picks its backend once per process, when it is first used. Of
-// the two that Debian's Qt ships, the FFmpeg one plays (files and HTTP streams)
-// with nothing more installed and without a display or a sound server; the
-// GStreamer one needs plugin packages and fails without them. A choice made in
-// the environment stands.
-inline void chooseMediaBackend() {
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    }
-}

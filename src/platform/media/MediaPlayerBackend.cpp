@@ -1,4 +1,5 @@
 // The media module: QMediaPlayer into a QVideoWidget, with a control bar of its own.
+#include "platform/MediaBackend.h"
 #include "platform/MoviePlayerBackend.h"
 
 #include <QAudioDevice>
@@ -74,7 +75,7 @@ private:
     void buildBar() {
         bar = new QWidget(surface);
         bar->setFixedHeight(kBarHeight);
-        bar->setStyleSheet(QStringLiteral("background: rgb(40, 40, 40); color: white;"));
+        bar->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224); color: rgb(34, 34, 34);"));
         playButton = new QToolButton(bar);
         playButton->setObjectName(QStringLiteral("moviePlayButton"));
         playButton->setIcon(surface->style()->standardIcon(QStyle::SP_MediaPlay));
