@@ -1,8 +1,10 @@
 #include "platform/MoviePlayer.h"
 
+#include "platform/LoadRoad.h"
 #include "platform/ModuleLoader.h"
 #include "platform/MoviePlayerBackend.h"
 #include "platform/Pause.h"
+#include "platform/Reachability.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr char kModuleName[] = "quendra_media";
 constexpr double kFullscreenSlide = 0.3; // seconds
+const QString kReachKind = QStringLiteral("reach");
 
 // Loaded on first use and kept for the rest of the run: its players may live as
 // long. QUENDRA_MEDIA_MODULE names another file.
@@ -96,23 +99,56 @@ void MoviePlayer::resizeEvent(QResizeEvent* event) {
     }
 }
 
+// The player opens a movie on the thread that sets it and waits there until the
+// host answers: the GUI thread. So a movie on the network is set only once its
+// host was reached from a worker; one whose host cannot be reached fails at once.
 void MoviePlayer::setContentUrl(const QUrl& url) {
     content = url;
-    if (backend) {
-        backend->setSource(url);
+    playWanted = false;
+    if (!backend) {
+        return;
     }
+    const bool remote = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!remote) {
+        LoadRoad::cancel(this, kReachKind);
+        backend->setSource(url);
+        return;
+    }
+    backend->setSource(QUrl()); // the movie before stops at once
+    const QString host = url.host() + QLatin1Char(':') +
+                         QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    LoadRoad::start(
+        this, kReachKind, [host] { return Reachability(host).currentStatus() != Reachability::NotReachable; },
+        [this, url](bool reached) {
+            if (!reached) {
+                qCWarning(lcMoviePlayer) << "cannot play" << url << "- its host cannot be reached";
+                playWanted = false;
+                emit playbackFinished(FinishReason::PlaybackError);
+                return;
+            }
+            backend->setSource(url);
+            if (playWanted) {
+                playWanted = false;
+                backend->play();
+            }
+        });
 }
 
 void MoviePlayer::play() {
-    if (backend) {
-        backend->play();
+    if (!backend) {
+        // Without the module a play fails, reported from the event loop like a real failure.
+        QTimer::singleShot(0, this, [this] { emit playbackFinished(FinishReason::PlaybackError); });
         return;
     }
-    // Without the module a play fails, reported from the event loop like a real failure.
-    QTimer::singleShot(0, this, [this] { emit playbackFinished(FinishReason::PlaybackError); });
+    if (LoadRoad::isLoading(this, kReachKind)) {
+        playWanted = true; // once the host was reached
+        return;
+    }
+    backend->play();
 }
 
 void MoviePlayer::stop() {
+    playWanted = false;
     if (backend) {
         backend->stop();
     }

@@ -60,4 +60,5 @@ private:
     QPointer<QWidget> unavailable; // the notice shown without the module
     QUrl content;
     bool fullscreen = false;
+    bool playWanted = false; // play() came while the movie's host was still being reached
 };

@@ -168,6 +168,22 @@ private slots:
         QCOMPARE(player->isPlaying(), playsOn);
     }
 
+    // A video whose host cannot be reached fails at once, and the player never
+    // opens it (opening waits on the GUI thread for the host to answer).
+    void unreachableHost_failsAtOnce() {
+        env.server().setReply("JSONSearch", "QTolvVideoInfo",
+                              "[{\"videoName\":\"离线视频\",\"videoUrl\":\"http://127.0.0.1:1/v.mp4\"}]");
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
+        KnowledgeVideoViewController* screen = open();
+        QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
+        QTRY_COMPARE(screen->buttons().size(), 1);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackError);
+        QCOMPARE(screen->player()->contentUrl(), QUrl("http://127.0.0.1:1/v.mp4"));
+        QVERIFY(!screen->player()->isPlaying());
+    }
+
     void list_failures_data() {
         QTest::addColumn<QByteArray>("reply"); // empty: the server fails
         QTest::addColumn<bool>("buttonShown");
