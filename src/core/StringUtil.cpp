@@ -94,3 +94,21 @@ QString StringUtil::toZeroSubStr(const QJsonValue& value) {
 QString StringUtil::toZeroSubStrIndex(const QJsonValue& value, int index) {
     return cut(toZeroString(value), index <= 0 ? 10 : index, false);
 }
+
+QString StringUtil::flattenHTML(const QString& html, bool trim) {
+    QString result = html;
+    qsizetype at = 0;
+    while (at < html.size()) {
+        const qsizetype open = html.indexOf(QLatin1Char('<'), at);
+        if (open < 0) {
+            break;
+        }
+        const qsizetype close = html.indexOf(QLatin1Char('>'), open);
+        if (close < 0) {
+            break; // an unclosed "<" is text
+        }
+        result.remove(html.mid(open, close - open + 1));
+        at = close + 1;
+    }
+    return trim ? result.trimmed() : result;
+}

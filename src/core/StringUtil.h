@@ -24,4 +24,9 @@ public:
     static QString toNotNilSubStrIndex(const QJsonValue& value, int index);
     static QString toZeroSubStr(const QJsonValue& value);
     static QString toZeroSubStrIndex(const QJsonValue& value, int index);
+
+    // Markup tags taken out of a text: each tag, from its "<" to its ">", goes
+    // wherever it occurs; an unclosed "<" stays as text. With `trim`, blanks and
+    // line ends go from both ends too.
+    static QString flattenHTML(const QString& html, bool trim);
 };

@@ -97,3 +97,9 @@ void WebView::setZoomFactor(qreal factor) {
         backend->setZoomFactor(factor);
     }
 }
+
+void WebView::runJavaScript(const QString& script, const std::function<void(const QVariant&)>& done) {
+    if (backend) {
+        backend->runJavaScript(script, done);
+    }
+}

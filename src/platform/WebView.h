@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class WebViewBackend;
@@ -21,6 +22,9 @@ public:
     QString title() const;
     QUrl url() const;
     void setZoomFactor(qreal factor);
+    // Runs a script in the page shown; `done`, when given, gets its result.
+    // Without an engine nothing runs.
+    void runJavaScript(const QString& script, const std::function<void(const QVariant&)>& done = {});
 
     // False when the web engine module could not be loaded.
     bool hasEngine() const { return backend != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 
@@ -24,6 +25,7 @@ public:
     virtual QString title() const = 0;
     virtual QUrl url() const = 0;
     virtual void setZoomFactor(qreal factor) = 0;
+    virtual void runJavaScript(const QString& script, const std::function<void(const QVariant&)>& done) = 0;
 };
 
 // The module's one entry point.

@@ -270,21 +270,7 @@ int SearchResults::knowledgeStart(int pagesLoaded) {
 }
 
 QString SearchResults::flattenHTML(const QString& html, bool trim) {
-    QString result = html;
-    qsizetype at = 0;
-    while (at < html.size()) {
-        const qsizetype open = html.indexOf(QLatin1Char('<'), at);
-        if (open < 0) {
-            break;
-        }
-        const qsizetype close = html.indexOf(QLatin1Char('>'), open);
-        if (close < 0) {
-            break; // an unclosed "<" is text
-        }
-        result.remove(html.mid(open, close - open + 1));
-        at = close + 1;
-    }
-    return trim ? result.trimmed() : result;
+    return StringUtil::flattenHTML(html, trim);
 }
 
 QStringList SearchResults::rowValues(int row) const {

@@ -79,7 +79,14 @@ private slots:
         host->show();
     }
 
-    void cleanup() { host.reset(); }
+    void cleanup() {
+        // A knowledge detail asks for its document: its request is let in before the
+        // next test starts counting what the server received.
+        if (KnowledgeDetailViewController* detail = host ? panel->details() : nullptr) {
+            QTRY_VERIFY(!detail->loadingCover()->isVisible());
+        }
+        host.reset();
+    }
 
     void kinds_requestPagesAndListHits_data() {
         QTest::addColumn<int>("kind");

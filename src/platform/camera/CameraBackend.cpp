@@ -1,5 +1,6 @@
 // The camera module: QCamera into a QVideoWidget, pictures through QImageCapture.
 #include "platform/CameraBackend.h"
+#include "platform/MediaBackend.h"
 
 #include <QCamera>
 #include <QImageCapture>
@@ -64,6 +65,7 @@ CameraBackend* open(QWidget* parent, const CameraCallbacks& callbacks) {
 } // namespace
 
 extern "C" Q_DECL_EXPORT const CameraOffer* quendra_cameraOffer() {
+    chooseMediaBackend();
     static const CameraOffer offer{hasCamera, open};
     return &offer;
 }

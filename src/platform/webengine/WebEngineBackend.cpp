@@ -1,6 +1,7 @@
 // The web engine module: QWebEngineView behind the small interface WebView loads.
 #include "platform/WebViewBackend.h"
 
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -34,6 +35,13 @@ public:
     QString title() const override { return engineView->title(); }
     QUrl url() const override { return engineView->url(); }
     void setZoomFactor(qreal factor) override { engineView->setZoomFactor(factor); }
+    void runJavaScript(const QString& script, const std::function<void(const QVariant&)>& done) override {
+        if (done) {
+            engineView->page()->runJavaScript(script, done);
+        } else {
+            engineView->page()->runJavaScript(script);
+        }
+    }
 
 private:
     QWebEngineView* engineView;

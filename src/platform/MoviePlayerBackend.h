@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+// What the media module offers MoviePlayer. The module holds Qt Multimedia and
+// is loaded on first use, so this interface is header-only and carries no Qt
+// meta-object: the module needs nothing from the program that loads it.
+struct MoviePlayerCallbacks {
+    // The movie played to its end.
+    std::function<void()> ended;
+    // The movie could not be opened or decoded.
+    std::function<void(const QString& error)> failed;
+    // The full-screen control of the player's own control bar was pressed.
+    std::function<void()> fullscreenPressed;
+};
+
+class MoviePlayerBackend {
+public:
+    virtual ~MoviePlayerBackend() = default;
+    // The picture with its control bar under it, a child of the parent the
+    // backend was made with; the backend deletes it, wherever it lies then.
+    virtual QWidget* view() = 0;
+    virtual void setSource(const QUrl& url) = 0;
+    virtual void play() = 0;
+    // Stops and goes back to the start of the movie.
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+    // Where the movie stands, in milliseconds from its start.
+    virtual qint64 position() const = 0;
+    // The full-screen control shows whether pressing it enters or leaves full screen.
+    virtual void setFullscreenLook(bool fullscreen) = 0;
+};
+
+// The module's one entry point.
+using CreateMoviePlayerBackend = MoviePlayerBackend* (*)(QWidget* parent,
+                                                         const MoviePlayerCallbacks& callbacks);
+inline constexpr char kCreateMoviePlayerBackendSymbol[] = "quendra_createMoviePlayerBackend";

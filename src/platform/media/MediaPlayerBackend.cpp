@@ -1,0 +1,160 @@
+// The media module: QMediaPlayer into a QVideoWidget, with a control bar of its own.
+#include "platform/MediaBackend.h"
+#include "platform/MoviePlayerBackend.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+constexpr int kBarHeight = 32; // points
+
+QString clock(qint64 ms) {
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+class QtMoviePlayer final : public MoviePlayerBackend {
+public:
+    QtMoviePlayer(QWidget* parent, const MoviePlayerCallbacks& callbacks)
+        : surface(new QWidget(parent)), video(new QVideoWidget(surface)) {
+        surface->setObjectName(QStringLiteral("moviePlayerSurface"));
+        surface->setAutoFillBackground(true);
+        QPalette black = surface->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        surface->setPalette(black);
+        video->setAspectRatioMode(Qt::KeepAspectRatio);
+        buildBar();
+
+        auto* column = new QVBoxLayout(surface);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(video, 1);
+        column->addWidget(bar);
+        surface->setGeometry(parent->rect());
+
+        player.setVideoOutput(video);
+        // Without a sound device the FFmpeg backend of this Qt stops the process
+        // on a movie with sound; such a movie plays silent instead.
+        if (!QMediaDevices::audioOutputs().isEmpty()) {
+            player.setAudioOutput(new QAudioOutput(&player));
+        }
+        connectPlayer(callbacks);
+    }
+
+    ~QtMoviePlayer() override {
+        player.stop();
+        player.setVideoOutput(nullptr);
+        delete surface.data(); // in the player or, in full screen, in the window
+    }
+
+    QWidget* view() override { return surface; }
+    void setSource(const QUrl& url) override { player.setSource(url); }
+    void play() override { player.play(); }
+    void stop() override { player.stop(); }
+    bool isPlaying() const override { return player.playbackState() == QMediaPlayer::PlayingState; }
+    qint64 position() const override { return player.position(); }
+    void setFullscreenLook(bool fullscreen) override {
+        fullscreenButton->setIcon(surface->style()->standardIcon(fullscreen ? QStyle::SP_TitleBarNormalButton
+                                                                            : QStyle::SP_TitleBarMaxButton));
+    }
+
+private:
+    void buildBar() {
+        bar = new QWidget(surface);
+        bar->setFixedHeight(kBarHeight);
+        bar->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224); color: rgb(34, 34, 34);"));
+        playButton = new QToolButton(bar);
+        playButton->setObjectName(QStringLiteral("moviePlayButton"));
+        playButton->setIcon(surface->style()->standardIcon(QStyle::SP_MediaPlay));
+        seekBar = new QSlider(Qt::Horizontal, bar);
+        seekBar->setObjectName(QStringLiteral("moviePosition"));
+        time = new QLabel(clock(0) + QStringLiteral(" / ") + clock(0), bar);
+        fullscreenButton = new QToolButton(bar);
+        fullscreenButton->setObjectName(QStringLiteral("movieFullscreenButton"));
+        setFullscreenLook(false);
+
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(6, 0, 6, 0);
+        row->addWidget(playButton);
+        row->addWidget(seekBar, 1);
+        row->addWidget(time);
+        row->addWidget(fullscreenButton);
+    }
+
+    void connectPlayer(const MoviePlayerCallbacks& callbacks) {
+        QObject::connect(playButton, &QToolButton::clicked, surface, [this] {
+            if (isPlaying()) {
+                player.pause();
+            } else {
+                player.play();
+            }
+        });
+        QObject::connect(fullscreenButton, &QToolButton::clicked, surface, [callbacks] {
+            if (callbacks.fullscreenPressed) {
+                callbacks.fullscreenPressed();
+            }
+        });
+        QObject::connect(seekBar, &QSlider::sliderMoved, surface, [this](int ms) { player.setPosition(ms); });
+        QObject::connect(
+            &player, &QMediaPlayer::playbackStateChanged, surface, [this](QMediaPlayer::PlaybackState state) {
+                playButton->setIcon(surface->style()->standardIcon(
+                    state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+            });
+        QObject::connect(&player, &QMediaPlayer::durationChanged, surface, [this](qint64 ms) {
+            seekBar->setRange(0, int(ms));
+            showTime();
+        });
+        QObject::connect(&player, &QMediaPlayer::positionChanged, surface, [this](qint64 ms) {
+            if (!seekBar->isSliderDown()) {
+                seekBar->setValue(int(ms));
+            }
+            showTime();
+        });
+        QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, surface,
+                         [callbacks](QMediaPlayer::MediaStatus status) {
+                             if (status == QMediaPlayer::EndOfMedia && callbacks.ended) {
+                                 callbacks.ended();
+                             }
+                         });
+        QObject::connect(&player, &QMediaPlayer::errorOccurred, surface,
+                         [callbacks](QMediaPlayer::Error error, const QString& text) {
+                             if (error != QMediaPlayer::NoError && callbacks.failed) {
+                                 callbacks.failed(text);
+                             }
+                         });
+    }
+
+    void showTime() {
+        time->setText(clock(player.position()) + QStringLiteral(" / ") + clock(player.duration()));
+    }
+
+    QMediaPlayer player;
+    QPointer<QWidget> surface;
+    QVideoWidget* video;
+    QWidget* bar = nullptr;
+    QToolButton* playButton = nullptr;
+    QSlider* seekBar = nullptr;
+    QLabel* time = nullptr;
+    QToolButton* fullscreenButton = nullptr;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT MoviePlayerBackend*
+quendra_createMoviePlayerBackend(QWidget* parent, const MoviePlayerCallbacks& callbacks) {
+    chooseMediaBackend();
+    return new QtMoviePlayer(parent, callbacks);
+}
