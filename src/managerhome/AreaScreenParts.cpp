@@ -4,6 +4,7 @@
 #include "dashboards/operator/StatisticsDashboard.h"
 #include "platform/Popover.h"
 #include "platform/TableView.h"
+#include "widgets/charts/ChartMath.h"
 #include "widgets/tables/CustomTableView.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
@@ -31,6 +32,7 @@ public:
         setGeometry(0, 0, kAreaListSize.width(), kAreaListSize.width());
         setRowHeight(kNameRowHeight);
         setDataSource(this);
+        reloadData();
         connect(this, &TableView::didSelectRow, this, [this](const IndexPath& index) {
             const QJsonObject record = this->areas.at(index.row).toObject();
             if (Popover* shown = Popover::holding(this)) {
@@ -144,7 +146,7 @@ QColor figureColour() {
 void showDeviation(QLabel* label, const QJsonValue& deviation) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText,
-                     StringUtil::text(deviation).toDouble() < 0 ? kBelowPlan : kFigureColour);
+                     ChartMath::floatValue(deviation.toVariant()) < 0 ? kBelowPlan : kFigureColour);
     label->setPalette(palette);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/charts/ChartMath.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -75,9 +76,7 @@ QList<DrawInstrumentPanel::GaugeKind> DrawInstrumentPanel::gaugesOf(bool isMouth
 }
 
 int DrawInstrumentPanel::needleValue(const QJsonValue& rate) {
-    bool number = false;
-    const double value = StringUtil::text(rate).trimmed().toDouble(&number);
-    return number && std::isfinite(value) ? int(value) : 0;
+    return ChartMath::intValue(rate.toVariant());
 }
 
 Request DrawInstrumentPanel::request(bool isMouth, const QString& areaId, const QString& dateString) {
