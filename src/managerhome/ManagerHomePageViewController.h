@@ -16,6 +16,7 @@
 #include "platform/CoverFlowView.h"
 #include "platform/GuardedDelegate.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -23,7 +24,6 @@
 #include <QWidget>
 
 class DashboardSegment;
-class QLabel;
 
 // The area manager's home, placed by the shell at (70, 50) with the shell as
 // its delegate. Two tabs: the area tab holds the drawn area map, the

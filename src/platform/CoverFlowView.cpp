@@ -206,6 +206,12 @@ bool CoverFlowView::eventFilter(QObject* watched, QEvent* event) {
         if (!dragging && std::abs(dx) < kDragThreshold) {
             return false;
         }
+        if (!dragging) {
+            // The page that took the press lets go of it: the rest of the gesture is the row's.
+            if (QGraphicsItem* grabber = scene->mouseGrabberItem()) {
+                grabber->ungrabMouse();
+            }
+        }
         dragging = true;
         const double last = proxies.size() - 1;
         setPosition(qBound(-kOverscroll, pressPosition - dx / pageSpacing(), last + kOverscroll));

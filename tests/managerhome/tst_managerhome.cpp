@@ -1,5 +1,8 @@
 #include "TestEnvironment.h"
 
+#include "core/ApplicationGlobal.h"
+#include "core/Request.h"
+#include "core/User.h"
 #include "dashboards/operator/DashboardSegment.h"
 #include "managerhome/ManagerHomePageViewController.h"
 #include "managerhome/ZQProdFeeController.h"
@@ -11,6 +14,7 @@
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
+#include "shell/HomePageRule.h"
 #include "widgets/charts/PCPieChart.h"
 #include "widgets/tables/MessageStrip.h"
 
@@ -467,6 +471,20 @@ private slots:
         closeToCorner(closing);
         QCOMPARE(closing->geometry(), QRect(1024, 0, 0, 0));
         QTRY_VERIFY(!closing);
+    }
+
+    // The sample server's area manager signs in to the manager home.
+    void sampleAreaManager_getsTheManagerHome() {
+        const HomePageRule::Choice choice = TestEnvironment::onWorker([] {
+            const Request login = Request(QLatin1StringView("JSONLogin"), QStringLiteral("sType=ios"))
+                                      .arg(QLatin1StringView("staffCode"), QStringLiteral("3003"))
+                                      .text(QLatin1StringView("pwd"), QStringLiteral("123456"));
+            User user;
+            user.userInfo(ApplicationGlobal().getInfo(login).toArray());
+            return HomePageRule::choose(user, true, false);
+        });
+        QVERIFY(env.server().missingFixtures().isEmpty());
+        QCOMPARE(int(choice.kind), int(HomePageRule::Kind::ManagerHome));
     }
 
 private:
