@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QJsonValue>
-#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class DashboardSegment;
+class QLabel;
 class Request;
 class ScrollView;
 class SingleNTChartView;
