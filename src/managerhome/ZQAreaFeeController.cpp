@@ -20,8 +20,8 @@ using namespace AreaScreenParts;
 
 namespace {
 
-const QRect kLeftUpFrame(10, 45, 300, 290);  // points
-const QRect kIncomeFrame(320, 45, 627, 290); // points
+const QRect kLeftUpFrame(10, 45, 285, 290);  // points
+const QRect kIncomeFrame(305, 45, 642, 290); // points
 const QRect kDownFrame(10, 340, 937, 355);   // points
 const QRect kLineAreaFrame(13, 43, 624, 240);
 constexpr int kLineHeight = 240;  // points

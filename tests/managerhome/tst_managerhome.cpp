@@ -442,8 +442,10 @@ private slots:
         QTRY_COMPARE(screen->pos(), QPoint(0, 0));
 
         QTest::mouseClick(screen->findChild<QPushButton*>("back"), Qt::LeftButton);
-        slide = screen->findChild<QPropertyAnimation*>("Dialog");
-        QVERIFY(slide);
+        // The slide-in may still wait for its deferred deletion: the newest slide is the last child.
+        const QList<QPropertyAnimation*> slides = screen->findChildren<QPropertyAnimation*>("Dialog");
+        QVERIFY(!slides.isEmpty());
+        slide = slides.last();
         QCOMPARE(slide->endValue().toRect().topLeft(), QPoint(1024, 0));
         QVERIFY(!page()->areaFeeView() && !page()->areaNewView());
         QTRY_VERIFY(!screen);

@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(env.queryStartingWith(kFour, "sType=ios&QType=QIncomesDetail"),
                  withLogSuffix("sType=ios&QType=QIncomesDetail&sumAreaId=320106&latnId=025&top=&back=&drill=1"
                                "&source=1"));
-        QCOMPARE(env.query("JSONData"),
+        QCOMPARE(env.queryStartingWith("JSONData", "sType=ios&queryType=QAreaBPad"),
                  withLogSuffix("sType=ios&queryType=QAreaBPad&userAreaId=320106&latnId=025&areaId=320106"));
         QCOMPARE(env.queryStartingWith(kFour, "sType=ios&QType=QIncomesChartsDetail"),
                  withLogSuffix("sType=ios&QType=QIncomesChartsDetail&&latnId=025&areaId=320106"));
