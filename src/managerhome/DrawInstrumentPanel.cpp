@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,16 +31,32 @@ constexpr int kBackgroundTop = 7;        // points
 const QRect kTitleFrame(0, 10, 120, 20); // points, x added per gauge
 constexpr int kWrapperTop = 30;          // points
 constexpr double kSnapSeconds = 0.25;
+constexpr double kTurnDistance = 60; // points a swipe moves before it turns the page
 
 } // namespace
 
 // Pages ----------------------------------------------------------------------
 
-void GaugePages::snapToPage() {
+GaugePages::GaugePages(QWidget* parent) : ScrollView(parent) {
+    connect(this, &ScrollView::willBeginDragging, this, [this] { startPage = currentPage(); });
+    connect(this, &ScrollView::didEndDragging, this, &GaugePages::turnPage);
+}
+
+// The swipe's direction decides the page once the finger moved far enough;
+// a shorter drag falls back to the page it started on.
+void GaugePages::turnPage() {
     const double page = width();
+    const double moved = contentOffset().x() - startPage * page;
+    const int pages = int(std::ceil(contentSize().width() / page));
+    int target = startPage;
+    if (moved > kTurnDistance) {
+        target = startPage + 1;
+    } else if (moved < -kTurnDistance) {
+        target = startPage - 1;
+    }
+    target = std::clamp(target, 0, std::max(0, pages - 1));
     const double last = std::max(0.0, contentSize().width() - page);
-    const double x = std::min(last, std::round(contentOffset().x() / page) * page);
-    setContentOffsetAnimated(QPointF(x, 0), kSnapSeconds, QEasingCurve::OutCubic,
+    setContentOffsetAnimated(QPointF(std::min(last, target * page), 0), kSnapSeconds, QEasingCurve::OutCubic,
                              [this] { emit cameToRest(); });
 }
 
@@ -124,12 +141,6 @@ void DrawInstrumentPanel::refloadView(const QJsonValue& reply) {
     pages = new GaugePages(this);
     pages->setGeometry(20, 10, kWidth - 30, kHeight - 20);
     pages->setContentSize(QSizeF(pageCount * (kWidth - 20), kHeight - 20));
-    connect(pages, &ScrollView::didEndDragging, this, [this](bool decelerates) {
-        if (!decelerates) {
-            pages->snapToPage();
-        }
-    });
-    connect(pages, &ScrollView::didEndDecelerating, pages, &GaugePages::snapToPage);
     connect(pages, &GaugePages::cameToRest, this, &DrawInstrumentPanel::scrollViewDidEndDecelerating);
     connect(pages, &GaugePages::tappedAt, this, &DrawInstrumentPanel::tappedAt);
     dots = new BluePageControl(QRect(0, kHeight - 30, kWidth, 30), this);

@@ -14,24 +14,28 @@ class BluePageControl;
 class DrawGuange;
 class Request;
 
-// The pages of gauges: they snap to whole pages, and a tap names the gauge
-// whose wrapper starts nearest to its left.
+// The pages of gauges: a swipe comes to rest on a whole page (the next one
+// when the finger moved far enough), and a tap names the gauge whose wrapper
+// starts nearest to its left.
 class GaugePages final : public ScrollView {
     Q_OBJECT
 public:
-    using ScrollView::ScrollView;
+    explicit GaugePages(QWidget* parent = nullptr);
 
-    // Moves the content to the page nearest to where it rests.
-    void snapToPage();
     int currentPage() const;
 
 signals:
     void tappedAt(const QPointF& contentPoint);
-    // The content rests on a whole page.
+    // The content rests on a whole page after a swipe.
     void cameToRest();
 
 protected:
     void tapped(const QPointF& contentPoint) override { emit tappedAt(contentPoint); }
+
+private:
+    void turnPage();
+
+    int startPage = 0;
 };
 
 // The completion-rate gauges of the manager home: for one area, one dial per

@@ -22,6 +22,7 @@
 #include "widgets/tables/CustomTableView.h"
 #include "widgets/tables/MessageStrip.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -189,6 +190,30 @@ private slots:
         QTest::mouseClick(gauges->helpScrView(), Qt::LeftButton, {},
                           (dial.topLeft() + QPointF(60, 50)).toPoint());
         QCOMPARE(opener.calls, QStringList({call}));
+    }
+
+    // A swipe that starts on a gauge turns the page; the dots follow once the pages rest.
+    void gauges_swipeTurnsPage() {
+        openGauges(true);
+        ScrollView* pages = gauges->helpScrView();
+        QVERIFY(QTest::qWaitForWindowExposed(gauges.get()));
+        QElapsedTimer clock;
+        clock.start();
+        const auto send = [pages, &clock](QEvent::Type type, int x, Qt::MouseButtons held) {
+            const QPointF at(x, 60);
+            QMouseEvent event(type, at, pages->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            event.setTimestamp(quint64(clock.elapsed()) + 1000); // the scroller reads speed from these
+            QApplication::sendEvent(pages, &event);
+        };
+        send(QEvent::MouseButtonPress, 400, Qt::LeftButton);
+        for (int step = 1; step <= 6; ++step) {
+            QTest::qWait(16);
+            send(QEvent::MouseMove, 400 - 50 * step, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, 100, Qt::NoButton);
+        QTRY_COMPARE(gauges->pageCtrl()->currentPage(), 1);
+        QCOMPARE(pages->contentOffset(), QPointF(500, 0));
+        QVERIFY(opener.calls.isEmpty());
     }
 
     // Indicator chart ------------------------------------------------------------
