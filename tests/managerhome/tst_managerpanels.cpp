@@ -405,6 +405,24 @@ private slots:
         }
     }
 
+    void tables_failedReply_data() {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("income") << true << "QIncomesInfoDetail";
+        QTest::newRow("development") << false << "QBusMonthInfoDetail";
+    }
+    // A table whose rows did not come shows its header row alone and says it failed.
+    void tables_failedReply() {
+        QFETCH(bool, income);
+        QFETCH(QString, type);
+        env.server().setFault(kFour, type, Fault::Http500);
+        QVERIFY(income ? openFee() : openDevelopment(true));
+        QWidget* panel = income ? fee->downView : development->downView;
+        CustomTableView* table = income ? fee->customView.data() : development->customView.data();
+        QCOMPARE(table->leftTableView()->numberOfRows(0), 1);
+        QVERIFY(MessageStrip::current(panel));
+    }
+
     // Area development ----------------------------------------------------------------
 
     void development_opensOnPeriod_data() {
