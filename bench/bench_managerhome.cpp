@@ -1,4 +1,4 @@
-// The area manager's home on its area tab (map, gauges and indicator chart) loaded from the
+// The area manager's home on its area tab (drawn map, gauges and indicator chart) loaded from the
 // sample server: the median time from showing the page to every panel painted, and the median
 // time to paint the whole page (goal: at most 8 ms per frame in Release).
 #include "BenchSetup.h"
@@ -8,6 +8,7 @@
 #include "managerhome/DrawBarGraph.h"
 #include "managerhome/DrawInstrumentPanel.h"
 #include "managerhome/ManagerHomePageViewController.h"
+#include "managerhome/drawmap/DrawMapController.h"
 #include "platform/BusyLayer.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
@@ -36,11 +37,15 @@ double median(std::vector<double> values) {
 }
 
 bool loaded(const ManagerHomePageViewController& page) {
+    const DrawMapController* map = page.mapView();
+    if (!map || !(map->provinceView() || map->cityView() || map->substationView()) ||
+        BusyLayer::over(page.mapView())) {
+        return false;
+    }
     const DrawInstrumentPanel* gauges = page.instrumentPanelView();
     const DrawBarGraph* chart = page.barGraphView();
-    return page.mapView() && gauges && !gauges->gauges().isEmpty() &&
-           !BusyLayer::over(page.instrumentPanelView()) && chart && chart->v &&
-           !BusyLayer::over(page.barGraphView());
+    return gauges && !gauges->gauges().isEmpty() && !BusyLayer::over(page.instrumentPanelView()) && chart &&
+           chart->v && !BusyLayer::over(page.barGraphView());
 }
 
 } // namespace
