@@ -5,8 +5,11 @@
 //   shell shows (goal: at most once);
 // - the resident memory over 50 log-out/log-in cycles through the login form
 //   and the shell (goal: at most 5 % growth from the first cycle to the last).
+//
+// The sample server runs as a process of its own, as it does beside the
+// application: its 64 handler threads would otherwise add their own allocator
+// arenas to the figure, one after another as they answer.
 #include "BenchSetup.h"
-#include "FakeServer.h"
 
 #include "core/SettingsKeys.h"
 #include "core/User.h"
@@ -23,8 +26,11 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPixmapCache>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +53,14 @@ double longest(const std::vector<double>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// One turn of the event loop as the application's own loop takes it. Without
+// exec() Qt leaves deferred deletions waiting, so they are sent here: a closed
+// alert or popover is gone as it would be in the running application.
+void turn() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
     QElapsedTimer clock;
     clock.start();
@@ -54,7 +68,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
         if (clock.elapsed() > timeoutMs) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        turn();
     }
     return true;
 }
@@ -63,8 +77,52 @@ void settle(int ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        turn();
     }
+}
+
+// Writes counted when a new shell is shown: the log-in road's own writes, not
+// those of the loads the shell starts once it is on screen.
+class ShellShowWatch : public QObject {
+public:
+    QPointer<HomeViewController> previous;
+    quint64 writesAtShow = 0;
+    bool shown = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !shown) {
+            if (auto* shell = qobject_cast<HomeViewController*>(watched); shell && shell != previous) {
+                shown = true;
+                writesAtShow = SettingsStore::writeCount();
+            }
+        }
+        return false;
+    }
+};
+
+// Starts the sample server program on a free port and points the application
+// at it; false, with a message, when it does not come up.
+bool startServerProcess(QProcess& server) {
+    server.setProgram(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM));
+    server.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start();
+    if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "the sample server program could not start\n");
+        return false;
+    }
+    // "quendra-fakeserver: serving http://127.0.0.1:PORT"; later lines (the requests) are not read.
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    const QString url = line.section(QLatin1Char(' '), -1);
+    const QUrl parsed(url);
+    if (parsed.port() <= 0) {
+        std::fprintf(stderr, "the sample server program said: %s\n", qPrintable(line));
+        return false;
+    }
+    server.setStandardOutputFile(QProcess::nullDevice());
+    qputenv("QUENDRA_SERVER_URL", url.toUtf8());
+    qputenv("QUENDRA_PROBE_HOST", QStringLiteral("127.0.0.1:%1").arg(parsed.port()).toUtf8());
+    return true;
 }
 
 double residentMiB() {
@@ -115,8 +173,8 @@ int main(int argc, char* argv[]) {
         QPixmapCache::setCacheLimit(0);
     }
 
-    FakeServer server;
-    if (!startSampleServer(server)) {
+    QProcess server;
+    if (!startServerProcess(server)) {
         return 1;
     }
 
@@ -158,6 +216,9 @@ int main(int argc, char* argv[]) {
         form->didSelectRow(0);
         const quint64 before = SettingsStore::writeCount();
         const QPointer<HomeViewController> previous = shell;
+        ShellShowWatch watch;
+        watch.previous = previous;
+        qApp->installEventFilter(&watch);
         form->login_button->click();
         // The new shell takes the place of the one the form lies on.
         const auto newShell = [&window, &previous]() -> HomeViewController* {
@@ -173,7 +234,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         shell = newShell();
-        tapWrites.push_back(SettingsStore::writeCount() - before);
+        qApp->removeEventFilter(&watch);
+        tapWrites.push_back(watch.writesAtShow - before);
         settle(kSettleMs);
         rss.push_back(residentMiB());
 

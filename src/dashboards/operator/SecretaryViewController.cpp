@@ -5,6 +5,7 @@
 #include "dashboards/operator/SecreataryInfoViewController.h"
 #include "dashboards/operator/SecreataryUserNumViewController.h"
 #include "dashboards/operator/SecretaryArrearsViewController.h"
+#include "dashboards/operator/SecretaryDevelopingViewController.h"
 #include "dashboards/operator/SecretaryIncomeViewController.h"
 #include "dashboards/operator/SecretaryRankViewController.h"
 #include "platform/AlertPresenter.h"
@@ -389,8 +390,9 @@ QWidget* SecretaryViewController::createPage(Page page, const QString& sendDate)
         return new SecreataryInfoViewController;
     case UserNumbers:
         return new SecreataryUserNumViewController;
-    case Home:
     case Developing:
+        return new SecretaryDevelopingViewController; // on the current month
+    case Home:
         break;
     }
     return nullptr;

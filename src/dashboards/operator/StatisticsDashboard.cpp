@@ -5,11 +5,15 @@
 #include "core/User.h"
 #include "platform/CalendarPopup.h"
 #include "platform/LoadRoad.h"
+#include "platform/Popover.h"
+#include "widgets/charts/HeapHistogramChartView.h"
 #include "widgets/charts/NTChartView.h"
 #include "widgets/charts/TransverseChartView.h"
 #include "widgets/tables/CustomTableView.h"
 #include "widgets/tables/MessageStrip.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
@@ -20,6 +24,20 @@ constexpr int kRowHeight = 25; // points
 constexpr double kChartScale = 0.9;
 constexpr int kScrollMethod = 1; // frozen pane as wide as its columns
 const QString kPanelLoad = QStringLiteral("panel");
+const QSize kListSize(150, 170);   // points
+constexpr int kListRowHeight = 32; // points
+
+// A new chart of its kind in place of the one in `slot`, drawn from `data` at 0.9 of `frame`.
+template <typename Chart>
+Chart* placeChart(QWidget* panel, QPointer<Chart>& slot, const QRect& frame, const ChartData& data) {
+    delete slot.data();
+    auto* chart = new Chart(StatisticsDashboard::scaledFrame(frame), panel);
+    chart->setData(data);
+    chart->setAttribute(Qt::WA_TranslucentBackground);
+    chart->show();
+    slot = chart;
+    return chart;
+}
 
 } // namespace
 
@@ -121,13 +139,7 @@ QRect scaledAboutCentre(const QRect& frame, double scale) {
 
 NTChartView* placeColumnChart(QWidget* panel, QPointer<NTChartView>& slot, const QRect& frame,
                               const ChartData& data) {
-    clear(slot);
-    auto* chart = new NTChartView(scaledFrame(frame), panel);
-    chart->setData(data);
-    chart->setAttribute(Qt::WA_TranslucentBackground);
-    chart->show();
-    slot = chart;
-    return chart;
+    return placeChart(panel, slot, frame, data);
 }
 
 int tableHeight(int recordCount, int maxHeight) {
@@ -169,13 +181,39 @@ CustomTableView* placeTable(QWidget* panel, QPointer<CustomTableView>& slot,
 
 TransverseChartView* placeBarChart(QWidget* parent, QPointer<TransverseChartView>& slot, const QRect& frame,
                                    const ChartData& data) {
-    clear(slot);
-    auto* chart = new TransverseChartView(scaledFrame(frame), parent);
-    chart->setData(data);
-    chart->setAttribute(Qt::WA_TranslucentBackground);
-    chart->show();
-    slot = chart;
-    return chart;
+    return placeChart(parent, slot, frame, data);
+}
+
+HeapHistogramChartView* placeStackedChart(QWidget* panel, QPointer<HeapHistogramChartView>& slot,
+                                          const QRect& frame, const ChartData& data) {
+    return placeChart(panel, slot, frame, data);
+}
+
+Popover* openListPopover(QWidget* anchor, const QStringList& rows, std::function<void(int)> picked) {
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* popover = new Popover(list);
+    QPointer<Popover> guard(popover);
+    auto shared = std::make_shared<std::function<void(int)>>(std::move(picked));
+    for (int row = 0; row < rows.size(); ++row) {
+        auto* item = new QPushButton(rows.at(row), list);
+        item->setFixedHeight(kListRowHeight);
+        item->setFlat(true);
+        item->setStyleSheet(QStringLiteral("text-align: left; padding-left: 10px; font-size: 12px;"));
+        QObject::connect(item, &QPushButton::clicked, anchor, [guard, shared, row] {
+            if (guard) {
+                guard->dismiss();
+            }
+            (*shared)(row);
+        });
+        column->addWidget(item);
+    }
+    column->addStretch();
+    popover->setContentSize(kListSize);
+    popover->presentFromWidget(anchor, Popover::ArrowOnTop);
+    return popover;
 }
 
 void loadStatMonth(QWidget* screen, std::function<void(const QString&)> done) {
@@ -199,6 +237,11 @@ QString monthTitle(const QString& month) {
 }
 
 void clear(QPointer<TransverseChartView>& chart) {
+    delete chart.data();
+    chart = nullptr;
+}
+
+void clear(QPointer<HeapHistogramChartView>& chart) {
     delete chart.data();
     chart = nullptr;
 }

@@ -17,7 +17,9 @@
 
 class CalendarPopup;
 class CustomTableView;
+class HeapHistogramChartView;
 class NTChartView;
+class Popover;
 class QWidget;
 class TransverseChartView;
 class User;
@@ -99,6 +101,14 @@ CustomTableView* placeTable(QWidget* panel, QPointer<CustomTableView>& slot,
 TransverseChartView* placeBarChart(QWidget* parent, QPointer<TransverseChartView>& slot, const QRect& frame,
                                    const ChartData& data);
 
+// Replaces the stacked chart in `slot` by a new one in `panel`, scaled like the column charts.
+HeapHistogramChartView* placeStackedChart(QWidget* panel, QPointer<HeapHistogramChartView>& slot,
+                                          const QRect& frame, const ChartData& data);
+
+// A list of rows in a popover at `anchor` (150 x 170, rows 32 high): a tap on a row closes the
+// popover and hands the row's index to `picked`.
+Popover* openListPopover(QWidget* anchor, const QStringList& rows, std::function<void(int)> picked);
+
 // Fetches the current statistics month on the load road (the screen is busy meanwhile) and
 // hands it over checked: a reply that is not a month yyyyMM gives the previous calendar month.
 void loadStatMonth(QWidget* screen, std::function<void(const QString&)> done);
@@ -111,6 +121,7 @@ QString monthTitle(const QString& month);
 void clear(QPointer<NTChartView>& chart);
 void clear(QPointer<CustomTableView>& table);
 void clear(QPointer<TransverseChartView>& chart);
+void clear(QPointer<HeapHistogramChartView>& chart);
 
 } // namespace StatisticsDashboard
 
