@@ -320,6 +320,12 @@ QJsonValue ApplicationGlobal::getInfourl(const Request& request) {
     return send(escaped);
 }
 
+QJsonValue ApplicationGlobal::getBare(const Request& request) {
+    QByteArray escaped;
+    appendEscaped(escaped, request.url());
+    return send(escaped);
+}
+
 QString ApplicationGlobal::addStringToService(const Request& request) {
     return request.url() + QString::fromLatin1(logSuffix(false));
 }

@@ -39,6 +39,9 @@ public:
     QJsonValue getInfo(const Request& request);
     // Spaces are escaped as %20 and the short log suffix appended.
     static QJsonValue getInfourl(const Request& request);
+    // Escaped as it stands, spaces as %20, and no log suffix: for the few requests
+    // the server takes without the log parameters.
+    static QJsonValue getBare(const Request& request);
     // The request's address with the short log suffix appended, as it stands;
     // sends nothing (the caller hands it to an asynchronous client).
     static QString addStringToService(const Request& request);
