@@ -1,5 +1,7 @@
 #include "FakeServer.h"
 
+#include "MapRoutes.h"
+
 #include <httplib.h>
 
 #include <QDebug>
@@ -125,6 +127,8 @@ bool FakeServer::start(int port) {
             request.servlet = request.path.mid(5);
         } else if (request.path == QLatin1String("/appup/uploadHttpServlet")) {
             request.servlet = QStringLiteral("uploadHttpServlet");
+        } else {
+            request.servlet = MapRoutes::routeOf(request.path);
         }
         {
             QMutexLocker locker(&lock);
@@ -416,6 +420,12 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
         break;
     }
     if (!reply.body.isEmpty()) {
+        return reply;
+    }
+    if (const std::optional<MapRoutes::Reply> map = MapRoutes::answer(request.path, request.params)) {
+        reply.status = map->status;
+        reply.body = map->body;
+        reply.contentType = map->contentType;
         return reply;
     }
     if (const std::optional<Answer> upload = uploadAnswer(request)) {
