@@ -23,7 +23,8 @@ namespace {
 
 // The GIS interface's city judge.
 constexpr int kCityJudgePort = 8006;
-const QString kCityJudgePath = QStringLiteral("/gisintf/gis/coord/CoordCnvt84to54Controller/cityJudgeByLonLat.do");
+const QString kCityJudgePath =
+    QStringLiteral("/gisintf/gis/coord/CoordCnvt84to54Controller/cityJudgeByLonLat.do");
 const QString kGisToken = QStringLiteral("9F4A6E02B7D135C8F06E9A3B417C2D5E");
 
 const QString kLoadKind = QStringLiteral("gisLoad");
@@ -36,9 +37,9 @@ const QSize kFiguresSize(293, 360);
 const QRect kFiguresTableFrame(6, 44, 281, 310);
 constexpr int kFiguresBarHeight = 44;
 constexpr int kDetailFontSize = 16;
-constexpr int kAnchorSide = 10;       // points, the rect a popover points at
-constexpr int kSearchAnchorSide = 1;  // points, for a row of the name search
-constexpr int kRowAnchorLift = 5;     // points above a grid's centre
+constexpr int kAnchorSide = 10;      // points, the rect a popover points at
+constexpr int kSearchAnchorSide = 1; // points, for a row of the name search
+constexpr int kRowAnchorLift = 5;    // points above a grid's centre
 
 struct Figure {
     const char* format;
@@ -46,9 +47,15 @@ struct Figure {
 };
 // "%1" takes the value; the coverage row falls back to a second key below.
 constexpr Figure kFigures[GridGisLayer::kFigureRows] = {
-    {"网格名称：%1", "gridName"},        {"网格经理：%1", "managerName"},   {"网格客户数：%1个", "custNum"},
-    {"网格用户数：%1个", "servNum"},      {"房间总数：%1个", "houseNum"},    {"产品落房间比例：%1%", "servInHNum"},
-    {"Brisemont覆盖比例：%1%", "brisemontNum"}, {"网格收入：%1万元", "gridFee"}, {"网格欠费：%1元", "gridOwe"},
+    {"网格名称：%1", "gridName"},
+    {"网格经理：%1", "managerName"},
+    {"网格客户数：%1个", "custNum"},
+    {"网格用户数：%1个", "servNum"},
+    {"房间总数：%1个", "houseNum"},
+    {"产品落房间比例：%1%", "servInHNum"},
+    {"Brisemont覆盖比例：%1%", "brisemontNum"},
+    {"网格收入：%1万元", "gridFee"},
+    {"网格欠费：%1元", "gridOwe"},
 };
 constexpr int kCoverageRow = 6;
 
@@ -162,9 +169,10 @@ void GridGisLayer::dataOnLoad(bool withPosition, float longitude, float latitude
                 result.judged = QString::asprintf("%i", textOf(judged).toInt());
                 forNetwork = result.judged;
             }
-            const QJsonValue reply = global.getInfo(Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios"))
-                                                        .arg(QLatin1String("queryType"), QStringLiteral("QGisMapURl"))
-                                                        .arg(QLatin1String("latnId"), forNetwork));
+            const QJsonValue reply =
+                global.getInfo(Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios"))
+                                   .arg(QLatin1String("queryType"), QStringLiteral("QGisMapURl"))
+                                   .arg(QLatin1String("latnId"), forNetwork));
             result.description = reply.toArray();
             Pause::sleepOnWorker(1);
             return result;
@@ -308,9 +316,10 @@ void GridGisLayer::positionArrived(float longitude, float latitude) {
         markPosition(QPointF(0, 0));
         return;
     }
-    const Request request = Request(QLatin1StringView("JSONData"), QString::asprintf("sType=ios&lon=%f&lat=%f", double(longitude),
-                                                                  double(latitude)))
-                                .arg(QLatin1String("queryType"), QStringLiteral("QGisCoordinate"));
+    const Request request =
+        Request(QLatin1StringView("JSONData"),
+                QString::asprintf("sType=ios&lon=%f&lat=%f", double(longitude), double(latitude)))
+            .arg(QLatin1String("queryType"), QStringLiteral("QGisCoordinate"));
     LoadRoad::start(
         screen, kPointKind, [request] { return ApplicationGlobal().getInfo(request).toArray(); },
         [this](const QJsonArray& reply) {
@@ -483,7 +492,8 @@ void GridGisLayer::dataOnBusinessInformation(const QString& gridId) {
                                 .arg(QLatin1String("gridId"), gridId);
     LoadRoad::start(
         screen, kFiguresKind, [request] { return ApplicationGlobal().getInfo(request).toArray(); },
-        [this](const QJsonArray& reply) { enddataOnBusinessInformation(reply); }, LoadRoad::Shield::BusyLayer);
+        [this](const QJsonArray& reply) { enddataOnBusinessInformation(reply); },
+        LoadRoad::Shield::BusyLayer);
 }
 
 void GridGisLayer::enddataOnBusinessInformation(const QJsonArray& reply) {

@@ -15,7 +15,8 @@
 namespace {
 
 const QString kPrefix = QStringLiteral("/gismap/");
-const QString kCityJudgePath = QStringLiteral("/gisintf/gis/coord/CoordCnvt84to54Controller/cityJudgeByLonLat.do");
+const QString kCityJudgePath =
+    QStringLiteral("/gisintf/gis/coord/CoordCnvt84to54Controller/cityJudgeByLonLat.do");
 constexpr int kTile = 256;
 constexpr int kMaxImageSide = 2048;
 
@@ -54,10 +55,11 @@ const QList<Grid>& grids() {
         QList<Grid> list;
         for (int row = 0; row < GisRoutes::kRows; ++row) {
             for (int column = 0; column < GisRoutes::kColumns; ++column) {
-                list.append({row, column, QStringLiteral("G25%1%2").arg(row).arg(column),
-                             QStringLiteral("%1%2号网格").arg(QString::fromUtf8(kDistricts[column])).arg(row + 1),
-                             managerOf(row, column), GisRoutes::kGridX + column * GisRoutes::kGridSide,
-                             GisRoutes::kGridY + row * GisRoutes::kGridSide});
+                list.append(
+                    {row, column, QStringLiteral("G25%1%2").arg(row).arg(column),
+                     QStringLiteral("%1%2号网格").arg(QString::fromUtf8(kDistricts[column])).arg(row + 1),
+                     managerOf(row, column), GisRoutes::kGridX + column * GisRoutes::kGridSide,
+                     GisRoutes::kGridY + row * GisRoutes::kGridSide});
             }
         }
         return list;
@@ -66,11 +68,11 @@ const QList<Grid>& grids() {
 }
 
 QJsonObject featureOf(const Grid& grid, bool geometry) {
-    QJsonObject feature{{QStringLiteral("layerId"), GisRoutes::kGridLayer},
-                        {QStringLiteral("attributes"),
-                         QJsonObject{{QStringLiteral("GRID_ID"), grid.id},
-                                     {QStringLiteral("GRID_NAME"), grid.name},
-                                     {QStringLiteral("MANAGER_ID"), grid.manager}}}};
+    QJsonObject feature{
+        {QStringLiteral("layerId"), GisRoutes::kGridLayer},
+        {QStringLiteral("attributes"), QJsonObject{{QStringLiteral("GRID_ID"), grid.id},
+                                                   {QStringLiteral("GRID_NAME"), grid.name},
+                                                   {QStringLiteral("MANAGER_ID"), grid.manager}}}};
     if (geometry) {
         const double s = GisRoutes::kGridSide;
         QJsonArray polygon;
@@ -112,8 +114,9 @@ QList<double> numbers(const QString& text, int count) {
 }
 
 bool asksGridLayer(const FakeServer::Request& request) {
-    return request.param(QStringLiteral("layers")).split(QLatin1Char(',')).contains(
-        QString::number(GisRoutes::kGridLayer));
+    return request.param(QStringLiteral("layers"))
+        .split(QLatin1Char(','))
+        .contains(QString::number(GisRoutes::kGridLayer));
 }
 
 // The form field of a POST, or the query parameter of that name.
@@ -134,7 +137,8 @@ MapRoutes::Reply token(const FakeServer::Request& request) {
         field(request, QStringLiteral("password")) != QLatin1String(GisRoutes::kPassword)) {
         return error(QStringLiteral("invalid credential"), 403);
     }
-    return json({{QStringLiteral("token"), QLatin1String(GisRoutes::kToken)}, {QStringLiteral("expires"), 3600}});
+    return json(
+        {{QStringLiteral("token"), QLatin1String(GisRoutes::kToken)}, {QStringLiteral("expires"), 3600}});
 }
 
 // Every point of the province lies in the local network of the sample grids.
@@ -196,11 +200,11 @@ MapRoutes::Reply tile(int level, int column, int row, bool annotation) {
 MapRoutes::Reply image(const FakeServer::Request& request) {
     const QList<double> box = numbers(request.param(QStringLiteral("box")), 4);
     const QList<double> size = numbers(request.param(QStringLiteral("size")), 2);
-    if (box.isEmpty() || size.isEmpty() || box[2] <= box[0] || box[3] <= box[1] || size[0] < 1 || size[1] < 1 ||
-        size[0] > kMaxImageSide || size[1] > kMaxImageSide) {
+    if (box.isEmpty() || size.isEmpty() || box[2] <= box[0] || box[3] <= box[1] || size[0] < 1 ||
+        size[1] < 1 || size[0] > kMaxImageSide || size[1] > kMaxImageSide) {
         return error(QStringLiteral("bad box or size"));
     }
-    QImage picture(int(size[0]), int(size[1]), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(QSize{int(size[0]), int(size[1])}, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     if (asksGridLayer(request)) {
         static QMutex drawing;
@@ -241,8 +245,9 @@ MapRoutes::Reply identify(const FakeServer::Request& request) {
     const bool geometry = request.param(QStringLiteral("geometry")) != QLatin1String("false");
     QJsonArray results;
     for (const Grid& grid : grids()) {
-        if (asksGridLayer(request) && x >= grid.xmin - reach && x <= grid.xmin + GisRoutes::kGridSide + reach &&
-            y >= grid.ymin - reach && y <= grid.ymin + GisRoutes::kGridSide + reach) {
+        if (asksGridLayer(request) && x >= grid.xmin - reach &&
+            x <= grid.xmin + GisRoutes::kGridSide + reach && y >= grid.ymin - reach &&
+            y <= grid.ymin + GisRoutes::kGridSide + reach) {
             results.append(featureOf(grid, geometry));
         }
     }
@@ -252,7 +257,8 @@ MapRoutes::Reply identify(const FakeServer::Request& request) {
 MapRoutes::Reply find(const FakeServer::Request& request) {
     const QString text = request.param(QStringLiteral("text"));
     const bool contains = request.param(QStringLiteral("contains")) != QLatin1String("false");
-    const QStringList fields = request.param(QStringLiteral("fields")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList fields =
+        request.param(QStringLiteral("fields")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const bool geometry = request.param(QStringLiteral("geometry")) != QLatin1String("false");
     QJsonArray results;
     for (const Grid& grid : grids()) {

@@ -19,12 +19,12 @@ namespace {
 const QColor kGround(238, 236, 231);
 constexpr double kMinResolution = 0.05; // map units per point
 constexpr double kMaxResolution = 1e5;
-constexpr double kWheelStep = 2.0;      // one notch halves or doubles the resolution
-constexpr int kCalloutHeight = 44;      // points, title alone
+constexpr double kWheelStep = 2.0;       // one notch halves or doubles the resolution
+constexpr int kCalloutHeight = 44;       // points, title alone
 constexpr int kCalloutDetailHeight = 64; // points, title and detail
-constexpr int kAccessorySize = 28;      // points
-constexpr int kCalloutPadding = 10;     // points
-constexpr int kCalloutLift = 12;        // points between the point and the callout's tip
+constexpr int kAccessorySize = 28;       // points
+constexpr int kCalloutPadding = 10;      // points
+constexpr int kCalloutLift = 12;         // points between the point and the callout's tip
 
 } // namespace
 
@@ -313,7 +313,8 @@ void GisMapView::paintEvent(QPaintEvent*) {
 }
 
 static QRectF screenRect(const GisViewport& port, const GisEnvelope& envelope) {
-    return QRectF(port.toScreen({envelope.xmin, envelope.ymax}), port.toScreen({envelope.xmax, envelope.ymin}));
+    return QRectF(port.toScreen({envelope.xmin, envelope.ymax}),
+                  port.toScreen({envelope.xmax, envelope.ymin}));
 }
 
 void GisMapView::drawTiled(QPainter& painter, GisTiledLayer* layer) {
@@ -325,7 +326,8 @@ void GisMapView::drawTiled(QPainter& painter, GisTiledLayer* layer) {
     const int level = GisMath::levelFor(scheme, current.resolution);
     const QList<TileId> tiles = GisMath::tilesCovering(scheme, level, current.visibleEnvelope());
     layer->store->want(tiles);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, current.resolution != scheme.resolutions.at(level));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          current.resolution != scheme.resolutions.at(level));
     for (const TileId& tile : tiles) {
         const QImage image = layer->store->tile(tile);
         if (!image.isNull()) {

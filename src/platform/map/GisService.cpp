@@ -43,9 +43,9 @@ GisTaskResult fetchResults(const QString& url) {
     const HttpResponse response = HttpClient::get(GisService::encoded(url));
     if (!response.ok) {
         GisTaskResult failed;
-        failed.error = response.status != 0 ? QStringLiteral("HTTP %1").arg(response.status)
-                                            : (response.error.isEmpty() ? QStringLiteral("no answer")
-                                                                        : response.error);
+        failed.error = response.status != 0
+                           ? QStringLiteral("HTTP %1").arg(response.status)
+                           : (response.error.isEmpty() ? QStringLiteral("no answer") : response.error);
         return failed;
     }
     return GisService::parseResults(response.body);
@@ -93,9 +93,10 @@ QString requestToken(const GisCredential& credential) {
         return QString();
     }
     // The password travels in the body, never in an address that servers log.
-    const HttpResponse response = HttpClient::postMultipart(
-        credential.tokenServiceUrl.toUtf8(), {{QStringLiteral("username"), credential.userName.toUtf8(), {}, {}},
-                                              {QStringLiteral("password"), credential.password.toUtf8(), {}, {}}});
+    const HttpResponse response =
+        HttpClient::postMultipart(credential.tokenServiceUrl.toUtf8(),
+                                  {{QStringLiteral("username"), credential.userName.toUtf8(), {}, {}},
+                                   {QStringLiteral("password"), credential.password.toUtf8(), {}, {}}});
     if (!response.ok) {
         return QString();
     }
@@ -129,7 +130,8 @@ GisTileScheme describe(const QString& service, const QString& token) {
     if (!token.isEmpty()) {
         request.arg(QLatin1String("token"), token);
     }
-    const HttpResponse response = HttpClient::get(encoded(withQuery(service, QStringLiteral("/description"), request)));
+    const HttpResponse response =
+        HttpClient::get(encoded(withQuery(service, QStringLiteral("/description"), request)));
     return response.ok ? parseDescription(response.body) : GisTileScheme();
 }
 
@@ -141,7 +143,8 @@ QString tileTemplate(const QString& service, const QString& token) {
     return address;
 }
 
-QString imageUrl(const QString& service, const QList<int>& layers, const GisEnvelope& box, const QSize& size) {
+QString imageUrl(const QString& service, const QList<int>& layers, const GisEnvelope& box,
+                 const QSize& size) {
     Request request = Request::toAddress(service);
     request.arg(QLatin1String("box"), boxText(box))
         .arg(QLatin1String("size"), QStringLiteral("%1,%2").arg(size.width()).arg(size.height()))
@@ -159,7 +162,8 @@ QString identifyUrl(const QString& service, const GisIdentifyParameters& paramet
              QStringLiteral("%1,%2").arg(parameters.imageSize.width()).arg(parameters.imageSize.height()))
         .arg(QLatin1String("layers"), joined(parameters.layerIds))
         .arg(QLatin1String("option"), parameters.layerOption)
-        .arg(QLatin1String("geometry"), parameters.returnGeometry ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(QLatin1String("geometry"),
+             parameters.returnGeometry ? QStringLiteral("true") : QStringLiteral("false"))
         .arg(QLatin1String("wkid"), parameters.wkid);
     return withQuery(service, QStringLiteral("/identify"), request);
 }
@@ -168,10 +172,12 @@ QString findUrl(const QString& service, const GisFindParameters& parameters) {
     Request request = Request::toAddress(service);
     // The search text is one value, as typed: blanks and signs in it stay part of it.
     request.text(QLatin1String("text"), parameters.searchText)
-        .arg(QLatin1String("contains"), parameters.contains ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(QLatin1String("contains"),
+             parameters.contains ? QStringLiteral("true") : QStringLiteral("false"))
         .arg(QLatin1String("fields"), parameters.searchFields.join(QLatin1Char(',')))
         .arg(QLatin1String("layers"), joined(parameters.layerIds))
-        .arg(QLatin1String("geometry"), parameters.returnGeometry ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(QLatin1String("geometry"),
+             parameters.returnGeometry ? QStringLiteral("true") : QStringLiteral("false"))
         .arg(QLatin1String("wkid"), parameters.outWkid);
     return withQuery(service, QStringLiteral("/find"), request);
 }
