@@ -7,7 +7,7 @@ namespace {
 
 constexpr char kBusinessBaseUrl[] = "http://business.quendra.invalid:8080/app/";
 constexpr char kPromotionUrl[] = "http://www.quendra.invalid/promotion/index.html";
-constexpr char kTileUrl[] = "http://tiles.quendra.invalid/{z}/{x}/{y}.png";
+constexpr char kTileUrl[] = "http://tiles.quendra.invalid/{z}/{x}/{y}";
 constexpr char kPlaceUrl[] = "http://place.quendra.invalid/";
 constexpr char kGisHost[] = "gis.quendra.invalid";
 

@@ -155,6 +155,17 @@ private:
     QPointer<QWidget> card;
 };
 
+// The GIS interface answers one object; it travels on as a list of that one
+// object, an empty list when nothing (or something else) came.
+QJsonArray objectReply(const Request& request) {
+    QJsonArray list;
+    const QJsonValue reply = ApplicationGlobal().getInfo(request);
+    if (reply.isObject()) {
+        list.append(reply);
+    }
+    return list;
+}
+
 float floatOf(const QJsonValue& value) {
     return StringUtil::toNotNilString(value).toFloat();
 }
@@ -354,15 +365,7 @@ void MapViewController::calloutTapped(int annotationId) {
 void MapViewController::dataOnLoadXY() {
     const Request request = correctionRequest(baidulon, baidulat);
     LoadRoad::start(
-        this, kCorrectionKind,
-        [request] {
-            QJsonArray list;
-            const QJsonValue reply = ApplicationGlobal().getInfo(request);
-            if (reply.isObject()) {
-                list.append(reply);
-            }
-            return list;
-        },
+        this, kCorrectionKind, [request] { return objectReply(request); },
         [this](const QJsonArray& reply) { enddataOnLoadXY(reply); }, LoadRoad::Shield::BusyLayer);
 }
 
@@ -380,15 +383,7 @@ void MapViewController::dataOnLoadGrid(const QJsonObject& correction) {
     const Request request = gridRequest(floatOf(correction.value(QLatin1String("off_lon"))),
                                         floatOf(correction.value(QLatin1String("off_lat"))));
     LoadRoad::start(
-        this, kGridKind,
-        [request] {
-            QJsonArray list;
-            const QJsonValue reply = ApplicationGlobal().getInfo(request);
-            if (reply.isObject()) {
-                list.append(reply);
-            }
-            return list;
-        },
+        this, kGridKind, [request] { return objectReply(request); },
         [this](const QJsonArray& reply) { enddataOnLoadGrid(reply); }, LoadRoad::Shield::BusyLayer);
 }
 
@@ -719,6 +714,7 @@ void MapViewController::openGridCard(const QString& gridId, const QString& gridN
     QPushButton* cancel = gridView->canel_button;
     const QRect cancelFrame(cancel->x() + kCardCancelShift, cancel->y(), kCancelSize.width(),
                             kCancelSize.height());
+    cancel->setText(QString()); // the picture says it
     ImageResource::setButtonBackgroundImage(cancel, QStringLiteral("deletbutton.png"));
     GridFraming::presentOnMap(gridView, this, DialogDuration::kMap, cancel, cancelFrame);
     new CardShadow(gridView);

@@ -82,11 +82,11 @@ const City& nearestCity(double latitude, double longitude) {
     return *best;
 }
 
-// Water: a broad river winding west to east across the south of the province's
-// capital, a lake north of its centre, and the sea to the east.
+// Water: a broad river running south-west to north-east past the west of the
+// province's capital, a lake north of its centre, and the sea to the east.
 bool isWater(double latitude, double longitude) {
-    const double river = 32.09 + 0.07 * std::sin((longitude - 118.5) * 5.0) + (longitude - 118.8) * 0.12;
-    if (std::abs(latitude - river) < 0.012) {
+    const double river = 32.10 + (longitude - 118.75) * 0.8 + 0.012 * std::sin(longitude * 40.0);
+    if (std::abs(latitude - river) < 0.008) {
         return true;
     }
     if (std::hypot(latitude - 32.0762, (longitude - 118.7960) * 0.85) < 0.011) {

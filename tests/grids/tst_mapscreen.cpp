@@ -457,7 +457,7 @@ private slots:
             store.want({tile});
             QTRY_VERIFY(store.contains(tile));
         }
-        QVERIFY(QFile::exists(TileStore::diskFolder(urlTemplate) + QStringLiteral("/7/106/52.png")));
+        QVERIFY(QFile::exists(TileStore::diskFolder(urlTemplate) + QStringLiteral("/7/106/52.tile")));
         TileStore again;
         again.setUrlTemplate(urlTemplate);
         again.want({tile});

@@ -26,7 +26,7 @@ QImage forDrawing(const QImage& image) {
 }
 
 QString diskPath(const QString& folder, const TileId& tile) {
-    return QStringLiteral("%1/%2/%3/%4.png").arg(folder).arg(tile.zoom).arg(tile.x).arg(tile.y);
+    return QStringLiteral("%1/%2/%3/%4.tile").arg(folder).arg(tile.zoom).arg(tile.x).arg(tile.y);
 }
 
 // Runs on a pool thread: the disk cache first, then the service.
