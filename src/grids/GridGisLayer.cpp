@@ -73,6 +73,23 @@ void alert(QWidget* over, const QString& message, const QString& button) {
     AlertPresenter::show(over, QStringLiteral("提示"), message, {button});
 }
 
+// The GIS map server's token service and the account it gives tokens to come
+// from configuration: QUENDRA_GIS_USER, QUENDRA_GIS_PASSWORD and
+// QUENDRA_GIS_TOKEN_URL (by default port 8007 of the GIS server).
+constexpr int kTokenPort = 8007;
+const QString kTokenPath = QStringLiteral("/gismap/tokens");
+
+GisCredential credentialFromConfiguration() {
+    GisCredential credential;
+    credential.userName = qEnvironmentVariable("QUENDRA_GIS_USER").trimmed();
+    credential.password = qEnvironmentVariable("QUENDRA_GIS_PASSWORD");
+    credential.tokenServiceUrl = qEnvironmentVariable("QUENDRA_GIS_TOKEN_URL").trimmed();
+    if (credential.tokenServiceUrl.isEmpty()) {
+        credential.tokenServiceUrl = ServerConfig::gisInterfaceAddress(kTokenPort) + kTokenPath;
+    }
+    return credential;
+}
+
 struct LoadResult {
     QJsonArray description;
     QString judged;
@@ -220,7 +237,7 @@ void GridGisLayer::endLoading(const QJsonArray& reply) {
 void GridGisLayer::buildLayers() {
     gis->removeAllLayers();
     haveCalloutFeature = false;
-    const GisCredential credential = GisCredential::fromConfiguration();
+    const GisCredential credential = credentialFromConfiguration();
     gis->addLayer(new GisTiledLayer(fristLayer, credential), QStringLiteral("Tiled Layer"));
     if (!thridLayer.isEmpty()) {
         gis->addLayer(new GisTiledLayer(thridLayer, credential), QStringLiteral("Tiled Layer2"));

@@ -1,7 +1,5 @@
 #include "platform/map/GisService.h"
 
-#include "core/Request.h"
-#include "core/ServerConfig.h"
 #include "platform/HttpClient.h"
 
 #include <QJsonArray>
@@ -12,8 +10,22 @@
 
 namespace {
 
-constexpr int kTokenPort = 8007;
-const QString kTokenPath = QStringLiteral("/gismap/tokens");
+const QString kTileSuffix = QStringLiteral(".png");
+
+// The name/value pairs of a query, each value escaped whole: no sign in it can end it or start another.
+class Query {
+public:
+    Query& arg(const char* name, const QString& value) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("&")) + QLatin1String(name) + QLatin1Char('=') +
+                QString::fromLatin1(QUrl::toPercentEncoding(value));
+        return *this;
+    }
+    Query& arg(const char* name, int value) { return arg(name, QString::number(value)); }
+    QString query() const { return text; }
+
+private:
+    QString text;
+};
 
 QString joined(const QList<int>& numbers) {
     QStringList texts;
@@ -31,7 +43,7 @@ QString boxText(const GisEnvelope& box) {
         .arg(box.ymax, 0, 'f', 3);
 }
 
-QString withQuery(const QString& service, const QString& route, const Request& request) {
+QString withQuery(const QString& service, const QString& route, const Query& request) {
     return service + route + QLatin1Char('?') + request.query();
 }
 
@@ -52,17 +64,6 @@ GisTaskResult fetchResults(const QString& url) {
 }
 
 } // namespace
-
-GisCredential GisCredential::fromConfiguration() {
-    GisCredential credential;
-    credential.userName = configured("QUENDRA_GIS_USER");
-    credential.password = qEnvironmentVariable("QUENDRA_GIS_PASSWORD");
-    credential.tokenServiceUrl = configured("QUENDRA_GIS_TOKEN_URL");
-    if (credential.tokenServiceUrl.isEmpty()) {
-        credential.tokenServiceUrl = ServerConfig::gisInterfaceAddress(kTokenPort) + kTokenPath;
-    }
-    return credential;
-}
 
 GisEnvelope GisFeature::envelope() const {
     const QRectF bounds = polygon.boundingRect();
@@ -126,9 +127,9 @@ GisTileScheme parseDescription(const QByteArray& json) {
 }
 
 GisTileScheme describe(const QString& service, const QString& token) {
-    Request request = Request::toAddress(service);
+    Query request;
     if (!token.isEmpty()) {
-        request.arg(QLatin1String("token"), token);
+        request.arg("token", token);
     }
     const HttpResponse response =
         HttpClient::get(encoded(withQuery(service, QStringLiteral("/description"), request)));
@@ -136,49 +137,46 @@ GisTileScheme describe(const QString& service, const QString& token) {
 }
 
 QString tileTemplate(const QString& service, const QString& token) {
-    QString address = service + QStringLiteral("/tiles/{z}/{x}/{y}.png");
+    QString address = service + QStringLiteral("/tiles/{z}/{x}/{y}") + kTileSuffix;
     if (!token.isEmpty()) {
-        address += QStringLiteral("?token=") + Request::escape(token);
+        address += QStringLiteral("?token=") + QString::fromLatin1(QUrl::toPercentEncoding(token));
     }
     return address;
 }
 
 QString imageUrl(const QString& service, const QList<int>& layers, const GisEnvelope& box,
                  const QSize& size) {
-    Request request = Request::toAddress(service);
-    request.arg(QLatin1String("box"), boxText(box))
-        .arg(QLatin1String("size"), QStringLiteral("%1,%2").arg(size.width()).arg(size.height()))
-        .arg(QLatin1String("layers"), joined(layers));
+    Query request;
+    request.arg("box", boxText(box))
+        .arg("size", QStringLiteral("%1,%2").arg(size.width()).arg(size.height()))
+        .arg("layers", joined(layers));
     return withQuery(service, QStringLiteral("/image"), request);
 }
 
 QString identifyUrl(const QString& service, const GisIdentifyParameters& parameters) {
-    Request request = Request::toAddress(service);
-    request.arg(QLatin1String("x"), QString::number(parameters.geometry.x(), 'f', 3))
-        .arg(QLatin1String("y"), QString::number(parameters.geometry.y(), 'f', 3))
-        .arg(QLatin1String("tolerance"), parameters.tolerance)
-        .arg(QLatin1String("box"), boxText(parameters.mapExtent))
-        .arg(QLatin1String("size"),
+    Query request;
+    request.arg("x", QString::number(parameters.geometry.x(), 'f', 3))
+        .arg("y", QString::number(parameters.geometry.y(), 'f', 3))
+        .arg("tolerance", parameters.tolerance)
+        .arg("box", boxText(parameters.mapExtent))
+        .arg("size",
              QStringLiteral("%1,%2").arg(parameters.imageSize.width()).arg(parameters.imageSize.height()))
-        .arg(QLatin1String("layers"), joined(parameters.layerIds))
-        .arg(QLatin1String("option"), parameters.layerOption)
-        .arg(QLatin1String("geometry"),
-             parameters.returnGeometry ? QStringLiteral("true") : QStringLiteral("false"))
-        .arg(QLatin1String("wkid"), parameters.wkid);
+        .arg("layers", joined(parameters.layerIds))
+        .arg("option", parameters.layerOption)
+        .arg("geometry", parameters.returnGeometry ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg("wkid", parameters.wkid);
     return withQuery(service, QStringLiteral("/identify"), request);
 }
 
 QString findUrl(const QString& service, const GisFindParameters& parameters) {
-    Request request = Request::toAddress(service);
+    Query request;
     // The search text is one value, as typed: blanks and signs in it stay part of it.
-    request.text(QLatin1String("text"), parameters.searchText)
-        .arg(QLatin1String("contains"),
-             parameters.contains ? QStringLiteral("true") : QStringLiteral("false"))
-        .arg(QLatin1String("fields"), parameters.searchFields.join(QLatin1Char(',')))
-        .arg(QLatin1String("layers"), joined(parameters.layerIds))
-        .arg(QLatin1String("geometry"),
-             parameters.returnGeometry ? QStringLiteral("true") : QStringLiteral("false"))
-        .arg(QLatin1String("wkid"), parameters.outWkid);
+    request.arg("text", parameters.searchText)
+        .arg("contains", parameters.contains ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg("fields", parameters.searchFields.join(QLatin1Char(',')))
+        .arg("layers", joined(parameters.layerIds))
+        .arg("geometry", parameters.returnGeometry ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg("wkid", parameters.outWkid);
     return withQuery(service, QStringLiteral("/find"), request);
 }
 

@@ -15,16 +15,13 @@
 // ("host:port"), which points the GIS interface at the sample server, puts the
 // map services there too (serviceAddress()).
 
-// The account the tiled services ask a token for, and where tokens are given
-// out. Read from configuration: QUENDRA_GIS_USER, QUENDRA_GIS_PASSWORD and
-// QUENDRA_GIS_TOKEN_URL (by default port 8007 of the GIS map server).
+// The account the tiled services ask a token for, and where tokens are given out.
 struct GisCredential {
     QString userName;
     QString password;
     QString tokenServiceUrl;
 
     bool isEmpty() const { return userName.isEmpty(); }
-    static GisCredential fromConfiguration();
 };
 
 // A feature of the grid layer: its attributes and outline, in map units.
