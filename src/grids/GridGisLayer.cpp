@@ -584,10 +584,6 @@ void GridGisLayer::searchGrids() {
     gis->zoomToEnvelope(cityExtent(), WKID, true);
 }
 
-void GridGisLayer::cancelSearch() {
-    screen->searchbar->clearFocus();
-}
-
 void GridGisLayer::findResults(const GisTaskResult& result, bool myGrids) {
     if (!result.error.isEmpty()) {
         taskFailed(result.error);

@@ -47,9 +47,8 @@ public:
     void askPosition();
     // A fix of the position (longitude, latitude as the device gives them).
     void positionArrived(float longitude, float latitude);
-    // The search bar's search and cancel.
+    // The search bar's search.
     void searchGrids();
-    void cancelSearch();
 
     // The tables the layer fills: the figures (50001), the name search (50002), the user's grids (50003).
     int rowCount(int tag) const;

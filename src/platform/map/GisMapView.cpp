@@ -24,7 +24,8 @@ constexpr int kCalloutHeight = 44;       // points, title alone
 constexpr int kCalloutDetailHeight = 64; // points, title and detail
 constexpr int kAccessorySize = 28;       // points
 constexpr int kCalloutPadding = 10;      // points
-constexpr int kCalloutLift = 12;         // points between the point and the callout's tip
+constexpr int kCalloutLift = 40;         // points between the point and the callout: a marker stands there
+constexpr int kCalloutArrow = 8;         // points the callout's arrow reaches below it
 
 } // namespace
 
@@ -373,7 +374,7 @@ void GisMapView::drawCallout(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(box, 8, 8);
-    const QPointF tip = toScreen(bubble.at);
+    const QPointF tip = toScreen(bubble.at) - QPointF(0, kCalloutLift - kCalloutArrow);
     QPolygonF arrow;
     arrow << QPointF(tip.x() - 8, box.bottom() - 1) << tip << QPointF(tip.x() + 8, box.bottom() - 1);
     shape.addPolygon(arrow);
