@@ -19,6 +19,12 @@ constexpr int kLayerAlpha = 77; // 30 % black
 // (one per core) just to darken the screen. Bands of 64 lines stay on the GUI
 // thread; the whole layer costs about a millisecond either way.
 constexpr int kBandHeight = 64;
+// The progress overlay's panel: a square of black at 80 % with rounded corners.
+constexpr int kPanelSide = 110;  // points
+constexpr int kPanelRadius = 10; // points
+constexpr int kPanelAlpha = 204;
+constexpr int kTextHeight = 24; // points, under the spinner
+constexpr int kTextPixels = 14;
 } // namespace
 
 BusyLayer::BusyLayer(QWidget* view) : QWidget(view) {
@@ -50,6 +56,29 @@ BusyLayer* BusyLayer::showOver(QWidget* view) {
     return layer;
 }
 
+BusyLayer* BusyLayer::showOver(QWidget* view, const QString& text) {
+    BusyLayer* layer = showOver(view);
+    if (layer && layer->labelText != text) {
+        layer->labelText = text;
+        layer->update();
+    }
+    return layer;
+}
+
+QRect BusyLayer::panelRect() const {
+    QRect panel(0, 0, kPanelSide, kPanelSide);
+    panel.moveCenter(rect().center());
+    return panel;
+}
+
+QPoint BusyLayer::spinnerCentre() const {
+    if (labelText.isEmpty()) {
+        return rect().center();
+    }
+    const QRect panel = panelRect();
+    return QPoint(panel.center().x(), panel.top() + (kPanelSide - kTextHeight) / 2);
+}
+
 void BusyLayer::hideOver(QWidget* view) {
     if (BusyLayer* layer = over(view)) {
         layer->hide();
@@ -71,20 +100,34 @@ void BusyLayer::timerEvent(QTimerEvent* event) {
         // Only the spinner turns: repainting the whole layer would repaint the
         // whole screen under it at every step.
         const int margin = kSpinnerSize / 2 + 4;
-        update(QRect(rect().center() - QPoint(margin, margin), QSize(2 * margin, 2 * margin)));
+        update(QRect(spinnerCentre() - QPoint(margin, margin), QSize(2 * margin, 2 * margin)));
     }
 }
 
 void BusyLayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QColor shade(0, 0, 0, kLayerAlpha);
-    const QRect dirty = event->rect();
-    for (int top = dirty.top(); top <= dirty.bottom(); top += kBandHeight) {
-        painter.fillRect(QRect(dirty.left(), top, dirty.width(), qMin(kBandHeight, dirty.bottom() - top + 1)),
-                         shade);
+    if (labelText.isEmpty()) {
+        const QColor shade(0, 0, 0, kLayerAlpha);
+        const QRect dirty = event->rect();
+        for (int top = dirty.top(); top <= dirty.bottom(); top += kBandHeight) {
+            painter.fillRect(
+                QRect(dirty.left(), top, dirty.width(), qMin(kBandHeight, dirty.bottom() - top + 1)), shade);
+        }
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect().center());
+    if (!labelText.isEmpty()) {
+        const QRect panel = panelRect();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, kPanelAlpha));
+        painter.drawRoundedRect(panel, kPanelRadius, kPanelRadius);
+        QFont font = painter.font();
+        font.setPixelSize(kTextPixels);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(panel.left(), panel.bottom() - kTextHeight - 8, panel.width(), kTextHeight),
+                         Qt::AlignCenter, labelText);
+    }
+    painter.translate(spinnerCentre());
     const double outer = kSpinnerSize / 2.0;
     const double inner = outer * 0.45;
     QPen pen(Qt::white);

@@ -123,7 +123,8 @@ bool hasMapFraming(const QWidget* view) {
     return view && view->findChild<QWidget*>(QString::fromLatin1(kMapBorder), Qt::FindDirectChildrenOnly);
 }
 
-void showDialogView(QWidget* view, const QRect& rect, int x, int y, double seconds) {
+void showDialogView(QWidget* view, const QRect& rect, int x, int y, double seconds,
+                    std::function<void()> done) {
     if (!view) {
         return;
     }
@@ -136,6 +137,9 @@ void showDialogView(QWidget* view, const QRect& rect, int x, int y, double secon
     const int duration = Pause::ms(seconds);
     if (duration <= 0) {
         view->setGeometry(target);
+        if (done) {
+            done();
+        }
         return;
     }
     auto* slide = new QPropertyAnimation(view, "geometry", view);
@@ -144,7 +148,19 @@ void showDialogView(QWidget* view, const QRect& rect, int x, int y, double secon
     slide->setEasingCurve(QEasingCurve::InOutQuad);
     slide->setStartValue(view->geometry());
     slide->setEndValue(target);
+    if (done) {
+        // finished() comes only from a slide that ran to its end, not from stop().
+        QObject::connect(slide, &QAbstractAnimation::finished, view, std::move(done));
+    }
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void closeToCorner(QWidget* view, double seconds) {
+    if (!view) {
+        return;
+    }
+    QPointer<QWidget> closing(view);
+    showDialogView(view, QRect(), 1024, 0, seconds, [closing] { removeView(closing); });
 }
 
 void showDialogViewCentred(QWidget* view, const QWidget* host, double seconds) {

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -23,9 +25,17 @@ constexpr double kAddLog = 1.5;    // the two work-log forms: seconds
 } // namespace DialogDuration
 
 // Slides `view` to (x, y) at rect's size. A slide still running on the same view
-// is stopped first, so the last call decides where the view ends.
-void showDialogView(QWidget* view, const QRect& rect, int x, int y,
-                    double seconds = DialogDuration::kDefault);
+// is stopped first, so the last call decides where the view ends. `done` runs
+// once the view has arrived (at once at zero duration), and not at all when a
+// later slide stopped this one or the view went first.
+void showDialogView(QWidget* view, const QRect& rect, int x, int y, double seconds = DialogDuration::kDefault,
+                    std::function<void()> done = {});
+
+// The closing of a screen that goes without a slide back: the view shrinks
+// towards the frame (1024, 0, 0, 0) of its parent, to nothing, and is then
+// taken off and released (removeView). 1.0 s unless the screen says otherwise.
+constexpr double kCloseToCornerSeconds = 1.0;
+void closeToCorner(QWidget* view, double seconds = kCloseToCornerSeconds);
 
 // The one-argument variant of the shell: keeps the view's size and moves its
 // origin to three tenths of the host's width and one sixth of its height.
