@@ -391,6 +391,19 @@ private slots:
         }
     }
 
+    void calloutAccessory_opensThePositionsGridAndClearsTheMarker() {
+        openGrids();
+        waitForPosition();
+        QTRY_VERIFY(!gis()->calloutAccessoryRect().isEmpty() && !gis()->callout().detail.isEmpty());
+        QTest::mouseClick(gis(), Qt::LeftButton, {}, gis()->calloutAccessoryRect().center().toPoint());
+        QVERIFY(grid()->popover && grid()->popover->isPresented());
+        QVERIFY(!hasMarker());
+        QVERIFY(!gis()->callout().shown);
+        QCOMPARE(grid()->requestTag, QString("G2524"));
+        QTRY_VERIFY(grid()->moreButton->isVisible());
+        QCOMPARE(figureRows().first(), QString("网格名称：栖霞3号网格"));
+    }
+
     void tapOutsideEveryGrid_clearsAndShowsNothing() {
         openGrids();
         waitForPosition();
