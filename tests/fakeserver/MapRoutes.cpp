@@ -3,6 +3,7 @@
 #include "GisRoutes.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -321,11 +322,15 @@ QByteArray tilePng(int zoom, int x, int y) {
     // Text is drawn from the server's handler threads; one tile's drawing at a time.
     static QMutex drawing;
     QMutexLocker locker(&drawing);
+    // Text needs the GUI library's fonts; a server in a process without them draws no labels.
+    const bool withText = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font;
-    font.setPixelSize(11);
-    painter.setFont(font);
+    if (withText) {
+        QFont font;
+        font.setPixelSize(11);
+        painter.setFont(font);
+    }
 
     const double step = graticuleStep(zoom);
     const int decimals = decimalsOf(step);
@@ -333,12 +338,17 @@ QByteArray tilePng(int zoom, int x, int y) {
     for (double longitude = std::ceil(west / step) * step; longitude < east; longitude += step) {
         const double px = pixelX(longitude);
         painter.drawLine(QPointF(px, 0), QPointF(px, kTile));
-        painter.drawText(QPointF(px + 3, kTile - 4), QStringLiteral("%1°E").arg(longitude, 0, 'f', decimals));
+        if (withText) {
+            painter.drawText(QPointF(px + 3, kTile - 4),
+                             QStringLiteral("%1°E").arg(longitude, 0, 'f', decimals));
+        }
     }
     for (double latitude = std::ceil(south / step) * step; latitude < north; latitude += step) {
         const double py = pixelY(latitude);
         painter.drawLine(QPointF(0, py), QPointF(kTile, py));
-        painter.drawText(QPointF(3, py - 3), QStringLiteral("%1°N").arg(latitude, 0, 'f', decimals));
+        if (withText) {
+            painter.drawText(QPointF(3, py - 3), QStringLiteral("%1°N").arg(latitude, 0, 'f', decimals));
+        }
     }
 
     const auto label = [&](const char* name, double latitude, double longitude, int pixels, bool bold) {
@@ -356,12 +366,12 @@ QByteArray tilePng(int zoom, int x, int y) {
         painter.setPen(QColor(40, 40, 40));
         painter.drawText(at + QPointF(6, 5), QString::fromUtf8(name));
     };
-    if (zoom >= 6) {
+    if (withText && zoom >= 6) {
         for (const City& city : kCities) {
             label(city.name, city.latitude, city.longitude, zoom >= 10 ? 16 : 13, true);
         }
     }
-    if (zoom >= 12) {
+    if (withText && zoom >= 12) {
         for (const Landmark& landmark : kLandmarks) {
             label(landmark.name, landmark.latitude, landmark.longitude, 13, false);
         }

@@ -28,7 +28,7 @@ std::optional<Reply> answer(const QString& path, const QMap<QString, QString>& p
 inline constexpr char kGisToken[] = "9F4A6E02B7D135C8F06E9A3B417C2D5E";
 
 // A tile of the street map as PNG: land, water, a graticule with its degrees and
-// the names of the places in it. Needs a QGuiApplication (the labels are text).
+// the names of the places in it; the text only in a process with a QGuiApplication.
 QByteArray tilePng(int zoom, int x, int y);
 
 } // namespace MapRoutes
