@@ -70,6 +70,10 @@ constexpr QLatin1StringView isRoomlist{"isRoomlist"};
 constexpr QLatin1StringView KDocumentType{"KDocumentType"};
 constexpr QLatin1StringView KPropertyLocation{"KPropertyLocation"};
 constexpr QLatin1StringView knowcontent{"knowcontent"};
+// The market information item a list row opens, and the mark a new item leaves
+// for the list ("sumbit": reload when it next comes on screen).
+constexpr QLatin1StringView myInfoID{"myInfoID"};
+constexpr QLatin1StringView myinfo{"myinfo"};
 
 // The operator information page: the kind of user figure whose subscribers its list shows.
 constexpr QLatin1StringView secretaryInfo{"secretaryInfo"};

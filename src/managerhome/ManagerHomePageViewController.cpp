@@ -6,7 +6,6 @@
 #include "managerhome/BluePageControl.h"
 #include "managerhome/DrawBarGraph.h"
 #include "managerhome/DrawInstrumentPanel.h"
-#include "managerhome/DrawMapStandIn.h"
 #include "managerhome/ZQAreaFeeController.h"
 #include "managerhome/ZQAreaNewController.h"
 #include "managerhome/ZQProdFeeController.h"
@@ -104,7 +103,7 @@ template <typename Panel> void ManagerHomePageViewController::dropPanel(QPointer
 // starts its load, with those values.
 void ManagerHomePageViewController::reloadMapView(const QString& areaId) {
     dropPanel(map);
-    auto* panel = new DrawMapStandIn(this);
+    auto* panel = new DrawMapController(this);
     panel->setDelegate(this);
     panel->setIsFirst(isFirst);
     panel->setFlag(kIncomeFlag);

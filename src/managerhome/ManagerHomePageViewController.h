@@ -8,11 +8,11 @@
 #include "managerhome/DrawInstrumentPanel.h"
 #include "managerhome/DrawInstrumentPanelDelegate.h"
 #include "managerhome/DrawMapControllerDelegate.h"
-#include "managerhome/DrawMapStandIn.h"
 #include "managerhome/ZQAreaFeeController.h"
 #include "managerhome/ZQAreaFeeControllerDelegate.h"
 #include "managerhome/ZQAreaNewController.h"
 #include "managerhome/ZQAreaNewControllerDelegate.h"
+#include "managerhome/drawmap/DrawMapController.h"
 #include "platform/CoverFlowView.h"
 #include "platform/GuardedDelegate.h"
 
@@ -88,7 +88,7 @@ public:
     DashboardSegment* segment() const { return tabs; }
     QLabel* titleLabel() const { return title; }
     BUPOViewController* bUPView() const { return bupo; }
-    DrawMapStandIn* mapView() const { return map; }
+    DrawMapController* mapView() const { return map; }
     DrawInstrumentPanel* instrumentPanelView() const { return instrumentPanel; }
     DrawBarGraph* barGraphView() const { return barGraph; }
     CoverFlowView* pagedView() const { return pager; }
@@ -120,7 +120,7 @@ private:
     DashboardSegment* tabs = nullptr;
     QPointer<QLabel> title;
     QPointer<BUPOViewController> bupo;
-    QPointer<DrawMapStandIn> map;
+    QPointer<DrawMapController> map;
     QPointer<DrawInstrumentPanel> instrumentPanel;
     QPointer<DrawBarGraph> barGraph;
     QList<QPointer<QWidget>> summaryPages; // income, development, traffic, off-network

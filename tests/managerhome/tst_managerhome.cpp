@@ -74,11 +74,11 @@ private slots:
         open();
         QCOMPARE(page()->titleLabel()->text(), kAreaName + "--收入");
         QCOMPARE(page()->titleLabel()->geometry(), QRect(420, 175, DrawBarGraph::kWidth, 25));
-        DrawMapStandIn* map = page()->mapView();
+        DrawMapController* map = page()->mapView();
         QCOMPARE(map->pos(), QPoint(10, 20));
-        QCOMPARE(map->typeArray, QStringList({kAreaId, "收入", kAreaId, "0", "1"}));
-        QCOMPARE(map->flag, QString("115"));
-        QCOMPARE(map->isFirst, QString("0"));
+        QCOMPARE(map->getTypeArray(), QStringList({kAreaId, "收入", kAreaId, "0", "1"}));
+        QCOMPARE(map->getFlag(), QString("115"));
+        QCOMPARE(map->getIsFirst(), QString("0"));
         QCOMPARE(map->getDelegate(), page());
         DrawInstrumentPanel* gauges = page()->instrumentPanelView();
         QCOMPARE(gauges->pos(), QPoint(420, 20));
@@ -104,7 +104,7 @@ private slots:
         open();
         QPointer<DrawInstrumentPanel> firstGauges = page()->instrumentPanelView();
         QPointer<DrawBarGraph> firstChart = page()->barGraphView();
-        QPointer<DrawMapStandIn> map = page()->mapView();
+        QPointer<DrawMapController> map = page()->mapView();
 
         page()->reloadMap({"32010601", "湖南路片区", kAreaId, "0"}, true);
         QCOMPARE(page()->instrumentPanelView()->areaId, QString("32010601"));
@@ -145,7 +145,7 @@ private slots:
     // asking again.
     void summaryTab_builtOnce() {
         open();
-        DrawMapStandIn* map = page()->mapView();
+        DrawMapController* map = page()->mapView();
         DrawBarGraph* chart = page()->barGraphView();
         QTest::mouseClick(page()->segment()->item(1), Qt::LeftButton);
         QVERIFY(page()->pagedView());
@@ -442,7 +442,9 @@ private slots:
         QTRY_COMPARE(screen->pos(), QPoint(0, 0));
 
         QTest::mouseClick(screen->findChild<QPushButton*>("back"), Qt::LeftButton);
-        slide = screen->findChild<QPropertyAnimation*>("Dialog");
+        // The newest: the slide-in's animation may not have been released yet.
+        const QList<QPropertyAnimation*> slides = screen->findChildren<QPropertyAnimation*>("Dialog");
+        slide = slides.isEmpty() ? nullptr : slides.last();
         QVERIFY(slide);
         QCOMPARE(slide->endValue().toRect().topLeft(), QPoint(1024, 0));
         QVERIFY(!page()->areaFeeView() && !page()->areaNewView());

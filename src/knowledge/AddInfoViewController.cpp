@@ -1,0 +1,496 @@
+#include "knowledge/AddInfoViewController.h"
+
+#include "core/ApplicationGlobal.h"
+#include "core/ContainerTags.h"
+#include "core/PhotoUpload.h"
+#include "core/SettingsKeys.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
+#include "platform/AlertPresenter.h"
+#include "platform/DialogPresentation.h"
+#include "platform/ImagePicker.h"
+#include "platform/LoadRoad.h"
+#include "platform/Pause.h"
+#include "platform/SettingsStore.h"
+
+#include <QEvent>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+const QString kTip = QStringLiteral("提示");
+const QString kChoose = QStringLiteral("请选择");
+const QString kCancel = QStringLiteral("取消");
+const QString kFailed = QStringLiteral("提交失败！");
+const QRect kPreview(180, 420, 300, 270);
+constexpr int kPictureSheet = 50000;
+constexpr int kTypeSheet = 50001;
+constexpr int kAuditSheet = 50007;
+constexpr int kNoPhotoQuestion = 20001;
+constexpr int kResultWithPhoto = 20002;
+constexpr int kResultWithoutPhoto = 20003;
+constexpr double kLoadPause = 1.0;   // seconds the overlay stays after the first auditors came
+constexpr double kEditSeconds = 0.3; // the form's move while the detail is edited
+constexpr int kEditLift = 200;       // points
+const QString kAuditKind = QStringLiteral("auditors");
+const QString kSubmitKind = QStringLiteral("submit");
+
+QList<AddInfoViewController::Option> withTitles(const QList<QPair<QString, QString>>& choices) {
+    QList<AddInfoViewController::Option> options;
+    for (const auto& [text, code] : choices) {
+        options.append({text, code, AddInfoViewController::blanks() + text});
+    }
+    return options;
+}
+
+QString firstValue(const QJsonValue& reply, QLatin1StringView key) {
+    return StringUtil::toNotNilString(reply.toArray().at(0).toObject().value(key));
+}
+} // namespace
+
+struct AddInfoViewController::Fields {
+    QString latnId, managerId, areaId, staffId, staffName;
+    QString name, type, level, c56, c57, c58, c59, detail, n56, n57, n58, n59;
+    QString auditArea, auditManager, auditStaff, photo;
+
+    Request request(const QString& filePath) const {
+        return Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=QInfoA"))
+            .arg(QLatin1StringView("latnId"), latnId)
+            .arg(QLatin1StringView("managerId"), managerId)
+            .arg(QLatin1StringView("areaId"), areaId)
+            .text(QLatin1StringView("infoName"), name)
+            .arg(QLatin1StringView("typeId"), type)
+            .arg(QLatin1StringView("levelId"), level)
+            .arg(QLatin1StringView("cond56"), c56)
+            .arg(QLatin1StringView("cond57"), c57)
+            .arg(QLatin1StringView("cond58"), c58)
+            .arg(QLatin1StringView("cond59"), c59)
+            .text(QLatin1StringView("detail"), detail)
+            .arg(QLatin1StringView("cond56Name"), n56)
+            .arg(QLatin1StringView("cond57Name"), n57)
+            .arg(QLatin1StringView("cond58Name"), n58)
+            .arg(QLatin1StringView("cond59Name"), n59)
+            .arg(QLatin1StringView("staffID"), staffId)
+            .arg(QLatin1StringView("staffName"), staffName)
+            .arg(QLatin1StringView("filePath"), filePath)
+            .arg(QLatin1StringView("auditAreaId"), auditArea)
+            .arg(QLatin1StringView("auditManagerId"), auditManager)
+            .arg(QLatin1StringView("auditStaffId"), auditStaff);
+    }
+};
+
+QList<AddInfoViewController::Option> AddInfoViewController::options(int sheetTag) {
+    switch (sheetTag) {
+    case 50001:
+        return {
+            {QStringLiteral("竞争动态"), QStringLiteral("2"), blanks() + QStringLiteral("竞争动态")},
+            {QStringLiteral("他网客户信息"), QStringLiteral("22"), blanks() + QStringLiteral("他网客户信息")},
+            {QStringLiteral("政企专用竞争信息"), QStringLiteral("10"), QStringLiteral("  政企专用竞争信息")}};
+    case 50002:
+        return withTitles({{QStringLiteral("营销政策"), QStringLiteral("42")},
+                           {QStringLiteral("资源增补"), QStringLiteral("43")}});
+    case 50003:
+        return withTitles({{QStringLiteral("一般"), QStringLiteral("1")},
+                           {QStringLiteral("重要"), QStringLiteral("2")},
+                           {QStringLiteral("紧急"), QStringLiteral("3")}});
+    case 50004:
+        return withTitles({{QStringLiteral("北辰通信"), QStringLiteral("4")},
+                           {QStringLiteral("东岳通信"), QStringLiteral("5")},
+                           {QStringLiteral("南屏通信"), QStringLiteral("6")},
+                           {QStringLiteral("西岭通信"), QStringLiteral("7")},
+                           {QStringLiteral("中川通信"), QStringLiteral("8")},
+                           {QStringLiteral("其他"), QStringLiteral("9")}});
+    case 50005:
+        return withTitles({{QStringLiteral("主营业务"), QStringLiteral("20")},
+                           {QStringLiteral("业务"), QStringLiteral("21")},
+                           {QStringLiteral("Pellumi业务"), QStringLiteral("22")}});
+    case 50006: {
+        QList<Option> products = withTitles({{QStringLiteral("电话业务"), QStringLiteral("10")},
+                                             {QStringLiteral("互联网接入"), QStringLiteral("11")},
+                                             {QStringLiteral("资源出租"), QStringLiteral("12")},
+                                             {QStringLiteral("增值业务"), QStringLiteral("13")},
+                                             {QStringLiteral("Pellumiro"), QStringLiteral("14")},
+                                             {QStringLiteral("ICT"), QStringLiteral("15")},
+                                             {QStringLiteral("信息化标准应用"), QStringLiteral("16")},
+                                             {QStringLiteral("行业信息化"), QStringLiteral("17")},
+                                             {QStringLiteral("移动电话"), QStringLiteral("18")},
+                                             {QStringLiteral("其他"), QStringLiteral("19")}});
+        products[6].title = QStringLiteral("     信息化标准应用"); // the long one has five blanks only
+        return products;
+    }
+    default:
+        return {};
+    }
+}
+
+AddInfoViewController::AddInfoViewController(QWidget* parent) : QWidget(parent) {
+    buildLayout();
+    // The first auditors are those of the default type; the busy layer stays a
+    // second after they came.
+    User user;
+    user.userInfo(User::storedReply());
+    const Request request = Request(QLatin1StringView("JSONArchive"), QStringLiteral("QType=QChecker"))
+                                .arg(QLatin1StringView("isManager"), QStringLiteral("industryManager"))
+                                .arg(QLatin1StringView("managerId"), user.managerID)
+                                .arg(QLatin1StringView("areaId"), user.areaID)
+                                .arg(QLatin1StringView("sumAreaId"), user.sumAreaId);
+    LoadRoad::start(
+        this, kAuditKind,
+        [request] {
+            QJsonValue reply = ApplicationGlobal().getInfo(request);
+            Pause::sleepOnWorker(kLoadPause);
+            return reply;
+        },
+        [this](const QJsonValue& reply) { takeAuditors(reply); }, LoadRoad::Shield::BusyLayer);
+}
+
+QPushButton* AddInfoViewController::pickButton(const QString& caption, int top,
+                                               void (AddInfoViewController::*open)()) {
+    auto* label = new QLabel(caption, this);
+    label->setGeometry(40, top, 110, 34);
+    auto* button = new QPushButton(this);
+    button->setGeometry(160, top, 300, 34);
+    button->setStyleSheet(QStringLiteral("text-align: left;"));
+    connect(button, &QPushButton::clicked, this, open);
+    return button;
+}
+
+void AddInfoViewController::buildLayout() {
+    resize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    auto* title = new QLabel(QStringLiteral("新增信息"), this);
+    title->setGeometry(0, 6, kWidth, 36);
+    title->setAlignment(Qt::AlignCenter);
+    auto* close = new QPushButton(kCancel, this);
+    close->setGeometry(16, 8, 64, 32);
+    connect(close, &QPushButton::clicked, this, &AddInfoViewController::canel);
+    submitButton = new QPushButton(QStringLiteral("提交"), this);
+    submitButton->setGeometry(kWidth - 90, 8, 64, 32);
+    connect(submitButton, &QPushButton::clicked, this, &AddInfoViewController::Submit);
+
+    auto* nameCaption = new QLabel(QStringLiteral("信息名称"), this);
+    nameCaption->setGeometry(40, 52, 110, 34);
+    infoName = new QLineEdit(this);
+    infoName->setGeometry(160, 52, 300, 34);
+    connect(infoName, &QLineEdit::returnPressed, infoName, &QWidget::clearFocus);
+    typeNameButton = pickButton(QStringLiteral("信息类别"), 92, &AddInfoViewController::infotype);
+    cond56Button = pickButton(QStringLiteral("信息类型"), 132, &AddInfoViewController::cond56);
+    levelNameButton = pickButton(QStringLiteral("信息等级"), 172, &AddInfoViewController::infoLevel);
+    cond57Button = pickButton(QStringLiteral("运营商"), 212, &AddInfoViewController::cond57);
+    cond58Button = pickButton(QStringLiteral("业务类别"), 252, &AddInfoViewController::cond58);
+    cond59Button = pickButton(QStringLiteral("竞争产品"), 292, &AddInfoViewController::cond59);
+    auditButton = pickButton(QStringLiteral("审核人"), 332, &AddInfoViewController::Audit);
+    // Every button starts with the first option of its sheet, the code it sends.
+    const QList<QPushButton*> buttons{typeNameButton, cond56Button, levelNameButton,
+                                      cond57Button,   cond58Button, cond59Button};
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons.at(i)->setText(options(kTypeSheet + i).first().title);
+    }
+    auditButton->setText(auditPrompt());
+
+    auto* detailCaption = new QLabel(QStringLiteral("信息明细"), this);
+    detailCaption->setGeometry(480, 52, 100, 30);
+    detail = new QPlainTextEdit(this);
+    detail->setGeometry(480, 86, 180, 280);
+    detail->installEventFilter(this);
+    pictureButton = new QPushButton(QStringLiteral("添加照片"), this);
+    pictureButton->setGeometry(40, 420, 110, 34);
+    connect(pictureButton, &QPushButton::clicked, this, &AddInfoViewController::addpicture);
+    imageview = new QLabel(this);
+    imageview->setGeometry(kPreview);
+    imageview->setAlignment(Qt::AlignCenter);
+}
+
+// ---- the detail text: the form rises while it is edited, and a newline ends the editing
+
+bool AddInfoViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == detail) {
+        if (event->type() == QEvent::FocusIn) {
+            slide.moveTo(QPoint(pos().x(), -kEditLift), kEditSeconds, QEasingCurve::InOutQuad);
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                slide.moveBy(kEditLift, kEditSeconds, QEasingCurve::InOutQuad);
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                detail->clearFocus();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AddInfoViewController::mousePressEvent(QMouseEvent* event) {
+    endEditing();
+    QWidget::mousePressEvent(event);
+}
+
+void AddInfoViewController::endEditing() {
+    infoName->clearFocus();
+    detail->clearFocus();
+}
+
+// ---- sheets
+
+void AddInfoViewController::infotype() {
+    openSheet(50001);
+}
+void AddInfoViewController::cond56() {
+    openSheet(50002);
+}
+void AddInfoViewController::infoLevel() {
+    openSheet(50003);
+}
+void AddInfoViewController::cond57() {
+    openSheet(50004);
+}
+void AddInfoViewController::cond58() {
+    openSheet(50005);
+}
+void AddInfoViewController::cond59() {
+    openSheet(50006);
+}
+
+void AddInfoViewController::openSheet(int tag) {
+    infoName->clearFocus();
+    QStringList texts;
+    for (const Option& option : options(tag)) {
+        texts.append(option.text);
+    }
+    AlertPresenter::show(this, kChoose, QString(), texts << kCancel, tag,
+                         [this, tag](int index) { chooseOption(tag, index); });
+}
+
+void AddInfoViewController::chooseOption(int tag, int index) {
+    const QList<Option> choices = options(tag);
+    if (index < 0 || index >= choices.size()) {
+        return; // the cancel button
+    }
+    QString* codes[] = {&typeString,   &cond56String, &levelString,
+                        &cond57String, &cond58String, &cond59String};
+    QPushButton* buttons[] = {typeNameButton, cond56Button, levelNameButton,
+                              cond57Button,   cond58Button, cond59Button};
+    *codes[tag - kTypeSheet] = choices.at(index).code;
+    buttons[tag - kTypeSheet]->setText(choices.at(index).title);
+    if (tag == kTypeSheet) {
+        auditInfo();
+    }
+}
+
+// The auditors depend on the type: the industry managers for the first two,
+// the network's auditors for the others. The choice starts over.
+void AddInfoViewController::auditInfo() {
+    auditButton->setText(auditPrompt());
+    User user;
+    user.userInfo(User::storedReply());
+    Request request(QLatin1StringView("JSONArchive"), QStringLiteral("QType=QChecker"));
+    if (typeString == QLatin1String("2") || typeString == QLatin1String("22")) {
+        request.arg(QLatin1StringView("isManager"), QStringLiteral("industryManager"))
+            .arg(QLatin1StringView("managerId"), user.managerID)
+            .arg(QLatin1StringView("areaId"), user.areaID)
+            .arg(QLatin1StringView("sumAreaId"), user.sumAreaId);
+    } else {
+        request.arg(QLatin1StringView("latnId"), user.latnId);
+    }
+    // A newer type's auditors replace the older ones; a late reply of an older type is dropped.
+    LoadRoad::start(
+        this, kAuditKind, [request] { return ApplicationGlobal().getInfo(request); },
+        [this](const QJsonValue& reply) { takeAuditors(reply); }, LoadRoad::Shield::BusyLayer);
+}
+
+// The ids of the first auditor are kept ready; they are sent once an auditor is chosen.
+void AddInfoViewController::takeAuditors(const QJsonValue& reply) {
+    auditArray = reply.toArray();
+    if (!auditArray.isEmpty()) {
+        auditAreId = firstValue(reply, QLatin1StringView("areaId"));
+        auditManagerId = firstValue(reply, QLatin1StringView("managerId"));
+        auditStaffId = firstValue(reply, QLatin1StringView("staffId"));
+    }
+}
+
+void AddInfoViewController::Audit() {
+    infoName->clearFocus();
+    QStringList names;
+    for (const QJsonValue& auditor : std::as_const(auditArray)) {
+        names.append(StringUtil::toNotNilString(auditor.toObject().value(QLatin1StringView("staffName"))));
+    }
+    const QJsonArray offered = auditArray;
+    AlertPresenter::show(this, kChoose, QString(), names << kCancel, kAuditSheet, [this, offered](int index) {
+        if (index < 0 || index >= offered.size()) {
+            return;
+        }
+        const QJsonObject auditor = offered.at(index).toObject();
+        auditButton->setText(blanks() +
+                             StringUtil::toNotNilString(auditor.value(QLatin1StringView("staffName"))));
+        auditAreId = StringUtil::toNotNilString(auditor.value(QLatin1StringView("areaId")));
+        auditManagerId = StringUtil::toNotNilString(auditor.value(QLatin1StringView("managerId")));
+        auditStaffId = StringUtil::toNotNilString(auditor.value(QLatin1StringView("staffId")));
+    });
+}
+
+// ---- the photo
+
+void AddInfoViewController::addpicture() {
+    AlertPresenter::show(this, kChoose, QString(),
+                         {QStringLiteral("浏览照片"), QStringLiteral("本地拍照"), kCancel}, kPictureSheet,
+                         [this](int index) {
+                             if (index == 0) {
+                                 addPhoto();
+                             } else if (index == 1) {
+                                 takePhoto();
+                             }
+                         });
+}
+
+// The current photo stays until another is chosen.
+void AddInfoViewController::addPhoto() {
+    ImagePicker::pickFromLibrary(
+        this, [this](const QImage& picture) { imagePickerDidFinishPicking(picture, false); });
+}
+
+void AddInfoViewController::takePhoto() {
+    imageview->clear();
+    image_name.clear();
+    if (!ImagePicker::hasCamera()) {
+        AlertPresenter::show(this, QString(), QStringLiteral("该设备不支持拍照功能"), {QStringLiteral("好")});
+        return;
+    }
+    ImagePicker::takePhoto(this,
+                           [this](const QImage& picture) { imagePickerDidFinishPicking(picture, true); });
+}
+
+void AddInfoViewController::imagePickerDidFinishPicking(const QImage& picture, bool fromCamera) {
+    if (fromCamera) {
+        PhotoUpload::saveToAlbum(picture);
+    }
+    const QString name = PhotoUpload::preparePair(picture);
+    if (name.isEmpty()) {
+        AlertPresenter::tip(this, QStringLiteral("照片保存失败！"));
+        return;
+    }
+    image_name = name;
+    imageview->setPixmap(QPixmap::fromImage(
+        picture.scaled(imageview->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+}
+
+// ---- submitting
+
+AddInfoViewController::Fields AddInfoViewController::fields() const {
+    User user;
+    user.userInfo(User::storedReply());
+    Fields values;
+    values.latnId = user.latnId;
+    values.managerId = user.managerID;
+    values.areaId = user.areaID;
+    values.staffId = user.staffID;
+    values.staffName = user.staffName;
+    values.name = infoName->text();
+    values.type = typeString;
+    values.level = levelString;
+    values.c56 = cond56String;
+    values.c57 = cond57String;
+    values.c58 = cond58String;
+    values.c59 = cond59String;
+    values.detail = detail->toPlainText();
+    values.n56 = cond56Button->text();
+    values.n57 = cond57Button->text();
+    values.n58 = cond58Button->text();
+    values.n59 = cond59Button->text();
+    values.auditArea = auditAreId;
+    values.auditManager = auditManagerId;
+    values.auditStaff = auditStaffId;
+    values.photo = image_name;
+    return values;
+}
+
+// One item per press: while an item is on its way or the photo question is
+// open, another press does nothing.
+void AddInfoViewController::Submit() {
+    if (LoadRoad::isLoading(this, kSubmitKind) || confirmation) {
+        return;
+    }
+    endEditing();
+    if (infoName->text().trimmed().isEmpty()) {
+        AlertPresenter::tip(this, QStringLiteral("信息名称不能为空！"));
+        return;
+    }
+    if (auditButton->text() == auditPrompt()) {
+        AlertPresenter::tip(this, QStringLiteral("请选择审核人！"));
+        return;
+    }
+    if (!image_name.isEmpty()) {
+        send(true);
+        return;
+    }
+    confirmation = AlertPresenter::show(this, kTip, QStringLiteral("没有上传图片，是否继续？"),
+                                        {QStringLiteral("否"), QStringLiteral("是")}, kNoPhotoQuestion,
+                                        [this](int index) {
+                                            confirmation = nullptr;
+                                            if (index == 1) {
+                                                send(false);
+                                            }
+                                        });
+}
+
+// With a photo the item goes with the stored path of the pair on the road that
+// drops blanks, and the pair is posted after it whatever the answer; without one
+// it goes with an empty path on the road that keeps them.
+void AddInfoViewController::send(bool withPhoto) {
+    const Fields values = fields();
+    submitButton->setEnabled(false);
+    LoadRoad::start(
+        this, kSubmitKind,
+        [values, withPhoto] {
+            if (!withPhoto) {
+                return ApplicationGlobal::getInfourl(values.request(QString()));
+            }
+            const QString shortLatn = ApplicationGlobal().getShortLatntmp(values.latnId);
+            QJsonValue reply =
+                ApplicationGlobal().getInfo(values.request(PhotoUpload::storedPath(shortLatn, values.photo)));
+            PhotoUpload::post(values.photo, shortLatn);
+            return reply;
+        },
+        [this, withPhoto](const QJsonValue& reply) { showResult(reply, withPhoto); },
+        LoadRoad::Shield::BusyLayer);
+}
+
+// The server's own text is shown; nothing or no record is a failure, and only
+// an accepted item leaves the mark for the list.
+void AddInfoViewController::showResult(const QJsonValue& reply, bool withPhoto) {
+    submitButton->setEnabled(true);
+    const QJsonObject record = reply.toArray().at(0).toObject();
+    const int tag = withPhoto ? kResultWithPhoto : kResultWithoutPhoto;
+    const QString button = withPhoto ? QStringLiteral("确定") : kCancel;
+    if (record.isEmpty()) {
+        AlertPresenter::show(this, kTip, kFailed, {button}, tag);
+        return;
+    }
+    const QString result = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultNum")));
+    (withPhoto ? result20002 : result20003) = result;
+    AlertPresenter::show(this, kTip,
+                         StringUtil::toNotNilString(record.value(QLatin1StringView("ResultDesc"))), {button},
+                         tag, [result](int) {
+                             if (result == QLatin1String("1")) {
+                                 SettingsStore::setString(SettingsKey::myinfo, QStringLiteral("sumbit"));
+                             }
+                         });
+}
+
+// ---- closing: the list comes back to its place, the form waits off screen
+
+void AddInfoViewController::canel() {
+    endEditing();
+    slide.stop();
+    if (QWidget* list = siblingWithTag(this, ContainerTag::kInfoList)) {
+        showDialogView(list, QRect(0, 0, 300, height()), 285, -1);
+    }
+    showDialogView(this, rect(), 1024, -1);
+}

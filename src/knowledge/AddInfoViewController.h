@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/Request.h"
+#include "work/FormSlide.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class AlertView;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The form of a new market information item, beside the information list: a
+// name, six classifications from fixed sheets (each button shows its choice
+// behind blanks), the detail text, an auditor from the list the server gives for
+// the chosen type, and an optional photo from the library or the camera. An item
+// with a photo goes with its stored path and the photo pair is posted after it,
+// whatever the answer; one without goes on the road that keeps the blanks. An
+// accepted item leaves "myinfo" = "sumbit" for the list; the form stays open.
+class AddInfoViewController : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 678;  // points
+    static constexpr int kHeight = 698; // points
+
+    // One option of a sheet: what the sheet offers, its code, and the button's title for it.
+    struct Option {
+        QString text;
+        QString code;
+        QString title;
+    };
+    // The six classification sheets, by tag (50001 .. 50006), in the order of their buttons.
+    static QList<Option> options(int sheetTag);
+    static QString blanks() { return QStringLiteral("          "); }
+    static QString auditPrompt() { return blanks() + QStringLiteral("请选择"); }
+
+    explicit AddInfoViewController(QWidget* parent = nullptr);
+
+    QLineEdit* infoName = nullptr;
+    QPlainTextEdit* detail = nullptr;
+    QPushButton* typeNameButton = nullptr;
+    QPushButton* cond56Button = nullptr;
+    QPushButton* levelNameButton = nullptr;
+    QPushButton* cond57Button = nullptr;
+    QPushButton* cond58Button = nullptr;
+    QPushButton* cond59Button = nullptr;
+    QPushButton* auditButton = nullptr;
+    QPushButton* pictureButton = nullptr;
+    QPushButton* submitButton = nullptr;
+    QLabel* imageview = nullptr;
+
+    QString typeString = QStringLiteral("2");
+    QString cond56String = QStringLiteral("42");
+    QString levelString = QStringLiteral("1");
+    QString cond57String = QStringLiteral("4");
+    QString cond58String = QStringLiteral("20");
+    QString cond59String = QStringLiteral("10");
+    QJsonArray auditArray;
+    QString auditAreId, auditManagerId, auditStaffId;
+    QString image_name; // the photo pair's name; empty while there is no photo
+    QString result20002, result20003;
+
+public slots:
+    void infotype();
+    void cond56();
+    void infoLevel();
+    void cond57();
+    void cond58();
+    void cond59();
+    void addpicture();
+    void Audit();
+    void addPhoto();
+    void takePhoto();
+    void imagePickerDidFinishPicking(const QImage& picture, bool fromCamera);
+    void Submit();
+    void canel();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Fields;
+    void buildLayout();
+    QPushButton* pickButton(const QString& caption, int top, void (AddInfoViewController::*open)());
+    void openSheet(int tag);
+    void chooseOption(int tag, int index);
+    void auditInfo();
+    void takeAuditors(const QJsonValue& reply);
+    Fields fields() const;
+    void send(bool withPhoto);
+    void showResult(const QJsonValue& reply, bool withPhoto);
+    void endEditing();
+
+    QPointer<AlertView> confirmation; // the open "没有上传图片" question
+    FormSlide slide{this};
+};

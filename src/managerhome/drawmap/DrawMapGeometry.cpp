@@ -1,0 +1,184 @@
+#include "managerhome/drawmap/DrawMapGeometry.h"
+
+#include "managerhome/drawmap/OutlineTables.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace DrawMapGeometry {
+namespace {
+
+constexpr int kBandLimit = 5;        // from 5 up green, from -5 down red
+constexpr double kCountyScale = 0.6; // the county view's scale in the panel
+constexpr int kCountyMargin = 100;   // points of scroll room past the counties
+constexpr int kRowLeft = 65;         // points
+constexpr int kRowTop = 10;          // points
+constexpr int kRowPitch = 50;        // points
+constexpr QSize kRowSize{250, 32};   // points
+constexpr int kListWidth = 380;      // points
+
+int clampedInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    return int(std::trunc(qBound(low, value, high)));
+}
+
+struct Number {
+    double value = 0;
+    bool isNumber = true;
+};
+
+// A reply value read as a floating-point number: its leading number, or 0 where it has none.
+Number leadingNumber(const QJsonValue& value) {
+    if (value.isDouble()) {
+        return {value.toDouble(), true};
+    }
+    if (!value.isString()) {
+        return {};
+    }
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|nan))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = number.match(value.toString());
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const QString text = match.captured(1);
+    if (text.endsWith(QLatin1String("nan"), Qt::CaseInsensitive)) {
+        return {0, false};
+    }
+    return {text.toDouble(), true};
+}
+
+} // namespace
+
+int leadingInteger(const QJsonValue& value) {
+    if (value.isDouble()) {
+        return clampedInt(value.toDouble());
+    }
+    if (!value.isString()) {
+        return 0;
+    }
+    const QString text = value.toString();
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace()) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    double magnitude = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        magnitude = magnitude * 10 + (text.at(i).unicode() - '0');
+    }
+    return clampedInt(negative ? -magnitude : magnitude);
+}
+
+Band bandOf(const QJsonValue& color) {
+    const int value = leadingInteger(color);
+    if (value == 0) {
+        return Band::Grey;
+    }
+    if (value >= kBandLimit) {
+        return Band::Green;
+    }
+    if (value <= -kBandLimit) {
+        return Band::Red;
+    }
+    return Band::Yellow;
+}
+
+QColor fillColour(Band band) {
+    switch (band) {
+    case Band::Green:
+        return QColor(0, 198, 0);
+    case Band::Yellow:
+        return QColor(254, 215, 87);
+    case Band::Red:
+        return QColor(255, 100, 88);
+    case Band::Grey:
+        break;
+    }
+    return QColor(75, 75, 75);
+}
+
+QString subAreaImage(const QJsonValue& color) {
+    const Number number = leadingNumber(color);
+    if (!number.isNumber) {
+        return {};
+    }
+    if (number.value == 0) {
+        return QStringLiteral("4-1.png");
+    }
+    if (number.value >= kBandLimit) {
+        return QStringLiteral("1-1.png");
+    }
+    if (number.value <= -kBandLimit) {
+        return QStringLiteral("2-1.png");
+    }
+    return QStringLiteral("3-1.png");
+}
+
+QRect subAreaRowFrame(int row) {
+    return {QPoint(kRowLeft, kRowTop + kRowPitch * row), kRowSize};
+}
+
+QSize subAreaListSize(int rows) {
+    return {kListWidth, rows * kRowPitch + kRowTop};
+}
+
+Level levelOf(const QJsonArray& rows) {
+    const QString name = rows.at(0).toObject().value(QLatin1StringView("mapArrayName")).toString();
+    if (OutlineTables::findCounty(name)) {
+        return Level::County;
+    }
+    if (OutlineTables::findCity(name)) {
+        return Level::Province;
+    }
+    return Level::SubAreas;
+}
+
+Bounds boundsOf(const QList<QPolygon>& outlines) {
+    bool any = false;
+    Bounds box;
+    for (const QPolygon& outline : outlines) {
+        for (const QPoint& p : outline) {
+            if (!any) {
+                box = {p.x(), p.x(), p.y(), p.y()};
+                any = true;
+            }
+            box.xmin = std::min(box.xmin, p.x());
+            box.xmax = std::max(box.xmax, p.x());
+            box.ymin = std::min(box.ymin, p.y());
+            box.ymax = std::max(box.ymax, p.y());
+        }
+    }
+    return box;
+}
+
+QSizeF countyContentSize(const Bounds& bounds) {
+    return {(bounds.xmax - bounds.xmin) * kCountyScale + kCountyMargin,
+            (bounds.ymax - bounds.ymin) * kCountyScale + kCountyMargin};
+}
+
+QList<int> hitList(const QList<QPolygon>& outlines, const QPointF& point) {
+    QList<int> hits;
+    for (int i = 0; i < outlines.size(); ++i) {
+        const QPolygon& outline = outlines.at(i);
+        if (QRectF(outline.boundingRect()).adjusted(-1, -1, 1, 1).contains(point) &&
+            QPolygonF(outline).containsPoint(point, Qt::WindingFill)) {
+            hits.append(i);
+        }
+    }
+    return hits;
+}
+
+} // namespace DrawMapGeometry

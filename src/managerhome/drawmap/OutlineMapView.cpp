@@ -1,0 +1,129 @@
+#include "managerhome/drawmap/OutlineMapView.h"
+
+#include "core/StringUtil.h"
+#include "managerhome/drawmap/OutlineTables.h"
+#include "platform/AlertPresenter.h"
+
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr QSize kLabelBox{300, 100}; // outline units
+const QString kTip = QStringLiteral("提示");
+const QString kNoFigures = QStringLiteral("无权限查看相关数据！");
+const QString kNoLowerMap = QStringLiteral("无权限查看下级地图！");
+const QString kOk = QStringLiteral("确定");
+
+} // namespace
+
+OutlineMapView::OutlineMapView(const Style& style, QWidget* parent) : QWidget(parent), look(style) {
+    setFixedSize(int(std::lround(style.units.width() * style.scale)),
+                 int(std::lround(style.units.height() * style.scale)));
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void OutlineMapView::setPath(const QJsonArray& replyRows) {
+    rows = replyRows;
+    isCArray.clear();
+    areaIdArray.clear();
+    nameArray.clear();
+    drawn.clear();
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        const OutlineTables::Region* region =
+            regionOf(row.value(QLatin1StringView("mapArrayName")).toString());
+        if (!region) {
+            continue; // a row naming no region of this level is left out, lists and outlines alike
+        }
+        isCArray.append(StringUtil::toNotNilString(row.value(QLatin1StringView("isC"))));
+        areaIdArray.append(StringUtil::toNotNilString(row.value(QLatin1StringView("areaId"))));
+        nameArray.append(OutlineTables::name(*region));
+        drawn.append(
+            {OutlineTables::outline(*region), QPoint(region->labelX, region->labelY), nameArray.constLast(),
+             DrawMapGeometry::fillColour(DrawMapGeometry::bandOf(row.value(QLatin1StringView("color")))),
+             QPainterPath()});
+    }
+    rowsRead();
+    pathArray.clear();
+    QPainterPathStroker stroker;
+    stroker.setWidth(look.lineWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::BevelJoin); // at 2 to 3 points wide a bevel looks round and fills faster
+    for (DrawnRow& row : drawn) {
+        pathArray.append(row.outline);
+        QPainterPath line;
+        line.addPolygon(QPolygonF(row.outline));
+        // The border's outline is made once: stroking on every paint costs several times the fill.
+        row.border = stroker.createStroke(line);
+    }
+    update();
+}
+
+void OutlineMapView::tap(const QPointF& unitsPoint, int tapCount) {
+    if (tapCount != 1 && tapCount != 2) {
+        return;
+    }
+    // The lists are copied: a report may replace this view's rows or remove the view.
+    const QStringList permissions = isCArray;
+    const QStringList ids = areaIdArray;
+    const QStringList names = nameArray;
+    for (int i : DrawMapGeometry::hitList(pathArray, unitsPoint)) {
+        const bool permitted = DrawMapGeometry::leadingInteger(QJsonValue(permissions.at(i))) == 1;
+        DrawProvinceDelegate* target = reportTarget();
+        if (!permitted) {
+            AlertPresenter::show(this, kTip, tapCount == 1 ? kNoFigures : kNoLowerMap, {kOk});
+        } else if (target && tapCount == 1) {
+            target->backMap({ids.at(i), names.at(i), mapAreaId, isFirst});
+        } else if (target) {
+            target->backB(ids.at(i));
+        }
+    }
+}
+
+void OutlineMapView::render(QPainter& painter) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(look.scale, look.scale);
+    painter.setPen(Qt::NoPen);
+    for (const DrawnRow& row : drawn) {
+        // Fill first, then the border along the listed points; a later row paints over an earlier one.
+        painter.setBrush(row.fill);
+        painter.drawPolygon(row.outline, Qt::WindingFill);
+        painter.fillPath(row.border, Qt::white);
+    }
+    // The names go over every outline, so a neighbour's border never cuts through one.
+    QFont font(QStringLiteral("Helvetica"));
+    font.setBold(true);
+    font.setPixelSize(look.fontSize);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    for (const DrawnRow& row : drawn) {
+        painter.drawText(QRect(row.label, kLabelBox), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         row.name);
+    }
+    painter.restore();
+}
+
+void OutlineMapView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    render(painter);
+}
+
+// A tap leaves the press to the scroll view holding the map, so the map can still be dragged.
+void OutlineMapView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        tap(event->position() / look.scale, 1);
+    }
+    event->ignore();
+}
+
+void OutlineMapView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        tap(event->position() / look.scale, 2);
+    }
+    event->ignore();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "managerhome/drawmap/DrawMapDelegates.h"
+#include "managerhome/drawmap/DrawMapGeometry.h"
+#include "platform/GuardedDelegate.h"
+
+#include <QJsonArray>
+#include <QPainterPath>
+#include <QPoint>
+#include <QPolygon>
+#include <QStringList>
+#include <QWidget>
+
+namespace OutlineTables {
+struct Region;
+}
+
+// A drawn map of regions from the outline tables: one filled outline per reply row, in the row's
+// colour band, bordered in white, with the region's name over it. The view works in outline units
+// and is shown scaled down; a tap is taken back into outline units. The rows are read once, when
+// they are set; painting only draws what they gave.
+class OutlineMapView : public QWidget {
+    Q_OBJECT
+public:
+    struct Style {
+        QSize units;   // the drawing frame, outline units
+        double scale;  // points per outline unit on screen
+        int lineWidth; // outline units
+        int fontSize;  // outline units
+    };
+
+    // What a row drew as, aligned with the per-row lists.
+    struct DrawnRow {
+        QPolygon outline; // moved into the view's space
+        QPoint label;     // top-left corner of the label box
+        QString name;
+        QColor fill;
+        QPainterPath border; // the white border's outline, outline units
+    };
+
+    void setPath(const QJsonArray& rows);
+    QJsonArray path() const { return rows; }
+    void setIsFirst(const QString& value) { isFirst = value; }
+    void setMapAreaId(const QString& value) { mapAreaId = value; }
+
+    // Per-row lists of the rows drawn; element i of each belongs to drawn row i.
+    QStringList isCArray;
+    QStringList areaIdArray;
+    QStringList nameArray;
+    QList<QPolygon> pathArray; // hit outlines, closed, in the view's space
+
+    const QList<DrawnRow>& drawnRows() const { return drawn; }
+    Style style() const { return look; }
+
+    // A tap at a point in outline units: tap count 1 reports the areas, 2 drills down; every
+    // outline that contains the point is handled, in row order.
+    void tap(const QPointF& unitsPoint, int tapCount);
+
+    // The whole drawing at the view's scale onto a painter (what a paint event does).
+    void render(QPainter& painter) const;
+
+protected:
+    OutlineMapView(const Style& style, QWidget* parent);
+
+    // The region a row names, or nullptr for a row this view does not draw.
+    virtual const OutlineTables::Region* regionOf(const QString& identifier) const = 0;
+    // Runs after the rows were read; the view may move what it draws.
+    virtual void rowsRead() {}
+    virtual DrawProvinceDelegate* reportTarget() const = 0;
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+    QList<DrawnRow> drawn;
+    QString isFirst;
+    QString mapAreaId;
+
+private:
+    QJsonArray rows;
+    Style look;
+};

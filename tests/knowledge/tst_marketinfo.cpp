@@ -1,0 +1,567 @@
+#include "MarketInfoTestData.h"
+
+#include "core/ContainerTags.h"
+#include "core/PhotoUpload.h"
+#include "core/SettingsKeys.h"
+#include "knowledge/AddInfoViewController.h"
+#include "knowledge/InfoDetailViewController.h"
+#include "knowledge/MyInfoViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/DialogPresentation.h"
+#include "platform/ImagePicker.h"
+#include "platform/SettingsStore.h"
+#include "platform/ViewTags.h"
+#include "shell/FunctionViewController.h"
+#include "widgets/tables/PullingRefreshTableView.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace MarketInfoTestData;
+
+// The market information list, its detail and the form of a new item against
+// the sample server: paging and search, the picture's fit, the reload after an
+// accepted item, the sheets, the auditors by type, and both send roads with the
+// photo pair as the server received it.
+class MarketInfoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        env.reset();
+        signIn();
+        QDir(PhotoUpload::documentsFolder()).removeRecursively();
+        PhotoUpload::setClock([] { return QDateTime(QDate(2026, 12, 12), QTime(10, 30, 0)); });
+        stage = std::make_unique<QWidget>();
+        stage->resize(968, 698);
+        new DimView(stage.get(), QRect(0, 0, 968, 698), 0.2, ContainerTag::kMenuOverlay);
+        stage->show();
+    }
+    void cleanup() {
+        stage.reset();
+        ImagePicker::setChosenFileForTests(QString());
+        PhotoUpload::setClock({});
+    }
+
+    // The n-th load after a start asks for page n; page 1 replaces, later pages
+    // append, an empty page ends the list and keeps its rows. The menu's overlay
+    // goes after the first page.
+    void browse_pagesInOrder() {
+        MyInfoViewController* list = openList();
+        QCOMPARE(list->names().size(), 5);
+        QVERIFY(!childWithTag(stage.get(), ContainerTag::kMenuOverlay));
+        list->table()->pullingDelegate()->pullingTableViewDidStartRefreshing(list->table());
+        QVERIFY(pageCame(list, 2));
+        QCOMPARE(list->names().size(), 7);
+        QCOMPARE(list->names().at(5), QStringLiteral("社区宽带入户推广"));
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
+        QVERIFY(pageCame(list, 3));
+        QCOMPARE(list->names().size(), 7);
+        QCOMPARE(list->lastMessage(), PagingState::endText());
+        QVERIFY(list->table()->reachedTheEnd());
+        const QList<QByteArray> pages =
+            queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoL"));
+        QCOMPARE(pages.size(), 3);
+        for (int n = 1; n <= 3; ++n) {
+            QCOMPARE(pages.at(n - 1), "sType=ios&QType=QInfoL&latnId=025&pageNum=" + QByteArray::number(n) +
+                                          "&managerId=M2501&areaId=320102" + kLongSuffix);
+        }
+    }
+
+    // A blank search is refused; a search with blanks is sent without them, and
+    // later pages follow the field as it reads then.
+    void search_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("blanks only") << "  " << QByteArray();
+        QTest::newRow("blanks around") << " 秦淮 商圈 " << escaped(QStringLiteral("秦淮商圈"));
+    }
+    void search() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        MyInfoViewController* list = openList();
+        env.server().clearRequests();
+        AlertPresenter::clearHistory();
+        list->searchInfo->setText(typed);
+        list->searchButton->click();
+        if (sent.isEmpty()) {
+            QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("查询输入不能为空"));
+            QCOMPARE(list->isLoad, QStringLiteral("yes"));
+            QTest::qWait(20);
+            QVERIFY(env.server().requests().isEmpty());
+            QCOMPARE(list->names().size(), 5);
+            return;
+        }
+        QVERIFY(pageCame(list, 1));
+        QCOMPARE(list->isLoad, QStringLiteral("no"));
+        QCOMPARE(list->names(),
+                 QStringList({QStringLiteral("秦淮商圈友商手机促销"), QStringLiteral("营业厅周边竞品海报")}));
+        list->searchInfo->setText(QStringLiteral("校园"));
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
+        QVERIFY(pageCame(list, 2));
+        const QList<QByteArray> pages =
+            queriesOf(env, QStringLiteral("JSONSearch"), QStringLiteral("QInfoMsg"));
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.at(0), "sType=ios&QType=QInfoMsg&latnId=025&pageNum=1&managerId=M2501&QInfoName=" +
+                                  sent + kLongSuffix);
+        QCOMPARE(pages.at(1), "sType=ios&QType=QInfoMsg&latnId=025&pageNum=2&managerId=M2501&QInfoName=" +
+                                  escaped(QStringLiteral("校园")) + kLongSuffix);
+    }
+
+    // A search that finds nothing shows an empty list, not the rows of the browse.
+    void search_nothingFound() {
+        env.server().setFault(QStringLiteral("JSONSearch"), QStringLiteral("QInfoMsg"),
+                              FakeServer::Fault::EmptyArray);
+        MyInfoViewController* list = openList();
+        list->searchInfo->setText(QStringLiteral("无此"));
+        list->search();
+        QVERIFY(pageCame(list, 1));
+        QVERIFY(list->names().isEmpty());
+        QCOMPARE(list->table()->numberOfRows(0), 0);
+        QCOMPARE(list->lastMessage(), PagingState::endText());
+    }
+
+    // A picture wider than 270 points is scaled down to that width; its row
+    // is the shown height plus 40, 46 without a picture.
+    void pictureFit_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<int>("rowHeight");
+        QTest::newRow("540 x 300") << QSize(540, 300) << QRect(50, 30, 270, 150) << 190;
+        QTest::newRow("200 x 100") << QSize(200, 100) << QRect(50, 30, 200, 100) << 140;
+        QTest::newRow("exactly 270") << QSize(270, 90) << QRect(50, 30, 270, 90) << 130;
+        QTest::newRow("none") << QSize() << QRect(50, 30, -1, -1) << 46;
+    }
+    void pictureFit() {
+        QFETCH(QSize, picture);
+        QFETCH(QRect, frame);
+        QFETCH(int, rowHeight);
+        if (picture.isValid()) {
+            QCOMPARE(InfoDetailViewController::pictureFrame(picture), frame);
+        }
+        QCOMPARE(InfoDetailViewController::pictureRowHeight(picture), rowHeight);
+    }
+
+    // A row opens its item beside the list with the fields and the fitted
+    // picture; an item without a picture fetches none. A second row replaces the detail.
+    void detail_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<int>("pictureRow");
+        QTest::addColumn<bool>("detailRowIs46");
+        QTest::newRow("wide picture") << 0 << "秦淮商圈友商手机促销" << QSize(270, 150) << 190 << false;
+        QTest::newRow("small picture") << 1 << "新街口写字楼宽带竞争" << QSize(200, 100) << 140 << false;
+        QTest::newRow("no picture, no text") << 2 << "他网集团客户续约动态" << QSize() << 46 << true;
+    }
+    void detail() {
+        QFETCH(int, row);
+        QFETCH(QString, name);
+        QFETCH(QSize, shown);
+        QFETCH(int, pictureRow);
+        QFETCH(bool, detailRowIs46);
+        MyInfoViewController* list = openList();
+        list->openDetail(0 == row ? 2 : 0); // another detail first: the row's detail replaces it
+        QVERIFY(settled(list->detailPanel(), QStringLiteral("detail")));
+        env.server().clearRequests();
+        list->openDetail(row);
+        InfoDetailViewController* detail = list->detailPanel();
+        QVERIFY(detail);
+        QVERIFY(settled(detail, QStringLiteral("detail")));
+        QCOMPARE(stage->findChildren<InfoDetailViewController*>(Qt::FindDirectChildrenOnly).size(), 1);
+        QCOMPARE(detail->pos(), QPoint(290, 0));
+        QCOMPARE(list->pos(), QPoint(0, 0));
+        const QString id = list->ids().at(row);
+        QCOMPARE(SettingsStore::string(SettingsKey::myInfoID), id);
+        QCOMPARE(env.query(QStringLiteral("JSONArchive")),
+                 "sType=ios&QType=QInfoV&latnId=025&managerId=M2501&areaId=320102&infoId=" + id.toUtf8() +
+                     kLongSuffix);
+        QCOMPARE(detail->values().first(), name);
+        QCOMPARE(detail->picture().isNull(), !shown.isValid());
+        int fetches = 0;
+        for (const FakeServer::Request& request : env.server().requests()) {
+            fetches += request.path.startsWith(QLatin1String("/appup/upload")) ? 1 : 0;
+        }
+        QCOMPARE(fetches, shown.isValid() ? 1 : 0);
+        QCOMPARE(int(detail->heightForRow(detail->table, IndexPath{0, 8})), pictureRow);
+        QCOMPARE(int(detail->heightForRow(detail->table, IndexPath{0, 7})) == 46, detailRowIs46);
+        if (shown.isValid()) {
+            detail->table->reloadData();
+            auto* cell = static_cast<InfoDetailCell*>(detail->table->cellForRow(IndexPath{0, 8}));
+            QVERIFY(cell);
+            QCOMPARE(cell->pictureView->geometry(), QRect(QPoint(50, 30), shown));
+        }
+        detail->canel();
+        QCOMPARE(list->pos(), QPoint(285, -1));
+    }
+
+    // In the function menu the detail and the form lie beside the list, one at a
+    // time, and go with the list when another entry replaces it.
+    void inMenu_panelsGoWithTheList() {
+        FunctionViewController menu;
+        menu.show();
+        openEntry(menu, QStringLiteral("myInfo"));
+        auto* list = qobject_cast<MyInfoViewController*>(menu.openedScreen(QStringLiteral("myInfo")));
+        QVERIFY(list);
+        QVERIFY(pageCame(list, 1));
+        list->openDetail(1);
+        QPointer<InfoDetailViewController> detail = list->detailPanel();
+        QCOMPARE(detail->parentWidget(), &menu);
+        QTRY_COMPARE(detail->geometry(), QRect(290, 0, 678, 698));
+        QCOMPARE(list->pos(), QPoint(0, 0));
+        list->addInfo();
+        QPointer<AddInfoViewController> form = list->formPanel();
+        QTRY_VERIFY(!detail);
+        QTRY_COMPARE(form->pos(), QPoint(290, 0));
+        openEntry(menu, QStringLiteral("myShare"));
+        QTRY_VERIFY(!form);
+    }
+
+    // An accepted item leaves its mark; the list's next appearance starts it
+    // again at page 1 and takes the mark away. Without the mark nothing reloads.
+    void myinfoMark_restartsOnAppearance_data() {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("marked") << true;
+        QTest::newRow("not marked") << false;
+    }
+    void myinfoMark_restartsOnAppearance() {
+        QFETCH(bool, marked);
+        MyInfoViewController* list = openList();
+        list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
+        QVERIFY(pageCame(list, 2));
+        env.server().clearRequests();
+        if (marked) {
+            SettingsStore::setString(SettingsKey::myinfo, QStringLiteral("sumbit"));
+        }
+        list->hide();
+        list->show();
+        if (marked) {
+            QVERIFY(pageCame(list, 1));
+        } else {
+            QTest::qWait(50);
+        }
+        QCOMPARE(list->pageNumber(), marked ? 1 : 2);
+        const QList<QByteArray> pages =
+            queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoL"));
+        QCOMPARE(pages.size(), marked ? 1 : 0);
+        QVERIFY(SettingsStore::string(SettingsKey::myinfo).isEmpty());
+    }
+
+    // Each sheet stores its option's code and titles the button with it; its
+    // cancel button changes nothing.
+    void sheets_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("type: government") << 50001 << 2 << "10"
+                                          << "  政企专用竞争信息";
+        QTest::newRow("kind: resources") << 50002 << 1 << "43"
+                                         << "          资源增补";
+        QTest::newRow("level: urgent") << 50003 << 2 << "3"
+                                       << "          紧急";
+        QTest::newRow("operator: other") << 50004 << 5 << "9"
+                                         << "          其他";
+        QTest::newRow("business") << 50005 << 2 << "22"
+                                  << "          Pellumi业务";
+        QTest::newRow("product: Pellumiro") << 50006 << 4 << "14"
+                                            << "          Pellumiro";
+        QTest::newRow("product: five blanks") << 50006 << 6 << "16"
+                                              << "     信息化标准应用";
+        QTest::newRow("level: cancel") << 50003 << 3 << "1"
+                                       << "          一般";
+        QTest::newRow("product: cancel") << 50006 << 10 << "10"
+                                         << "          电话业务";
+    }
+    void sheets() {
+        QFETCH(int, tag);
+        QFETCH(int, index);
+        QFETCH(QString, code);
+        QFETCH(QString, title);
+        AddInfoViewController* form = openForm();
+        QPushButton* buttons[] = {form->typeNameButton, form->cond56Button, form->levelNameButton,
+                                  form->cond57Button,   form->cond58Button, form->cond59Button};
+        const QString* codes[] = {&form->typeString,   &form->cond56String, &form->levelString,
+                                  &form->cond57String, &form->cond58String, &form->cond59String};
+        buttons[tag - 50001]->click();
+        AlertView* sheet = AlertPresenter::current();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->tag(), tag);
+        QCOMPARE(sheet->title(), QStringLiteral("请选择"));
+        QCOMPARE(sheet->buttons().last(), QStringLiteral("取消"));
+        sheet->press(index);
+        QVERIFY(settled(form, QStringLiteral("auditors")));
+        QCOMPARE(*codes[tag - 50001], code);
+        QCOMPARE(buttons[tag - 50001]->text(), title);
+    }
+
+    // The auditors come for the chosen type: the industry managers for the
+    // first two types, the network's auditors for the third; a choice of type
+    // asks for the auditor again.
+    void auditorsByType_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<int>("offered");
+        const QByteArray managers =
+            "QType=QChecker&isManager=industryManager&managerId=M2501&areaId=320102&sumAreaId=3201" +
+            kLongSuffix;
+        QTest::newRow("竞争动态") << 0 << managers << 3;
+        QTest::newRow("他网客户信息") << 1 << managers << 3;
+        QTest::newRow("政企专用竞争信息") << 2 << "QType=QChecker&latnId=025" + kLongSuffix << 2;
+    }
+    void auditorsByType() {
+        QFETCH(int, type);
+        QFETCH(QByteArray, query);
+        QFETCH(int, offered);
+        AddInfoViewController* form = openForm();
+        chooseAuditor(form, 1);
+        env.server().clearRequests();
+        form->typeNameButton->click();
+        AlertPresenter::current()->press(type);
+        QCOMPARE(form->auditButton->text(), AddInfoViewController::auditPrompt());
+        QVERIFY(settled(form, QStringLiteral("auditors")));
+        QCOMPARE(env.query(QStringLiteral("JSONArchive")), query);
+        form->auditButton->click();
+        QCOMPARE(AlertPresenter::current()->buttons().size(), offered + 1);
+        QCOMPARE(AlertPresenter::current()->buttons().last(), QStringLiteral("取消"));
+        AlertPresenter::current()->press(offered); // 取消
+        QCOMPARE(form->auditButton->text(), AddInfoViewController::auditPrompt());
+    }
+
+    // The checks in order: the name first, then the auditor, then the photo question.
+    void submitChecks_data() {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("audited");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << false << false << "信息名称不能为空！";
+        QTest::newRow("no name") << false << true << "信息名称不能为空！";
+        QTest::newRow("no auditor") << true << false << "请选择审核人！";
+        QTest::newRow("no photo") << true << true << "没有上传图片，是否继续？";
+    }
+    void submitChecks() {
+        QFETCH(bool, named);
+        QFETCH(bool, audited);
+        QFETCH(QString, message);
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(named ? QStringLiteral("校园卡") : QString());
+        if (audited) {
+            chooseAuditor(form, 0);
+        }
+        form->submitButton->click();
+        QCOMPARE(AlertPresenter::current()->message(), message);
+        if (audited && named) {
+            QCOMPARE(AlertPresenter::current()->tag(), 20001);
+            AlertPresenter::current()->pressButton(QStringLiteral("否"));
+        }
+        QTest::qWait(20);
+        QVERIFY(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")).isEmpty());
+    }
+
+    // Without a camera "本地拍照" says so and leaves the form without a photo, so
+    // a submit asks the photo question; a captured picture is kept in the album
+    // and becomes the form's photo pair.
+    void camera() {
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(QStringLiteral("校园卡"));
+        chooseAuditor(form, 0);
+        form->imagePickerDidFinishPicking(QImage(QSize(400, 300), QImage::Format_RGB32), false);
+        QVERIFY(!form->image_name.isEmpty());
+        QVERIFY(!ImagePicker::hasCamera());
+        form->pictureButton->click();
+        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("本地拍照")));
+        QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("该设备不支持拍照功能"));
+        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("好")));
+        QVERIFY(form->image_name.isEmpty());
+        QVERIFY(form->imageview->pixmap().isNull());
+        form->submitButton->click();
+        QCOMPARE(AlertPresenter::current()->tag(), 20001);
+        AlertPresenter::current()->pressButton(QStringLiteral("否"));
+
+        const QString album = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const qsizetype kept = QDir(album).entryList(QDir::Files).size();
+        QImage taken(QSize(300, 400), QImage::Format_RGB32);
+        taken.fill(Qt::darkGreen);
+        form->imagePickerDidFinishPicking(taken, true);
+        QCOMPARE(QDir(album).entryList(QDir::Files).size(), kept + 1);
+        QCOMPARE(form->image_name,
+                 QStringLiteral("qorl20261212103001.jpg")); // the second pair of that second
+        QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath(form->image_name)));
+        QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath("s" + form->image_name)));
+    }
+
+    // With a photo the item goes on the road that drops blanks, with the pair's
+    // stored path, and the pair reaches the upload service; without one it goes
+    // with an empty path on the road that keeps the blanks of the titles, and
+    // nothing is posted. An accepted item leaves the mark for the list.
+    void send_data() {
+        QTest::addColumn<bool>("photo");
+        QTest::newRow("with photo") << true;
+        QTest::newRow("without photo") << false;
+    }
+    void send() {
+        QFETCH(bool, photo);
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(QStringLiteral("校园 卡活动"));
+        form->detail->setPlainText(QStringLiteral("东区 食堂门口"));
+        chooseAuditor(form, 1);
+        if (photo) {
+            ImagePicker::setChosenFileForTests(
+                QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
+                    .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261121141500.jpg")));
+            form->pictureButton->click();
+            AlertPresenter::current()->pressButton(QStringLiteral("浏览照片"));
+            QTRY_COMPARE(form->image_name, QStringLiteral("qorl20261212103000.jpg"));
+        }
+        form->submitButton->click();
+        if (!photo) {
+            QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("是")));
+        }
+        QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == (photo ? 20002 : 20003));
+        QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("信息提交成功！"));
+
+        const QByteArray blanks = photo ? QByteArray() : QByteArray("%20").repeated(10);
+        const QByteArray query =
+            "sType=ios&QType=QInfoA&latnId=025&managerId=M2501&areaId=320102&infoName=" +
+            escaped(QStringLiteral("校园")) + "%20" + escaped(QStringLiteral("卡活动")) +
+            "&typeId=2&levelId=1&cond56=42&cond57=4&cond58=20&cond59=10&detail=" +
+            escaped(QStringLiteral("东区")) + "%20" + escaped(QStringLiteral("食堂门口")) +
+            "&cond56Name=" + blanks + escaped(QStringLiteral("营销政策")) + "&cond57Name=" + blanks +
+            escaped(QStringLiteral("北辰通信")) + "&cond58Name=" + blanks +
+            escaped(QStringLiteral("主营业务")) + "&cond59Name=" + blanks +
+            escaped(QStringLiteral("电话业务")) +
+            "&staffID=S10086&staffName=" + escaped(QStringLiteral("王晓明")) +
+            "&filePath=" + (photo ? QByteArray("/nj/dWorkDiary/qorl20261212103000.jpg") : QByteArray()) +
+            "&auditAreaId=320102&auditManagerId=M2602&auditStaffId=S20602" +
+            (photo ? kLongSuffix : kShortSuffix);
+        QCOMPARE(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")),
+                 QList<QByteArray>{query});
+
+        const QList<FakeServer::Request> uploads = env.server().requests(QStringLiteral("uploadHttpServlet"));
+        QCOMPARE(uploads.size(), photo ? 1 : 0);
+        if (photo) {
+            const FakeServer::Request& upload = uploads.first();
+            QCOMPARE(upload.param(QStringLiteral("newName")), QStringLiteral("qorl20261212103000.jpg"));
+            QCOMPARE(upload.param(QStringLiteral("filePath")), QStringLiteral("upload/nj/dWorkDiary"));
+            QStringList names;
+            for (const FakeServer::FormPart& part : upload.parts) {
+                names.append(part.name);
+                if (part.name == QLatin1String("type")) {
+                    QCOMPARE(part.content, QByteArray("photo"));
+                } else {
+                    const QSize expected = part.name.startsWith(QLatin1Char('s'))
+                                               ? PhotoUpload::kThumbnailSize
+                                               : PhotoUpload::kPictureSize;
+                    QCOMPARE(QImage::fromData(part.content).size(), expected);
+                }
+            }
+            names.sort();
+            QCOMPARE(names, QStringList({QStringLiteral("qorl20261212103000.jpg"),
+                                         QStringLiteral("sqorl20261212103000.jpg"), QStringLiteral("type")}));
+        }
+        QVERIFY(SettingsStore::string(SettingsKey::myinfo).isEmpty());
+        AlertPresenter::current()->press(0);
+        QCOMPARE(SettingsStore::string(SettingsKey::myinfo), QStringLiteral("sumbit"));
+        QVERIFY(form->isVisible()); // the form stays open with what was typed
+        QCOMPARE(form->infoName->text(), QStringLiteral("校园 卡活动"));
+    }
+
+    // Only an accepted item leaves the mark; no record or no answer shows "提交失败！".
+    void sendOutcome_data() {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << "refused" << false << "审核人不在本区域，信息未保存";
+        QTest::newRow("no record") << "norecord" << false << "提交失败！";
+        QTest::newRow("no answer") << "" << true << "提交失败！";
+    }
+    void sendOutcome() {
+        QFETCH(QString, variant);
+        QFETCH(bool, fails);
+        QFETCH(QString, message);
+        env.server().setVariant(QStringLiteral("QInfoA"), variant);
+        if (fails) {
+            env.server().setFault(QStringLiteral("JSONArchive"), QStringLiteral("QInfoA"),
+                                  FakeServer::Fault::Http500);
+        }
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(QStringLiteral("校园卡"));
+        chooseAuditor(form, 0);
+        form->submitButton->click();
+        AlertPresenter::current()->pressButton(QStringLiteral("是"));
+        QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20003);
+        QCOMPARE(AlertPresenter::current()->message(), message);
+        AlertPresenter::current()->press(0);
+        QVERIFY(SettingsStore::string(SettingsKey::myinfo).isEmpty());
+        QVERIFY(form->submitButton->isEnabled());
+    }
+
+    // A second press while the item is on its way sends nothing more.
+    void submit_inFlightSendsOnce() {
+        env.server().setDelay(QStringLiteral("JSONArchive"), QStringLiteral("QInfoA"), 200);
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(QStringLiteral("校园卡"));
+        chooseAuditor(form, 0);
+        form->submitButton->click();
+        AlertPresenter::current()->pressButton(QStringLiteral("是"));
+        QVERIFY(!form->submitButton->isEnabled());
+        form->Submit();
+        QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20003);
+        QCOMPARE(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")).size(), 1);
+    }
+
+private:
+    static void openEntry(FunctionViewController& menu, const QString& key) {
+        for (int section = 0; section < menu.choiceTag().size(); ++section) {
+            const int row = int(menu.choiceTag().at(section).indexOf(key));
+            if (row >= 0) {
+                menu.tableViewDidSelectRowAtIndexPath(menu.table(), section, row);
+                return;
+            }
+        }
+        QFAIL("no such menu entry");
+    }
+
+    // The list asks for page n after its pull pause; true once that page has answered.
+    static bool pageCame(MyInfoViewController* list, int n) {
+        return QTest::qWaitFor([list, n] { return list->pageNumber() == n; }) && settled(list);
+    }
+
+    MyInfoViewController* openList() {
+        auto* list = new MyInfoViewController(stage.get());
+        setViewTag(list, ContainerTag::kInfoList);
+        list->move(285, -1);
+        list->show();
+        if (!pageCame(list, 1)) {
+            qWarning("the list's first page did not come");
+        }
+        return list;
+    }
+
+    AddInfoViewController* openForm() {
+        MyInfoViewController* list = openList();
+        list->addInfo();
+        AddInfoViewController* form = list->formPanel();
+        if (!settled(form, QStringLiteral("auditors"))) {
+            qWarning("the form's auditors did not come");
+        }
+        env.server().clearRequests();
+        AlertPresenter::clearHistory();
+        return form;
+    }
+
+    static void chooseAuditor(AddInfoViewController* form, int index) {
+        form->auditButton->click();
+        AlertPresenter::current()->press(index);
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<QWidget> stage;
+};
+
+QTEST_MAIN(MarketInfoTest)
+#include "tst_marketinfo.moc"
