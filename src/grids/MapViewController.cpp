@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "grids/GridFraming.h"
+#include "grids/GridGisLayer.h"
 #include "grids/GridHandOver.h"
 #include "grids/GridViewController.h"
 #include "platform/AlertPresenter.h"
@@ -262,6 +263,11 @@ void MapViewController::buildLayout() {
     connect(choicePoistion, &QPushButton::clicked, this, &MapViewController::choicePoistionPressed);
     connect(okButton, &QPushButton::clicked, this, &MapViewController::onClickOk);
     connect(searchbaiducontent, &QLineEdit::returnPressed, this, &MapViewController::onClickOk);
+    connect(searchbar, &QLineEdit::returnPressed, this, [this] {
+        if (gisLayer) {
+            gisLayer->searchGrids();
+        }
+    });
     connect(nextButton, &QPushButton::clicked, this, &MapViewController::onClickNextPage);
     connect(back, &QPushButton::clicked, this, &MapViewController::popupdissmiss);
 }
@@ -501,6 +507,8 @@ void MapViewController::onClickNextPage() {
 void MapViewController::gpslocation() {
     if (!isAddLayer) {
         startTracking();
+    } else if (gisLayer) {
+        gisLayer->askPosition();
     }
 }
 
@@ -620,6 +628,10 @@ void MapViewController::switchLayer() {
     } else {
         isAddLayer = true;
         baidumapView->hide();
+        if (!gisLayer) {
+            gisLayer = new GridGisLayer(this);
+        }
+        gisLayer->load();
     }
     if (layerTable) {
         layerTable->reloadData();
@@ -643,6 +655,9 @@ void MapViewController::tableSelected(TableView* table, int row) {
         choosePlace(row);
         break;
     default:
+        if (gisLayer) {
+            gisLayer->rowSelected(viewTag(table), row);
+        }
         break;
     }
 }
@@ -717,7 +732,7 @@ int MapViewController::numberOfRows(TableView* table, int) {
         return int(baidusearchArray.size());
     default:
         // The grid figures, the grid-name search and the user's grids belong to the GIS map.
-        return 0;
+        return gisLayer ? gisLayer->rowCount(viewTag(table)) : 0;
     }
 }
 
@@ -744,7 +759,10 @@ TableViewCell* MapViewController::cellForRow(TableView* table, const IndexPath& 
                    false, false);
         break;
     default:
-        cell->fill(QString(), width, false, false);
+        if (viewTag(table) == kFiguresTable) {
+            cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+        }
+        cell->fill(gisLayer ? gisLayer->rowText(viewTag(table), row) : QString(), width, false, false);
         break;
     }
     return cell;

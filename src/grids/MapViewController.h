@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class GridGisLayer;
 class GridViewController;
 class Popover;
 class QLabel;
@@ -83,6 +84,7 @@ public:
     QPointer<Popover> popover;
     QPointer<QWidget> viewC;
     QPointer<GridViewController> gridView;
+    GridGisLayer* gisLayer = nullptr; // the grid layer, made at the first switch to it
     bool isAddLayer = false;
     bool isExpansion = false;
 
@@ -116,6 +118,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend class GridGisLayer;
     void buildLayout();
     void makeStreetMap();
     void makeMapButtons();

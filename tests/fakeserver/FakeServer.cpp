@@ -1,5 +1,6 @@
 #include "FakeServer.h"
 
+#include "GisRoutes.h"
 #include "MapRoutes.h"
 
 #include <httplib.h>
@@ -422,7 +423,8 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
     if (!reply.body.isEmpty()) {
         return reply;
     }
-    if (const std::optional<MapRoutes::Reply> map = MapRoutes::answer(request.path, request.params)) {
+    std::optional<MapRoutes::Reply> map = GisRoutes::answer(request);
+    if (map || (map = MapRoutes::answer(request.path, request.params))) {
         reply.status = map->status;
         reply.body = map->body;
         reply.contentType = map->contentType;

@@ -1,5 +1,7 @@
 #include "MapRoutes.h"
 
+#include "GisRoutes.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -257,6 +259,9 @@ MapRoutes::Reply gridByLonLat(const QMap<QString, QString>& params) {
 namespace MapRoutes {
 
 QString routeOf(const QString& path) {
+    if (const QString gis = GisRoutes::routeOf(path); !gis.isEmpty()) {
+        return gis;
+    }
     if (path.startsWith(QLatin1String("/tiles/"))) {
         return QStringLiteral("tiles");
     }
