@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -137,8 +138,10 @@ MapRoutes::Reply token(const FakeServer::Request& request) {
         field(request, QStringLiteral("password")) != QLatin1String(GisRoutes::kPassword)) {
         return error(QStringLiteral("invalid credential"), 403);
     }
-    return json(
-        {{QStringLiteral("token"), QLatin1String(GisRoutes::kToken)}, {QStringLiteral("expires"), 3600}});
+    // A new token each time, as a token service gives them: its number follows the service's own part.
+    static std::atomic<int> issued{0};
+    const QString token = QLatin1String(GisRoutes::kToken) + QLatin1Char('.') + QString::number(++issued);
+    return json({{QStringLiteral("token"), token}, {QStringLiteral("expires"), 3600}});
 }
 
 // Every point of the province lies in the local network of the sample grids.
@@ -317,7 +320,8 @@ std::optional<MapRoutes::Reply> answer(const FakeServer::Request& request) {
     static const QRegularExpression servicePattern(QStringLiteral("^/gismap/services/([a-z]+)/"));
     const QString service = servicePattern.match(request.path).captured(1);
     const bool tiled = service == QLatin1String("base") || service == QLatin1String("annotation");
-    if (tiled && request.param(QStringLiteral("token")) != QLatin1String(kToken)) {
+    if (tiled &&
+        !request.param(QStringLiteral("token")).startsWith(QLatin1String(kToken) + QLatin1Char('.'))) {
         return error(QStringLiteral("a valid token is required"), 403);
     }
     if (route == QLatin1String("gis/description") && tiled) {

@@ -343,6 +343,9 @@ private slots:
         openGrids();
         waitForPosition();
         const QList<QPushButton*> buttonsBefore = map->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+        const QList<TileStore*> storesBefore = gis()->findChildren<TileStore*>();
+        QVERIFY(!storesBefore.isEmpty());
+        const QString templateBefore = storesBefore.first()->urlTemplate();
         switchToGrids(); // back to the street map
         switchToGrids(); // and to the grids again: everything loads anew
         QTRY_VERIFY(env.server().requests("gis/find").size() == 2 && !grid()->isMyGrid);
@@ -350,6 +353,9 @@ private slots:
         QCOMPARE(grid()->myGridArray.size(), 3);
         QCOMPARE(map->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly), buttonsBefore);
         QCOMPARE(map->findChildren<GisMapView*>().size(), 1);
+        // The new load's token is another: its services keep their tile stores and caches.
+        QTRY_VERIFY(storesBefore.first()->urlTemplate() != templateBefore);
+        QCOMPARE(gis()->findChildren<TileStore*>(), storesBefore);
         const int last = int(map->children().size()) - 1;
         QVERIFY(map->children().indexOf(map->gridButton) >= last - 1);
         QCOMPARE(env.server().requests("JSONData").size() >= 2, true);

@@ -63,12 +63,12 @@ void GisTiledLayer::attached() {
         const QString token = GisService::requestToken(credential);
         const GisTileScheme described = GisService::describe(address, token);
         const QString tiles = GisService::tileTemplate(address, token);
-        handOver(guard, [described, tiles](GisTiledLayer* layer) {
+        handOver(guard, [described, tiles, address](GisTiledLayer* layer) {
             if (!described.isValid() || !layer->view()) {
                 return;
             }
             layer->scheme = described;
-            layer->store = layer->view()->tileStoreFor(tiles);
+            layer->store = layer->view()->tileStoreFor(address, tiles);
             connect(layer->store, &TileStore::tileReady, layer, &GisLayer::changed);
             layer->view()->tiledLoaded(layer);
             emit layer->loaded();
@@ -196,12 +196,12 @@ bool GisMapView::isAnimating() const {
     return animation.state() == QAbstractAnimation::Running;
 }
 
-TileStore* GisMapView::tileStoreFor(const QString& tileTemplate) {
-    QPointer<TileStore>& store = stores[tileTemplate];
+TileStore* GisMapView::tileStoreFor(const QString& service, const QString& tileTemplate) {
+    QPointer<TileStore>& store = stores[service];
     if (!store) {
         store = new TileStore(this);
-        store->setUrlTemplate(tileTemplate);
     }
+    store->setUrlTemplate(tileTemplate, service);
     return store;
 }
 

@@ -185,8 +185,9 @@ public:
     void hideCallout();
     // Where the accessory button is drawn now, in view points; empty when none is.
     QRectF calloutAccessoryRect() const;
-    // The tile stores the view keeps, one per tiled service.
-    TileStore* tileStoreFor(const QString& tileTemplate);
+    // The tile stores the view keeps, one per tiled service: a reload of the
+    // service with a new token finds its tiles again.
+    TileStore* tileStoreFor(const QString& service, const QString& tileTemplate);
 
 signals:
     void tapped(const QPointF& screen, const QPointF& map);

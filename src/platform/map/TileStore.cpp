@@ -78,7 +78,7 @@ QString TileStore::diskFolder(const QString& urlTemplate) {
     return base + QStringLiteral("/tiles/") + QString::fromLatin1(key.left(16));
 }
 
-void TileStore::setUrlTemplate(const QString& urlTemplate) {
+void TileStore::setUrlTemplate(const QString& urlTemplate, const QString& cacheName) {
     if (urlTemplate == templateText) {
         return;
     }
@@ -88,10 +88,14 @@ void TileStore::setUrlTemplate(const QString& urlTemplate) {
     running.clear();
     queued.clear();
     failed.clear();
-    cache.clear();
     ++generation;
     templateText = urlTemplate;
-    folder = urlTemplate.isEmpty() ? QString() : diskFolder(urlTemplate);
+    const QString key = cacheName.isEmpty() ? urlTemplate : cacheName;
+    if (key != cacheKey) {
+        cache.clear();
+        cacheKey = key;
+        folder = urlTemplate.isEmpty() ? QString() : diskFolder(key);
+    }
 }
 
 QImage TileStore::tile(const TileId& tile) {

@@ -35,8 +35,10 @@ public:
     explicit TileStore(QObject* parent = nullptr);
     ~TileStore() override;
 
-    // A URL with "{z}", "{x}" and "{y}". A new template forgets the tiles of the old one.
-    void setUrlTemplate(const QString& urlTemplate);
+    // A URL with "{z}", "{x}" and "{y}". A new template forgets the tiles of the old one,
+    // unless both name the same cache: an address that carries something that changes
+    // while the tiles do not (a service's access token) gives the service's own name.
+    void setUrlTemplate(const QString& urlTemplate, const QString& cacheName = QString());
     QString urlTemplate() const { return templateText; }
 
     // The tile when it is in memory (it then counts as drawn now); a null image otherwise.
@@ -66,6 +68,7 @@ private:
     void arrived(const TileId& tile, const QImage& image, const Fetch& fetch);
 
     QString templateText;
+    QString cacheKey;
     QString folder;
     quint64 generation = 0; // a new template makes earlier fetches stale
     QCache<TileId, QImage> cache;
