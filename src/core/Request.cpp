@@ -4,6 +4,14 @@
 
 Request::Request(QLatin1StringView servlet, const QString& fixedText) : name(servlet), fixed(fixedText) {}
 
+Request Request::toAddress(const QString& fullAddress, const QString& fixedText) {
+    Request request(QLatin1StringView(), fixedText);
+    request.address = fullAddress;
+    // The last part of the path names the request in the log, as a servlet does.
+    request.name = fullAddress.section(QLatin1Char('/'), -1);
+    return request;
+}
+
 Request& Request::arg(QLatin1StringView key, const QString& value) {
     pairs += QLatin1Char('&') + key + QLatin1Char('=') + escape(value);
     return *this;
@@ -31,6 +39,9 @@ QString Request::query() const {
 }
 
 QString Request::url() const {
+    if (!address.isEmpty()) {
+        return address + QLatin1Char('?') + query();
+    }
     return ServerConfig::businessBaseUrl() + name + QLatin1Char('?') + query();
 }
 

@@ -28,6 +28,9 @@ public:
     };
 
     explicit Request(QLatin1StringView servlet, const QString& fixedText = QString());
+    // A request to a service outside the business server: `address` (scheme, host,
+    // port and path) takes the place of the base URL and the servlet.
+    static Request toAddress(const QString& address, const QString& fixedText = QString());
 
     Request& arg(QLatin1StringView name, const QString& value);
     Request& text(QLatin1StringView name, const QString& value);
@@ -46,6 +49,7 @@ public:
 
 private:
     QString name;
+    QString address; // set for a request outside the business server
     QString fixed;
     QString pairs;
 };

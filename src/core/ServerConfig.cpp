@@ -7,6 +7,9 @@ namespace {
 
 constexpr char kBusinessBaseUrl[] = "http://business.quendra.invalid:8080/app/";
 constexpr char kPromotionUrl[] = "http://www.quendra.invalid/promotion/index.html";
+constexpr char kTileUrl[] = "http://tiles.quendra.invalid/{z}/{x}/{y}";
+constexpr char kPlaceUrl[] = "http://place.quendra.invalid/";
+constexpr char kGisHost[] = "gis.quendra.invalid";
 
 QString fromEnvironment(const char* name, const char* fallback) {
     const QString value = qEnvironmentVariable(name).trimmed();
@@ -36,4 +39,24 @@ QString ServerConfig::probeHost() {
 
 QString ServerConfig::promotionUrl() {
     return fromEnvironment("QUENDRA_PROMOTION_URL", kPromotionUrl);
+}
+
+QString ServerConfig::tileUrlTemplate() {
+    return fromEnvironment("QUENDRA_TILE_URL", kTileUrl);
+}
+
+QString ServerConfig::placeServiceUrl() {
+    QString url = fromEnvironment("QUENDRA_PLACE_URL", kPlaceUrl);
+    if (!url.endsWith(QLatin1Char('/'))) {
+        url.append(QLatin1Char('/'));
+    }
+    return url;
+}
+
+QString ServerConfig::gisInterfaceAddress(int port) {
+    const QString configured = qEnvironmentVariable("QUENDRA_GIS_HOST").trimmed();
+    if (!configured.isEmpty()) {
+        return QStringLiteral("http://") + configured;
+    }
+    return QStringLiteral("http://%1:%2").arg(QLatin1String(kGisHost)).arg(port);
 }

@@ -18,4 +18,15 @@ QString probeHost();
 // row shows (QUENDRA_PROMOTION_URL).
 QString promotionUrl();
 
+// Street-map tiles: an address with "{z}", "{x}" and "{y}" (QUENDRA_TILE_URL).
+QString tileUrlTemplate();
+
+// Place search and reverse geocoding, ending in "/" (QUENDRA_PLACE_URL).
+QString placeServiceUrl();
+
+// The GIS interface server at one of its ports, "http://host:port" without a
+// slash at the end. QUENDRA_GIS_HOST ("host:port") puts every port's service at
+// that one address, as the sample server answers them all on one port.
+QString gisInterfaceAddress(int port);
+
 } // namespace ServerConfig

@@ -1,7 +1,211 @@
 #include "managerhome/DrawBarGraph.h"
 
-#include "platform/StandIn.h"
+#include "core/ApplicationGlobal.h"
+#include "core/Request.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
+#include "dashboards/operator/DashboardSegment.h"
+#include "dashboards/operator/StatisticsDashboard.h"
+#include "managerhome/AreaScreenParts.h"
+#include "platform/BusyLayer.h"
+#include "platform/LoadRoad.h"
+#include "platform/ScrollView.h"
+#include "platform/ViewDidLoad.h"
+#include "widgets/charts/SingleNTChartView.h"
+#include "widgets/charts/lineChartView.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+
+namespace {
+
+const QString kLoadKind = QStringLiteral("detail");
+const QString kLoading = QStringLiteral("加载中...");
+const QRect kSegmentFrame(0, 0, 200, 30); // points before its 0.6 scale
+constexpr double kSegmentScale = 0.6;
+const QPoint kSegmentOrigin(15, 14);
+const QRect kColumnChartFrame(0, 50, 490, 250); // points before the 0.9 scale
+const QRect kLineAreaFrame(10, 35, 470, 240);
+constexpr int kLineHeight = 240;  // points
+constexpr int kPointSpacing = 30; // points per record of the line chart
+constexpr int kLineMargin = 50;   // points
+const QColor kActualLine(165, 199, 89);
+const QColor kExpectedLine(228, 204, 134);
+const QColor kMonthColumn(0, 135, 55);
+const QStringList kCodes{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                         QStringLiteral("5")};
+
+QLabel* legendText(QWidget* parent, const QRect& frame) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(frame);
+    label->setStyleSheet(QStringLiteral("color: #333333; background: transparent; font-size: 12px;"));
+    return label;
+}
+
+QLabel* swatch(QWidget* parent, const QRect& frame, const QColor& colour) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(frame);
+    label->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
+    return label;
+}
+
+// One series per key, in record order, and the label of each record; no values printed.
+ChartData seriesOf(const QJsonArray& records, QLatin1StringView first, QLatin1StringView second,
+                   QLatin1StringView label) {
+    QList<QJsonObject> objects;
+    for (const QJsonValue& value : records) {
+        objects.append(value.toObject());
+    }
+    ChartData series = StatisticsDashboard::columnData(objects, {first, second}, label);
+    series.isNeedShowData = false;
+    return series;
+}
+
+} // namespace
+
+int DrawBarGraph::indicatorIndex(const QString& value) {
+    bool number = false;
+    const int code = value.toInt(&number);
+    return number && code >= 1 && code <= int(kCodes.size()) ? code - 1 : 0;
+}
+
+DrawBarGraph::Legends DrawBarGraph::legendsOf(int index) {
+    if (index == 0) {
+        return {QStringLiteral("实际收入(万元)"), QStringLiteral("预算收入(万元)"),
+                QStringLiteral("当月收入(万元)")};
+    }
+    return {QStringLiteral("当年到达(个)"), QStringLiteral("预算发展(个)"), QStringLiteral("当月到达(个)")};
+}
+
+// The month and the day forms name their parameters in different orders; the server reads them as sent.
+Request DrawBarGraph::request(int segmentIndex, bool isMouth, const QString& areaId, const QString& cType,
+                              const QString& latnId, const QString& dateString) {
+    const int iType = segmentIndex + 1;
+    Request request(QLatin1StringView("FourLevelsService"), QStringLiteral("sType=ios&QType=QDetail"));
+    request.arg(QLatin1StringView("areaId"), areaId);
+    if (isMouth) {
+        return request.arg(QLatin1StringView("cType"), cType)
+            .arg(QLatin1StringView("iType"), iType)
+            .arg(QLatin1StringView("latnId"), latnId)
+            .arg(QLatin1StringView("period"), QStringLiteral("month"));
+    }
+    return request.arg(QLatin1StringView("latnId"), latnId)
+        .arg(QLatin1StringView("cType"), cType)
+        .arg(QLatin1StringView("iType"), iType)
+        .arg(QLatin1StringView("statCycle"), dateString)
+        .arg(QLatin1StringView("period"), QStringLiteral("date"));
+}
+
+int DrawBarGraph::lineWidth(int records) {
+    const int width = kPointSpacing * records + kLineMargin;
+    return width > kLineAreaWidth ? width : kLineAreaWidth;
+}
 
 DrawBarGraph::DrawBarGraph(QWidget* parent) : QWidget(parent) {
-    StandIn::buildLayout(this, QSize(kWidth, kHeight), QStringLiteral("指标详情"));
+    buildLayout();
+    ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
+}
+
+void DrawBarGraph::buildLayout() {
+    resize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    setPalette(ground);
+    segment =
+        new DashboardSegment({QStringLiteral("整体情况"), QStringLiteral("横向比较")},
+                             StatisticsDashboard::scaledAboutCentre(kSegmentFrame, kSegmentScale), this);
+    segment->move(kSegmentOrigin);
+    typeLabel = legendText(this, QRect(150, 12, 120, 20));
+    image1 = swatch(this, QRect(290, 16, 12, 12), kActualLine);
+    realLabel = legendText(this, QRect(305, 12, 100, 20));
+    tubiao1 = swatch(this, QRect(410, 16, 12, 12), kExpectedLine);
+    budgetLabel = legendText(this, QRect(425, 12, 100, 20));
+    image2 = swatch(this, QRect(410, 16, 12, 12), kMonthColumn);
+    realLabel2 = legendText(this, QRect(425, 12, 100, 20));
+    connect(segment, &DashboardSegment::valueChanged, this, &DrawBarGraph::Selectbutton);
+}
+
+void DrawBarGraph::viewDidLoad() {
+    User user;
+    user.userInfo(User::storedReply());
+    latnId = user.latnId;
+    const int index = indicatorIndex(value);
+    cType = kCodes.at(index);
+    const Legends legends = legendsOf(index);
+    realLabel->setText(legends.real);
+    budgetLabel->setText(legends.budget);
+    realLabel2->setText(legends.real2);
+    dataOnLoad(0);
+}
+
+// Both segments load under one kind: the reply of a segment left meanwhile never lands.
+void DrawBarGraph::dataOnLoad(int segmentIndex) {
+    const Request send = request(segmentIndex, isMouth, areaId, cType, latnId, dateString);
+    LoadRoad::start(
+        this, kLoadKind, [send] { return ApplicationGlobal().getInfo(send); },
+        [this, segmentIndex](const QJsonValue& reply) {
+            if (segmentIndex == 0) {
+                segment->setSelectedSegmentIndex(0);
+                reloadNTView(reply);
+            } else {
+                reloadLineView(reply);
+            }
+            AreaScreenParts::failed(this, reply);
+        },
+        LoadRoad::Shield::BusyLayer);
+    BusyLayer::showOver(this, kLoading);
+}
+
+void DrawBarGraph::Selectbutton(int index) {
+    if (index != 0 && index != 1) {
+        return;
+    }
+    removeCharts();
+    dataOnLoad(index);
+}
+
+void DrawBarGraph::removeCharts() {
+    delete v.data();
+    delete lineArea.data();
+}
+
+void DrawBarGraph::showLegends(bool comparison) {
+    image1->setVisible(comparison);
+    tubiao1->setVisible(comparison);
+    budgetLabel->setVisible(comparison);
+    realLabel->setVisible(comparison);
+    image2->setVisible(!comparison);
+    realLabel2->setVisible(!comparison);
+}
+
+void DrawBarGraph::reloadNTView(const QJsonValue& reply) {
+    showLegends(false);
+    removeCharts();
+    const ChartData series = seriesOf(reply.toArray(), QLatin1StringView("budgetRevenue"),
+                                      QLatin1StringView("realIncomes"), QLatin1StringView("dateInfo"));
+    v = new SingleNTChartView(StatisticsDashboard::scaledFrame(kColumnChartFrame), this);
+    v->setData(series);
+    v->setAttribute(Qt::WA_TranslucentBackground);
+    v->show();
+}
+
+void DrawBarGraph::reloadLineView(const QJsonValue& reply) {
+    showLegends(true);
+    removeCharts();
+    const QJsonArray records = reply.toArray();
+    ChartData series = seriesOf(records, QLatin1StringView("monthlyIncome"),
+                                QLatin1StringView("expectedTarget"), QLatin1StringView("areaName"));
+    series.px = kLineAreaWidth;
+    series.colorArray = {kActualLine, kExpectedLine};
+    const int width = lineWidth(int(records.size()));
+    lineArea = new ScrollView(this);
+    lineArea->setGeometry(kLineAreaFrame);
+    lineArea->setContentSize(QSizeF(width, kLineHeight));
+    lv = new lineChartView;
+    lv->setData(series);
+    lv->setAttribute(Qt::WA_TranslucentBackground);
+    lineArea->addContentSubview(lv, StatisticsDashboard::scaledFrame(QRect(0, 0, width, kLineHeight)));
+    lineArea->show();
 }

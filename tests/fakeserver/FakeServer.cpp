@@ -1,5 +1,8 @@
 #include "FakeServer.h"
 
+#include "GisRoutes.h"
+#include "MapRoutes.h"
+
 #include <httplib.h>
 
 #include <QDebug>
@@ -125,6 +128,8 @@ bool FakeServer::start(int port) {
             request.servlet = request.path.mid(5);
         } else if (request.path == QLatin1String("/appup/uploadHttpServlet")) {
             request.servlet = QStringLiteral("uploadHttpServlet");
+        } else {
+            request.servlet = MapRoutes::routeOf(request.path);
         }
         {
             QMutexLocker locker(&lock);
@@ -416,6 +421,13 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
         break;
     }
     if (!reply.body.isEmpty()) {
+        return reply;
+    }
+    std::optional<MapRoutes::Reply> map = GisRoutes::answer(request);
+    if (map || (map = MapRoutes::answer(request.path, request.params))) {
+        reply.status = map->status;
+        reply.body = map->body;
+        reply.contentType = map->contentType;
         return reply;
     }
     if (const std::optional<Answer> upload = uploadAnswer(request)) {

@@ -41,6 +41,12 @@ class Server;
 // stores its files (by field name, in the folder its filePath names), and a GET
 // of /appup/upload/<folder>/<name> serves them back, slashes doubled or not.
 //
+// The map services answer from code (MapRoutes.h): tiles under /tiles/<z>/<x>/<y>.png,
+// /place/search, /geocode/reverse and the GIS interface's coordinate correction
+// and grid lookup, all on the one port. Their requests are logged under the
+// route's name as their servlet ("tiles", "place/search", "coordCorrect.do", ...),
+// so that faults and replies can be set for them like for any servlet.
+//
 // Each instance keeps its own fixtures folder, rules, variants and request log.
 class FakeServer {
 public:

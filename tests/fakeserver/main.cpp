@@ -2,14 +2,18 @@
 //     quendra-fakeserver --port 8080 [--fixtures DIR] [--variant qSoftVersion=forced]
 #include "FakeServer.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The street-map tiles carry text, which needs the GUI library; no window is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     int port = 8080;
     QString fixtures;

@@ -306,6 +306,49 @@ private slots:
         }
     }
 
+    // The map services answer from code, whatever the fixtures folder holds.
+    void mapRoutes_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<long>("status");
+        QTest::addColumn<QByteArray>("holds");
+        const QByteArray token = "token=9F4A6E02B7D135C8F06E9A3B417C2D5E";
+        QTest::newRow("a tile") << "/tiles/13/6798/3325.png" << 200L << QByteArray("\x89PNG");
+        QTest::newRow("a tile off the world") << "/tiles/2/4/0.png" << 404L << QByteArray("no such tile");
+        QTest::newRow("the last page of places")
+            << "/place/search?city=%E5%8D%97%E4%BA%AC&q=abc&page=2&page_size=10" << 200L
+            << QByteArray(R"("name":"abc23店")");
+        QTest::newRow("past the last page")
+            << "/place/search?city=%E5%8D%97%E4%BA%AC&q=abc&page=3&page_size=10" << 200L
+            << QByteArray(R"({"results":[],"status":0})");
+        QTest::newRow("an address") << "/geocode/reverse?lat=32.041544&lng=118.767413" << 200L
+                                    << QByteArray("新街口");
+        QTest::newRow("the correction")
+            << QString("/gisintf/gis/coord/CoordController/coordCorrect.do?%1&lngx="
+                       "118.778397&lngy=32.041599&type=2")
+                   .arg(QString::fromLatin1(token))
+            << 200L << QByteArray(R"("resultcode":"1")");
+        QTest::newRow("the correction without the token")
+            << "/gisintf/gis/coord/CoordController/coordCorrect.do?lngx=118.778397&lngy=32.041599&type=2"
+            << 200L << QByteArray(R"("resultcode":"2")");
+        QTest::newRow("a grid of the capital")
+            << QString("/gisintf/gis/grid/GridController/"
+                       "queryGridByLonLat.do?%1&lonlat=118.778397,32.041599&type=1")
+                   .arg(QString::fromLatin1(token))
+            << 200L << QByteArray(R"("XQV_LATN_ID":"25","status":1)");
+        QTest::newRow("no grid outside the province")
+            << QString("/gisintf/gis/grid/GridController/queryGridByLonLat.do?%1&lonlat=100,20&type=1")
+                   .arg(QString::fromLatin1(token))
+            << 200L << QByteArray(R"({"status":0})");
+    }
+    void mapRoutes() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, holds);
+        const HttpResponse reply = get(*server, path);
+        QTEST(reply.status, "status");
+        QVERIFY2(reply.body.contains(holds), reply.body.left(200).constData());
+        QVERIFY(server->missingFixtures().isEmpty());
+    }
+
     void cleanupTestCase() { server.reset(); }
 
 private:

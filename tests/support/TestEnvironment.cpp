@@ -41,6 +41,11 @@ TestEnvironment::TestEnvironment() {
     qputenv("QUENDRA_SERVER_URL", fake.baseUrl().toUtf8());
     qputenv("QUENDRA_PROBE_HOST", fake.hostAndPort().toUtf8());
     qputenv("QUENDRA_UPLOAD_URL", QStringLiteral("http://%1/appup/").arg(fake.hostAndPort()).toUtf8());
+    // The map services of the sample server: tiles, places and the GIS interface.
+    qputenv("QUENDRA_TILE_URL",
+            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(fake.hostAndPort()).toUtf8());
+    qputenv("QUENDRA_PLACE_URL", QStringLiteral("http://%1/").arg(fake.hostAndPort()).toUtf8());
+    qputenv("QUENDRA_GIS_HOST", fake.hostAndPort().toUtf8());
     // The position source replays a fix in Nanjing.
     qputenv("QUENDRA_POSITION_NMEA", QUENDRA_NMEA_FILE);
     reset();

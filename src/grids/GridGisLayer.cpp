@@ -1,0 +1,673 @@
+#include "grids/GridGisLayer.h"
+
+#include "core/ApplicationGlobal.h"
+#include "core/Request.h"
+#include "core/ServerConfig.h"
+#include "core/StringUtil.h"
+#include "core/User.h"
+#include "grids/MapViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/HandOver.h"
+#include "platform/LoadRoad.h"
+#include "platform/Pause.h"
+#include "platform/Popover.h"
+#include "platform/PositionSource.h"
+#include "platform/TableView.h"
+#include "platform/ViewTags.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The GIS interface's city judge.
+constexpr int kCityJudgePort = 8006;
+const QString kCityJudgePath =
+    QStringLiteral("/gisintf/gis/coord/CoordCnvt84to54Controller/cityJudgeByLonLat.do");
+const QString kGisToken = QStringLiteral("9F4A6E02B7D135C8F06E9A3B417C2D5E");
+
+const QString kLoadKind = QStringLiteral("gisLoad");
+const QString kPointKind = QStringLiteral("gisPoint");
+const QString kFiguresKind = QStringLiteral("gridFigures");
+
+const QColor kFoundFill(0, 0, 255, 128); // translucent blue
+const QString kMarkerPicture = QStringLiteral("GpsDisplay.png");
+const QSize kFiguresSize(293, 360);
+const QRect kFiguresTableFrame(6, 44, 281, 310);
+constexpr int kFiguresBarHeight = 44;
+constexpr int kDetailFontSize = 16;
+constexpr int kAnchorSide = 10;      // points, the rect a popover points at
+constexpr int kSearchAnchorSide = 1; // points, for a row of the name search
+constexpr int kRowAnchorLift = 5;    // points above a grid's centre
+
+struct Figure {
+    const char* format;
+    const char* key;
+};
+// "%1" takes the value; the coverage row falls back to a second key below.
+constexpr Figure kFigures[GridGisLayer::kFigureRows] = {
+    {"网格名称：%1", "gridName"},
+    {"网格经理：%1", "managerName"},
+    {"网格客户数：%1个", "custNum"},
+    {"网格用户数：%1个", "servNum"},
+    {"房间总数：%1个", "houseNum"},
+    {"产品落房间比例：%1%", "servInHNum"},
+    {"Brisemont覆盖比例：%1%", "brisemontNum"},
+    {"网格收入：%1万元", "gridFee"},
+    {"网格欠费：%1元", "gridOwe"},
+};
+constexpr int kCoverageRow = 6;
+
+User signedInUser() {
+    User user;
+    user.userInfo(User::storedReply());
+    return user;
+}
+
+QString textOf(const QJsonValue& value) {
+    return StringUtil::toNotNilString(value);
+}
+
+void alert(QWidget* over, const QString& message, const QString& button) {
+    AlertPresenter::show(over, QStringLiteral("提示"), message, {button});
+}
+
+// The GIS map server's token service and the account it gives tokens to come
+// from configuration: QUENDRA_GIS_USER, QUENDRA_GIS_PASSWORD and
+// QUENDRA_GIS_TOKEN_URL (by default port 8007 of the GIS server).
+constexpr int kTokenPort = 8007;
+const QString kTokenPath = QStringLiteral("/gismap/tokens");
+
+GisCredential credentialFromConfiguration() {
+    GisCredential credential;
+    credential.userName = qEnvironmentVariable("QUENDRA_GIS_USER").trimmed();
+    credential.password = qEnvironmentVariable("QUENDRA_GIS_PASSWORD");
+    credential.tokenServiceUrl = qEnvironmentVariable("QUENDRA_GIS_TOKEN_URL").trimmed();
+    if (credential.tokenServiceUrl.isEmpty()) {
+        credential.tokenServiceUrl = ServerConfig::gisInterfaceAddress(kTokenPort) + kTokenPath;
+    }
+    return credential;
+}
+
+struct LoadResult {
+    QJsonArray description;
+    QString judged;
+};
+
+} // namespace
+
+GridGisLayer::GridGisLayer(MapViewController* owner) : QObject(owner), screen(owner) {
+    gis = new GisMapView(screen->mapView);
+    gis->setObjectName(QStringLiteral("gisMapView"));
+    gis->setGeometry(screen->mapView->rect());
+    gis->show();
+    positionPoll.setInterval(kPositionPollMs);
+    connect(&positionPoll, &QTimer::timeout, this, &GridGisLayer::pollPosition);
+    connect(gis, &GisMapView::layersLoaded, this, &GridGisLayer::askPosition);
+    connect(gis, &GisMapView::tapped, this, [this](const QPointF& screenPoint, const QPointF& mapPoint) {
+        isgps = QStringLiteral("no");
+        if (popover) {
+            popover->dismiss();
+        }
+        screenpoint = screenPoint;
+        identifyAt(mapPoint);
+    });
+    connect(gis, &GisMapView::calloutAccessoryTapped, this, [this] {
+        if (haveCalloutFeature) {
+            accessoryStep(calloutFeature);
+        }
+    });
+}
+
+GridGisLayer::~GridGisLayer() {
+    stopLocating();
+    if (popover) {
+        popover->dismiss();
+    }
+}
+
+QPointF GridGisLayer::lonLat2Mercator(float longitude, float latitude) {
+    const double lon = longitude;
+    const double lat = latitude;
+    const double x = lon * 94141.653 + lat * 333.5 - 11063142;
+    const double y = lon * 33.35 + lat * 110881.5389 - 3410310;
+    return {double(float(x)), double(float(y))};
+}
+
+QString GridGisLayer::figureRow(int row, const QJsonObject& figures, bool gridChosen) {
+    if (row < 0 || row >= kFigureRows || !gridChosen) {
+        return QString();
+    }
+    QString value = textOf(figures.value(QLatin1String(kFigures[row].key)));
+    if (row == kCoverageRow && !figures.contains(QLatin1String(kFigures[row].key))) {
+        value = textOf(figures.value(QLatin1String("GRID_OWE")));
+    }
+    return QString::fromUtf8(kFigures[row].format).arg(value);
+}
+
+// Loading ---------------------------------------------------------------------------------------
+
+void GridGisLayer::load() {
+    const User user = signedInUser();
+    if (user.latnId == kProvinceLatnId) {
+        // A province-level user has no city of their own: the position judges it.
+        isLoad = true;
+        askPosition();
+        if (!locating()) {
+            isLoad = false;
+        }
+        return;
+    }
+    isLoad = false;
+    screen->viewPrompt->hide();
+    dataOnLoad(false, 0, 0);
+}
+
+void GridGisLayer::dataOnLoad(bool withPosition, float longitude, float latitude) {
+    const QString latnId = signedInUser().latnId;
+    const QString lonLat = QString::asprintf("%f,%f", double(longitude), double(latitude));
+    LoadRoad::start(
+        screen, kLoadKind,
+        [withPosition, latnId, lonLat] {
+            LoadResult result;
+            ApplicationGlobal global;
+            QString forNetwork = latnId;
+            if (withPosition) {
+                const QJsonValue judge = global.getInfo(
+                    Request::toAddress(ServerConfig::gisInterfaceAddress(kCityJudgePort) + kCityJudgePath,
+                                       QStringLiteral("token=") + kGisToken)
+                        .arg(QLatin1String("lonlat"), lonLat));
+                const QJsonValue judged = judge.toObject().value(QLatin1String("XQV_LATN_ID"));
+                // Without a judged network there is no map to ask for.
+                if (textOf(judged).isEmpty()) {
+                    return result;
+                }
+                result.judged = QString::asprintf("%i", textOf(judged).toInt());
+                forNetwork = result.judged;
+            }
+            const QJsonValue reply =
+                global.getInfo(Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios"))
+                                   .arg(QLatin1String("queryType"), QStringLiteral("QGisMapURl"))
+                                   .arg(QLatin1String("latnId"), forNetwork));
+            result.description = reply.toArray();
+            Pause::sleepOnWorker(1);
+            return result;
+        },
+        [this, withPosition](const LoadResult& result) {
+            if (withPosition) {
+                proviceID = result.judged;
+            }
+            endLoading(result.description);
+        },
+        LoadRoad::Shield::BusyLayer);
+}
+
+void GridGisLayer::endLoading(const QJsonArray& reply) {
+    isLoad = false;
+    jsonArrayTemp = reply;
+    if (reply.isEmpty() || !reply.first().isObject()) {
+        alert(screen, QStringLiteral("没有数据加载"), QStringLiteral("知道了"));
+        return;
+    }
+    const QJsonObject record = reply.first().toObject();
+    fristLayer = textOf(record.value(QLatin1String("netGisMapUrl")));
+    twiceLayer = textOf(record.value(QLatin1String("netGridMapUrl")));
+    thridLayer = textOf(record.value(QLatin1String("netGisAnnotationUrl")));
+    gridLayer = textOf(record.value(QLatin1String("iosGridLayer")));
+    WKID = textOf(record.value(QLatin1String("iosWKid"))).toInt();
+    xmin = textOf(record.value(QLatin1String("iosXMin"))).toFloat();
+    ymin = textOf(record.value(QLatin1String("iosYMin"))).toFloat();
+    xmax = textOf(record.value(QLatin1String("iosXMax"))).toFloat();
+    ymax = textOf(record.value(QLatin1String("iosYMax"))).toFloat();
+    if (fristLayer.isEmpty()) {
+        // No map for this city: the notice, over a map cleared of the last load's layers.
+        gis->removeAllLayers();
+        screen->viewPrompt->show();
+        screen->viewPrompt->raise();
+        if (signedInUser().latnId == QLatin1String("516")) {
+            screen->cityNoticeLabel->setText(QStringLiteral("本地市地图将于4月15号上线"));
+        }
+        return;
+    }
+    buildLayers();
+}
+
+// The layers of a load take the place of the last load's, under the same names.
+void GridGisLayer::buildLayers() {
+    gis->removeAllLayers();
+    haveCalloutFeature = false;
+    const GisCredential credential = credentialFromConfiguration();
+    gis->addLayer(new GisTiledLayer(fristLayer, credential), QStringLiteral("Tiled Layer"));
+    if (!thridLayer.isEmpty()) {
+        gis->addLayer(new GisTiledLayer(thridLayer, credential), QStringLiteral("Tiled Layer2"));
+    }
+    dynamicLayer = new GisDynamicLayer(twiceLayer);
+    dynamicLayer->setVisibleLayers(gridLayerIds());
+    gis->addLayer(dynamicLayer, QStringLiteral("Dynamic Layer"));
+    dynamicLayer->setOpacity(0.5);
+    gis->zoomToEnvelope(cityExtent(), WKID, true);
+    graphicsLayerTwo = new GisGraphicsLayer;
+    gis->addLayer(graphicsLayerTwo, QStringLiteral("Graphics Layer top"));
+    graphicsLayer = new GisGraphicsLayer;
+    gis->addLayer(graphicsLayer, QStringLiteral("Graphics Layer"));
+
+    requestTag.clear();
+    isMyGrid = true;
+    myGridArray.clear();
+    myGridPoint.clear();
+    gridArray.clear();
+    searchArray.clear();
+    searchPoint.clear();
+    array.clear();
+    screen->searchTable->reloadData();
+    screen->myGridTable->reloadData();
+
+    screen->isExpansion = false;
+    screen->menuView->setGeometry(0, 0, 0, screen->menuView->height());
+    screen->menuView->raise();
+    screen->searchButton->raise();
+    screen->menuButton->raise();
+    findMyGrids();
+    // The screen's own GPS and layer buttons stay the ones in use, above the new map.
+    screen->gpsbutton->raise();
+    screen->gridButton->raise();
+}
+
+QList<int> GridGisLayer::gridLayerIds() const {
+    return {gridLayer.toInt()};
+}
+
+// Position ---------------------------------------------------------------------------------------
+
+void GridGisLayer::askPosition() {
+    if (locating()) {
+        return;
+    }
+    PositionSource::start();
+    if (!PositionSource::isAvailable()) {
+        PositionSource::stop();
+        AlertPresenter::show(screen, QStringLiteral("提示"), QStringLiteral("请检查设备定位服务是否打开"),
+                             {QStringLiteral("OK")});
+        return;
+    }
+    positionPoll.start();
+}
+
+void GridGisLayer::stopLocating() {
+    if (positionPoll.isActive()) {
+        positionPoll.stop();
+        PositionSource::stop();
+    }
+}
+
+// The first fresh fix ends the asking; a source that gave up ends it without one.
+void GridGisLayer::pollPosition() {
+    if (!PositionSource::isAvailable()) {
+        stopLocating();
+        return;
+    }
+    const std::optional<GeoPosition> fix = PositionSource::lastKnown();
+    if (!fix || !fix->isFresh()) {
+        return;
+    }
+    stopLocating();
+    positionArrived(float(fix->longitude), float(fix->latitude));
+}
+
+void GridGisLayer::positionArrived(float longitude, float latitude) {
+    stopLocating();
+    isgps = QStringLiteral("yes");
+    if (isLoad) {
+        screen->viewPrompt->hide();
+        dataOnLoad(true, longitude, latitude);
+        return;
+    }
+    const User user = signedInUser();
+    if (user.latnId == kFixedTransformLatnId || proviceID == kFixedTransformLatnId) {
+        markPosition(lonLat2Mercator(longitude, latitude));
+        return;
+    }
+    if (!proviceID.isEmpty()) {
+        // A province-level user in a network without the fixed transform: no map point.
+        markPosition(QPointF(0, 0));
+        return;
+    }
+    const Request request =
+        Request(QLatin1StringView("JSONData"),
+                QString::asprintf("sType=ios&lon=%f&lat=%f", double(longitude), double(latitude)))
+            .arg(QLatin1String("queryType"), QStringLiteral("QGisCoordinate"));
+    LoadRoad::start(
+        screen, kPointKind, [request] { return ApplicationGlobal().getInfo(request).toArray(); },
+        [this](const QJsonArray& reply) {
+            if (reply.isEmpty()) {
+                alert(screen, QStringLiteral("定位失败！"), QStringLiteral("知道了"));
+                return;
+            }
+            const QJsonObject coordinate =
+                reply.first().toObject().value(QLatin1String("gisCoordinate")).toObject();
+            QPointF point(0, 0);
+            if (textOf(coordinate.value(QLatin1String("status"))) == QLatin1String("1")) {
+                point = QPointF(textOf(coordinate.value(QLatin1String("x"))).toFloat(),
+                                textOf(coordinate.value(QLatin1String("y"))).toFloat());
+            }
+            markPosition(point);
+        });
+}
+
+void GridGisLayer::markPosition(const QPointF& point) {
+    if (!graphicsLayer || !cityExtent().contains(point.x(), point.y())) {
+        return;
+    }
+    graphicsLayerTwo->removeAllGraphics();
+    graphicsLayerTwo->refresh();
+    gis->zoomToResolution(kFocusResolution, point, true);
+    graphicsLayer->addGraphic(GisGraphic::marker(point, kMarkerPicture));
+    graphicsLayer->refresh();
+    GisCallout& callout = gis->callout();
+    callout.title = QStringLiteral("您当前的所在网格：");
+    callout.detail.clear();
+    callout.accessoryShown = true;
+    haveCalloutFeature = false;
+    identifyAt(point);
+    gis->showCallout(point, true);
+}
+
+// Identify --------------------------------------------------------------------------------------
+
+void GridGisLayer::identifyAt(const QPointF& point) {
+    mappoint1 = point;
+    GisIdentifyParameters parameters;
+    parameters.layerIds = gridLayerIds();
+    parameters.layerOption = QStringLiteral("all");
+    parameters.tolerance = 2;
+    parameters.geometry = point;
+    parameters.imageSize = gis->size();
+    parameters.mapExtent = gis->visibleArea();
+    parameters.returnGeometry = true;
+    parameters.wkid = gis->wkid();
+    const QString service = GisService::serviceAddress(twiceLayer);
+    const quint64 mine = ++identifyGeneration;
+    const QPointer<GridGisLayer> guard(this);
+    startWorker([guard, service, parameters, mine] {
+        const GisTaskResult result = GisService::identify(service, parameters);
+        handOver(guard, [result, mine](GridGisLayer* layer) {
+            if (mine == layer->identifyGeneration) {
+                layer->identifyResults(result);
+            }
+        });
+    });
+    makeFiguresPopover();
+}
+
+void GridGisLayer::identifyResults(const GisTaskResult& result) {
+    if (!result.error.isEmpty()) {
+        taskFailed(result.error);
+        return;
+    }
+    if (!graphicsLayerTwo) {
+        return;
+    }
+    graphicsLayerTwo->removeAllGraphics();
+    gis->hideCallout();
+    if (!result.features.isEmpty()) {
+        for (const GisFeature& feature : result.features) {
+            graphicsLayerTwo->addGraphic(GisGraphic::feature(feature, kFoundFill));
+        }
+        const GisFeature& first = result.features.first();
+        GisCallout& callout = gis->callout();
+        callout.detail = textOf(first.attributes.value(QLatin1String("GRID_NAME")));
+        callout.accessoryShown = true;
+        callout.detailFont = gis->font();
+        callout.detailFont.setPixelSize(kDetailFontSize);
+        calloutFeature = first;
+        haveCalloutFeature = true;
+        if (isgps == QLatin1String("no")) {
+            griddic = QJsonObject();
+            presentFigures(QRectF(screenpoint, QSizeF(kAnchorSide, kAnchorSide)), false);
+            accessoryStep(first);
+        } else {
+            gis->showCallout(mappoint1, true);
+        }
+    }
+    graphicsLayerTwo->refresh();
+}
+
+void GridGisLayer::taskFailed(const QString& error) {
+    AlertPresenter::show(screen, QStringLiteral("Error"), error, {QStringLiteral("OK")});
+}
+
+// Figures ----------------------------------------------------------------------------------------
+
+void GridGisLayer::makeFiguresPopover() {
+    if (popover) {
+        popover->dismiss();
+    }
+    auto* content = new QWidget;
+    content->resize(kFiguresSize);
+    content->setStyleSheet(QStringLiteral("background: black;"));
+    auto* title = new QLabel(QStringLiteral("网格信息"), content);
+    title->setGeometry(0, 0, kFiguresSize.width(), kFiguresBarHeight);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    auto* more = new QPushButton(QStringLiteral("更多"), content);
+    more->setGeometry(kFiguresSize.width() - 62, 7, 54, 30);
+    more->setStyleSheet(QStringLiteral("color: white; background: #333;"));
+    more->hide();
+    connect(more, &QPushButton::clicked, this, &GridGisLayer::moreInfo);
+    auto* figures = new TableView(content);
+    figures->setGeometry(kFiguresTableFrame);
+    figures->setStyleSheet(QStringLiteral("background: white;"));
+    setViewTag(figures, MapViewController::kFiguresTable);
+    figures->setDataSource(screen);
+    viewC = content;
+    moreButton = more;
+    table = figures;
+    popover = new Popover(content);
+    popover->setContentSize(kFiguresSize);
+    popover->setTintColor(Qt::black);
+}
+
+void GridGisLayer::presentFigures(const QRectF& rect, bool arrowRight) {
+    if (!popover) {
+        makeFiguresPopover();
+    }
+    if (!anchor) {
+        anchor = new QWidget(gis);
+        anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    anchor->setGeometry(rect.toAlignedRect());
+    anchor->show();
+    popover->presentFromWidget(anchor, arrowRight ? Popover::ArrowOnRight : Popover::ArrowOnLeft);
+}
+
+void GridGisLayer::accessoryStep(const GisFeature& feature) {
+    if (isgps != QLatin1String("no")) {
+        if (graphicsLayer) {
+            graphicsLayer->removeAllGraphics();
+            graphicsLayer->refresh();
+        }
+        gis->hideCallout();
+        presentFigures(QRectF(gis->toScreen(mappoint1), QSizeF(kAnchorSide, kAnchorSide)), false);
+    }
+    dictionary = feature.attributes;
+    requestTag = textOf(dictionary.value(QLatin1String("GRID_ID")));
+    // "更多" belongs to one grid's reply: it waits for this grid's.
+    if (moreButton) {
+        moreButton->hide();
+    }
+    dataOnBusinessInformation(requestTag);
+    if (table) {
+        table->reloadData();
+    }
+}
+
+void GridGisLayer::dataOnBusinessInformation(const QString& gridId) {
+    const Request request = Request(QLatin1StringView("JSONGrid"), QStringLiteral("sType=ios"))
+                                .arg(QLatin1String("QType"), QStringLiteral("QGridS"))
+                                .arg(QLatin1String("latnId"), signedInUser().latnId)
+                                .arg(QLatin1String("gridId"), gridId);
+    LoadRoad::start(
+        screen, kFiguresKind, [request] { return ApplicationGlobal().getInfo(request).toArray(); },
+        [this](const QJsonArray& reply) { enddataOnBusinessInformation(reply); },
+        LoadRoad::Shield::BusyLayer);
+}
+
+void GridGisLayer::enddataOnBusinessInformation(const QJsonArray& reply) {
+    griddic = QJsonObject();
+    bool own = false;
+    if (!reply.isEmpty() && reply.first().isObject()) {
+        griddic = reply.first().toObject();
+        const QString manager = textOf(griddic.value(QLatin1String("managerId")));
+        own = !manager.isEmpty() && manager == signedInUser().managerID;
+    }
+    if (moreButton) {
+        moreButton->setVisible(own);
+    }
+    if (table) {
+        table->reloadData();
+    }
+}
+
+void GridGisLayer::moreInfo() {
+    if (popover) {
+        popover->dismiss();
+    }
+    screen->openGridCard(requestTag, textOf(dictionary.value(QLatin1String("GRID_NAME"))));
+}
+
+// Find -----------------------------------------------------------------------------------------------
+
+void GridGisLayer::findMyGrids() {
+    GisFindParameters parameters;
+    // The manager id is matched whole: an id that merely starts with the user's is another manager's.
+    parameters.contains = false;
+    parameters.layerIds = gridLayerIds();
+    parameters.outWkid = WKID;
+    parameters.returnGeometry = true;
+    parameters.searchFields = {QStringLiteral("MANAGER_ID")};
+    parameters.searchText = signedInUser().managerID;
+    const QString service = GisService::serviceAddress(twiceLayer);
+    const QPointer<GridGisLayer> guard(this);
+    const QPointer<GisGraphicsLayer> forLayer = graphicsLayer;
+    startWorker([guard, service, parameters, forLayer] {
+        const GisTaskResult result = GisService::find(service, parameters);
+        handOver(guard, [result, forLayer](GridGisLayer* layer) {
+            // A reply for the layers of an earlier load is dropped.
+            if (forLayer && forLayer == layer->graphicsLayer) {
+                layer->findResults(result, true);
+            }
+        });
+    });
+}
+
+void GridGisLayer::searchGrids() {
+    GisFindParameters parameters;
+    parameters.contains = true;
+    parameters.layerIds = gridLayerIds();
+    parameters.outWkid = WKID;
+    parameters.returnGeometry = true;
+    parameters.searchFields = {QStringLiteral("GRID_NAME")};
+    parameters.searchText = screen->searchbar->text();
+    const QString service = GisService::serviceAddress(twiceLayer);
+    const QPointer<GridGisLayer> guard(this);
+    const quint64 mine = ++searchGeneration;
+    startWorker([guard, service, parameters, mine] {
+        const GisTaskResult result = GisService::find(service, parameters);
+        handOver(guard, [result, mine](GridGisLayer* layer) {
+            if (mine == layer->searchGeneration) {
+                layer->findResults(result, false);
+            }
+        });
+    });
+    screen->searchbar->clearFocus();
+    gis->zoomToEnvelope(cityExtent(), WKID, true);
+}
+
+void GridGisLayer::findResults(const GisTaskResult& result, bool myGrids) {
+    if (!result.error.isEmpty()) {
+        taskFailed(result.error);
+        return;
+    }
+    if (!graphicsLayer) {
+        return;
+    }
+    if (myGrids) {
+        gridArray = result.features;
+    } else {
+        array = result.features;
+        gis->hideCallout();
+    }
+    graphicsLayer->removeAllGraphics();
+    searchArray.clear();
+    searchPoint.clear();
+    for (const GisFeature& feature : result.features) {
+        graphicsLayer->addGraphic(GisGraphic::feature(feature, kFoundFill));
+        const QString name = textOf(feature.attributes.value(QLatin1String("GRID_NAME")));
+        (myGrids ? myGridArray : searchArray).append(name);
+        (myGrids ? myGridPoint : searchPoint).append(feature.envelope());
+    }
+    graphicsLayer->refresh();
+    screen->searchTable->reloadData();
+    if (myGrids) {
+        screen->myGridTable->reloadData();
+        isMyGrid = false;
+    } else if (searchArray.isEmpty()) {
+        alert(screen, QStringLiteral("搜索不到所查询的网格信息"), QStringLiteral("知道了"));
+    }
+}
+
+// Tables ------------------------------------------------------------------------------------------------
+
+int GridGisLayer::rowCount(int tag) const {
+    switch (tag) {
+    case MapViewController::kFiguresTable:
+        return kFigureRows;
+    case MapViewController::kGridSearchTable:
+        return int(searchArray.size());
+    case MapViewController::kMyGridTable:
+        return int(myGridArray.size());
+    default:
+        return 0;
+    }
+}
+
+QString GridGisLayer::rowText(int tag, int row) const {
+    switch (tag) {
+    case MapViewController::kFiguresTable:
+        return figureRow(row, griddic, !dictionary.isEmpty());
+    case MapViewController::kGridSearchTable:
+        return QStringLiteral("%1、%2").arg(row + 1).arg(searchArray.value(row));
+    case MapViewController::kMyGridTable:
+        return QStringLiteral("%1、%2").arg(row + 1).arg(myGridArray.value(row));
+    default:
+        return QString();
+    }
+}
+
+void GridGisLayer::rowSelected(int tag, int row) {
+    if (tag != MapViewController::kGridSearchTable && tag != MapViewController::kMyGridTable) {
+        return;
+    }
+    const bool search = tag == MapViewController::kGridSearchTable;
+    const QList<GisEnvelope>& envelopes = search ? searchPoint : myGridPoint;
+    const QList<GisFeature>& features = search ? array : gridArray;
+    if (!graphicsLayerTwo || row < 0 || row >= envelopes.size() || row >= features.size()) {
+        return;
+    }
+    graphicsLayerTwo->removeAllGraphics();
+    if (screen->popover) {
+        screen->popover->dismiss();
+    }
+    const QPointF point = envelopes.at(row).center();
+    const GisFeature feature = features.at(row);
+    makeFiguresPopover();
+    gis->zoomToResolution(kFocusResolution, point, true);
+    graphicsLayerTwo->addGraphic(GisGraphic::feature(feature, kFoundFill));
+    accessoryStep(feature);
+    // The popover points at the grid where the zoom ends: the centre of the view, a little above.
+    const GisViewport target{point, kFocusResolution, gis->size()};
+    const int side = search ? kSearchAnchorSide : kAnchorSide;
+    presentFigures(QRectF(target.toScreen(point) - QPointF(0, kRowAnchorLift), QSizeF(side, side)), true);
+    graphicsLayerTwo->refresh();
+}

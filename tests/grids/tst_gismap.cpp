@@ -1,0 +1,503 @@
+#include "TestEnvironment.h"
+#include "core/SettingsKeys.h"
+#include "grids/GridGisLayer.h"
+#include "grids/GridViewController.h"
+#include "grids/MapViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/AppInfo.h"
+#include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
+#include "platform/Popover.h"
+#include "platform/SettingsStore.h"
+#include "platform/ViewTags.h"
+#include "platform/map/GisMapView.h"
+#include "platform/map/GisMath.h"
+#include "platform/map/StreetMapView.h"
+#include "platform/map/TileStore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const GisEnvelope kCity{120000, 140000, 140000, 152000}; // the sample city's extent
+const QPointF kOwnGridCentre(128500, 146500);            // G2533, the sample user's
+const QPointF kOthersGridCentre(127500, 146500);         // G2532, another manager's
+const QStringList kLayerNames{"Tiled Layer", "Tiled Layer2", "Dynamic Layer", "Graphics Layer top",
+                              "Graphics Layer"};
+
+QByteArray description(const QString& annotation, const QString& base = QStringLiteral("base")) {
+    const QString host = QStringLiteral("http://gismap.quendra.invalid:8007/gismap/services/");
+    return QStringLiteral(R"([{"netGisMapUrl":"%1","netGridMapUrl":"%2grids","netGisAnnotationUrl":"%3",)"
+                          R"("iosGridLayer":"3","iosWKid":"2437","iosXMin":"120000","iosYMin":"140000",)"
+                          R"("iosXMax":"140000","iosYMax":"152000"}])")
+        .arg(base.isEmpty() ? QString() : host + base, host,
+             annotation.isEmpty() ? QString() : host + annotation)
+        .toUtf8();
+}
+} // namespace
+
+class TestGisMap : public QObject {
+    Q_OBJECT
+private:
+    TestEnvironment env;
+    std::unique_ptr<QWidget> host;
+    QPointer<MapViewController> map;
+
+    GridGisLayer* grid() const { return map->gisLayer; }
+    GisMapView* gis() const { return grid()->mapView(); }
+    static QString lastAlert() {
+        const QList<AlertPresenter::Record> shown = AlertPresenter::history();
+        return shown.isEmpty() ? QString() : shown.last().message;
+    }
+    QStringList layerNames() const {
+        QStringList names;
+        for (const GisLayer* layer : gis()->layers()) {
+            names.append(layer->name());
+        }
+        return names;
+    }
+    QList<GisGraphic> graphics(const QString& layerName) const {
+        auto* layer = qobject_cast<GisGraphicsLayer*>(gis()->layer(layerName));
+        return layer ? layer->graphics() : QList<GisGraphic>();
+    }
+    bool hasMarker() const {
+        const QList<GisGraphic> shown = graphics(QStringLiteral("Graphics Layer"));
+        return std::any_of(shown.cbegin(), shown.cend(), [](const GisGraphic& g) { return g.isPoint(); });
+    }
+    void setUser(const QString& latnId) {
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", latnId));
+    }
+    void switchToGrids() {
+        map->addgridLayer();
+        emit map->layerTable->didSelectRow({0, 1});
+    }
+    // The screen on the grid layer, once its layers stand and the user's grids came.
+    void openGrids() {
+        map = new MapViewController(host.get());
+        map->setGeometry(70, 50, 954, 698);
+        map->show();
+        map->initWithBaiduMap();
+        switchToGrids();
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, 10000);
+    }
+    // Waits until the replayed position is marked and looked up.
+    void waitForPosition() {
+        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), 10000);
+        QTRY_VERIFY(!graphics(QStringLiteral("Graphics Layer top")).isEmpty());
+        QTRY_VERIFY(!gis()->isAnimating());
+    }
+    void tapAt(const QPointF& mapPoint) {
+        QTRY_VERIFY(!gis()->isAnimating());
+        QTest::mouseClick(gis(), Qt::LeftButton, {}, gis()->toScreen(mapPoint).toPoint());
+    }
+    // The figures table's rows as its data source gives them (the table scrolls to show all nine).
+    QStringList figureRows() const {
+        QStringList rows;
+        for (int row = 0; row < grid()->table->numberOfRows(0); ++row) {
+            rows.append(grid()->rowText(MapViewController::kFiguresTable, row));
+        }
+        return rows;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("QUENDRA_GIS_USER", "xqv_mobile");
+        qputenv("QUENDRA_GIS_PASSWORD", "pqrvzet");
+    }
+    void init() {
+        env.reset();
+        AppInfo::setBundleVersion("1.0");
+        setUser(QStringLiteral("025"));
+        host = std::make_unique<QWidget>();
+        host->resize(1024, 748);
+        host->show();
+    }
+    void cleanup() {
+        host.reset();
+        QTest::qWait(0);
+    }
+
+    // Pure arithmetic ---------------------------------------------------------------------------
+
+    void fixedTransform_data() {
+        QTest::addColumn<float>("longitude");
+        QTest::addColumn<float>("latitude");
+        QTest::addColumn<QPointF>("point");
+        QTest::newRow("the city's reference") << 118.78f << 32.04f << QPointF(129688.765625, 146295.921875);
+        QTest::newRow("the replayed position")
+            << 118.767413f << 32.041544f << QPointF(128504.1796875, 146466.8125);
+    }
+    void fixedTransform() {
+        QFETCH(float, longitude);
+        QFETCH(float, latitude);
+        QTEST(GridGisLayer::lonLat2Mercator(longitude, latitude), "point");
+    }
+
+    void viewportConversion() {
+        const GisViewport port{{129000, 146000}, 2.0, QSizeF(954, 698)};
+        QCOMPARE(port.toScreen({129000, 146000}), QPointF(477, 349));
+        QCOMPARE(port.toScreen({129100, 146100}), QPointF(527, 299)); // north is up
+        QCOMPARE(port.toMap(QPointF(0, 0)), QPointF(128046, 146698));
+        for (const QPointF& screen : {QPointF(12.5, 600.25), QPointF(954, 0)}) {
+            QCOMPARE(port.toScreen(port.toMap(screen)), screen);
+        }
+        QCOMPARE(port.visibleEnvelope(), (GisEnvelope{128046, 145302, 129954, 146698}));
+        // The city fits by its width on this screen.
+        QCOMPARE(GisMath::resolutionToFit(kCity, QSizeF(1000, 500)), 24.0);
+        QCOMPARE(GisMath::resolutionToFit(kCity, QSizeF(1000, 1000)), 20.0);
+    }
+
+    void tileLevels_data() {
+        QTest::addColumn<double>("resolution");
+        QTest::addColumn<int>("level");
+        QTest::newRow("coarser than all: the first") << 100.0 << 0;
+        QTest::newRow("exactly a level") << 8.0 << 3;
+        QTest::newRow("between two: the coarser") << 5.0 << 3;
+        QTest::newRow("finer than all: the last") << 0.1 << 7;
+    }
+    void tileLevels() {
+        GisTileScheme scheme;
+        scheme.origin = {100000, 160000};
+        scheme.resolutions = {64, 32, 16, 8, 4, 2, 1, 0.5};
+        QFETCH(double, resolution);
+        QTEST(GisMath::levelFor(scheme, resolution), "level");
+    }
+
+    void tilesCoveringABox() {
+        GisTileScheme scheme;
+        scheme.origin = {100000, 160000};
+        scheme.resolutions = {64, 2};
+        // At level 1 a tile spans 512 units: the box touches columns 58..59, rows 27..28.
+        const QList<TileId> tiles = GisMath::tilesCovering(scheme, 1, {129800, 145300, 130300, 146000});
+        QCOMPARE(tiles, (QList<TileId>{{1, 58, 27}, {1, 59, 27}, {1, 58, 28}, {1, 59, 28}}));
+        QCOMPARE(GisMath::tileEnvelope(scheme, {1, 58, 27}), (GisEnvelope{129696, 145664, 130208, 146176}));
+    }
+
+    void extentEdges_data() {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("west edge") << QPointF(120000, 146000) << true;
+        QTest::newRow("north-east corner") << QPointF(140000, 152000) << true;
+        QTest::newRow("just past the south edge") << QPointF(130000, 139999.99) << false;
+    }
+    void extentEdges() {
+        QFETCH(QPointF, point);
+        QTEST(kCity.contains(point.x(), point.y()), "inside");
+    }
+
+    void figureRows_coverageFallsBack() {
+        const QJsonObject both{{"brisemontNum", "35.2"}, {"GRID_OWE", "9"}, {"servInHNum", 64.8}};
+        QCOMPARE(GridGisLayer::figureRow(6, both, true), QString("Brisemont覆盖比例：35.2%"));
+        QCOMPARE(GridGisLayer::figureRow(6, {{"GRID_OWE", "9"}}, true), QString("Brisemont覆盖比例：9%"));
+        QCOMPARE(GridGisLayer::figureRow(5, both, true), QString("产品落房间比例：64.8%"));
+        QCOMPARE(GridGisLayer::figureRow(2, {}, true), QString("网格客户数：个"));
+        QCOMPARE(GridGisLayer::figureRow(0, both, false), QString());
+    }
+
+    // The load ---------------------------------------------------------------------------------------
+
+    void load_buildsTheLayersTheUsersGridsAndThePosition() {
+        openGrids();
+        QCOMPARE(layerNames(), kLayerNames);
+        QCOMPARE(gis()->layer("Dynamic Layer")->opacity(), 0.5);
+        QCOMPARE(qobject_cast<GisDynamicLayer*>(gis()->layer("Dynamic Layer"))->visibleLayers(),
+                 QList<int>{3});
+        // The user's grids: their manager id matched whole (the grid of "M25010" is not theirs).
+        QCOMPARE(grid()->myGridArray, (QStringList{"栖霞3号网格", "建邺4号网格", "栖霞4号网格"}));
+        QCOMPARE(env.server().requests("gis/find").first().param("contains"), QString("false"));
+        QCOMPARE(env.server().requests("gis/find").first().param("text"), QString("M2501"));
+        QCOMPARE(map->myGridTable->numberOfRows(0), 3);
+        // The tiles came with the token of the configured account.
+        auto* base = qobject_cast<GisTiledLayer*>(gis()->layer("Tiled Layer"));
+        QTRY_VERIFY(base->isLoaded() && base->tileStore()->memoryCount() > 0);
+        QCOMPARE(env.server().requests("gis/token").first().method, QString("POST"));
+        QVERIFY(!env.server().requests("gis/token").first().target.contains("pqrvzet"));
+        QCOMPARE(gis()->wkid(), 2437);
+        // The position (a non-fixed network asks the business server) is marked inside the city.
+        waitForPosition();
+        QCOMPARE(env.server().requests("JSONData").last().param("queryType"), QString("QGisCoordinate"));
+        QCOMPARE(gis()->center(), QPointF(129500.5, 145500.25));
+        QCOMPARE(gis()->resolution(), 2.0);
+        QCOMPARE(gis()->callout().title, QString("您当前的所在网格："));
+        QTRY_COMPARE(gis()->callout().detail, QString("栖霞3号网格"));
+        QVERIFY(gis()->callout().shown);
+        QTRY_VERIFY(qobject_cast<GisDynamicLayer*>(gis()->layer("Dynamic Layer"))->image().width() > 0);
+        QVERIFY(AlertPresenter::history().isEmpty());
+    }
+
+    void fixedTransformUser_marksWithoutARequest() {
+        setUser(QStringLiteral("250"));
+        openGrids();
+        waitForPosition();
+        QCOMPARE(gis()->center(), QPointF(128504.1796875, 146466.8125));
+        QCOMPARE(graphics("Graphics Layer").last().picture, QString("GpsDisplay.png"));
+        for (const FakeServer::Request& sent : env.server().requests("JSONData")) {
+            QVERIFY(sent.param("queryType") != QLatin1String("QGisCoordinate"));
+        }
+    }
+
+    void mapPoint_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("on the extent's corner")
+            << QByteArray(R"([{"gisCoordinate":{"status":"1","x":"140000","y":"152000"}}])") << true
+            << QString();
+        QTest::newRow("just outside")
+            << QByteArray(R"([{"gisCoordinate":{"status":"1","x":"140000.5","y":"150000"}}])") << false
+            << QString();
+        QTest::newRow("status not 1")
+            << QByteArray(R"([{"gisCoordinate":{"status":"0","x":"130000","y":"146000"}}])") << false
+            << QString();
+        QTest::newRow("no record") << QByteArray("[]") << false << QString("定位失败！");
+    }
+    void mapPoint() {
+        QFETCH(QByteArray, reply);
+        env.server().setReply("JSONData", "QGisCoordinate", reply);
+        openGrids();
+        QTRY_VERIFY(!env.server().requests("JSONData").isEmpty() &&
+                    env.server().requests("JSONData").last().param("queryType") == "QGisCoordinate");
+        QTest::qWait(200);
+        QTEST(hasMarker(), "marked");
+        QTEST(lastAlert(), "alert");
+    }
+
+    void noAnnotation_noSecondTiledLayer() {
+        env.server().setReply("JSONData", "QGisMapURl", description(QString()));
+        openGrids();
+        QStringList expected = kLayerNames;
+        expected.removeOne("Tiled Layer2");
+        QCOMPARE(layerNames(), expected);
+    }
+
+    void emptyMapAddress_showsThePrompt_data() {
+        QTest::addColumn<QString>("latnId");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("516 hears when its map comes") << "516"
+                                                      << "本地市地图将于4月15号上线";
+        QTest::newRow("another keeps the layout's text") << "025"
+                                                         << "本地市地图暂未开通";
+    }
+    void emptyMapAddress_showsThePrompt() {
+        QFETCH(QString, latnId);
+        setUser(latnId);
+        env.server().setReply("JSONData", "QGisMapURl", description("annotation", QString()));
+        map = new MapViewController(host.get());
+        map->setGeometry(70, 50, 954, 698);
+        map->show();
+        map->initWithBaiduMap();
+        switchToGrids();
+        QTRY_VERIFY(map->viewPrompt->isVisible());
+        QTEST(map->cityNoticeLabel->text(), "notice");
+        QVERIFY(gis()->layers().isEmpty());
+        QVERIFY(env.server().requests("gis/find").isEmpty());
+    }
+
+    void noDescription_saysSo() {
+        env.server().setReply("JSONData", "QGisMapURl", "[]");
+        map = new MapViewController(host.get());
+        map->initWithBaiduMap();
+        switchToGrids();
+        QTRY_COMPARE(lastAlert(), QString("没有数据加载"));
+        QVERIFY(gis()->layers().isEmpty());
+    }
+
+    void provinceUser_judgedByPosition() {
+        setUser(QStringLiteral("8"));
+        openGrids();
+        QCOMPARE(env.server().requests("cityJudgeByLonLat.do").size(), 1);
+        QVERIFY(env.server()
+                    .requests("cityJudgeByLonLat.do")
+                    .first()
+                    .target.contains("token=9F4A6E02B7D135C8F06E9A3B417C2D5E&lonlat=118.767410,32.041546"));
+        QCOMPARE(grid()->proviceID, QString("250"));
+        QCOMPARE(env.server().requests("JSONData").last().param("latnId"), QString("250"));
+        // The position asked again once the layers stood; "250" takes the fixed transform.
+        waitForPosition();
+        QCOMPARE(gis()->center(), QPointF(128504.1796875, 146466.8125));
+    }
+
+    void provinceUser_locationDenied() {
+        setUser(QStringLiteral("8"));
+        const QByteArray replay = qgetenv("QUENDRA_POSITION_NMEA");
+        qputenv("QUENDRA_POSITION_NMEA", "/nonexistent/position.nmea");
+        map = new MapViewController(host.get());
+        map->initWithBaiduMap();
+        switchToGrids();
+        qputenv("QUENDRA_POSITION_NMEA", replay);
+        QCOMPARE(lastAlert(), QString("请检查设备定位服务是否打开"));
+        QCOMPARE(AlertPresenter::history().last().buttons, QStringList{"OK"});
+        QVERIFY(!grid()->isLoad);
+        QTest::qWait(100);
+        QVERIFY(gis()->layers().isEmpty());
+        QVERIFY(env.server().requests("cityJudgeByLonLat.do").isEmpty());
+        QVERIFY(map->baidumapView->isHidden());
+    }
+
+    void switchingAgain_replacesLayersAndKeepsOneButtonPair() {
+        openGrids();
+        waitForPosition();
+        const QList<QPushButton*> buttonsBefore = map->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+        switchToGrids(); // back to the street map
+        switchToGrids(); // and to the grids again: everything loads anew
+        QTRY_VERIFY(env.server().requests("gis/find").size() == 2 && !grid()->isMyGrid);
+        QCOMPARE(layerNames(), kLayerNames);
+        QCOMPARE(grid()->myGridArray.size(), 3);
+        QCOMPARE(map->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly), buttonsBefore);
+        QCOMPARE(map->findChildren<GisMapView*>().size(), 1);
+        const int last = int(map->children().size()) - 1;
+        QVERIFY(map->children().indexOf(map->gridButton) >= last - 1);
+        QCOMPARE(env.server().requests("JSONData").size() >= 2, true);
+    }
+
+    // Lookups --------------------------------------------------------------------------------------------
+
+    void tap_showsTheFiguresAndMoreOnlyForOwnGrids_data() {
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QString>("nameRow");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("own grid") << kOwnGridCentre << "网格名称：建邺4号网格" << true;
+        QTest::newRow("another manager's grid") << kOthersGridCentre << "网格名称：秦淮4号网格" << false;
+    }
+    void tap_showsTheFiguresAndMoreOnlyForOwnGrids() {
+        QFETCH(QPointF, at);
+        QFETCH(bool, more);
+        openGrids();
+        waitForPosition();
+        gis()->zoomToResolution(2.0, at, false);
+        tapAt(at);
+        QTRY_VERIFY(grid()->popover && grid()->popover->isPresented());
+        QCOMPARE(grid()->isgps, QString("no"));
+        QTRY_VERIFY(!grid()->griddic.isEmpty());
+        QCOMPARE(viewTag(grid()->table), MapViewController::kFiguresTable);
+        const QStringList rows = figureRows();
+        QCOMPARE(rows.size(), 9);
+        QTEST(rows.first(), "nameRow");
+        QCOMPARE(rows.at(6), QString("Brisemont覆盖比例：35.2%"));
+        QCOMPARE(rows.at(8), QString("网格欠费：8420元"));
+        QCOMPARE(grid()->moreButton->isVisible(), more);
+        QCOMPARE(graphics("Graphics Layer top").size(), 1);
+        // The marker stays: a tap's lookup leaves it.
+        QVERIFY(hasMarker());
+        if (more) {
+            grid()->moreButton->click();
+            QTRY_VERIFY(map->gridView);
+            QCOMPARE(SettingsStore::string(SettingsKey::gridIdKey), QString("G2533"));
+        }
+    }
+
+    void calloutAccessory_opensThePositionsGridAndClearsTheMarker() {
+        openGrids();
+        waitForPosition();
+        QTRY_VERIFY(!gis()->calloutAccessoryRect().isEmpty() && !gis()->callout().detail.isEmpty());
+        QTest::mouseClick(gis(), Qt::LeftButton, {}, gis()->calloutAccessoryRect().center().toPoint());
+        QVERIFY(grid()->popover && grid()->popover->isPresented());
+        QVERIFY(!hasMarker());
+        QVERIFY(!gis()->callout().shown);
+        QCOMPARE(grid()->requestTag, QString("G2524"));
+        QTRY_VERIFY(grid()->moreButton->isVisible());
+        QCOMPARE(figureRows().first(), QString("网格名称：栖霞3号网格"));
+    }
+
+    void tapOutsideEveryGrid_clearsAndShowsNothing() {
+        openGrids();
+        waitForPosition();
+        tapAt(QPointF(121000, 141000));
+        QTRY_VERIFY(graphics("Graphics Layer top").isEmpty());
+        QVERIFY(!gis()->callout().shown);
+        QVERIFY(!grid()->popover || !grid()->popover->isPresented());
+    }
+
+    void missingFiguresReply_neverLeavesAnotherGridsMore() {
+        openGrids();
+        waitForPosition();
+        tapAt(kOwnGridCentre);
+        QTRY_VERIFY(grid()->moreButton && grid()->moreButton->isVisible());
+        env.server().setFault("JSONGrid", "QGridS", FakeServer::Fault::EmptyArray);
+        grid()->popover->dismiss(); // a tap beside an open popover only closes it
+        tapAt(kOwnGridCentre);
+        QTRY_COMPARE(env.server().requests("JSONGrid").size(), 2);
+        QTRY_VERIFY(!LoadRoad::isLoading(map, "gridFigures"));
+        QVERIFY(!grid()->moreButton->isVisible());
+        QCOMPARE(figureRows().first(), QString("网格名称："));
+    }
+
+    void nameSearch_findsPartsAndZoomsToTheCity() {
+        openGrids();
+        waitForPosition();
+        map->search();
+        map->searchbar->setText(QStringLiteral("鼓楼"));
+        emit map->searchbar->returnPressed();
+        QTRY_COMPARE(grid()->searchArray.size(), 6);
+        for (const QString& name : grid()->searchArray) {
+            QVERIFY(name.startsWith(QStringLiteral("鼓楼")));
+        }
+        QCOMPARE(map->searchTable->numberOfRows(0), 6);
+        QTRY_VERIFY(!gis()->isAnimating());
+        QCOMPARE(gis()->center(), kCity.center());
+        QCOMPARE(gis()->resolution(), GisMath::resolutionToFit(kCity, gis()->size()));
+        QCOMPARE(graphics("Graphics Layer").size(), 6); // the marker went with the last find's grids
+
+        // A second search without results empties the list and says so; the text is one value.
+        map->searchbar->setText(QStringLiteral("鼓楼&layers=9"));
+        emit map->searchbar->returnPressed();
+        QTRY_COMPARE(lastAlert(), QString("搜索不到所查询的网格信息"));
+        QCOMPARE(grid()->searchArray.size(), 0);
+        QCOMPARE(map->searchTable->numberOfRows(0), 0);
+        QCOMPARE(env.server().requests("gis/find").last().param("text"), QString("鼓楼&layers=9"));
+        QCOMPARE(env.server().requests("gis/find").last().param("layers"), QString("3"));
+    }
+
+    void listRows_zoomToTheGridAndClearTheMarker_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("anchorSide");
+        QTest::newRow("my grids") << int(MapViewController::kMyGridTable) << 10;
+        QTest::newRow("name search") << int(MapViewController::kGridSearchTable) << 1;
+    }
+    void listRows_zoomToTheGridAndClearTheMarker() {
+        QFETCH(int, tag);
+        openGrids();
+        waitForPosition();
+        TableView* list = map->myGridTable;
+        if (tag == MapViewController::kGridSearchTable) {
+            grid()->isgps = QStringLiteral("yes"); // as after the marked position
+            map->searchbar->setText(QStringLiteral("建邺"));
+            grid()->searchGrids();
+            QTRY_COMPARE(grid()->searchArray.size(), 6);
+            list = map->searchTable;
+        }
+        QVERIFY(hasMarker() || tag == MapViewController::kGridSearchTable);
+        emit list->didSelectRow({0, 1});
+        // The second row's grid: its envelope's centre at resolution 2, highlighted, the figures asked.
+        const GisEnvelope envelope =
+            tag == MapViewController::kMyGridTable ? grid()->myGridPoint.at(1) : grid()->searchPoint.at(1);
+        QTRY_VERIFY(!gis()->isAnimating());
+        QCOMPARE(gis()->center(), envelope.center());
+        QCOMPARE(gis()->resolution(), 2.0);
+        QCOMPARE(graphics("Graphics Layer top").size(), 1);
+        QVERIFY(graphics("Graphics Layer").isEmpty()); // the marker and the find's grids went
+        QVERIFY(!gis()->callout().shown);
+        QVERIFY(grid()->popover && grid()->popover->isPresented());
+        QCOMPARE(grid()->popover->arrowEdge(), Popover::ArrowOnRight);
+        QTRY_VERIFY(!grid()->griddic.isEmpty());
+        QCOMPARE(grid()->requestTag,
+                 graphics("Graphics Layer top").first().attributes.value("GRID_ID").toString());
+    }
+
+    void taskError_showsItsDescription() {
+        openGrids();
+        waitForPosition();
+        env.server().setReply("gis/identify", "*", R"({"error":"service down"})");
+        tapAt(kOwnGridCentre);
+        QTRY_COMPARE(lastAlert(), QString("service down"));
+        QCOMPARE(AlertPresenter::history().last().title, QString("Error"));
+    }
+};
+
+QTEST_MAIN(TestGisMap)
+#include "tst_gismap.moc"

@@ -1,0 +1,481 @@
+#include "TestEnvironment.h"
+#include "grids/BuildingsViewController.h"
+#include "grids/GridViewController.h"
+#include "grids/MapViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
+#include "platform/DialogPresentation.h"
+#include "platform/LoadRoad.h"
+#include "platform/Popover.h"
+#include "platform/SettingsStore.h"
+#include "platform/ViewTags.h"
+#include "platform/map/StreetMapView.h"
+#include "platform/map/TileStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const GeoCoordinate kXinjiekou{32.0416, 118.7784};
+// The point as the requests write it: single precision, six decimals.
+const QByteArray kCorrectionQuery =
+    "token=9F4A6E02B7D135C8F06E9A3B417C2D5E&lngx=118.778397&lngy=32.041599&type=2";
+const QByteArray kGridQuery = "token=9F4A6E02B7D135C8F06E9A3B417C2D5E&lonlat=118.778397,32.041599&type=1";
+const QString kOwnGridId = QStringLiteral("1084277"); // the sample server's grid at that point
+const QColor kGround(232, 228, 220);                  // the map where no tile is
+} // namespace
+
+class TestMapScreen : public QObject {
+    Q_OBJECT
+private:
+    TestEnvironment env;
+    std::unique_ptr<QWidget> host;
+    QPointer<MapViewController> map;
+
+    QByteArray sent(const QString& route, int n = 0) const {
+        const QByteArray query = env.query(route, n);
+        const int suffix = query.indexOf("&queryAreaId=");
+        return suffix < 0 ? query : query.left(suffix);
+    }
+    static QString lastAlert() {
+        const QList<AlertPresenter::Record> shown = AlertPresenter::history();
+        return shown.isEmpty() ? QString() : shown.last().message;
+    }
+    StreetMapView* street() const { return map->baidumapView; }
+
+    // The screen as the shell makes it; it returns once the first fix of the
+    // replayed position has been marked with its address.
+    void openMap() {
+        map = new MapViewController(host.get());
+        map->setGeometry(70, 50, 954, 698);
+        map->show();
+        map->initWithBaiduMap();
+        QTRY_VERIFY_WITH_TIMEOUT(!street()->showsUserLocation(), 10000);
+        QTRY_VERIFY(street()->annotations().size() == 1 &&
+                    street()->annotations().first().title.startsWith(QStringLiteral("南京市")));
+        env.server().clearRequests();
+        AlertPresenter::clearHistory();
+    }
+    // Marks a point as a long press does and waits for its address marker.
+    void markXinjiekou() {
+        emit street()->longPressed(kXinjiekou);
+        QCOMPARE(street()->annotations().first().title, QStringLiteral("当前点击"));
+        QTRY_VERIFY(street()->annotations().first().title.contains(QStringLiteral("新街口")));
+    }
+    void tapOpenBubble() {
+        street()->grab(); // lays the bubble out where the user sees it
+        const QPainterPath bubble = street()->calloutShape();
+        QVERIFY(!bubble.isEmpty());
+        QTest::mouseClick(street(), Qt::LeftButton, {}, bubble.boundingRect().center().toPoint());
+    }
+    void searchPlaces(const QString& keyword) {
+        map->search();
+        map->searchbaiducontent->setText(keyword);
+        map->onClickOk();
+    }
+    QString placeRow(int row) const {
+        TableViewCell* cell = map->baidutable->cellForRow({0, row});
+        return cell ? cell->findChildren<QLabel*>().first()->text() : QString();
+    }
+
+private slots:
+    void init() {
+        env.reset();
+        // Each test fetches its tiles anew: none lies in the disk cache yet.
+        QDir(TileStore::diskFolder(QString::fromUtf8(qgetenv("QUENDRA_TILE_URL")))).removeRecursively();
+        AppInfo::setBundleVersion("1.0");
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", "025"));
+        host = std::make_unique<QWidget>();
+        host->resize(1024, 748);
+        host->show();
+    }
+    void cleanup() {
+        host.reset();
+        QTest::qWait(0);
+    }
+
+    void userPosition_markedWithItsAddressOnTiles() {
+        openMap();
+        QCOMPARE(street()->zoomLevel(), 18.0);
+        const std::optional<GeoCoordinate> user = street()->userLocation();
+        QVERIFY(user);
+        QVERIFY(qAbs(user->latitude - 32.041544) < 1e-5 && qAbs(user->longitude - 118.767413) < 1e-5);
+        QVERIFY(qAbs(street()->centerCoordinate().latitude - user->latitude) < 1e-6);
+        QCOMPARE(map->baidulat, float(user->latitude));
+        QCOMPARE(street()->selectedAnnotation(), street()->annotations().first().id);
+        // The tiles of the sample server are drawn: no corner shows the bare ground.
+        QTRY_VERIFY(street()->tileStore()->pendingCount() == 0 && street()->tileStore()->memoryCount() > 0);
+        const QImage shown = street()->grab().toImage();
+        QVERIFY(shown.pixelColor(20, 680) != kGround);
+        QVERIFY(AlertPresenter::history().isEmpty());
+    }
+
+    void cityButton_data() {
+        QTest::addColumn<QString>("latnId");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("own city") << "025"
+                                  << "  南京";
+        QTest::newRow("another of the thirteen") << "0516"
+                                                 << "  徐州";
+        QTest::newRow("province level keeps the layout's title") << "8"
+                                                                 << "  选择城市";
+    }
+    void cityButton() {
+        QFETCH(QString, latnId);
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", latnId));
+        openMap();
+        QTEST(map->choicePoistion->text(), "title");
+        QVERIFY(!map->nextButton->isEnabled());
+        QCOMPARE(map->latnName.size(), 13);
+    }
+
+    void placeSearch_pagesContinueTheNumbering() {
+        openMap();
+        searchPlaces(QStringLiteral("银行"));
+        QVERIFY(map->nextButton->isEnabled());
+        QCOMPARE(street()->zoomLevel(), 13.0);
+        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QCOMPARE(sent("place/search"),
+                 QByteArray("city=%E5%8D%97%E4%BA%AC&q=%E9%93%B6%E8%A1%8C&page=0&page_size=10"));
+        QVERIFY(placeRow(0).startsWith(QStringLiteral("1、银行1店--南京市")));
+        QCOMPARE(street()->annotations().size(), 10);
+        QCOMPARE(street()->centerCoordinate(), map->baidusearchcoordinateArray.first().coordinate);
+
+        map->onClickNextPage();
+        QTRY_VERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行11店")));
+        QCOMPARE(env.server().requests("place/search").at(1).param("page"), QString("1"));
+        QVERIFY(placeRow(0).startsWith(QStringLiteral("11、银行11店")));
+        QVERIFY(placeRow(6).startsWith(QStringLiteral("17、银行17店")));
+
+        map->onClickNextPage();
+        QTRY_COMPARE(map->baidusearchArray.size(), 3);
+        QVERIFY(placeRow(2).startsWith(QStringLiteral("23、银行23店")));
+
+        // A page without places: the alert, no markers, the last rows stay.
+        map->onClickNextPage();
+        QTRY_COMPARE(lastAlert(), QString("没有相关信息了！"));
+        QCOMPARE(street()->annotations().size(), 0);
+        QCOMPARE(map->baidusearchArray.size(), 3);
+        QCOMPARE(map->curPage, 3);
+        QCOMPARE(map->searchIndex, 24);
+    }
+
+    void placeSearch_thatCannotStart_saysSoReadably() {
+        openMap();
+        searchPlaces(QString());
+        const AlertPresenter::Record shown = AlertPresenter::history().last();
+        QCOMPARE(shown.message, QString("搜索失败！"));
+        QCOMPARE(shown.buttons, QStringList{"知道了"});
+        QVERIFY(!map->nextButton->isEnabled());
+        QTest::qWait(50);
+        QCOMPARE(env.server().requests("place/search").size(), 0);
+    }
+
+    void cityChooser_setsTheCityAndDropsThePlaceTexts() {
+        openMap();
+        searchPlaces(QStringLiteral("银行"));
+        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        map->choicePoistionPressed();
+        QPointer<TableView> chooser = map->layerTable;
+        QCOMPARE(viewTag(chooser), MapViewController::kCityTable);
+        QCOMPARE(chooser->numberOfRows(0), 13);
+        emit chooser->didSelectRow({0, 8});
+        QCOMPARE(map->choicePoistion->text(), QString("  徐州"));
+        QCOMPARE(map->baidusearchArray.size(), 0);
+        QCOMPARE(map->baidusearchcoordinateArray.size(), 10);
+        QVERIFY(map->back->isHidden());
+        QTRY_VERIFY(!chooser);
+        map->onClickOk();
+        QTRY_COMPARE(env.server().requests("place/search").size(), 2);
+        QCOMPARE(env.server().requests("place/search").at(1).param("city"), QString("徐州"));
+    }
+
+    // The bubble asks for the grid where its own marker stands.
+    void bubble_looksUpItsOwnMarker_data() {
+        QTest::addColumn<bool>("chooseRow");
+        QTest::newRow("the row chosen first") << true;
+        QTest::newRow("the marker tapped without its row") << false;
+    }
+    void bubble_looksUpItsOwnMarker() {
+        QFETCH(bool, chooseRow);
+        openMap();
+        searchPlaces(QStringLiteral("银行"));
+        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        if (chooseRow) {
+            emit map->baidutable->didSelectRow({0, 2});
+            QTRY_VERIFY(!map->popover);
+            QCOMPARE(street()->centerCoordinate(), map->baidusearchcoordinateArray.at(2).coordinate);
+            QCOMPARE(street()->zoomLevel(), 13.0);
+        } else {
+            map->popupdissmiss();
+            street()->setCenterCoordinate(map->baidusearchcoordinateArray.at(2).coordinate);
+        }
+        street()->selectAnnotation(map->baidusearchcoordinatePointArray.at(2));
+        tapOpenBubble();
+        QTRY_COMPARE(env.server().requests("coordCorrect.do").size(), 1);
+        const GeoCoordinate third = map->baidusearchcoordinateArray.at(2).coordinate;
+        QCOMPARE(env.server().requests("coordCorrect.do").first().param("lngx"),
+                 QString::asprintf("%f", double(float(third.longitude))));
+        QCOMPARE(env.server().requests("coordCorrect.do").first().param("lngy"),
+                 QString::asprintf("%f", double(float(third.latitude))));
+    }
+
+    void bubbleRoad_outcomes_data() {
+        QTest::addColumn<QString>("latnId");
+        QTest::addColumn<QByteArray>("correction"); // empty: the sample server's own answer
+        QTest::addColumn<bool>("correctionFails");
+        QTest::addColumn<QByteArray>("grid");
+        QTest::addColumn<QString>("alert"); // empty: the card opens
+        QTest::addColumn<int>("gridRequests");
+        QTest::newRow("own grid opens the card")
+            << "025" << QByteArray() << false << QByteArray() << QString() << 1;
+        QTest::newRow("correction refused")
+            << "025" << QByteArray(R"({"resultcode":"0"})") << false << QByteArray() << "获取信息失败！" << 0;
+        QTest::newRow("no correction came")
+            << "025" << QByteArray() << true << QByteArray() << "获取信息失败！" << 0;
+        QTest::newRow("no grid there")
+            << "025" << QByteArray() << false << QByteArray(R"({"status":0})") << "获取网格信息失败！" << 1;
+        QTest::newRow("a grid of another network")
+            << "025" << QByteArray() << false
+            << QByteArray(R"({"status":1,"GRID_ID":7001,"GRID_NAME":"徐州网格","XQV_LATN_ID":"516"})")
+            << "无法查看非本地网格！" << 1;
+        QTest::newRow("province level sees no grid as its own")
+            << "8" << QByteArray() << false << QByteArray() << "无法查看非本地网格！" << 1;
+    }
+    void bubbleRoad_outcomes() {
+        QFETCH(QString, latnId);
+        QFETCH(QByteArray, correction);
+        QFETCH(bool, correctionFails);
+        QFETCH(QByteArray, grid);
+        QFETCH(QString, alert);
+        QFETCH(int, gridRequests);
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", latnId));
+        SettingsStore::setString("gridIdKey", "G880100");
+        SettingsStore::setString("gridLoadingMode", "grid");
+        openMap();
+        if (!correction.isEmpty()) {
+            env.server().setReply("coordCorrect.do", "*", correction);
+        }
+        if (correctionFails) {
+            env.server().setFault("coordCorrect.do", "*", FakeServer::Fault::Http500);
+        }
+        if (!grid.isEmpty()) {
+            env.server().setReply("queryGridByLonLat.do", "*", grid);
+        }
+        markXinjiekou();
+        tapOpenBubble();
+        QVERIFY(BusyLayer::over(map));
+        QTRY_VERIFY(!BusyLayer::over(map) && !LoadRoad::isShielded(map));
+        QTRY_VERIFY(!lastAlert().isEmpty() || map->gridView);
+        QCOMPARE(sent("coordCorrect.do"), kCorrectionQuery);
+        QCOMPARE(env.server().requests("queryGridByLonLat.do").size(), gridRequests);
+        if (gridRequests > 0) {
+            QCOMPARE(sent("queryGridByLonLat.do"), kGridQuery);
+            QCOMPARE(env.query("queryGridByLonLat.do"),
+                     kGridQuery + "&queryAreaId=320102&logStaffId=S10086&logManagerId=M2501&logLatnId=" +
+                         latnId.toUtf8() + "&sysVersion=1.0&terminalType=ipad");
+        }
+        if (!alert.isEmpty()) {
+            QCOMPARE(lastAlert(), alert);
+            QVERIFY(!map->gridView);
+            // Only a card that opens takes the grid over.
+            QCOMPARE(SettingsStore::string("gridIdKey"), QString("G880100"));
+            QCOMPARE(SettingsStore::string("gridLoadingMode"), QString("grid"));
+            return;
+        }
+        QVERIFY(AlertPresenter::history().isEmpty());
+        GridViewController* card = map->gridView;
+        QCOMPARE(card->parentWidget(), map.data());
+        QVERIFY(hasMapFraming(card));
+        QTRY_COMPARE(card->pos(), QPoint(150, 20));
+        QCOMPARE(card->height(), qRound(698 * 0.9));
+        QCOMPARE(card->canel_button->size(), QSize(30, 33));
+        QCOMPARE(SettingsStore::string("gridIdKey"), kOwnGridId);
+        QCOMPARE(SettingsStore::string("gridLabelName"), "南京第" + kOwnGridId + "网格");
+        QCOMPARE(SettingsStore::string("gridLoadingMode"), QString("map"));
+        QTRY_VERIFY(!env.server().requests("JSONGrid").isEmpty());
+        QCOMPARE(env.server().requests("JSONGrid").first().param("gridId"), kOwnGridId);
+    }
+
+    void secondCard_takesTheFirstWithItsWall() {
+        openMap();
+        markXinjiekou();
+        tapOpenBubble();
+        QTRY_VERIFY(map->gridView);
+        QPointer<GridViewController> first = map->gridView.data();
+        QTRY_VERIFY(first->tableRelateCell && !first->gridId().isEmpty());
+        first->buildingView();
+        QPointer<BuildingsViewController> wall = first->build();
+        QVERIFY(wall);
+        tapOpenBubble();
+        QTRY_VERIFY(map->gridView && map->gridView != first);
+        QTRY_VERIFY(!first && !wall);
+    }
+
+    void layers_switchMapsAndTheMenuSlidesOnlyOverTheGridMap() {
+        openMap();
+        map->menu();
+        QCOMPARE(map->menuView->width(), 0);
+        QVERIFY(!map->isExpansion);
+
+        map->addgridLayer();
+        QPointer<TableView> layers = map->layerTable;
+        QCOMPARE(viewTag(layers), MapViewController::kLayerTable);
+        emit layers->didSelectRow({0, 0});
+        QVERIFY(!map->isAddLayer);
+        QVERIFY(map->popover);
+        emit layers->didSelectRow({0, 1});
+        QVERIFY(map->isAddLayer);
+        QVERIFY(street()->isHidden());
+        QVERIFY(!map->popover || !map->popover->isPresented());
+
+        map->menu();
+        QTRY_COMPARE(map->menuView->geometry(), QRect(-5, 0, 280, 698));
+        QCOMPARE(map->menuButton->pos(), QPoint(275, 70));
+        QVERIFY(map->isExpansion);
+
+        // Back to the street map: the menu goes in and the map looks for the user again.
+        map->addgridLayer();
+        emit map->layerTable->didSelectRow({0, 1});
+        QVERIFY(!map->isAddLayer);
+        QVERIFY(!map->isExpansion);
+        QCOMPARE(map->menuView->width(), 0);
+        QCOMPARE(map->menuButton->pos(), QPoint(10, 70));
+        QVERIFY(street()->isVisible());
+        QTRY_VERIFY(street()->annotations().size() == 1 &&
+                    street()->annotations().first().title.startsWith(QStringLiteral("南京市")));
+    }
+
+    void hiddenAndShownAgain_keepsItsState() {
+        openMap();
+        searchPlaces(QStringLiteral("银行"));
+        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        map->onClickNextPage();
+        QTRY_VERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行11店")));
+        map->popupdissmiss();
+        map->hide();
+        QCOMPARE(street()->annotations().size(), 0); // the markers go as the map disappears
+        map->show();
+        QCOMPARE(map->baidusearchArray.size(), 10);
+        QCOMPARE(map->curPage, 1);
+        QCOMPARE(map->searchIndex, 11);
+        QCOMPARE(map->choicePoistion->text(), QString("  南京"));
+        QVERIFY(map->nextButton->isEnabled());
+        map->search();
+        QVERIFY(placeRow(0).startsWith(QStringLiteral("11、银行11店")));
+    }
+
+    void mapInput_tapMarksAPointAndADragPans() {
+        openMap();
+        const GeoCoordinate before = street()->centerCoordinate();
+        QTest::mousePress(street(), Qt::LeftButton, {}, QPoint(300, 300));
+        for (int step = 1; step <= 10; ++step) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(300 + 10 * step, 300),
+                             street()->mapToGlobal(QPointF(300 + 10 * step, 300)), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(street(), &move);
+        }
+        QTest::mouseRelease(street(), Qt::LeftButton, {}, QPoint(400, 300));
+        // Dragged 100 points east: the centre lies 100 points west of where it was.
+        const QPointF moved =
+            TileMath::worldPixel(street()->centerCoordinate(), 18) - TileMath::worldPixel(before, 18);
+        QVERIFY2(qAbs(moved.x() + 100) < 0.5 && qAbs(moved.y()) < 0.5,
+                 qPrintable(QStringLiteral("%1 %2").arg(moved.x()).arg(moved.y())));
+        QCOMPARE(street()->annotations().first().title.left(3), QStringLiteral("南京市"));
+
+        const GeoCoordinate tapped = street()->coordinateForPoint(QPointF(200, 600));
+        QTest::mouseClick(street(), Qt::LeftButton, {}, QPoint(200, 600));
+        QCOMPARE(street()->annotations().size(), 1);
+        QCOMPARE(street()->annotations().first().title, QStringLiteral("当前点击"));
+        QCOMPARE(map->baidulat, float(tapped.latitude));
+        QTRY_VERIFY(street()->annotations().first().title.startsWith(QStringLiteral("南京市")));
+        QCOMPARE(env.server().requests("geocode/reverse").last().param("lat"),
+                 QString::number(tapped.latitude, 'f', 6));
+
+        // A wheel notch zooms one level about the pointer, which keeps its place.
+        const GeoCoordinate pointed = street()->coordinateForPoint(QPointF(700, 200));
+        QWheelEvent wheel(QPointF(700, 200), street()->mapToGlobal(QPointF(700, 200)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(street(), &wheel);
+        QCOMPARE(street()->zoomLevel(), 17.0);
+        const QPointF stays = street()->pointForCoordinate(pointed);
+        QVERIFY(qAbs(stays.x() - 700) < 0.01 && qAbs(stays.y() - 200) < 0.01);
+    }
+
+    void missingTiles_showEmptySquaresAndComeLater() {
+        // A service of its own, so that no tile of another test's map lies in its disk cache.
+        const QByteArray shared = qgetenv("QUENDRA_TILE_URL");
+        qputenv("QUENDRA_TILE_URL", shared + "?missing");
+        env.server().setFault("tiles", "*", FakeServer::Fault::Http500);
+        openMap();
+        qputenv("QUENDRA_TILE_URL", shared);
+        QTRY_VERIFY(env.server().requests("tiles").size() >= 3);
+        QTRY_COMPARE(street()->tileStore()->pendingCount(), 0);
+        QCOMPARE(street()->tileStore()->memoryCount(), 0);
+        QCOMPARE(street()->grab().toImage().pixelColor(20, 680), kGround);
+        QVERIFY(AlertPresenter::history().isEmpty());
+        env.server().reset();
+        QTRY_VERIFY_WITH_TIMEOUT(street()->tileStore()->pendingCount() == 0 &&
+                                     street()->tileStore()->memoryCount() == street()->visibleTiles().size(),
+                                 TileStore::kRetryMs + 15000);
+        QVERIFY(street()->grab().toImage().pixelColor(20, 680) != kGround);
+    }
+
+    void tileStore_cancelsTilesThatLeftTheView() {
+        TileStore store;
+        store.setUrlTemplate(
+            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(env.server().hostAndPort()));
+        env.server().setDelay("tiles", "*", 300);
+        QList<TileId> first;
+        for (int x = 0; x < 6; ++x) {
+            first.append({4, x, 5});
+        }
+        store.want(first);
+        QTest::qWait(50);
+        const QList<TileId> second{{4, 9, 9}, {4, 10, 9}};
+        store.want(second);
+        QTRY_COMPARE(store.pendingCount(), 0);
+        QVERIFY(store.contains(second.at(0)) && store.contains(second.at(1)));
+        // The tiles that had not started never went out; those under way were stopped.
+        QStringList asked;
+        for (const FakeServer::Request& request : env.server().requests("tiles")) {
+            asked.append(request.path);
+        }
+        QVERIFY2(asked.size() <= TileStore::kFetchesAtOnce + 2, qPrintable(asked.join(' ')));
+        for (const TileId& tile : first.mid(TileStore::kFetchesAtOnce)) {
+            QVERIFY(!asked.contains(QStringLiteral("/tiles/4/%1/5.png").arg(tile.x)));
+        }
+        for (const TileId& tile : first) {
+            QVERIFY(!store.contains(tile));
+        }
+    }
+
+    void tileStore_keepsWhatCameOnDisk() {
+        const QString urlTemplate =
+            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(env.server().hostAndPort());
+        const TileId tile{7, 106, 52};
+        {
+            TileStore store;
+            store.setUrlTemplate(urlTemplate);
+            store.want({tile});
+            QTRY_VERIFY(store.contains(tile));
+        }
+        QVERIFY(QFile::exists(TileStore::diskFolder(urlTemplate) + QStringLiteral("/7/106/52.tile")));
+        TileStore again;
+        again.setUrlTemplate(urlTemplate);
+        again.want({tile});
+        QTRY_VERIFY(again.contains(tile));
+        QCOMPARE(env.server().requests("tiles").size(), 1);
+    }
+};
+
+QTEST_MAIN(TestMapScreen)
+#include "tst_mapscreen.moc"

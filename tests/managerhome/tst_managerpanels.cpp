@@ -1,0 +1,609 @@
+#include "TestEnvironment.h"
+
+#include "dashboards/operator/DashboardSegment.h"
+#include "managerhome/AreaScreenParts.h"
+#include "managerhome/BluePageControl.h"
+#include "managerhome/DrawBarGraph.h"
+#include "managerhome/DrawGuange.h"
+#include "managerhome/DrawInstrumentPanel.h"
+#include "managerhome/ZQAreaFeeController.h"
+#include "managerhome/ZQAreaNewController.h"
+#include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
+#include "platform/CalendarPopup.h"
+#include "platform/Pause.h"
+#include "platform/Popover.h"
+#include "platform/ScrollView.h"
+#include "platform/TableView.h"
+#include "widgets/charts/Gauge.h"
+#include "widgets/charts/NTChartView.h"
+#include "widgets/charts/SingleNTChartView.h"
+#include "widgets/charts/lineChartView.h"
+#include "widgets/tables/CustomTableView.h"
+#include "widgets/tables/MessageStrip.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kAreaId = QStringLiteral("320106");
+const QString kFour = QStringLiteral("FourLevelsService");
+using Fault = FakeServer::Fault;
+
+QByteArray withLogSuffix(const QByteArray& query) {
+    return query + "&queryAreaId=320106&logStaffId=S30021&logManagerId=M2701&logLatnId=025&sysVersion=" +
+           AppInfo::bundleVersion().toUtf8() + "&terminalType=ipad";
+}
+
+// What the panels report to their opener.
+class Opener : public QObject,
+               public DrawInstrumentPanelDelegate,
+               public ZQAreaFeeControllerDelegate,
+               public ZQAreaNewControllerDelegate {
+public:
+    void btnToZQAreaFee(const QString& areaId) override { calls.append("fee " + areaId); }
+    void btnToZQAreaNew(const QString& areaId, bool isMouth) override {
+        calls.append(QStringLiteral("new %1 %2").arg(areaId, isMouth ? "month" : "day"));
+    }
+    void btnToZQAreaFeeBack() override { calls.append("fee back"); }
+    void btnToZQAreaNewBack() override { calls.append("new back"); }
+    QStringList calls;
+};
+
+// The head texts of a two-pane table, frozen pane first.
+QStringList heads(CustomTableView* table) {
+    QStringList texts;
+    for (QWidget* row : {table->viewWithLeftContent(0), table->viewWithRightContent(0)}) {
+        for (QLabel* label : row->findChildren<QLabel*>()) {
+            texts.append(label->text());
+        }
+        delete row;
+    }
+    return texts;
+}
+
+QStringList figureTexts(const QList<QLabel*>& labels) {
+    QStringList texts;
+    for (QLabel* label : labels) {
+        texts.append(label->text());
+    }
+    return texts;
+}
+
+} // namespace
+
+class ManagerPanelsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void init() {
+        env.reset();
+        Pause::setScale(0);
+        AppInfo::setBundleVersion("1.0");
+        QJsonObject record =
+            TestEnvironment::sessionRecord(kAreaId, "S30021", "M2701", "025").at(0).toObject();
+        record.insert("areaName", "鼓楼区分局");
+        TestEnvironment::storeSession(QJsonArray{record});
+    }
+
+    void cleanup() {
+        gauges.reset();
+        chart.reset();
+        fee.reset();
+        development.reset();
+    }
+
+    // Gauges ------------------------------------------------------------------
+
+    void gauges_monthFiveOnTwoPages() {
+        openGauges(true);
+        QCOMPARE(env.query(kFour),
+                 withLogSuffix("sType=ios&QType=CompletionRate&ManagerId=M2701&latnId=025&areaId=320106"
+                               "&period=month"));
+        QCOMPARE(gauges->helpScrView()->geometry(), QRect(20, 10, 500, 130));
+        QCOMPARE(gauges->helpScrView()->contentSize(), QSizeF(1020, 130));
+        QCOMPARE(gauges->pageCtrl()->numberOfPages(), 2);
+        QList<int> xs;
+        for (const QPointer<DrawGuange>& wrapper : gauges->gauges()) {
+            xs.append(int(gauges->helpScrView()->contentFrame(wrapper).x()));
+        }
+        QCOMPARE(xs, QList<int>({26, 183, 340, 497, 654}));
+        QCOMPARE(titles(), QStringList({"年度收入完成占比", "年度Corvex发展占比", "年度宽带发展占比",
+                                        "年度Orvid发展占比", "年度智能机发展占比"}));
+        // "87.6" turns the needle to its whole part; captions carry the deviations.
+        QCOMPARE(gauges->gauges().at(0)->test->gaugeValue(), 87.0);
+        QCOMPARE(gauges->gauges().at(0)->test->labelText(), QString("时序偏离:-3.2"));
+        QCOMPARE(gauges->gauges().at(4)->test->labelText(), QString("时序偏离:0"));
+        QCOMPARE(gauges->test, gauges->gauges().at(0));
+    }
+
+    void gauges_dayThreeOnOnePage() {
+        openGauges(false, "20261209");
+        QCOMPARE(env.query(kFour),
+                 withLogSuffix("sType=ios&QType=CompletionRate&ManagerId=M2701&latnId=025&areaId=320106"
+                               "&statCycle=20261209&period=date"));
+        QCOMPARE(titles(), QStringList({"月度宽带发展占比", "月度Orvid发展占比", "月度智能机发展占比"}));
+        QCOMPARE(gauges->pageCtrl()->numberOfPages(), 1);
+        QCOMPARE(gauges->helpScrView()->contentSize(), QSizeF(510, 130));
+        QCOMPARE(gauges->gauges().at(2)->test->gaugeValue(), 119.0);
+        QVERIFY(!gauges->test);
+    }
+
+    void gauges_noRecord_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("empty reply") << Fault::EmptyArray << false;
+        QTest::newRow("failed request") << Fault::Http500 << true;
+    }
+    // No record: every needle at 0 with nothing after the caption; only a failure says so.
+    void gauges_noRecord() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, strip);
+        env.server().setFault(kFour, "CompletionRate", fault);
+        openGauges(true);
+        QCOMPARE(gauges->gauges().size(), 5);
+        for (const QPointer<DrawGuange>& wrapper : gauges->gauges()) {
+            QCOMPARE(wrapper->test->gaugeValue(), 0.0);
+            QCOMPARE(wrapper->test->labelText(), QString("时序偏离:"));
+        }
+        QCOMPARE(MessageStrip::current(gauges.get()) != nullptr, strip);
+    }
+
+    void gauges_needleValue_data() {
+        QTest::addColumn<QJsonValue>("rate");
+        QTest::addColumn<int>("needle");
+        QTest::newRow("fraction") << QJsonValue("87.6") << 87;
+        QTest::newRow("number") << QJsonValue(64.9) << 64;
+        QTest::newRow("blank") << QJsonValue("  ") << 0;
+        QTest::newRow("text") << QJsonValue("null") << 0;
+        QTest::newRow("missing") << QJsonValue() << 0;
+    }
+    void gauges_needleValue() {
+        QFETCH(QJsonValue, rate);
+        QFETCH(int, needle);
+        QCOMPARE(DrawInstrumentPanel::needleValue(rate), needle);
+    }
+
+    void gauges_taps_data() {
+        QTest::addColumn<bool>("isMouth");
+        QTest::addColumn<int>("gauge");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("month income") << true << 0 << "fee 320106";
+        QTest::newRow("month broadband") << true << 2 << "new 320106 month";
+        QTest::newRow("day first") << false << 0 << "new 320106 day";
+    }
+    // A tap on a dial goes to the gauge lying there, through the pages that also take swipes.
+    void gauges_taps() {
+        QFETCH(bool, isMouth);
+        QFETCH(int, gauge);
+        QFETCH(QString, call);
+        openGauges(isMouth, "20261209");
+        const QRectF dial = gauges->helpScrView()->contentFrame(gauges->gauges().at(gauge));
+        QTest::mouseClick(gauges->helpScrView(), Qt::LeftButton, {},
+                          (dial.topLeft() + QPointF(60, 50)).toPoint());
+        QCOMPARE(opener.calls, QStringList({call}));
+    }
+
+    // A swipe that starts on a gauge turns the page; the dots follow once the pages rest.
+    void gauges_swipeTurnsPage() {
+        openGauges(true);
+        ScrollView* pages = gauges->helpScrView();
+        QVERIFY(QTest::qWaitForWindowExposed(gauges.get()));
+        QElapsedTimer clock;
+        clock.start();
+        const auto send = [pages, &clock](QEvent::Type type, int x, Qt::MouseButtons held) {
+            const QPointF at(x, 60);
+            QMouseEvent event(type, at, pages->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            event.setTimestamp(quint64(clock.elapsed()) + 1000); // the scroller reads speed from these
+            QApplication::sendEvent(pages, &event);
+        };
+        send(QEvent::MouseButtonPress, 400, Qt::LeftButton);
+        for (int step = 1; step <= 6; ++step) {
+            QTest::qWait(16);
+            send(QEvent::MouseMove, 400 - 50 * step, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, 100, Qt::NoButton);
+        QTRY_COMPARE(gauges->pageCtrl()->currentPage(), 1);
+        QCOMPARE(pages->contentOffset(), QPointF(500, 0));
+        QVERIFY(opener.calls.isEmpty());
+    }
+
+    // Indicator chart ------------------------------------------------------------
+
+    void chart_legendsAndRequests_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("isMouth");
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QString>("real2");
+        QTest::newRow("no value, month")
+            << QString() << true
+            << QByteArray("sType=ios&QType=QDetail&areaId=320106&cType=1&iType=1&latnId=025&period=month")
+            << "当月收入(万元)";
+        QTest::newRow("4, day") << "4" << false
+                                << QByteArray(
+                                       "sType=ios&QType=QDetail&areaId=320106&latnId=025&cType=4&iType=1"
+                                       "&statCycle=20261209&period=date")
+                                << "当月到达(个)";
+        QTest::newRow("out of range reads as income")
+            << "9" << true
+            << QByteArray("sType=ios&QType=QDetail&areaId=320106&cType=1&iType=1&latnId=025&period=month")
+            << "当月收入(万元)";
+    }
+    void chart_legendsAndRequests() {
+        QFETCH(QString, value);
+        QFETCH(bool, isMouth);
+        QFETCH(QByteArray, query);
+        QFETCH(QString, real2);
+        openChart(value, isMouth);
+        QCOMPARE(env.query(kFour), withLogSuffix(query));
+        QCOMPARE(chart->realLabel2->text(), real2);
+        QVERIFY(chart->realLabel2->isVisible() && chart->image2->isVisible());
+        QVERIFY(!chart->realLabel->isVisible() && !chart->budgetLabel->isVisible() &&
+                !chart->tubiao1->isVisible());
+        QCOMPARE(chart->segment->selectedSegmentIndex(), 0);
+        QVERIFY(chart->v);
+        QCOMPARE(chart->v->geometry(), QRect(24, 62, 441, 225));
+    }
+
+    void chart_comparisonWidth_data() {
+        QTest::addColumn<bool>("isMouth");
+        QTest::addColumn<int>("width");
+        QTest::newRow("20 records") << true << 650;
+        QTest::newRow("3 records") << false << 450;
+    }
+    // The column chart goes at once; the line chart scrolls sideways when it is wider than its area.
+    void chart_comparisonWidth() {
+        QFETCH(bool, isMouth);
+        QFETCH(int, width);
+        openChart("2", isMouth);
+        chart->segment->select(1);
+        QVERIFY(!chart->v);
+        QTRY_VERIFY(chart->lv);
+        QCOMPARE(env.server().requests(kFour).last().param("iType"), QString("2"));
+        QCOMPARE(chart->lineArea->geometry(), QRect(10, 35, 470, 240));
+        QCOMPARE(chart->lineArea->contentSize(), QSizeF(width, 240));
+        QCOMPARE(chart->lv->data().px, 450);
+        QCOMPARE(chart->lv->data().colorArray, QList<QColor>({QColor(165, 199, 89), QColor(228, 204, 134)}));
+        QVERIFY(chart->realLabel->isVisible() && chart->budgetLabel->isVisible() &&
+                chart->tubiao1->isVisible());
+        QVERIFY(!chart->realLabel2->isVisible());
+        QCOMPARE(chart->budgetLabel->text(), QString("预算发展(个)"));
+    }
+
+    // A quick switch back: the comparison reply that comes late never lands over the overall chart.
+    void chart_lateReplyDropped() {
+        openChart(QString(), true);
+        env.server().setDelay(kFour, "QDetail", 400, {{"iType", "2"}});
+        chart->segment->select(1);
+        chart->segment->select(0);
+        QTRY_VERIFY(chart->v);
+        QTest::qWait(600);
+        QVERIFY(chart->v);
+        QVERIFY(!chart->lv && !chart->lineArea);
+        QCOMPARE(chart->findChildren<SingleNTChartView*>().size(), 1);
+        QVERIFY(chart->realLabel2->isVisible());
+    }
+
+    // Area income -------------------------------------------------------------------
+
+    void fee_opens() {
+        QVERIFY(openFee());
+        QCOMPARE(env.queryStartingWith(kFour, "sType=ios&QType=QIncomesDetail"),
+                 withLogSuffix("sType=ios&QType=QIncomesDetail&sumAreaId=320106&latnId=025&top=&back=&drill=1"
+                               "&source=1"));
+        QCOMPARE(env.queryStartingWith("JSONData", "sType=ios&queryType=QAreaBPad"),
+                 withLogSuffix("sType=ios&queryType=QAreaBPad&userAreaId=320106&latnId=025&areaId=320106"));
+        QCOMPARE(env.queryStartingWith(kFour, "sType=ios&QType=QIncomesChartsDetail"),
+                 withLogSuffix("sType=ios&QType=QIncomesChartsDetail&&latnId=025&areaId=320106"));
+        QCOMPARE(
+            env.queryStartingWith(kFour, "sType=ios&QType=QIncomesInfoDetail"),
+            withLogSuffix("sType=ios&QType=QIncomesInfoDetail&sumAreaId=801&latnId=025&areaId=320106&year=" +
+                          QByteArray::number(QDate::currentDate().year())));
+        QCOMPARE(figureTexts({fee->yearTarget, fee->yearAccumulative, fee->completionRate,
+                              fee->expectedTarget, fee->expectedTargetDeviRate}),
+                 QStringList({"5200.0", "4415.3", "84.9%", "4766.7", "-7.4%"}));
+        QVERIFY(AreaScreenParts::isRed(fee->expectedTargetDeviRate));
+        QCOMPARE(fee->areaName->text(), QString("鼓楼区分局 -"));
+        QCOMPARE(fee->choiceBtn->text(), QString("     鼓楼区分局"));
+        // Twenty months spread wider than the area: the chart scrolls sideways.
+        QCOMPARE(fee->lineArea->geometry(), QRect(13, 43, 624, 240));
+        QCOMPARE(fee->lineArea->contentSize(), QSizeF(650, 240));
+        QCOMPARE(fee->lv->data().groupData.size(), 1);
+        QCOMPARE(fee->lv->data().dataArray, fee->lv->data().groupData);
+        QCOMPARE(fee->lv->data().colorArray.value(0), QColor(0, 135, 55));
+        QCOMPARE(fee->customView->geometry(), QRect(10, 7, 900, 350));
+    }
+
+    // The income and the development screens cut names at their own lengths.
+    void names_cut_data() {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("income, 10") << true << 2 << "宁海路片区政企营业部 -"
+                                    << "     宁海路片区政企营业部";
+        QTest::newRow("income, 11") << true << 3 << "山西路片区政企客户中心 -"
+                                    << "     山西路片区政企客户.";
+        QTest::newRow("development, 7") << false << 4 << "中央门片区分局 - 发展"
+                                        << "     中央门片区分局";
+        QTest::newRow("development, 8") << false << 1 << "湖南路片区营业部 - 发展"
+                                        << "     湖南路片区营.";
+    }
+    void names_cut() {
+        QFETCH(bool, income);
+        QFETCH(int, row);
+        QFETCH(QString, label);
+        QFETCH(QString, button);
+        QVERIFY(income ? openFee() : openDevelopment(true));
+        QWidget* screen = income ? static_cast<QWidget*>(fee.get()) : development.get();
+        QPushButton* choice = screen->findChild<QPushButton*>("choiceBtn");
+        QTest::mouseClick(choice, Qt::LeftButton);
+        Popover* list = Popover::presentedIn(screen);
+        QVERIFY(list);
+        auto* table = qobject_cast<TableView*>(list->contentWidget());
+        QCOMPARE(table->numberOfRows(0), 6);
+        QCOMPARE(table->rectForRow({0, row}).height(), 32.0);
+        emit table->didSelectRow({0, row});
+        QCOMPARE(screen->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)->text(), label);
+        QCOMPARE(choice->text(), button);
+        QTRY_VERIFY(!BusyLayer::over(income ? fee->downView : development->downView));
+    }
+
+    // After a pick the deviation follows the new area's sign; the chart goes at once.
+    void fee_pickReloadsAll() {
+        QVERIFY(openFee());
+        env.server().clearRequests();
+        pickRow(fee.get(), 1);
+        QVERIFY(!fee->lv);
+        QTRY_VERIFY(fee->lv && !BusyLayer::over(fee->leftUpView) && !BusyLayer::over(fee->downView));
+        QCOMPARE(fee->areaId, QString("32010601"));
+        QCOMPARE(env.server().requests(kFour).size(), 3);
+        QCOMPARE(fee->expectedTargetDeviRate->text(), QString("3.1%"));
+        QVERIFY(!AreaScreenParts::isRed(fee->expectedTargetDeviRate));
+        QCOMPARE(fee->lineArea->contentSize(), QSizeF(620, 240));
+    }
+
+    // Two quick picks: the first area's late chart never replaces the second's.
+    void fee_latePickDropped() {
+        QVERIFY(openFee());
+        env.server().setDelay(kFour, "QIncomesChartsDetail", 400, {{"areaId", "32010601"}});
+        pickRow(fee.get(), 1);
+        pickRow(fee.get(), 2);
+        QTRY_VERIFY(fee->lv);
+        QTest::qWait(600);
+        QCOMPARE(fee->lineArea->contentSize(), QSizeF(650, 240));
+        QCOMPARE(fee->incomeView->findChildren<lineChartView*>().size(), 1);
+    }
+
+    void tables_endOnStatMonth_data() {
+        QTest::addColumn<QByteArray>("cycle");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("January") << QByteArray(R"([{"keyId":"202601"}])") << 4;
+        QTest::newRow("March") << QByteArray(R"([{"keyId":"202603"}])") << 6;
+        QTest::newRow("December") << QByteArray(R"([{"keyId":"202512"}])") << 15;
+        QTest::newRow("no cycle: the month before today's")
+            << QByteArray("[]") << QDate::currentDate().addMonths(-1).month() + 3;
+    }
+    void tables_endOnStatMonth() {
+        QFETCH(QByteArray, cycle);
+        QFETCH(int, columns);
+        env.server().setReply("JSONData", "QStatCycleId", cycle);
+        for (bool income : {true, false}) {
+            QVERIFY(income ? openFee() : openDevelopment(true));
+            CustomTableView* table = income ? fee->customView.data() : development->customView.data();
+            const QStringList texts = heads(table);
+            QCOMPARE(texts.size(), columns);
+            QCOMPARE(texts.mid(0, 4), QStringList({"业务大类", "业务细类", "单位", "一月"}));
+        }
+    }
+
+    void tables_failedReply_data() {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("income") << true << "QIncomesInfoDetail";
+        QTest::newRow("development") << false << "QBusMonthInfoDetail";
+    }
+    // A table whose rows did not come shows its header row alone and says it failed.
+    void tables_failedReply() {
+        QFETCH(bool, income);
+        QFETCH(QString, type);
+        env.server().setFault(kFour, type, Fault::Http500);
+        QVERIFY(income ? openFee() : openDevelopment(true));
+        QWidget* panel = income ? fee->downView : development->downView;
+        CustomTableView* table = income ? fee->customView.data() : development->customView.data();
+        QCOMPARE(table->leftTableView()->numberOfRows(0), 1);
+        QVERIFY(MessageStrip::current(panel));
+    }
+
+    // Area development ----------------------------------------------------------------
+
+    void development_opensOnPeriod_data() {
+        QTest::addColumn<bool>("isMouth");
+        QTest::addColumn<QString>("segment");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QByteArray>("figures");
+        QTest::addColumn<QByteArray>("table");
+        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy年MM月dd日");
+        QTest::newRow("month")
+            << true << "月报"
+            << "  " + yesterday
+            << QByteArray("sType=ios&QType=QBusMonthDetail&sumAreaId=&latnId=025&top=1&back=1"
+                          "&drill=&source=1&areaId=320106")
+            << "sType=ios&QType=QBusMonthInfoDetail&sumAreaId=&latnId=025&areaId=320106&year=" +
+                   QByteArray::number(QDate::currentDate().year());
+        QTest::newRow("day") << false << "日报"
+                             << "  2026年12月09日"
+                             << QByteArray("sType=ios&QType=QBusDayDetail&sumAreaId=&latnId=025&top=1&back=1"
+                                           "&drill=&source=1&date=20261209&areaId=320106")
+                             << QByteArray(
+                                    "sType=ios&QType=QBusDayInfoDetail&sumAreaId=&latnId=025&areaId=320106"
+                                    "&date=20261209");
+    }
+    void development_opensOnPeriod() {
+        QFETCH(bool, isMouth);
+        QFETCH(QString, segment);
+        QFETCH(QString, date);
+        QFETCH(QByteArray, figures);
+        QFETCH(QByteArray, table);
+        QVERIFY(openDevelopment(isMouth, "20261209"));
+        QCOMPARE(development->segment->item(development->segment->selectedSegmentIndex())->text(), segment);
+        QCOMPARE(development->dataBtn->text(), date);
+        QCOMPARE(env.queryStartingWith(kFour, figures.left(figures.indexOf("&sumAreaId"))),
+                 withLogSuffix(figures));
+        QCOMPARE(env.queryStartingWith(kFour, table.left(table.indexOf("&sumAreaId"))), withLogSuffix(table));
+        const QByteArray chartQuery =
+            isMouth ? "sType=ios&QType=QBusMonthChartsDetail&sumAreaId=&latnId=025&areaId=320106"
+                    : "sType=ios&QType=QBusDayChartsDetail&sumAreaId=&latnId=025&date=20261209"
+                      "&areaId=320106";
+        QCOMPARE(env.queryStartingWith(kFour, chartQuery.left(chartQuery.indexOf("&sumAreaId"))),
+                 withLogSuffix(chartQuery));
+        QCOMPARE(heads(development->customView).size(), isMouth ? 14 : 4);
+        QCOMPARE(development->v->geometry(), QRect(21, 72, 387, 225));
+        QCOMPARE(development->v->data().groupData.size(), 2);
+    }
+
+    void development_groups_data() {
+        QTest::addColumn<QString>("areaRow"); // "" keeps the own area
+        QTest::addColumn<QStringList>("firsts");
+        QTest::addColumn<QList<bool>>("red");
+        QTest::newRow("four records: 1st, 3rd, 4th, 2nd")
+            << QString() << QStringList({"12000", "15000", "6000", "8000"})
+            << QList<bool>({true, false, false, true});
+        QTest::newRow("two records: missing groups read 0")
+            << QString("1") << QStringList({"2400", "0", "0", "1600"})
+            << QList<bool>({false, false, false, true});
+    }
+    // Group 1 from the first record, 2 from the third, 3 from the fourth, 4 from the second;
+    // a deviation is red below 0 and back to normal at or above it.
+    void development_groups() {
+        QFETCH(QString, areaRow);
+        QFETCH(QStringList, firsts);
+        QFETCH(QList<bool>, red);
+        QVERIFY(openDevelopment(true));
+        if (!areaRow.isEmpty()) {
+            pickRow(development.get(), areaRow.toInt());
+            QTRY_VERIFY(!BusyLayer::over(development->rightUpView));
+        }
+        QStringList shown;
+        QList<bool> colours;
+        for (const QList<QLabel*>& group : development->groups) {
+            shown.append(group.at(0)->text());
+            colours.append(AreaScreenParts::isRed(group.at(4)));
+        }
+        QCOMPARE(shown, firsts);
+        QCOMPARE(colours, red);
+        if (!areaRow.isEmpty()) {
+            QCOMPARE(figureTexts(development->groups.at(1)), QStringList({"0", "0", "0", "0", "0"}));
+        }
+    }
+
+    // The date button does nothing in the month report; in the day report it offers the last
+    // thirty days up to yesterday, and its OK changes only the day.
+    void development_dayPicker() {
+        QVERIFY(openDevelopment(true));
+        const QString shown = development->dataBtn->text();
+        QTest::mouseClick(development->dataBtn, Qt::LeftButton);
+        QVERIFY(!development->datePickerView);
+        development->segment->select(1);
+        QTRY_VERIFY(development->customView);
+        QCOMPARE(development->dataBtn->text(), shown);
+        QTest::mouseClick(development->dataBtn, Qt::LeftButton);
+        CalendarPopup* picker = development->datePickerView;
+        QVERIFY(picker);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker->minimumDate(), today.addDays(-30));
+        QCOMPARE(picker->maximumDate(), today.addDays(-1));
+        env.server().clearRequests();
+        picker->pick(today.addDays(-3));
+        picker->confirm();
+        QCOMPARE(development->dataBtn->text(), "  " + today.addDays(-3).toString("yyyy年MM月dd日"));
+        QCOMPARE(development->segment->selectedSegmentIndex(), 1);
+        QTRY_VERIFY(development->customView);
+        QCOMPARE(env.server().requests(kFour).size(), 3);
+        for (const FakeServer::Request& request : env.server().requests(kFour)) {
+            QCOMPARE(request.param("date"), today.addDays(-3).toString("yyyyMMdd"));
+        }
+    }
+
+private:
+    void openGauges(bool isMouth, const QString& day = QString()) {
+        gauges = std::make_unique<DrawInstrumentPanel>();
+        gauges->setAreaId(kAreaId);
+        gauges->setIsMouth(isMouth);
+        gauges->setDateString(day);
+        gauges->setDelegate(&opener);
+        opener.calls.clear();
+        gauges->show();
+        QTRY_VERIFY(!gauges->gauges().isEmpty());
+    }
+
+    QStringList titles() const {
+        QStringList texts;
+        for (QLabel* label : gauges->helpScrView()->findChildren<QLabel*>("gaugeTitle")) {
+            texts.append(label->text());
+        }
+        return texts;
+    }
+
+    void openChart(const QString& value, bool isMouth) {
+        chart = std::make_unique<DrawBarGraph>();
+        chart->setAreaId(kAreaId);
+        chart->setMapAreaId(kAreaId);
+        chart->setValue(value);
+        chart->setIsMouth(isMouth);
+        chart->setDateString("20261209");
+        chart->show();
+        QTRY_VERIFY(chart->v && !BusyLayer::over(chart.get()));
+    }
+
+    bool openFee() {
+        env.server().clearRequests();
+        fee = std::make_unique<ZQAreaFeeController>();
+        fee->setDelegate(&opener);
+        fee->setAreaId(kAreaId);
+        fee->show();
+        return QTest::qWaitFor([this] {
+            return fee->customView && fee->lv && !fee->areaNameArray.isEmpty() &&
+                   !BusyLayer::over(fee->leftUpView);
+        });
+    }
+
+    bool openDevelopment(bool isMouth, const QString& day = QString()) {
+        env.server().clearRequests();
+        development = std::make_unique<ZQAreaNewController>();
+        development->setAreaId(kAreaId);
+        development->setDelegate(&opener);
+        development->setDateString(day);
+        development->setIsMouth(isMouth);
+        development->show();
+        return QTest::qWaitFor([this] {
+            return development->customView && development->v && !development->areaNameArray.isEmpty() &&
+                   !BusyLayer::over(development->rightUpView);
+        });
+    }
+
+    static void pickRow(QWidget* screen, int row) {
+        QTest::mouseClick(screen->findChild<QPushButton*>("choiceBtn"), Qt::LeftButton);
+        Popover* list = Popover::presentedIn(screen);
+        QVERIFY(list);
+        emit qobject_cast<TableView*>(list->contentWidget())->didSelectRow({0, row});
+    }
+
+    TestEnvironment env;
+    Opener opener;
+    std::unique_ptr<DrawInstrumentPanel> gauges;
+    std::unique_ptr<DrawBarGraph> chart;
+    std::unique_ptr<ZQAreaFeeController> fee;
+    std::unique_ptr<ZQAreaNewController> development;
+};
+
+QTEST_MAIN(ManagerPanelsTest)
+#include "tst_managerpanels.moc"
