@@ -42,7 +42,8 @@ HttpResponse failed(const QString& error) {
     return HttpResponse{false, 0, {}, error};
 }
 
-HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, int timeoutSeconds) {
+HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, int timeoutSeconds,
+                      qint64 maxBodyBytes = 0) {
     const std::atomic<bool>& quitting = WorkerPool::quitting();
     if (quitting.load()) {
         return failed(QStringLiteral("the application is quitting"));
@@ -57,7 +58,7 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
     if (timeoutSeconds > 0 && timeoutSeconds < limits.totalSeconds) {
         limits.totalSeconds = timeoutSeconds;
     }
-    limits.maxBodyBytes = bodyLimitBytes.load();
+    limits.maxBodyBytes = maxBodyBytes > 0 ? maxBodyBytes : bodyLimitBytes.load();
     limits.maxRedirects = HttpClient::kMaxRedirects;
     limits.quitting = &quitting;
     // Work whose load was cancelled (a row that left the screen) stops its transfer.
@@ -127,8 +128,8 @@ void HttpClient::closeIdleConnections() {
     }
 }
 
-HttpResponse HttpClient::get(const QByteArray& url) {
-    return transfer(url, nullptr, 0);
+HttpResponse HttpClient::get(const QByteArray& url, qint64 maxBodyBytes) {
+    return transfer(url, nullptr, 0, maxBodyBytes);
 }
 
 HttpResponse HttpClient::postMultipart(const QByteArray& url, const QList<HttpFormPart>& parts,

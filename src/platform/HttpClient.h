@@ -41,8 +41,9 @@ class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
 
-    // GET of an already escaped URL.
-    static HttpResponse get(const QByteArray& url);
+    // GET of an already escaped URL. maxBodyBytes > 0 sets this request's body
+    // limit instead of maxBodyBytes() (a movie is far larger than a reply).
+    static HttpResponse get(const QByteArray& url, qint64 maxBodyBytes = 0);
 
     // Multipart form POST, sent as "multipart/form-data; charset=utf-8; boundary=..."; timeoutSeconds > 0
     // shortens the overall time limit.

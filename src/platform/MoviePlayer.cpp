@@ -1,17 +1,23 @@
 #include "platform/MoviePlayer.h"
 
+#include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 #include "platform/ModuleLoader.h"
 #include "platform/MoviePlayerBackend.h"
 #include "platform/Pause.h"
-#include "platform/Reachability.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPropertyAnimation>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMoviePlayer, "quendra.movieplayer")
 
@@ -19,7 +25,35 @@ namespace {
 
 constexpr char kModuleName[] = "quendra_media";
 constexpr double kFullscreenSlide = 0.3; // seconds
-const QString kReachKind = QStringLiteral("reach");
+const QString kFetchKind = QStringLiteral("movie");
+constexpr qint64 kMaxMovieBytes = 64 * 1024 * 1024; // a short product video, with room to spare
+
+// Where a movie from the network is kept: a file in the cache folder named by
+// its address, so the same address is fetched once.
+QString cachedMovieFile(const QUrl& url) {
+    const QByteArray key = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex();
+    const QString suffix = QFileInfo(url.path()).suffix();
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/movies/") +
+           QString::fromLatin1(key) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+// Fetches the movie into `file` (on a worker). The file appears only once the
+// whole movie was written, so a broken download is never played. Returns an
+// error text, empty on success.
+QString fetchMovie(const QUrl& url, const QString& file) {
+    const HttpResponse response = HttpClient::get(url.toEncoded(), kMaxMovieBytes);
+    if (!response.ok) {
+        return response.error.isEmpty() ? QStringLiteral("HTTP status %1").arg(response.status)
+                                        : response.error;
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(response.body) != response.body.size() ||
+        !out.commit()) {
+        return QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
+    }
+    return QString();
+}
 
 // Loaded on first use and kept for the rest of the run: its players may live as
 // long. QUENDRA_MEDIA_MODULE names another file.
@@ -83,6 +117,7 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
 
 // The picture may lie in the window (full screen): it goes with the player all the same.
 MoviePlayer::~MoviePlayer() {
+    LoadRoad::cancel(this, kFetchKind);
     backend.reset();
     delete unavailable.data();
 }
@@ -99,36 +134,38 @@ void MoviePlayer::resizeEvent(QResizeEvent* event) {
     }
 }
 
-// The player opens a movie on the thread that sets it and waits there until the
-// host answers: the GUI thread. So a movie on the network is set only once its
-// host was reached from a worker; one whose host cannot be reached fails at once.
+// The player opens a movie on the thread that sets it and, for a movie on the
+// network, waits there until its host answers: the GUI thread. So a movie on
+// the network is first fetched on a worker into the cache folder and the player
+// is given the file; a failed or stalled fetch ends the play with an error.
 void MoviePlayer::setContentUrl(const QUrl& url) {
     content = url;
     playWanted = false;
     if (!backend) {
         return;
     }
+    LoadRoad::cancel(this, kFetchKind);
+    fetching = false;
     const bool remote = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    if (!remote) {
-        LoadRoad::cancel(this, kReachKind);
-        backend->setSource(url);
+    const QString file = remote ? cachedMovieFile(url) : QString();
+    if (!remote || QFileInfo::exists(file)) {
+        backend->setSource(remote ? QUrl::fromLocalFile(file) : url);
         return;
     }
     backend->setSource(QUrl()); // the movie before stops at once
-    const QString host = url.host() + QLatin1Char(':') +
-                         QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    fetching = true;
     LoadRoad::start(
-        this, kReachKind, [host] { return Reachability(host).currentStatus() != Reachability::NotReachable; },
-        [this, url](bool reached) {
-            if (!reached) {
-                qCWarning(lcMoviePlayer) << "cannot play" << url << "- its host cannot be reached";
-                playWanted = false;
+        this, kFetchKind, [url, file] { return fetchMovie(url, file); },
+        [this, url, file](const QString& error) {
+            fetching = false;
+            const bool wanted = std::exchange(playWanted, false);
+            if (!error.isEmpty()) {
+                qCWarning(lcMoviePlayer) << "cannot fetch" << url << error;
                 emit playbackFinished(FinishReason::PlaybackError);
                 return;
             }
-            backend->setSource(url);
-            if (playWanted) {
-                playWanted = false;
+            backend->setSource(QUrl::fromLocalFile(file));
+            if (wanted) {
                 backend->play();
             }
         });
@@ -140,8 +177,8 @@ void MoviePlayer::play() {
         QTimer::singleShot(0, this, [this] { emit playbackFinished(FinishReason::PlaybackError); });
         return;
     }
-    if (LoadRoad::isLoading(this, kReachKind)) {
-        playWanted = true; // once the host was reached
+    if (fetching) {
+        playWanted = true; // once the movie is here
         return;
     }
     backend->play();

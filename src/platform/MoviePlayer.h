@@ -15,6 +15,10 @@ class MoviePlayerBackend;
 // application starts. Where the module cannot be loaded, the view says so and a
 // play ends at once with an error.
 //
+// A movie on the network (http or https) is fetched whole into the cache
+// folder first and played from there; one already fetched is played at once.
+// A fetch that fails or stalls ends the play with an error.
+//
 // Full screen is the application's window: the picture and its controls cover
 // the whole window until full screen is left again, by the control or by code.
 class MoviePlayer : public QWidget {
@@ -60,5 +64,6 @@ private:
     QPointer<QWidget> unavailable; // the notice shown without the module
     QUrl content;
     bool fullscreen = false;
-    bool playWanted = false; // play() came while the movie's host was still being reached
+    bool fetching = false;   // the movie is being fetched from the network
+    bool playWanted = false; // play() came while the movie was still being fetched
 };

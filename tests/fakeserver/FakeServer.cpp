@@ -527,7 +527,8 @@ std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString
             fixtures + QLatin1Char('/') + request.servlet + QLatin1Char('/') + best->fileName;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            return file.readAll();
+            // Addresses of this very server, whatever port it listens on.
+            return file.readAll().replace("{{server}}", QByteArray("http://") + hostAndPort().toUtf8());
         }
         *notFound =
             QStringLiteral("no fixture for %1 type %2 (%3 cannot be read)").arg(request.servlet, type, path);

@@ -29,7 +29,8 @@ class Server;
 // The most specific file whose parameters all match wins; the log suffix
 // parameters play no part in matching. A variant is chosen per query type with
 // setVariant() (or --variant type=name on the command line). The folder is
-// listed once when the server starts; files are read per request.
+// listed once when the server starts; files are read per request. "{{server}}"
+// in a fixture is answered as this server's own address, "http://127.0.0.1:<port>".
 //
 // A request that finds no fixture is answered 404 with a plain-text body that
 // says what was looked for, logged with qWarning and kept in missingFixtures().

@@ -47,6 +47,7 @@ private slots:
         writeFixture(fixtures.path(), "JSONData/qPage@pageNum=3.json", R"([{"page":3}])");
         writeFixture(fixtures.path(), "JSONData/qList.json", R"(["list"])");
         writeFixture(fixtures.path(), "JSONHomePage/qList.json", R"(["home"])");
+        writeFixture(fixtures.path(), "JSONData/qLink.json", R"(["{{server}}/v.mp4"])");
         server = std::make_unique<FakeServer>(fixtures.path());
         QVERIFY(server->start());
     }
@@ -193,8 +194,16 @@ private slots:
     void instancesAreIndependent() {
         QTemporaryDir otherFixtures;
         writeFixture(otherFixtures.path(), "JSONData/qList.json", R"(["other"])");
+        writeFixture(otherFixtures.path(), "JSONData/qLink.json", R"(["{{server}}/v.mp4"])");
         FakeServer other(otherFixtures.path());
         QVERIFY(other.start());
+        // Each answers an address in a fixture as its own.
+        for (FakeServer* one : {server.get(), &other}) {
+            QCOMPARE(get(*one, "/app/JSONData?QType=qLink").body,
+                     "[\"http://" + one->hostAndPort().toUtf8() + "/v.mp4\"]");
+        }
+        server->clearRequests();
+        other.clearRequests();
 
         other.setFault("JSONData", "qList", FakeServer::Fault::Http500);
         other.setVariant("qList", "forced");

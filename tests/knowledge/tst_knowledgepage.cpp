@@ -34,8 +34,6 @@ private slots:
 
     void page() {
         QFETCH(QString, kind);
-        env.server().setReply("JSONSearch", "QKnowledgeUrl",
-                              KnowledgeTestData::fixtureOn(env.server(), "JSONSearch/QKnowledgeUrl.json"));
         KnowledgeClassificationViewController* screen = open(kind);
         QVERIFY(BusyLayer::over(screen));
         QTRY_VERIFY(screen->webView());

@@ -1,4 +1,5 @@
 #include "KnowledgeTestData.h"
+#include "PaintWatch.h"
 #include "TestEnvironment.h"
 
 #include "knowledge/KnowledgeVideoViewController.h"
@@ -15,6 +16,7 @@
 #include <QVideoSink>
 #include <QVideoWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -35,8 +37,6 @@ private slots:
     void init() {
         env.reset();
         KnowledgeTestData::startSession();
-        env.server().setReply("JSONSearch", "QTolvVideoInfo",
-                              KnowledgeTestData::fixtureOn(env.server(), "JSONSearch/QTolvVideoInfo.json"));
         stage = std::make_unique<QWidget>();
         stage->resize(1024, 748);
         stage->show();
@@ -168,19 +168,49 @@ private slots:
         QCOMPARE(player->isPlaying(), playsOn);
     }
 
-    // A video whose host cannot be reached fails at once, and the player never
-    // opens it (opening waits on the GUI thread for the host to answer).
-    void unreachableHost_failsAtOnce() {
+    void failedFetch_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("the host cannot be reached") << false;
+        QTest::newRow("the host accepts and never answers") << true;
+    }
+
+    // A video that cannot be fetched ends with an error. The player only ever
+    // opens a fetched file (opening waits on the GUI thread for the host to
+    // answer), so the window goes on painting while the fetch waits.
+    void failedFetch() {
+        QFETCH(bool, silent);
+        QString url = "http://127.0.0.1:1/v.mp4";
+        if (silent) {
+            env.server().setFault("JSONSearch", "movie", FakeServer::Fault::Silent);
+            url = env.server().baseUrl() + "JSONSearch?QType=movie";
+        }
         env.server().setReply("JSONSearch", "QTolvVideoInfo",
-                              "[{\"videoName\":\"离线视频\",\"videoUrl\":\"http://127.0.0.1:1/v.mp4\"}]");
+                              "[{\"videoName\":\"离线视频\",\"videoUrl\":\"" + url.toUtf8() + "\"}]");
         QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
         KnowledgeVideoViewController* screen = open();
         QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
+        int paints = 0;
+        PaintWatch watch(screen, [&] { ++paints; });
         QTRY_COMPARE(screen->buttons().size(), 1);
-        QTRY_COMPARE(finished.size(), 1);
+        if (silent) {
+            const auto asked = [this] {
+                const QList<FakeServer::Request> sent = env.server().requests("JSONSearch");
+                return std::any_of(sent.begin(), sent.end(),
+                                   [](const FakeServer::Request& r) { return r.param("QType") == "movie"; });
+            };
+            QTRY_VERIFY(asked());
+            for (int round = 0; round < 5; ++round) {
+                const int before = paints;
+                screen->update();
+                QTRY_VERIFY_WITH_TIMEOUT(paints > before, 1000);
+            }
+            QCOMPARE(finished.size(), 0);
+        }
+        // The test environment's stall limit is a few seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
                  MoviePlayer::FinishReason::PlaybackError);
-        QCOMPARE(screen->player()->contentUrl(), QUrl("http://127.0.0.1:1/v.mp4"));
+        QCOMPARE(screen->player()->contentUrl(), QUrl(url));
         QVERIFY(!screen->player()->isPlaying());
     }
 
