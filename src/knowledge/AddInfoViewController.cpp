@@ -2,13 +2,13 @@
 
 #include "core/ApplicationGlobal.h"
 #include "core/ContainerTags.h"
+#include "core/PhotoChoice.h"
 #include "core/PhotoUpload.h"
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
-#include "platform/ImagePicker.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
@@ -339,41 +339,28 @@ void AddInfoViewController::Audit() {
 // ---- the photo
 
 void AddInfoViewController::addpicture() {
-    AlertPresenter::show(this, kChoose, QString(),
-                         {QStringLiteral("浏览照片"), QStringLiteral("本地拍照"), kCancel}, kPictureSheet,
-                         [this](int index) {
-                             if (index == 0) {
-                                 addPhoto();
-                             } else if (index == 1) {
-                                 takePhoto();
-                             }
-                         });
+    PhotoChoice::ask(
+        this, kPictureSheet, [this] { addPhoto(); }, [this] { takePhoto(); });
 }
 
 // The current photo stays until another is chosen.
 void AddInfoViewController::addPhoto() {
-    ImagePicker::pickFromLibrary(
-        this, [this](const QImage& picture) { imagePickerDidFinishPicking(picture, false); });
+    PhotoChoice::fromLibrary(this, [this](const QImage& picture, bool fromCamera) {
+        imagePickerDidFinishPicking(picture, fromCamera);
+    });
 }
 
 void AddInfoViewController::takePhoto() {
     imageview->clear();
     image_name.clear();
-    if (!ImagePicker::hasCamera()) {
-        AlertPresenter::show(this, QString(), QStringLiteral("该设备不支持拍照功能"), {QStringLiteral("好")});
-        return;
-    }
-    ImagePicker::takePhoto(this,
-                           [this](const QImage& picture) { imagePickerDidFinishPicking(picture, true); });
+    PhotoChoice::fromCamera(this, [this](const QImage& picture, bool fromCamera) {
+        imagePickerDidFinishPicking(picture, fromCamera);
+    });
 }
 
 void AddInfoViewController::imagePickerDidFinishPicking(const QImage& picture, bool fromCamera) {
-    if (fromCamera) {
-        PhotoUpload::saveToAlbum(picture);
-    }
-    const QString name = PhotoUpload::preparePair(picture);
+    const QString name = PhotoChoice::accept(this, picture, fromCamera);
     if (name.isEmpty()) {
-        AlertPresenter::tip(this, QStringLiteral("照片保存失败！"));
         return;
     }
     image_name = name;

@@ -1,6 +1,7 @@
 #include "work/AddWorkLogViewController.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/PhotoChoice.h"
 #include "core/PhotoUpload.h"
 #include "core/SettingsKeys.h"
 #include "core/StringUtil.h"
@@ -8,7 +9,6 @@
 #include "platform/AlertPresenter.h"
 #include "platform/CalendarPopup.h"
 #include "platform/DialogPresentation.h"
-#include "platform/ImagePicker.h"
 #include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
 #include "widgets/tables/PagingState.h"
@@ -235,40 +235,27 @@ void AddWorkLogViewController::Inquiryuser() {
 }
 
 void AddWorkLogViewController::addpicture() {
-    AlertPresenter::show(this, QStringLiteral("请选择"), QString(),
-                         {QStringLiteral("浏览照片"), QStringLiteral("本地拍照"), QStringLiteral("取消")},
-                         10002, [this](int index) {
-                             if (index == 0) {
-                                 addPhoto();
-                             } else if (index == 1) {
-                                 takePhoto();
-                             }
-                         });
+    PhotoChoice::ask(
+        this, 10002, [this] { addPhoto(); }, [this] { takePhoto(); });
 }
 
 void AddWorkLogViewController::addPhoto() {
-    ImagePicker::pickFromLibrary(
-        this, [this](const QImage& picture) { imagePickerDidFinishPicking(picture, false); });
+    PhotoChoice::fromLibrary(this, [this](const QImage& picture, bool fromCamera) {
+        imagePickerDidFinishPicking(picture, fromCamera);
+    });
 }
 
 void AddWorkLogViewController::takePhoto() {
     imageview->clear();
     image_name.clear();
-    if (!ImagePicker::hasCamera()) {
-        AlertPresenter::show(this, QString(), QStringLiteral("该设备不支持拍照功能"), {QStringLiteral("好")});
-        return;
-    }
-    ImagePicker::takePhoto(this,
-                           [this](const QImage& picture) { imagePickerDidFinishPicking(picture, true); });
+    PhotoChoice::fromCamera(this, [this](const QImage& picture, bool fromCamera) {
+        imagePickerDidFinishPicking(picture, fromCamera);
+    });
 }
 
 void AddWorkLogViewController::imagePickerDidFinishPicking(const QImage& picture, bool fromCamera) {
-    if (fromCamera) {
-        PhotoUpload::saveToAlbum(picture);
-    }
-    const QString name = PhotoUpload::preparePair(picture);
+    const QString name = PhotoChoice::accept(this, picture, fromCamera);
     if (name.isEmpty()) {
-        AlertPresenter::tip(this, QStringLiteral("照片保存失败！"));
         return;
     }
     image_name = name;
