@@ -112,6 +112,13 @@ void appendEscaped(QByteArray& out, QStringView text) {
     }
 }
 
+// A request's address escaped as it is sent.
+QByteArray escapedUrl(const Request& request) {
+    QByteArray escaped;
+    appendEscaped(escaped, request.url());
+    return escaped;
+}
+
 // What tells one version of the settings file from another: the writes of this
 // process, and for any other change the file's identity, size and times (what
 // the settings store itself goes by).
@@ -314,16 +321,11 @@ QJsonValue ApplicationGlobal::getInfo(const Request& request) {
 }
 
 QJsonValue ApplicationGlobal::getInfourl(const Request& request) {
-    QByteArray escaped;
-    appendEscaped(escaped, request.url());
-    escaped += logSuffix(false);
-    return send(escaped);
+    return send(escapedUrl(request) + logSuffix(false));
 }
 
 QJsonValue ApplicationGlobal::getBare(const Request& request) {
-    QByteArray escaped;
-    appendEscaped(escaped, request.url());
-    return send(escaped);
+    return send(escapedUrl(request));
 }
 
 QString ApplicationGlobal::addStringToService(const Request& request) {
@@ -366,8 +368,7 @@ QString ApplicationGlobal::getTime() {
 }
 
 QJsonValue ApplicationGlobal::getAsyncHttp(const Request& request) {
-    QByteArray escaped;
-    appendEscaped(escaped, request.url());
+    const QByteArray escaped = escapedUrl(request);
     qCDebug(lcRequest) << "GET (async)" << forLog(escaped);
     HttpClient::getAsync(escaped, this, [this](const HttpResponse& response) {
         if (response.ok) {

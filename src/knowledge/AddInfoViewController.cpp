@@ -461,7 +461,6 @@ void AddInfoViewController::showResult(const QJsonValue& reply, bool withPhoto) 
         return;
     }
     const QString result = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultNum")));
-    (withPhoto ? result20002 : result20003) = result;
     AlertPresenter::show(this, kTip,
                          StringUtil::toNotNilString(record.value(QLatin1StringView("ResultDesc"))), {button},
                          tag, [result](int) {

@@ -63,7 +63,6 @@ public:
     QJsonArray auditArray;
     QString auditAreId, auditManagerId, auditStaffId;
     QString image_name; // the photo pair's name; empty while there is no photo
-    QString result20002, result20003;
 
 public slots:
     void infotype();

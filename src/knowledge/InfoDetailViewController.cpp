@@ -179,7 +179,6 @@ void InfoDetailViewController::viewWillAppear() {
         return;
     }
     value = SettingsStore::string(SettingsKey::myInfoID);
-    serialId = value;
     User user;
     user.userInfo(User::storedReply());
     const Request request =

@@ -63,7 +63,6 @@ public:
     explicit InfoDetailViewController(QWidget* parent = nullptr);
 
     QString value;
-    QString serialId;
     QJsonArray jsonArray;
 
     // The eight texts in row order (name .. detail).

@@ -335,10 +335,8 @@ QString KnowledgeDetailViewController::flattenHTMLTrimWhiteSpace(const QString& 
 // Rows ----------------------------------------------------------------------------
 
 int KnowledgeDetailViewController::numberOfRows(TableView*, int) {
-    if (library == QLatin1String("0")) {
-        return 6;
-    }
-    return library == QLatin1String("1") ? 4 : 3;
+    const qsizetype rows = rowsOf(library).size();
+    return rows > 0 ? int(rows) : 3;
 }
 
 void KnowledgeDetailViewController::configure(TwoLabelsCell* cell, int row) const {

@@ -2,12 +2,11 @@
 
 #include "platform/DialogPresentation.h"
 #include "platform/Pause.h"
-#include "platform/ScreenTitle.h"
 #include "widgets/tables/CellParts.h"
+#include "work/WorkScreenParts.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPalette>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -39,16 +38,7 @@ void fade(QWidget* screen, double from, double to) {
 } // namespace
 
 QLabel* SalesScreens::buildPage(QWidget* screen, int width, int height, const QString& title) {
-    screen->resize(width, height);
-    screen->setAutoFillBackground(true);
-    QPalette palette = screen->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    screen->setPalette(palette);
-    auto* label = new QLabel(title, screen);
-    label->setObjectName(QStringLiteral("titleName"));
-    label->setGeometry(0, 0, width, kTitleHeight);
-    ScreenTitle::style(label);
-    return label;
+    return WorkScreenParts::buildPage(screen, width, height, title);
 }
 
 QPushButton* SalesScreens::closeButton(QWidget* screen) {

@@ -1,6 +1,7 @@
 #include "managerhome/drawmap/DrawMapGeometry.h"
 
 #include "managerhome/drawmap/OutlineTables.h"
+#include "widgets/charts/ChartMath.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -19,15 +20,6 @@ constexpr int kRowTop = 10;          // points
 constexpr int kRowPitch = 50;        // points
 constexpr QSize kRowSize{250, 32};   // points
 constexpr int kListWidth = 380;      // points
-
-int clampedInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    constexpr double low = std::numeric_limits<int>::min();
-    constexpr double high = std::numeric_limits<int>::max();
-    return int(std::trunc(qBound(low, value, high)));
-}
 
 struct Number {
     double value = 0;
@@ -59,27 +51,7 @@ Number leadingNumber(const QJsonValue& value) {
 } // namespace
 
 int leadingInteger(const QJsonValue& value) {
-    if (value.isDouble()) {
-        return clampedInt(value.toDouble());
-    }
-    if (!value.isString()) {
-        return 0;
-    }
-    const QString text = value.toString();
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace()) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    double magnitude = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        magnitude = magnitude * 10 + (text.at(i).unicode() - '0');
-    }
-    return clampedInt(negative ? -magnitude : magnitude);
+    return ChartMath::intValue(value.toVariant());
 }
 
 Band bandOf(const QJsonValue& color) {
