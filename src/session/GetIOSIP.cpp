@@ -51,8 +51,10 @@ void listAddresses(int sock) {
         if (entry->ifr_addr.sa_family != AF_INET) {
             continue;
         }
+        // Interface names fit IFNAMSIZ with their terminator; the copy leaves the last byte zero
+        // whatever the kernel put there.
         char name[IFNAMSIZ] = {};
-        std::strncpy(name, entry->ifr_name, IFNAMSIZ - 1);
+        std::memcpy(name, entry->ifr_name, IFNAMSIZ - 1);
         if (char* colon = std::strchr(name, ':')) {
             *colon = '\0';
         }
@@ -62,7 +64,7 @@ void listAddresses(int sock) {
         std::memcpy(previous, name, IFNAMSIZ);
 
         ifreq flags{};
-        std::strncpy(flags.ifr_name, entry->ifr_name, IFNAMSIZ - 1);
+        std::memcpy(flags.ifr_name, entry->ifr_name, IFNAMSIZ - 1);
         if (ioctl(sock, SIOCGIFFLAGS, &flags) < 0 || !(flags.ifr_flags & IFF_UP)) {
             continue;
         }
@@ -83,7 +85,7 @@ void listHardwareAddresses(int sock) {
             continue;
         }
         ifreq request{};
-        std::strncpy(request.ifr_name, tables.names[row], IFNAMSIZ - 1);
+        std::memcpy(request.ifr_name, tables.names[row], IFNAMSIZ - 1);
         if (ioctl(sock, SIOCGIFHWADDR, &request) < 0) {
             std::fputs("ioctl error\n", stderr);
             continue;

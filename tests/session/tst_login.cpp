@@ -100,6 +100,10 @@ private slots:
         QFETCH(QString, latnId);
         QFETCH(QString, password);
         QFETCH(QString, location);
+        if (savePwd) {
+            // The remembered password comes back from the secret service.
+            QUENDRA_REQUIRE_SECRET_SERVICE();
+        }
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("320102", "S10086", "M2501", latnId));
         SettingsStore::setBool("isAutoLogin", false);
         SettingsStore::setBool("isSavePwd", savePwd);

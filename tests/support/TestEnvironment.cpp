@@ -4,6 +4,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
 #include "platform/Pause.h"
+#include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
 #include "shell/HomeViewController.h"
 
@@ -12,6 +13,8 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 constexpr int kTestStallSeconds = 3;
@@ -105,4 +108,16 @@ QByteArray TestEnvironment::queryStartingWith(const QString& servlet, const QByt
         }
     }
     return QByteArray();
+}
+
+bool TestEnvironment::secretServiceAnswers() {
+    static const bool answers = [] {
+        QObject context;
+        std::optional<SecretStore::Outcome> outcome;
+        SecretStore::read(QStringLiteral("probe"), &context,
+                          [&outcome](SecretStore::Outcome said, const QString&) { outcome = said; });
+        static_cast<void>(QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 30000));
+        return outcome && *outcome != SecretStore::Outcome::Unavailable;
+    }();
+    return answers;
 }

@@ -10,6 +10,19 @@
 #include <type_traits>
 #include <utility>
 
+// For a test that needs the secret service: it fails where scripts/test promised a private keyring and
+// none answers, and is skipped, saying why, where none was promised. QSKIP and QFAIL end the test
+// function they are written in, hence a macro.
+#define QUENDRA_REQUIRE_SECRET_SERVICE()                                                                     \
+    do {                                                                                                     \
+        if (!TestEnvironment::secretServiceAnswers()) {                                                      \
+            if (!qEnvironmentVariableIsEmpty("QUENDRA_TEST_KEYRING")) {                                      \
+                QFAIL("a private keyring was promised, but no secret service answers");                      \
+            }                                                                                                \
+            QSKIP("no secret service answers here; scripts/test runs the tests with one of their own");      \
+        }                                                                                                    \
+    } while (false)
+
 // What every screen test needs: settings in a temporary folder of its own
 // (tests run in parallel), pauses at zero,
 // the sample server started on a free port with the application pointed at it
@@ -35,6 +48,11 @@ public:
     // A one-record login reply with the given identifiers.
     static QJsonArray sessionRecord(const QString& areaId, const QString& staffId, const QString& managerId,
                                     const QString& latnId);
+
+    // Whether a secret service answers on this session bus (asked once per process). scripts/test runs
+    // the tests with a private keyring of their own and sets QUENDRA_TEST_KEYRING; a test program run
+    // by hand outside it may have none.
+    static bool secretServiceAnswers();
 
     // The raw query (after "?") of the n-th request the server received for a servlet.
     QByteArray query(const QString& servlet, int n = 0) const;

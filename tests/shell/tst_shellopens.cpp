@@ -16,9 +16,10 @@
 
 using namespace ShellTestData;
 
-// What the shell relies on of the screens that stand in for later work; the
-// screens that replace them keep it.
-class StandInsTest : public QObject {
+// What the shell relies on of the screens it opens: the kind a knowledge page was given, the
+// first load after the opener's settings, the lists a closing card brings back, and the
+// shortcut road back into the shell.
+class ShellOpensTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -164,5 +165,5 @@ private:
     std::unique_ptr<QWidget> container;
 };
 
-QTEST_MAIN(StandInsTest)
-#include "tst_standins.moc"
+QTEST_MAIN(ShellOpensTest)
+#include "tst_shellopens.moc"
