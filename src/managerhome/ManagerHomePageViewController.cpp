@@ -63,6 +63,8 @@ void ManagerHomePageViewController::viewDidLoad() {
     User user;
     user.userInfo(User::storedReply());
     areaName = user.areaName;
+    ownAreaId = user.areaID;
+    ownAreaName = user.areaName;
     isFirst = QStringLiteral("0");
     reloadView(user.areaID);
 }
@@ -247,6 +249,11 @@ void ManagerHomePageViewController::reloadMap(const QStringList& areaArray, bool
 }
 
 void ManagerHomePageViewController::reloadBarGraph(const QStringList& typeArray, bool isMouth) {
+    // The map's own-area button reports the user's area again: the title names the area whose
+    // figures are shown, not the one tapped before.
+    if (typeArray.value(0) == ownAreaId) {
+        areaName = ownAreaName;
+    }
     dropPanel(barGraph);
     replaceBarGraph(typeArray, typeArray.value(4), isMouth);
     valueId = typeArray.value(4);

@@ -116,6 +116,8 @@ private:
     void slideIn(QWidget* screen);
     template <typename Screen> void slideOut(QPointer<Screen>& screen);
 
+    QString ownAreaId; // the user's own area and its name
+    QString ownAreaName;
     GuardedDelegate<HomePageViewControllerDelegate> delegate;
     DashboardSegment* tabs = nullptr;
     QPointer<QLabel> title;

@@ -8,6 +8,7 @@
 #include "platform/Popover.h"
 #include "platform/ScrollView.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/charts/ChartMath.h"
 #include "widgets/charts/lineChartView.h"
 #include "widgets/tables/CustomTableView.h"
 
@@ -180,7 +181,7 @@ void ZQAreaFeeController::reloadLineView(const QJsonValue& reply) {
     const QJsonArray records = reply.toArray();
     for (const QJsonValue& value : records) {
         const QJsonObject record = value.toObject();
-        incomes.append(StringUtil::text(record.value(QLatin1StringView("monthlyIncome"))).toDouble());
+        incomes.append(ChartMath::floatValue(record.value(QLatin1StringView("monthlyIncome")).toVariant()));
         labels.append(StringUtil::toNotNilString(record.value(QLatin1StringView("cycleMonth"))));
     }
     ChartData series;

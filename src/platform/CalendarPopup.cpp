@@ -17,6 +17,7 @@ CalendarPopup::CalendarPopup(QWidget* parent) : QWidget(parent) {
     calendar->setGridVisible(true);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     connect(calendar, &QCalendarWidget::clicked, this, &CalendarPopup::pick);
+    connect(calendar, &QCalendarWidget::currentPageChanged, this, &CalendarPopup::greyOutOfBounds);
     current = DatePeriod::oneDay(QDate::currentDate());
     calendar->setSelectedDate(current.endDate);
     markPeriod();
@@ -33,6 +34,7 @@ Qt::DayOfWeek CalendarPopup::firstDayOfWeek() const {
 
 void CalendarPopup::setFirstDayOfWeek(Qt::DayOfWeek day) {
     calendar->setFirstDayOfWeek(day);
+    greyOutOfBounds();
 }
 
 void CalendarPopup::setDateRange(const QDate& minimumDay, const QDate& maximumDay) {
@@ -44,6 +46,7 @@ void CalendarPopup::setDateRange(const QDate& minimumDay, const QDate& maximumDa
     calendar->setDateRange(minimum.isValid() ? minimum : QDate(100, 1, 1),
                            maximum.isValid() ? maximum : QDate(9999, 12, 31));
     setPeriod(current);
+    greyOutOfBounds();
 }
 
 void CalendarPopup::setConfirmation(bool withButtons) {
@@ -133,6 +136,30 @@ QDate CalendarPopup::bounded(const QDate& day) const {
 
 bool CalendarPopup::inBounds(const QDate& day) const {
     return bounded(day) == day;
+}
+
+// The calendar only shades the background of a day it will not pick and keeps its text black;
+// the text of such a day on the shown page takes the disabled colour, so that it does not look
+// like a day to tap.
+void CalendarPopup::greyOutOfBounds() {
+    for (const QDate& day : std::as_const(greyed)) {
+        calendar->setDateTextFormat(day, QTextCharFormat());
+    }
+    greyed.clear();
+    const QDate first(calendar->yearShown(), calendar->monthShown(), 1);
+    if (!first.isValid()) {
+        return;
+    }
+    const int back = (first.dayOfWeek() - int(calendar->firstDayOfWeek()) + 7) % 7;
+    QTextCharFormat disabled;
+    disabled.setForeground(calendar->palette().brush(QPalette::Disabled, QPalette::Text));
+    constexpr int kShownDays = 42; // six weeks
+    for (QDate day = first.addDays(-back); day < first.addDays(kShownDays - back); day = day.addDays(1)) {
+        if (!inBounds(day)) {
+            calendar->setDateTextFormat(day, disabled);
+            greyed.append(day);
+        }
+    }
 }
 
 // The days of the period are shaded so that a range shows as one band.

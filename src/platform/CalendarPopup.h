@@ -3,6 +3,7 @@
 #include "platform/Popover.h"
 
 #include <QDate>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,8 +36,8 @@ struct DatePeriod {
 // In the single-day mode each pick is a one-day period. In the range mode the
 // first pick starts a period of one day and the second closes it (whichever of
 // the two days is earlier starts it); the pick after that starts a new period.
-// Days outside the minimum and maximum dates cannot be picked; a preset is
-// brought inside them.
+// Days outside the minimum and maximum dates cannot be picked and are drawn in
+// the disabled text colour; a preset is brought inside them.
 //
 // With confirmation, "确定" and "取消" stand under the calendar: a pick only
 // marks the period, "确定" reports it through confirmed() and closes the picker,
@@ -91,6 +92,7 @@ private:
     QDate bounded(const QDate& day) const;
     bool inBounds(const QDate& day) const;
     void markPeriod();
+    void greyOutOfBounds();
 
     QCalendarWidget* calendar = nullptr;
     QWidget* confirmBar = nullptr;
@@ -100,5 +102,6 @@ private:
     QDate maximum;
     DatePeriod current;
     DatePeriod marked;
+    QList<QDate> greyed;    // days of the shown page drawn as out of bounds
     bool rangeOpen = false; // a range pick has its first day and waits for the second
 };

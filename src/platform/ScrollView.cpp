@@ -377,7 +377,11 @@ QRectF ScrollView::contentFrame(QWidget* view) const {
 }
 
 void ScrollView::removeContentSubview(QWidget* view) {
-    frames.remove(view);
+    // A view taken out may still be deleted with this widget (a later deleteLater); by then the
+    // frames are gone, so it is no longer listened to.
+    if (frames.remove(view)) {
+        disconnect(view, &QObject::destroyed, this, nullptr);
+    }
 }
 
 void ScrollView::placeContentSubviews() {

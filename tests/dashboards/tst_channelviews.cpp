@@ -4,6 +4,7 @@
 #include "dashboards/operator/ChannelDashboard.h"
 #include "dashboards/operator/DashboardSegment.h"
 #include "dashboards/operator/SecretaryViewController.h"
+#include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 
 #include <QJsonArray>
@@ -129,6 +130,36 @@ private slots:
         QPointer<ChannelChildViewController> child = channel->channelChild();
         QTest::mouseClick(child->backButton(), Qt::LeftButton);
         QTRY_VERIFY(!child);
+    }
+
+    // A tap on the income line opens the drill-down as a chart tap does; in year mode the
+    // drill-down's date button only asks for a month or a day.
+    void lineTapAndYearAlert() {
+        QJsonArray months;
+        for (int i = 0; i < 3; ++i) {
+            months.append(QJsonObject{{"cycleMonth", QString("20260%1").arg(i + 1)},
+                                      {"monthlyIncome", QString::number(100 + i)}});
+        }
+        env.server().setReply("025", "*", QJsonDocument(months).toJson(QJsonDocument::Compact));
+        openHome();
+        home->segment1()->select(1);
+        auto* channel = qobject_cast<SecretaryChannelViewController*>(home->secretaryChannel());
+        QTRY_VERIFY(channel->lv() && channel->v(1));
+        QVERIFY(!channel->channelChild());
+        QTest::mouseClick(channel->lv(), Qt::LeftButton);
+        QPointer<ChannelChildViewController> child = channel->channelChild();
+        QVERIFY(child);
+        QTRY_COMPARE(child->pos(), QPoint(0, 0));
+        child->segment()->select(0);
+        AlertPresenter::clearHistory();
+        QVERIFY(!child->datepickershow());
+        QCOMPARE(AlertPresenter::history().size(), 1);
+        QCOMPARE(AlertPresenter::history().first().title, QString("提示"));
+        QCOMPARE(AlertPresenter::history().first().message, QString("请选择月、日选项！"));
+        // The drill-down's own charts open nothing further.
+        QTRY_VERIFY(child->lv());
+        QTest::mouseClick(child->lv(), Qt::LeftButton);
+        QVERIFY(!child->findChild<ChannelChildViewController*>());
     }
 
 private:

@@ -8,9 +8,11 @@
 #include "dashboards/operator/SecretaryDevelopingViewController.h"
 #include "dashboards/operator/SecretaryViewController.h"
 #include "platform/AppInfo.h"
+#include "platform/CalendarPopup.h"
 #include "platform/Popover.h"
 #include "platform/ScrollView.h"
 #include "platform/ViewTags.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -358,7 +360,52 @@ private slots:
         QTRY_VERIFY(!smart->top5View()->isVisible());
     }
 
+    // A round that fails says so and shows its background and title only, never the rows of the
+    // opening before.
+    void topFive_failedRound() {
+        auto* smart = static_cast<DevelopingSmartPhoneViewController*>(open(1, {"1", kDay, kDayTitle}));
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 4);
+        smart->JumpView();
+        QTRY_VERIFY(texts(smart->top5view(2)).size() > 1);
+        env.server().setFault(kServlet, "top5SmartType", FakeServer::Fault::Http500, {{"round", "2"}});
+        smart->JumpView();
+        QTRY_VERIFY(MessageStrip::current(smart->top5view(2)));
+        QCOMPARE(MessageStrip::current(smart->top5view(2))->text(), QString("获取数据失败！"));
+        QCOMPARE(texts(smart->top5view(2)), QStringList{"县/区局TOP5机型"});
+        QVERIFY(texts(smart->top5view(1)).size() > 1);
+    }
+
+    // The development month picker reaches 365 days back and today, and opens on today.
+    void monthPicker() {
+        DevelopingDashboard* dashboard = open(Developing::Corvex, {});
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 4);
+        CalendarPopup* picker = dashboard->datepickershow();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker->minimumDate(), today.addDays(-365));
+        QCOMPARE(picker->maximumDate(), today);
+        QCOMPARE(picker->period(), DatePeriod::oneDay(today));
+        QVERIFY(picker->hasConfirmation());
+        env.server().clearRequests();
+        picker->pick(today.addMonths(-2));
+        picker->confirm();
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 4);
+        QCOMPARE(env.server().requests(kServlet).at(0).param("statCycle"),
+                 today.addMonths(-2).toString("yyyyMM"));
+    }
+
 private:
+    // The texts a top-five round shows (its background has none).
+    static QStringList texts(QWidget* round) {
+        QStringList shown;
+        for (QLabel* label : round->findChildren<QLabel*>()) {
+            // The failure strip is not the round's own.
+            if (label->isVisibleTo(round) && !label->text().isEmpty() && label->text() != "获取数据失败！") {
+                shown.append(label->text());
+            }
+        }
+        return shown;
+    }
+
     DevelopingDashboard* open(int line, const QStringList& isChoice) {
         DevelopingDashboard* dashboard = makeLine(line, host.get());
         dashboard->setIsChoice(isChoice);

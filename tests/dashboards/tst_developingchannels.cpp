@@ -253,19 +253,38 @@ private slots:
     void periodChange_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("requests");
-        QTest::newRow("Corvex") << int(Mobile) << 1;
-        QTest::newRow("智能机") << int(Smartphone) << 1;
-        QTest::newRow("宽带") << int(Broadband) << 3;
+        QTest::addColumn<QStringList>("chartTypes");
+        QTest::newRow("Corvex") << int(Mobile) << 1 << QStringList{"mobileCoefficient"};
+        QTest::newRow("智能机") << int(Smartphone) << 1
+                                << QStringList{"smartphoneNewUserRateCompare",
+                                               "smartphoneChannelPriceDistribute"};
+        QTest::newRow("宽带") << int(Broadband) << 3 << QStringList{"bandChannelMergeRateCompare"};
     }
     // 月 and 日 reload the table (and the teardowns) for the new period and empty the charts,
-    // which come back only with a pick.
+    // which come back only with a pick; a chart still on its way when the period changes never
+    // lands under the new table.
     void periodChange() {
         QFETCH(int, kind);
         QFETCH(int, requests);
+        QFETCH(QStringList, chartTypes);
         DevelopingChannelScreen* screen = openScreen(kind, kDayHandOver);
         QTRY_VERIFY(screen->customView());
         screen->viewAWillSendIdToViewB(1);
-        QTRY_VERIFY(!charts(screen).isEmpty());
+        QTRY_COMPARE(charts(screen).size(), chartTypes.size()); // every chart in, none still loading
+        for (const QString& type : chartTypes) {
+            env.server().setDelay(kServlet, type, 150);
+        }
+        screen->viewAWillSendIdToViewB(1);
+        screen->segment()->select(0);
+        QTest::qWait(300);
+        QVERIFY(charts(screen).isEmpty());
+        for (const QString& type : chartTypes) {
+            env.server().setDelay(kServlet, type, 0);
+        }
+        screen->segment()->select(1);
+        QTRY_VERIFY(screen->customView());
+        screen->viewAWillSendIdToViewB(1);
+        QTRY_COMPARE(charts(screen).size(), chartTypes.size());
         env.server().clearRequests();
         screen->segment()->select(0);
         QVERIFY(charts(screen).isEmpty());
@@ -281,6 +300,19 @@ private slots:
         screen->segment()->select(1); // the handed-over day is the remembered one
         QCOMPARE(screen->period().dateDay, kDay);
         QCOMPARE(screen->dataBtn()->text(), "  " + kDayTitle);
+    }
+
+    // A channel type picked while a channel's charts are on their way empties the charts for good.
+    void typeChange_dropsTheCharts() {
+        DevelopingChannelScreen* screen = openScreen(Smartphone, kMonthHandOver);
+        QTRY_VERIFY(screen->customView());
+        env.server().setDelay(kServlet, "smartphoneNewUserRateCompare", 150);
+        env.server().setDelay(kServlet, "smartphoneChannelPriceDistribute", 150);
+        screen->viewAWillSendIdToViewB(1);
+        QTest::mouseClick(listRows(screen->showPop()).at(1), Qt::LeftButton);
+        QTRY_VERIFY(screen->customView());
+        QTest::qWait(300);
+        QVERIFY(charts(screen).isEmpty());
     }
 
     // The broadband teardown order: by rate, both tables ask again for the month of the day;

@@ -5,12 +5,15 @@
 #include "dashboards/operator/SecretaryViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
 #include "platform/CalendarPopup.h"
 #include "platform/ImageResource.h"
 #include "widgets/tables/MessageStrip.h"
 
+#include <QCalendarWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCharFormat>
 
 #include <memory>
 
@@ -116,8 +119,10 @@ private slots:
         QTest::addColumn<int>("daysBack");
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("requests");
-        QTest::newRow("day") << 2 << 5 << "yyyyMMdd" << 4;
-        QTest::newRow("month") << 1 << 40 << "yyyyMM" << 2;
+        QTest::addColumn<QDate>("earliest");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("day") << 2 << 5 << "yyyyMMdd" << 4 << today.addDays(-30);
+        QTest::newRow("month") << 1 << 40 << "yyyyMM" << 2 << today.addDays(-360);
     }
     // A picked date is sent in the mode's format; the next period change returns to yesterday.
     void pickDate() {
@@ -133,8 +138,12 @@ private slots:
         env.server().clearRequests();
         CalendarPopup* picker = screen->datepickershow();
         QVERIFY(picker);
-        const QDate day = QDate::currentDate().addDays(-daysBack);
+        const QDate today = QDate::currentDate();
+        QTEST(picker->minimumDate(), "earliest");
+        QCOMPARE(picker->maximumDate(), today.addDays(-1));
+        const QDate day = today.addDays(-daysBack);
         picker->pick(day);
+        confirm(picker);
         QTRY_COMPARE(env.server().requests(kServlet).size(), requests);
         for (const auto& request : env.server().requests(kServlet)) {
             QCOMPARE(request.param("statCycle"), day.toString(format));
@@ -168,18 +177,26 @@ private slots:
 
     void panelFailure_data() {
         QTest::addColumn<FakeServer::Fault>("fault");
+        QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("strip");
         QTest::addColumn<int>("tableHeight");
-        QTest::newRow("server error") << FakeServer::Fault::Http500 << true << -1;
-        QTest::newRow("not JSON") << FakeServer::Fault::NotJson << true << -1;
-        QTest::newRow("no records") << FakeServer::Fault::EmptyArray << false << 25;
+        QTest::newRow("server error") << FakeServer::Fault::Http500 << QByteArray() << true << -1;
+        QTest::newRow("not JSON") << FakeServer::Fault::NotJson << QByteArray() << true << -1;
+        QTest::newRow("an object") << FakeServer::Fault::None << QByteArray(R"({"deptItem":"x"})") << true
+                                   << -1;
+        QTest::newRow("a number") << FakeServer::Fault::None << QByteArray("42") << true << -1;
+        QTest::newRow("no records") << FakeServer::Fault::EmptyArray << QByteArray() << false << 25;
     }
     // A failed panel says so over that panel and shows no table; no data is a header alone.
     void panelFailure() {
         QFETCH(FakeServer::Fault, fault);
+        QFETCH(QByteArray, reply);
         QFETCH(bool, strip);
         QFETCH(int, tableHeight);
         env.server().setFault(kServlet, "totalDept", fault);
+        if (!reply.isEmpty()) {
+            env.server().setReply(kServlet, "totalDept", reply);
+        }
         open(false);
         QTRY_VERIFY(screen->v1() && screen->v2() && screen->v3());
         if (strip) {
@@ -209,7 +226,113 @@ private slots:
         QCOMPARE(screen->addIndex(), 0);
     }
 
+    // Chart values count by their leading number, as the server writes them with a unit.
+    void chartValues_readTheLeadingNumber() {
+        env.server().setReply(
+            kServlet, "timeSchedule",
+            R"([{"productType":"a","subStation":"45%","county":"12.5万","allarea":"1,234"},)"
+            R"({"productType":"b","subStation":" 95.00% ","county":"x","allarea":null}])");
+        open();
+        QCOMPARE(screen->v3()->groupData(),
+                 ChartGroups({QVariantList{45.0, 95.0}, QVariantList{12.5, 0.0}, QVariantList{1.0, 0.0}}));
+    }
+
+    // While a panel loads, its overlay says "加载中..." over that panel alone.
+    void panelOverlay_saysLoading() {
+        env.server().setDelay(kServlet, "landingAdd", 800);
+        open(false);
+        QTRY_VERIFY(BusyLayer::over(screen->leftUpView()));
+        QCOMPARE(BusyLayer::over(screen->leftUpView())->text(), QString("加载中..."));
+        QTRY_VERIFY(screen->customView());
+        QVERIFY(!BusyLayer::over(screen->rightUpView()));
+        QVERIFY(BusyLayer::over(screen->leftUpView()));
+        QTRY_VERIFY(screen->v1());
+        QVERIFY(!BusyLayer::over(screen->leftUpView()));
+    }
+
+    // The date popover: a tapped day is only marked, 取消 changes nothing, 确定 applies the day;
+    // the days past the limits are drawn in the disabled colour.
+    void datePopover_confirmsOrCancels() {
+        open();
+        env.server().clearRequests();
+        const QDate today = QDate::currentDate();
+        QPointer<CalendarPopup> picker = screen->datepickershow();
+        QVERIFY(picker->hasConfirmation());
+        QCalendarWidget* calendar = picker->calendarWidget();
+        const QColor disabled = calendar->palette().color(QPalette::Disabled, QPalette::Text);
+        QCOMPARE(calendar->dateTextFormat(today).foreground().color(), disabled);
+        QVERIFY(calendar->dateTextFormat(today.addDays(-2)).foreground().color() != disabled);
+        picker->pick(today.addDays(-3));
+        QTest::mouseClick(picker->findChild<QPushButton*>("btnToCanel"), Qt::LeftButton);
+        QTRY_VERIFY(!picker);
+        QTest::qWait(50);
+        QCOMPARE(env.server().requests(kServlet).size(), 0);
+        QCOMPARE(screen->period().dateDay, yesterday());
+
+        picker = screen->datepickershow();
+        picker->pick(today.addDays(-3));
+        QTest::qWait(50);
+        QCOMPARE(env.server().requests(kServlet).size(), 0);
+        QTest::mouseClick(picker->findChild<QPushButton*>("btnToOk"), Qt::LeftButton);
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 4);
+        QCOMPARE(screen->period().dateDay, today.addDays(-3).toString("yyyyMMdd"));
+    }
+
+    void covers_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("年") << 0;
+        QTest::newRow("月") << 1;
+    }
+    // In year and month mode the covers lie over everything of the arrears and progress panels:
+    // a tap there reaches the cover, its pixels are the cover's (no table text, no chart), and a
+    // double tap on the arrears table opens nothing.
+    void covers() {
+        QFETCH(int, index);
+        open();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        screen->segment()->select(index);
+        QTRY_VERIFY(screen->v1() && screen->v2());
+        for (int number : {2, 4}) {
+            QWidget* panel = number == 2 ? screen->rightUpView() : screen->rihgtDownView();
+            QWidget* cover = screen->viewp(number);
+            QVERIFY(cover->isVisible());
+            Taps taps;
+            cover->installEventFilter(&taps);
+            const QPoint inside(60, 62); // on the table's header and the chart's plot
+            QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, panel->mapTo(screen.get(), inside));
+            QCOMPARE(taps.presses, 1);
+            cover->removeEventFilter(&taps);
+            const QImage shown = panel->grab(cover->geometry()).toImage();
+            int darkest = 255;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    darkest = qMin(darkest, qGray(shown.pixel(x, y)));
+                }
+            }
+            QVERIFY2(darkest >= 100, qPrintable(QString("panel %1: %2").arg(number).arg(darkest)));
+        }
+        const QPoint onTable = screen->customView()->mapTo(screen.get(), QPoint(100, 40));
+        QTest::mouseDClick(screen->windowHandle(), Qt::LeftButton, {}, onTable);
+        QTest::qWait(50);
+        QCOMPARE(screen->addIndex(), 0);
+        QVERIFY(!screen->pageView(SecretaryViewController::Arrears));
+        QVERIFY(screen->button(1)->property("selected").toBool());
+    }
+
 private:
+    // Counts the presses a widget receives.
+    struct Taps : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+            return false;
+        }
+    };
+
+    static void confirm(CalendarPopup* picker) {
+        QTest::mouseClick(picker->findChild<QPushButton*>("btnToOk"), Qt::LeftButton);
+    }
+
     void open(bool waitForPanels = true) {
         screen = std::make_unique<SecretaryViewController>();
         screen->show();

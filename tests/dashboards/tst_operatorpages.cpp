@@ -56,6 +56,7 @@ private slots:
             << "picked" << picked.toString("yyyyMMdd") << "  " + picked.toString("yyyy年MM月dd日");
         QTest::newRow("double tap, month")
             << "month" << yesterday() << "    " + day.toString("yyyy年MM月dd日");
+        QTest::newRow("double tap, year") << "year" << yesterday() << "    " + day.toString("yyyy年MM月dd日");
     }
     // The arrears page opens on the home page's day only from a double tap in day mode.
     void arrearsOpening() {
@@ -64,8 +65,8 @@ private slots:
         openHome();
         if (how == "picked") {
             screenPicks(QDate::currentDate().addDays(-6));
-        } else if (how == "month") {
-            home->segment()->select(1);
+        } else if (how == "month" || how == "year") {
+            home->segment()->select(how == "month" ? 1 : 0);
             QTRY_VERIFY(home->v1() && home->v2());
         }
         env.server().clearRequests();
@@ -162,6 +163,7 @@ private slots:
         QCOMPARE(picker->maximumDate(), QDate::currentDate().addDays(-1));
         const QDate day = QDate::currentDate().addDays(-100);
         picker->pick(day);
+        picker->confirm();
         QTRY_COMPARE(env.server().requests(kServlet).size(), 4);
         for (const auto& request : env.server().requests(kServlet)) {
             QCOMPARE(request.param("statCycle"), day.toString("yyyyMMdd"));
@@ -231,7 +233,7 @@ private slots:
     void incomeYearAndBack() {
         openIncome();
         const QDate picked = QDate::currentDate().addMonths(-3);
-        income->datepickershow()->pick(picked);
+        pickAndConfirm(income->datepickershow(), picked);
         QTRY_VERIFY(income->customView() && income->transverse(1) && income->transverse(3));
         env.server().clearRequests();
         income->segment()->select(0);
@@ -250,23 +252,160 @@ private slots:
     void statMonth_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("month");
+        QTest::addColumn<bool>("told");
         const QString previous = QDate::currentDate().addMonths(-1).toString("yyyyMM");
-        QTest::newRow("no records") << QByteArray("[]") << previous;
-        QTest::newRow("too short") << QByteArray(R"([{"keyId":"20"}])") << previous;
-        QTest::newRow("blanks around") << QByteArray(R"([{"keyId":" 201305 "}])") << "201305";
-        QTest::newRow("a number") << QByteArray(R"([{"keyId":201305}])") << "201305";
+        QTest::newRow("no records") << QByteArray("[]") << previous << true;
+        QTest::newRow("server error") << QByteArray("500") << previous << true;
+        QTest::newRow("too short") << QByteArray(R"([{"keyId":"20"}])") << previous << true;
+        QTest::newRow("blanks around") << QByteArray(R"([{"keyId":" 201305 "}])") << "201305" << false;
+        QTest::newRow("a number") << QByteArray(R"([{"keyId":201305}])") << "201305" << false;
     }
-    // A statistics month that is none gives the previous calendar month.
+    // A statistics month that is none gives the previous calendar month, and the strip says that
+    // the month could not be read; income, ranking and user numbers alike.
     void statMonth() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, month);
-        env.server().setReply("JSONData", "QStatCycleId", reply);
+        QFETCH(bool, told);
         if (reply == "[]") {
             env.server().setFault("JSONData", "QStatCycleId", FakeServer::Fault::EmptyArray);
+        } else if (reply == "500") {
+            env.server().setFault("JSONData", "QStatCycleId", FakeServer::Fault::Http500);
+        } else {
+            env.server().setReply("JSONData", "QStatCycleId", reply);
         }
         openIncome();
         QCOMPARE(income->dateDay(), month);
         QCOMPARE(env.server().requests(kServlet).first().param("statCycle"), month);
+        QCOMPARE(bool(MessageStrip::current(income.get())), told);
+        if (told) {
+            QCOMPARE(MessageStrip::current(income.get())->text(), QString("获取数据失败！"));
+        }
+        openRank();
+        QCOMPARE(rank->dateString(), month);
+        QCOMPARE(bool(MessageStrip::current(rank.get())), told);
+    }
+
+    // A month pick on the income page reloads all four panels for that month.
+    void incomeMonthPick_reloadsFourPanels() {
+        openIncome();
+        env.server().clearRequests();
+        const QDate picked = QDate::currentDate().addMonths(-5);
+        pickAndConfirm(income->datepickershow(), picked);
+        QTRY_COMPARE(env.server().requests(kServlet).size(), 4);
+        QStringList sent;
+        for (const auto& request : env.server().requests(kServlet)) {
+            QCOMPARE(request.param("statCycle"), picked.toString("yyyyMM"));
+            sent.append(request.param("QType") + "/" + request.param("type") + request.param("period"));
+        }
+        sent.sort();
+        QCOMPARE(sent, QStringList({"incomeChange/1", "incomeChange/2", "incomeFinishRateRank/1",
+                                    "incomeStruct/month"}));
+        QTRY_VERIFY(income->customView() && income->transverse(1) && income->transverse(2) &&
+                    income->transverse(3));
+    }
+
+    void pickerLimits_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("earliest");
+        QTest::addColumn<int>("latest");
+        QTest::newRow("information, three days") << "info" << -3 << -1;
+        QTest::newRow("income, 360 days to today") << "income" << -360 << 0;
+        QTest::newRow("ranking, 360 days to today") << "rank" << -360 << 0;
+        QTest::newRow("arrears, twelve years") << "arrears" << -4380 << -1;
+    }
+    // Each page's picker, counted from the moment it opens, with 确定 and 取消; a day past
+    // the limits is not taken.
+    void pickerLimits() {
+        QFETCH(QString, page);
+        QFETCH(int, earliest);
+        QFETCH(int, latest);
+        CalendarPopup* picker = nullptr;
+        if (page == "info") {
+            openInfo();
+            picker = info->datepickershow();
+        } else if (page == "income") {
+            openIncome();
+            picker = income->datepickershow();
+        } else if (page == "rank") {
+            openRank();
+            picker = rank->datepickershow();
+        } else {
+            openArrears();
+            picker = arrears->datepickershow();
+        }
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker->minimumDate(), today.addDays(earliest));
+        QCOMPARE(picker->maximumDate(), today.addDays(latest));
+        QVERIFY(picker->hasConfirmation());
+        const DatePeriod shown = picker->period();
+        picker->pick(today.addDays(latest + 1));
+        picker->pick(today.addDays(earliest - 1));
+        QCOMPARE(picker->period(), shown);
+        picker->dismiss();
+    }
+
+    void tableCaps_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("height");
+        QTest::newRow("structure, 9") << "income" << 9 << 250;
+        QTest::newRow("structure, 10") << "income" << 10 << 260;
+        QTest::newRow("structure, 40") << "income" << 40 << 260;
+        QTest::newRow("total ranking, 14") << "rank" << 14 << 375;
+        QTest::newRow("total ranking, 15") << "rank" << 15 << 380;
+        QTest::newRow("total ranking, 60") << "rank" << 60 << 380;
+    }
+    // The income structure stops growing at 260 points, the total ranking at 380; they scroll.
+    void tableCaps() {
+        QFETCH(QString, page);
+        QFETCH(int, records);
+        const auto make = [](int i) {
+            return QJsonObject{{"incomeItem", QString::number(i)}, {"subStation", "x"}};
+        };
+        env.server().setReply(kServlet, page == "income" ? "incomeStruct" : "totalRanking",
+                              replyOf(records, make));
+        CustomTableView* table = nullptr;
+        if (page == "income") {
+            openIncome();
+            table = income->customView();
+        } else {
+            openRank();
+            table = rank->customView(1);
+        }
+        QTEST(table->height(), "height");
+    }
+
+    // The ranking page's 返回 takes it away; 排名 then opens a new one.
+    void rankBackAndAgain() {
+        openHome();
+        QTest::mouseClick(home->button(6), Qt::LeftButton);
+        QTRY_VERIFY(home->pageView(SecretaryViewController::Rank));
+        QPointer<QWidget> first = home->pageView(SecretaryViewController::Rank);
+        auto* page = qobject_cast<SecretaryRankViewController*>(first.data());
+        QTRY_VERIFY(page->customView(1) && page->customView(2) && page->customView(3));
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!first);
+        QTest::mouseClick(home->button(6), Qt::LeftButton);
+        QTRY_VERIFY(home->pageView(SecretaryViewController::Rank));
+        QCOMPARE(home->addIndex(), 5);
+        auto* again =
+            qobject_cast<SecretaryRankViewController*>(home->pageView(SecretaryViewController::Rank));
+        QVERIFY(again);
+        QTRY_VERIFY(again->customView(1));
+        QVERIFY(again->isVisibleTo(home.get()));
+    }
+
+    // A channel type picked while the tables load: the three panels stay empty.
+    void rankChannelType_dropsLoadsUnderWay() {
+        openRank();
+        env.server().setDelay(kServlet, "*", 200);
+        pickAndConfirm(rank->datepickershow(), QDate::currentDate().addMonths(-1));
+        rank->segment()->select(1);
+        QVERIFY(rank->showPop());
+        rank->pickChannelType(0);
+        QTest::qWait(400);
+        QVERIFY(!rank->customView(1) && !rank->customView(2) && !rank->customView(3));
+        QVERIFY(!rank->panel(1)->findChild<CustomTableView*>());
     }
 
     // The first loads, the own branch's rows, and the heights of the three tables.
@@ -313,7 +452,7 @@ private slots:
         env.server().clearRequests();
         QPointer<CustomTableView> change = rank->customView(2);
         const QDate picked = QDate::currentDate().addMonths(-2);
-        rank->datepickershow()->pick(picked);
+        pickAndConfirm(rank->datepickershow(), picked);
         QTRY_VERIFY(rank->customView(1) && rank->customView(3));
         QTRY_COMPARE(env.server().requests(kServlet).size(), 2);
         for (const auto& request : env.server().requests(kServlet)) {
@@ -439,7 +578,7 @@ private slots:
         QTRY_COMPARE(info->list()->lastMessage(), QString("没有数据加载.."));
         QCOMPARE(info->listArray().size(), 14);
         const QDate day = QDate::currentDate().addDays(-2);
-        info->datepickershow()->pick(day);
+        pickAndConfirm(info->datepickershow(), day);
         QVERIFY(info->listArray().isEmpty());
         QVERIFY(!info->list()->table() || info->list()->table()->isHidden());
         QTRY_COMPARE(env.server().requests("JSONOperHomePage").size(), 2);
@@ -447,7 +586,40 @@ private slots:
                  day.toString("yyyyMMdd"));
     }
 
+    // A picked user row stays highlighted until the summary reloads; income rows show no colour.
+    void infoPickedRow_highlighted() {
+        openInfo();
+        const auto colourOf = [](QPushButton* row) {
+            return row->grab().toImage().pixelColor(row->width() - 8, 4);
+        };
+        QPushButton* lost = info->summaryRow(1, 1);
+        QPushButton* added = info->summaryRow(1, 0);
+        QPushButton* incomeRow = info->summaryRow(0, 0);
+        const QColor plainLost = colourOf(lost);
+        const QColor plainIncome = colourOf(incomeRow);
+        info->didSelectSummaryRow(1, 1);
+        QCOMPARE(colourOf(lost), QColor(0, 110, 230));
+        QVERIFY(colourOf(added) != QColor(0, 110, 230));
+        info->didSelectSummaryRow(1, 0);
+        QCOMPARE(colourOf(added), QColor(0, 110, 230));
+        QCOMPARE(colourOf(lost), plainLost);
+        info->didSelectSummaryRow(0, 0);
+        QCOMPARE(colourOf(incomeRow), plainIncome);
+        QVERIFY(colourOf(added) != QColor(0, 110, 230));
+        info->didSelectSummaryRow(1, 1);
+        pickAndConfirm(info->datepickershow(), QDate::currentDate().addDays(-2));
+        QTRY_COMPARE(env.server().requests("JSONOperHomePage").size(), 2);
+        QTRY_VERIFY(!LoadRoad::isLoading(info.get(), "summary"));
+        QCOMPARE(colourOf(lost), plainLost);
+    }
+
 private:
+    static void pickAndConfirm(CalendarPopup* picker, const QDate& day) {
+        QVERIFY(picker);
+        picker->pick(day);
+        QTest::mouseClick(picker->findChild<QPushButton*>("btnToOk"), Qt::LeftButton);
+    }
+
     void openInfo() {
         info = std::make_unique<SecreataryInfoViewController>();
         info->show();
@@ -492,8 +664,7 @@ private:
     }
 
     void screenPicks(const QDate& day) {
-        CalendarPopup* picker = home->datepickershow();
-        picker->pick(day);
+        pickAndConfirm(home->datepickershow(), day);
         QTRY_COMPARE(home->period().dateDay, day.toString("yyyyMMdd"));
         QTRY_VERIFY(home->customView());
     }

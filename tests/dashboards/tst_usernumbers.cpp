@@ -7,10 +7,12 @@
 #include "platform/AppInfo.h"
 #include "platform/CalendarPopup.h"
 #include "platform/LoadRoad.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QPushButton>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace DashboardTestData;
@@ -46,17 +48,34 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QVariantList>("slices");
         QTest::newRow("30 and 10") << QByteArray(R"([{"a":"30","b":"10"}])")
-                                   << QVariantList{QVariantList{30, "甲", 30}, QVariantList{10, "乙", 10}};
+                                   << QVariantList{QVariantList{30, "甲", 30}, QVariantList{10, "乙", 10},
+                                                   QVariantList{0, "丙", 0}};
         QTest::newRow("0 and 0") << QByteArray(R"([{"a":"0","b":"0"}])")
-                                 << QVariantList{QVariantList{0, "甲", 1}, QVariantList{0, "乙", 1}};
+                                 << QVariantList{QVariantList{0, "甲", 1}, QVariantList{0, "乙", 1},
+                                                 QVariantList{0, "丙", 1}};
         QTest::newRow("no records") << QByteArray("[]")
-                                    << QVariantList{QVariantList{0, "甲", 1}, QVariantList{0, "乙", 1}};
+                                    << QVariantList{QVariantList{0, "甲", 1}, QVariantList{0, "乙", 1},
+                                                    QVariantList{0, "丙", 1}};
+        QTest::newRow("with a suffix")
+            << QByteArray(R"([{"a":"45%","b":"12.5万","c":"1,234"}])")
+            << QVariantList{QVariantList{45, "甲", 45}, QVariantList{12, "乙", 12}, QVariantList{1, "丙", 1}};
+        // Counts past an int are held at its largest; their sum, which an int sum would wrap to 0,
+        // keeps the slices as they are.
+        constexpr int kMost = std::numeric_limits<int>::max();
+        QTest::newRow("past an int") << QByteArray(R"([{"a":"3000000000","b":2147483647,"c":"2"}])")
+                                     << QVariantList{QVariantList{kMost, "甲", kMost},
+                                                     QVariantList{kMost, "乙", kMost},
+                                                     QVariantList{2, "丙", 2}};
+        QTest::newRow("not finite") << QByteArray(R"([{"a":"1e999","b":"nan","c":"-1e999"}])")
+                                    << QVariantList{QVariantList{0, "甲", 1}, QVariantList{0, "乙", 1},
+                                                    QVariantList{0, "丙", 1}};
     }
     // A pie whose counts add up to nothing is drawn in equal slices showing 0.
     void pieSlices() {
         QFETCH(QByteArray, reply);
         const auto records = StatisticsDashboard::records(QJsonDocument::fromJson(reply).array());
-        QTEST(SecreataryUserNumViewController::pieSlices(records, {{"甲", "a"}, {"乙", "b"}}), "slices");
+        QTEST(SecreataryUserNumViewController::pieSlices(records, {{"甲", "a"}, {"乙", "b"}, {"丙", "c"}}),
+              "slices");
     }
 
     void products_data() {
@@ -132,7 +151,9 @@ private slots:
         QCOMPARE(screen->segment()->selectedSegmentIndex(), 1);
         QCOMPARE(screen->segment()->parentWidget(), screen->view(4));
         const QDate picked = QDate::currentDate().addMonths(-4);
-        screen->datepickershow()->pick(picked);
+        CalendarPopup* picker = screen->datepickershow();
+        picker->pick(picked);
+        picker->confirm();
         QTRY_VERIFY(screen->pie(2));
         QCOMPARE(screen->dateButton()->text(), "  " + picked.toString("yyyy年MM月"));
         bool total = false;
@@ -144,6 +165,37 @@ private slots:
         }
         QVERIFY(total);
         QCOMPARE(screen->segment()->selectedSegmentIndex(), 0);
+    }
+
+    // A failed 支局移入移出 says so and brings its 累计/上月 control back all the same, so the
+    // other period can still be asked for.
+    void broadbandFailure_keepsTheControl() {
+        env.server().setFault(kServlet, "subStationShiftInOut", FakeServer::Fault::Http500);
+        open();
+        screen->pickProduct(1);
+        QTRY_VERIFY(MessageStrip::current(screen->view(4)));
+        QCOMPARE(MessageStrip::current(screen->view(4))->text(), QString("获取数据失败！"));
+        QVERIFY(!screen->pie(2));
+        QVERIFY(screen->segment());
+        QCOMPARE(screen->segment()->parentWidget(), screen->view(4));
+        QVERIFY(screen->segment()->isVisibleTo(screen.get()));
+        env.server().setFault(kServlet, "subStationShiftInOut", FakeServer::Fault::None);
+        env.server().clearRequests();
+        screen->segment()->select(1);
+        QTRY_VERIFY(screen->pie(2));
+        QCOMPARE(env.server().requests(kServlet).last().param("period"), QString("month"));
+        QVERIFY(screen->segment()->isVisibleTo(screen.get()));
+    }
+
+    // The month picker reaches 365 days back and today itself, with 确定 and 取消.
+    void pickerLimits() {
+        open();
+        CalendarPopup* picker = screen->datepickershow();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker->minimumDate(), today.addDays(-365));
+        QCOMPARE(picker->maximumDate(), today);
+        QVERIFY(picker->hasConfirmation());
+        picker->dismiss();
     }
 
 private:

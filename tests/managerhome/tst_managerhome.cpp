@@ -9,6 +9,8 @@
 #include "managerhome/ZQProdLoseController.h"
 #include "managerhome/ZQProdNewController.h"
 #include "managerhome/ZQTerminalFlowController.h"
+#include "managerhome/drawmap/DrawProvince.h"
+#include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
@@ -18,10 +20,12 @@
 #include "widgets/charts/PCPieChart.h"
 #include "widgets/tables/MessageStrip.h"
 
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 
 #include <memory>
@@ -489,8 +493,82 @@ private slots:
         QCOMPARE(int(choice.kind), int(HomePageRule::Kind::ManagerHome));
     }
 
+    // 南京 tapped on the map, then the own-area button: the gauges, the chart and the title are
+    // the user's own area again.
+    void ownAreaButton_retitles() {
+        open();
+        DrawMapController* map = page()->mapView();
+        QTRY_VERIFY(map->provinceView());
+        const QPoint nanjing = cityPoint(map->provinceView(), "320100");
+        QTest::mouseClick(home->windowHandle(), Qt::LeftButton, {}, nanjing);
+        QTRY_COMPARE(page()->titleLabel()->text(), QString("南京--收入"));
+        QCOMPARE(page()->barGraphView()->areaId, QString("320100"));
+        QTest::mouseClick(map->ownAreaButton(), Qt::LeftButton);
+        QCOMPARE(page()->barGraphView()->areaId, kAreaId);
+        QCOMPARE(page()->instrumentPanelView()->areaId, kAreaId);
+        QCOMPARE(page()->titleLabel()->text(), kAreaName + "--收入");
+    }
+
+    void tapWithoutPermission_data() {
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("single tap") << false << "无权限查看相关数据！";
+        QTest::newRow("double tap") << true << "无权限查看下级地图！";
+    }
+    // Through the window, on a city the user may not open (无锡): a tap is refused the figures, a
+    // double tap the lower map, each with one alert.
+    void tapWithoutPermission() {
+        QFETCH(bool, twice);
+        QFETCH(QString, message);
+        open();
+        DrawMapController* map = page()->mapView();
+        QTRY_VERIFY(map->provinceView());
+        const QPoint wuxi = cityPoint(map->provinceView(), "320200");
+        AlertPresenter::clearHistory();
+        if (twice) {
+            QTest::mouseDClick(home->windowHandle(), Qt::LeftButton, {}, wuxi);
+        } else {
+            QTest::mouseClick(home->windowHandle(), Qt::LeftButton, {}, wuxi);
+        }
+        QTRY_COMPARE(AlertPresenter::history().size(), 1);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        QCOMPARE(AlertPresenter::history().size(), 1);
+        QCOMPARE(AlertPresenter::history().first().title, QString("提示"));
+        QTEST(AlertPresenter::history().first().message, "message");
+        QCOMPARE(page()->titleLabel()->text(), kAreaName + "--收入");
+        QCOMPARE(map->getIsFirst(), QString("0"));
+    }
+
 private:
     ManagerHomePageViewController* page() const { return home.get(); }
+
+    // A point of the window inside the city drawn for `areaId` and inside no other outline.
+    QPoint cityPoint(DrawProvince* province, const QString& areaId) {
+        const int index = int(province->areaIdArray.indexOf(areaId));
+        [&] { QVERIFY(index >= 0); }();
+        const QPolygon outline = province->pathArray.value(index);
+        const QRect box = outline.boundingRect();
+        QList<QPoint> alone;
+        for (int y = box.top(); y <= box.bottom(); y += 8) {
+            for (int x = box.left(); x <= box.right(); x += 8) {
+                int containing = 0;
+                for (const QPolygon& other : province->pathArray) {
+                    containing += other.containsPoint(QPoint(x, y), Qt::OddEvenFill) ? 1 : 0;
+                }
+                if (containing == 1 && outline.containsPoint(QPoint(x, y), Qt::OddEvenFill)) {
+                    alone.append(QPoint(x, y));
+                }
+            }
+        }
+        [&] { QVERIFY(!alone.isEmpty()); }();
+        const QPoint units = alone.value(alone.size() / 2);
+        const double scale = province->style().scale;
+        const QPoint at =
+            province->mapTo(home.get(), QPoint(qRound(units.x() * scale), qRound(units.y() * scale)));
+        // The point shows the province, not something lying over it.
+        [&] { QCOMPARE(home->childAt(at), static_cast<QWidget*>(province)); }();
+        return at;
+    }
 
     void open() {
         home = std::make_unique<ManagerHomePageViewController>();

@@ -216,7 +216,48 @@ private slots:
         QVERIFY(opener.calls.isEmpty());
     }
 
+    // On the second page a short drag back rests on the second page again.
+    void gauges_shortDragRests() {
+        openGauges(true);
+        ScrollView* pages = gauges->helpScrView();
+        QVERIFY(QTest::qWaitForWindowExposed(gauges.get()));
+        QElapsedTimer clock;
+        clock.start();
+        const auto drag = [pages, &clock](int fromX, int toX) {
+            const auto send = [pages, &clock](QEvent::Type type, int x, Qt::MouseButtons held) {
+                const QPointF at(x, 60);
+                QMouseEvent event(type, at, pages->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+                event.setTimestamp(quint64(clock.elapsed()) + 1000);
+                QApplication::sendEvent(pages, &event);
+            };
+            send(QEvent::MouseButtonPress, fromX, Qt::LeftButton);
+            for (int step = 1; step <= 6; ++step) {
+                QTest::qWait(16);
+                send(QEvent::MouseMove, fromX + (toX - fromX) * step / 6, Qt::LeftButton);
+            }
+            send(QEvent::MouseButtonRelease, toX, Qt::NoButton);
+        };
+        drag(400, 100);
+        QTRY_COMPARE(gauges->pageCtrl()->currentPage(), 1);
+        QTRY_COMPARE(pages->contentOffset(), QPointF(500, 0));
+        QTest::qWait(300); // slow: no fling
+        drag(200, 230);
+        QTest::qWait(400);
+        QTRY_COMPARE(pages->contentOffset(), QPointF(500, 0));
+        QCOMPARE(gauges->pageCtrl()->currentPage(), 1);
+    }
+
     // Indicator chart ------------------------------------------------------------
+
+    // The overall chart shows the budget beside the real income, month by month.
+    void chart_budgetBesideIncome() {
+        openChart(QString(), true);
+        const ChartGroups groups = chart->v->data().groupData;
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups.at(0).value(0).toDouble(), 420.0); // budgetRevenue
+        QCOMPARE(groups.at(1).value(0).toDouble(), 409.0); // realIncomes
+        QCOMPARE(chart->v->data().xAxisLabel.value(0), QString("1月"));
+    }
 
     void chart_legendsAndRequests_data() {
         QTest::addColumn<QString>("value");
@@ -503,6 +544,27 @@ private slots:
         if (!areaRow.isEmpty()) {
             QCOMPARE(figureTexts(development->groups.at(1)), QStringList({"0", "0", "0", "0", "0"}));
         }
+    }
+
+    void deviationColour_data() {
+        QTest::addColumn<QJsonValue>("deviation");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("exactly 0") << QJsonValue("0") << false;
+        QTest::newRow("0 as a number") << QJsonValue(0.0) << false;
+        QTest::newRow("0.00%") << QJsonValue("0.00%") << false;
+        QTest::newRow("just below") << QJsonValue("-0.01") << true;
+        QTest::newRow("below, with a unit") << QJsonValue("-3%") << true;
+        QTest::newRow("above") << QJsonValue("2.5") << false;
+        QTest::newRow("nothing") << QJsonValue() << false;
+    }
+    // A deviation is drawn red below 0 only; exactly 0 keeps the normal colour.
+    void deviationColour() {
+        QFETCH(QJsonValue, deviation);
+        QLabel label;
+        AreaScreenParts::showDeviation(&label, deviation);
+        QTEST(AreaScreenParts::isRed(&label), "red");
+        QCOMPARE(label.palette().color(QPalette::WindowText) == AreaScreenParts::figureColour(),
+                 !AreaScreenParts::isRed(&label));
     }
 
     // The date button does nothing in the month report; in the day report it offers the last

@@ -133,6 +133,7 @@ void DevelopingChannelScreen::loadTable() {
 }
 
 void DevelopingChannelScreen::clearTable() {
+    cancelPanel(panels.at(0));
     clear(table);
     shownRecords.clear();
 }
@@ -252,7 +253,10 @@ void DevelopingChildViewController::loadCharts() {
     });
 }
 
+// An emptied chart panel drops its load under way too: the chart of an earlier period, type or
+// pick never lands under the table of the new one.
 void DevelopingChildViewController::clearCharts() {
+    cancelPanel(panel(2));
     clear(chart);
 }
 
@@ -293,6 +297,8 @@ void DevelopingSmartphoneChildViewController::loadCharts() {
 }
 
 void DevelopingSmartphoneChildViewController::clearCharts() {
+    cancelPanel(panel(2));
+    cancelPanel(panel(3));
     clear(rateChart);
     clear(priceChart);
 }
@@ -346,6 +352,7 @@ void DevelopingBroadbandChildViewController::loadCharts() {
 }
 
 void DevelopingBroadbandChildViewController::clearCharts() {
+    cancelPanel(panel(2));
     clear(mergeChart);
 }
 
@@ -355,6 +362,8 @@ void DevelopingBroadbandChildViewController::loadPeriodPanels() {
 }
 
 void DevelopingBroadbandChildViewController::clearPeriodPanels() {
+    cancelPanel(panel(3));
+    cancelPanel(panel(4));
     clear(tearDowns[0]);
     clear(tearDowns[1]);
 }

@@ -141,8 +141,11 @@ void DevelopingSmartPhoneViewController::JumpView() {
     for (int round = 1; round <= 3; ++round) {
         const Request request = operatorRequest(QStringLiteral("top5SmartType"), user, period().dateDay)
                                     .arg(QLatin1StringView("round"), round);
-        loadPanel(topRounds[round - 1], request,
-                  [this, round](const QList<QJsonObject>& records) { addTop5Label(round, records); });
+        // A failed round shows its background and title only, never the rows of an earlier opening.
+        loadPanel(
+            topRounds[round - 1], request,
+            [this, round](const QList<QJsonObject>& records) { addTop5Label(round, records); },
+            [this, round] { addTop5Label(round, {}); });
     }
 }
 

@@ -40,6 +40,12 @@ constexpr int kListRowHeight = 85;                           // points
 constexpr double kSummaryPause = 1.0;                        // seconds before the figures show
 constexpr int kPickerReach = 3;                              // days back the picker offers
 const QString kSummaryLoad = QStringLiteral("summary");
+constexpr char kPlainStyle[] = "plainStyle";
+// A picked user row shows the selection's blue until the summary is reloaded; the income rows
+// have no selection colour.
+const QString kHighlightStyle =
+    QStringLiteral(" QPushButton[highlighted=\"true\"] { border-image: none; border: none; "
+                   "background-color: rgb(0,110,230); color: white; }");
 
 const char* const kSummaryKeys[] = {"LAST_CHRG", "ALL_CHRG", "SERV_ADD_CNT", "SERV_DEL_CNT", "SERVICE_CNT"};
 const char* const kRowImages[] = {"sec01.png", "sec02.png", "sec03.png"};
@@ -113,6 +119,7 @@ void SecreataryInfoViewController::buildLayout() {
             ImageResource::setButtonBackgroundImage(cell, QString::fromLatin1(kRowImages[row]));
             cell->setStyleSheet(cell->styleSheet() +
                                 QStringLiteral(" QPushButton { text-align: left; font-size: 14px; }"));
+            cell->setProperty(kPlainStyle, cell->styleSheet());
             connect(cell, &QPushButton::clicked, this,
                     [this, section, row] { didSelectSummaryRow(section, row); });
             rows.append(cell);
@@ -183,8 +190,18 @@ void SecreataryInfoViewController::dataOnLoad() {
         [this](const QJsonValue& reply) { endLoading(reply); }, LoadRoad::Shield::BusyLayer);
 }
 
+void SecreataryInfoViewController::setHighlighted(QPushButton* picked) {
+    for (QPushButton* cell : rows) {
+        const bool on = cell == picked;
+        cell->setProperty("highlighted", on);
+        const bool blue = on && rows.indexOf(cell) >= 2;
+        cell->setStyleSheet(cell->property(kPlainStyle).toString() + (blue ? kHighlightStyle : QString()));
+    }
+}
+
 void SecreataryInfoViewController::endLoading(const QJsonValue& reply) {
-    if (reply.isUndefined()) {
+    setHighlighted(nullptr); // the reloaded summary shows no pick
+    if (!reply.isArray()) {
         // No figures came: the captions stand alone and the strip says why.
         for (int i = 0; i < rows.size(); ++i) {
             rows.at(i)->setText(captions.at(i));
@@ -202,10 +219,11 @@ void SecreataryInfoViewController::endLoading(const QJsonValue& reply) {
 }
 
 void SecreataryInfoViewController::didSelectSummaryRow(int section, int row) {
-    for (QPushButton* cell : rows) {
-        cell->setProperty("highlighted", false);
+    QPushButton* picked = summaryRow(section, row);
+    if (!picked) {
+        return;
     }
-    summaryRow(section, row)->setProperty("highlighted", true);
+    setHighlighted(picked);
     if (section != 1) {
         return;
     }

@@ -48,6 +48,8 @@ private:
     void dataOnLoad();
     void endLoading(const QJsonValue& reply);
     void setUpRefreshView();
+    // Marks the picked summary row (nullptr: none).
+    void setHighlighted(QPushButton* picked);
 
     QPushButton* dateButton = nullptr;
     QWidget* summary = nullptr;

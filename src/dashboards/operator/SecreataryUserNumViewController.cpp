@@ -5,6 +5,7 @@
 #include "platform/ImageResource.h"
 #include "platform/Popover.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/charts/ChartMath.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -209,8 +210,16 @@ void SecreataryUserNumViewController::dataOnLoad(int panel, const QString& perio
         request.arg(QLatin1StringView("period"), period.isEmpty() ? QStringLiteral("total") : period);
         makeSegment(period == QLatin1String("month") ? 1 : 0);
     }
-    loadPanel(panels[panel], request,
-              [this, panel, shown](const QList<QJsonObject>& records) { reloadView(panel, records, shown); });
+    // A failed load builds nothing, but the 累计/上月 control comes back over its panel so
+    // that the other period can still be asked for.
+    loadPanel(
+        panels[panel], request,
+        [this, panel, shown](const QList<QJsonObject>& records) { reloadView(panel, records, shown); },
+        [this, panel, row] {
+            if (row.content == Content::Pie && panel == 3) {
+                placeSegment(panels[panel]);
+            }
+        });
 }
 
 // ---- builders
@@ -225,11 +234,11 @@ QString SecreataryUserNumViewController::decodedLabel(const QString& raw) {
 QVariantList SecreataryUserNumViewController::pieSlices(const QList<QJsonObject>& records,
                                                         const QList<QPair<QString, QString>>& slices) {
     QList<int> counts;
-    int sum = 0;
+    qint64 sum = 0; // two counts near the largest int would overflow an int sum
     for (const auto& slice : slices) {
-        const int count = records.isEmpty()
-                              ? 0
-                              : int(chartValue(records.first(), QLatin1StringView(slice.second.toLatin1())));
+        const int count = records.isEmpty() ? 0
+                                            : ChartMath::intValue(QVariant::fromValue(records.first().value(
+                                                  QLatin1StringView(slice.second.toLatin1()))));
         counts.append(count);
         sum += count;
     }
@@ -267,10 +276,8 @@ void SecreataryUserNumViewController::reloadView(int panel, const QList<QJsonObj
         pieView->setAutoFillBackground(false);
         pieView->show();
         slot = pieView;
-        if (panel == 3 && periodControl) {
-            periodControl->setParent(view);
-            periodControl->show();
-            periodControl->raise();
+        if (panel == 3) {
+            placeSegment(view);
         }
         return;
     }
@@ -358,6 +365,14 @@ void SecreataryUserNumViewController::makeSegment(int index) {
     periodControl->setSelectedSegmentIndex(index);
     connect(periodControl, &DashboardSegment::valueChanged, this,
             &SecreataryUserNumViewController::Selectbutton);
+}
+
+void SecreataryUserNumViewController::placeSegment(QWidget* panel) {
+    if (periodControl) {
+        periodControl->setParent(panel);
+        periodControl->show();
+        periodControl->raise();
+    }
 }
 
 void SecreataryUserNumViewController::Selectbutton(int index) {

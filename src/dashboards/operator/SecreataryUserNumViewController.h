@@ -60,6 +60,8 @@ private:
     void addLegend(QWidget* panel, const QStringList& names);
     void addUnit(QWidget* panel);
     void makeSegment(int index);
+    // Lays the 累计/上月 control over the panel, where it stays until the panel goes.
+    void placeSegment(QWidget* panel);
 
     QPushButton* typeBtn = nullptr;
     QPushButton* dateBtn = nullptr;

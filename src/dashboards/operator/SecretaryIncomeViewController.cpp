@@ -166,6 +166,8 @@ void SecretaryIncomeViewController::reloadChange(int number, const QList<QJsonOb
 // ---- controls
 
 void SecretaryIncomeViewController::Selectbutton(int index) {
+    // The structure of the other period stays away while the statistics month is read.
+    cancelPanel(panels[0]);
     clear(table);
     if (index == 1) {
         periodCode = QStringLiteral("1");

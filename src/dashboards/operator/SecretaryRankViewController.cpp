@@ -177,13 +177,15 @@ Popover* SecretaryRankViewController::showPop() {
     return popover;
 }
 
-// The channel type is not a parameter of any ranking: a pick only empties the panels.
+// The channel type is not a parameter of any ranking: a pick only empties the panels, and
+// the loads still under way go with them so that no table comes back.
 void SecretaryRankViewController::pickChannelType(int) {
     if (popover) {
         popover->dismiss();
     }
-    for (QPointer<CustomTableView>& table : tables) {
-        clear(table);
+    for (int i = 0; i < 3; ++i) {
+        cancelPanel(panels[i]);
+        clear(tables[i]);
     }
 }
 

@@ -50,6 +50,11 @@ constexpr int kProductLineTags[] = {110001, 110002, 110003, 110004};
 
 const QString kYearHint = QStringLiteral("请选择月、日选项！");
 
+bool isTap(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
 QLabel* caption(QWidget* parent, const QString& text, const QRect& frame) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(frame);
@@ -100,6 +105,7 @@ void SecretaryViewController::buildLayout() {
         cover->setGeometry(0, 40, kPanelFrames[i].width(), kPanelFrames[i].height() - 40);
         cover->setAlignment(Qt::AlignCenter);
         cover->setStyleSheet(QStringLiteral("background: rgba(255,255,255,230); color: rgb(120,120,120);"));
+        cover->installEventFilter(this); // a shown cover takes its panel's taps
         covers[i] = cover;
     }
 
@@ -196,6 +202,7 @@ void SecretaryViewController::reloadRightUp(const QList<QJsonObject>& records) {
     for (QWidget* child : built->findChildren<QWidget*>()) {
         child->installEventFilter(this);
     }
+    raiseCover(1);
 }
 
 void SecretaryViewController::reloadLeftDown(const QList<QJsonObject>& records, OperatorPeriod::Code mode) {
@@ -218,9 +225,21 @@ void SecretaryViewController::reloadRightDown(const QList<QJsonObject>& records)
     figures.Middleline = yearProgressLine(QDate::currentDate());
     figures.addDistance = {QStringLiteral("60"), QStringLiteral("20")};
     placeColumnChart(panels[3], chart3, kChartFrame, figures);
+    raiseCover(3);
+}
+
+// A day panel's content built while its cover is shown (a day reply landing after a switch to
+// the month or the year) goes under the cover, never over it.
+void SecretaryViewController::raiseCover(int index) {
+    if (covers[index]->isVisibleTo(panels[index])) {
+        covers[index]->raise();
+    }
 }
 
 bool SecretaryViewController::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == covers[1] || watched == covers[3]) && isTap(event->type())) {
+        return true; // nothing of the day panel under the cover answers
+    }
     if (event->type() == QEvent::MouseButtonDblClick && table) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && (widget == table || table->isAncestorOf(widget))) {
@@ -244,6 +263,8 @@ void SecretaryViewController::showCovers() {
     covers[2]->setVisible(day);
     covers[1]->setVisible(!day);
     covers[3]->setVisible(!day);
+    raiseCover(1);
+    raiseCover(3);
 }
 
 void SecretaryViewController::reloadPanels(bool allFour) {
@@ -330,10 +351,29 @@ void SecretaryViewController::removePagesExcept(Page kept, bool keepProductLines
     }
 }
 
+bool SecretaryViewController::isOpen(Page page) const {
+    if (openIndex != page) {
+        return false;
+    }
+    // A page that closed itself (its own 返回) is gone and can be opened again; the development
+    // page counts as open while one of its product lines lies in its place.
+    if (pages[page]) {
+        return true;
+    }
+    if (page == Developing) {
+        for (int tag : kProductLineTags) {
+            if (viewWithTag(const_cast<SecretaryViewController*>(this), tag)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void SecretaryViewController::openPage(Page page) {
     buttonToUnselected();
     selectButton(bar[page]);
-    if (openIndex == page) {
+    if (isOpen(page)) {
         return;
     }
     removePagesExcept(page, page == Developing);
@@ -343,9 +383,12 @@ void SecretaryViewController::openPage(Page page) {
 void SecretaryViewController::tapGoArrears() {
     buttonToUnselected();
     selectButton(bar[Arrears]);
-    if (openIndex == Arrears) {
+    if (isOpen(Arrears)) {
         return;
     }
+    // Every other page goes, the information page too, as the 欠费 button does: the shortcut
+    // used to leave the information page lying under the arrears page, where it stayed until
+    // the next page change although the bar no longer showed it.
     removePagesExcept(Arrears, false);
     // In day mode the arrears page opens on this page's day; otherwise on its own default.
     const QString sendDate = current.code() == OperatorPeriod::Day ? current.dateDay : QString();
@@ -353,7 +396,7 @@ void SecretaryViewController::tapGoArrears() {
 }
 
 void SecretaryViewController::openAfterAnimation(Page page, const QString& sendDate) {
-    if (openIndex == page) {
+    if (isOpen(page)) {
         return;
     }
     QWidget* view = createPage(page, sendDate);

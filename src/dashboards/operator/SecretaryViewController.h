@@ -83,6 +83,8 @@ private:
 
     void setPeriod(const OperatorPeriod& period);
     void showCovers();
+    void raiseCover(int index);
+    bool isOpen(Page page) const;
     void reloadPanels(bool allFour);
     void buttonToUnselected();
     void selectButton(QPushButton* pressed);

@@ -3,9 +3,11 @@
 #include "core/ApplicationGlobal.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "platform/BusyLayer.h"
 #include "platform/CalendarPopup.h"
 #include "platform/LoadRoad.h"
 #include "platform/Popover.h"
+#include "widgets/charts/ChartMath.h"
 #include "widgets/charts/HeapHistogramChartView.h"
 #include "widgets/charts/NTChartView.h"
 #include "widgets/charts/TransverseChartView.h"
@@ -57,9 +59,7 @@ QList<QJsonObject> records(const QJsonValue& reply) {
 }
 
 double chartValue(const QJsonObject& record, QLatin1StringView key) {
-    bool ok = false;
-    const double value = StringUtil::toNotNilString(record.value(key)).toDouble(&ok);
-    return ok ? value : 0;
+    return ChartMath::floatValue(QVariant::fromValue(record.value(key)));
 }
 
 QString label(const QJsonObject& record, QLatin1StringView key) {
@@ -78,23 +78,40 @@ QString failureText() {
     return QStringLiteral("获取数据失败！");
 }
 
+QString loadingText() {
+    return QStringLiteral("加载中...");
+}
+
 void loadPanelWork(QWidget* panel, std::function<QJsonValue()> work,
-                   std::function<void(const QList<QJsonObject>&)> build) {
+                   std::function<void(const QList<QJsonObject>&)> build, std::function<void()> failed) {
     LoadRoad::start(
         panel, kPanelLoad, std::move(work),
-        [panel, build = std::move(build)](const QJsonValue& reply) {
-            if (reply.isUndefined()) {
+        [panel, build = std::move(build), failed = std::move(failed)](const QJsonValue& reply) {
+            // Only a list is an answer; an object or a bare value comes from a fault of the server.
+            if (!reply.isArray()) {
                 MessageStrip::flash(panel, failureText());
+                if (failed) {
+                    failed();
+                }
                 return;
             }
             build(records(reply));
         },
         LoadRoad::Shield::BusyLayer);
+    BusyLayer::showOver(panel, loadingText());
 }
 
-void loadPanel(QWidget* panel, const Request& request, std::function<void(const QList<QJsonObject>&)> build) {
+void loadPanel(QWidget* panel, const Request& request, std::function<void(const QList<QJsonObject>&)> build,
+               std::function<void()> failed) {
     loadPanelWork(
-        panel, [request] { return ApplicationGlobal().getInfo(request); }, std::move(build));
+        panel, [request] { return ApplicationGlobal().getInfo(request); }, std::move(build),
+        std::move(failed));
+}
+
+void cancelPanel(QWidget* panel) {
+    if (panel) {
+        LoadRoad::cancel(panel, kPanelLoad);
+    }
 }
 
 int lastLabelIndex(const QList<QJsonObject>& records, QLatin1StringView labelKey, const QString& text) {
@@ -219,7 +236,13 @@ Popover* openListPopover(QWidget* anchor, const QStringList& rows, std::function
 void loadStatMonth(QWidget* screen, std::function<void(const QString&)> done) {
     LoadRoad::start(
         screen, QStringLiteral("statCycle"), [] { return ApplicationGlobal().getStat(); },
-        [done = std::move(done)](const QString& cycle) { done(checkedMonth(cycle, QDate::currentDate())); },
+        [screen, done = std::move(done)](const QString& cycle) {
+            const QString month = checkedMonth(cycle, QDate::currentDate());
+            if (month != cycle.trimmed()) {
+                MessageStrip::flash(screen, failureText());
+            }
+            done(month);
+        },
         LoadRoad::Shield::BusyLayer);
 }
 
@@ -307,17 +330,9 @@ CalendarPopup* openDatePicker(QWidget* anchor, const QDate& shown, const PickerL
     picker->setSelection(CalendarPopup::Selection::SingleDay);
     picker->setDateRange(limits.minimum, limits.maximum);
     picker->setPeriod(DatePeriod::oneDay(shown));
-    // The picker reports its preset when it opens; only a pick after that is the user's.
-    auto opened = std::make_shared<bool>(false);
-    QObject::connect(picker, &CalendarPopup::periodChanged, anchor,
-                     [picker, opened, picked = std::move(picked)](const DatePeriod& chosen) {
-                         if (!*opened) {
-                             *opened = true;
-                             return;
-                         }
-                         picker->dismiss();
-                         picked(chosen.endDate);
-                     });
+    picker->setConfirmation(true);
+    QObject::connect(picker, &CalendarPopup::confirmed, anchor,
+                     [picked = std::move(picked)](const DatePeriod& chosen) { picked(chosen.endDate); });
     picker->presentFromWidget(anchor);
     return picker;
 }

@@ -37,8 +37,8 @@ namespace StatisticsDashboard {
 // The reply as records: anything but an array counts as empty, and so does an element
 // that is no record (it is skipped).
 QList<QJsonObject> records(const QJsonValue& reply);
-// A chart value: the number under the key (numbers and numeric texts alike); 0 when missing
-// or not numeric.
+// A chart value: the number under the key, a text counting by its leading number ("95.00%" is
+// 95, "12.5万" 12.5); 0 when missing or not numeric.
 double chartValue(const QJsonObject& record, QLatin1StringView key);
 // A label: the text under the key, trimmed; "" for missing, blank or "null".
 QString label(const QJsonObject& record, QLatin1StringView key);
@@ -47,14 +47,23 @@ QString label(const QJsonObject& record, QLatin1StringView key);
 // area and the period; a screen appends its extra parameters with arg().
 Request operatorRequest(const QString& type, const User& user, const QString& statCycle);
 
-// Loads one panel: the request is sent on the load road, the panel's busy layer shows while
-// it runs, and `build` receives the reply's records on the GUI thread, unless the request
-// failed (then the panel flashes the failure text) or a newer load of the panel started.
-void loadPanel(QWidget* panel, const Request& request, std::function<void(const QList<QJsonObject>&)> build);
+// Loads one panel: the request is sent on the load road, the panel's busy layer with its
+// "加载中..." shows while it runs, and `build` receives the reply's records on the GUI thread,
+// unless the request failed or a newer load of the panel started (or the panel's load was
+// cancelled). A reply that is not a list (nothing came, or an object or a bare value) is a
+// failure: the panel flashes the failure text and `failed`, when given, rebuilds what the
+// panel shows in that case.
+void loadPanel(QWidget* panel, const Request& request, std::function<void(const QList<QJsonObject>&)> build,
+               std::function<void()> failed = {});
 // The same for work that does more than one request (a statistics cycle first, say); the
 // work runs on the worker and answers the reply.
 void loadPanelWork(QWidget* panel, std::function<QJsonValue()> work,
-                   std::function<void(const QList<QJsonObject>&)> build);
+                   std::function<void(const QList<QJsonObject>&)> build, std::function<void()> failed = {});
+// Drops the panel's load under way: a panel that was emptied never fills with what an
+// earlier period or pick asked for.
+void cancelPanel(QWidget* panel);
+// The text of a panel's progress overlay.
+QString loadingText();
 // The text a failed panel load flashes.
 QString failureText();
 
@@ -110,7 +119,9 @@ HeapHistogramChartView* placeStackedChart(QWidget* panel, QPointer<HeapHistogram
 Popover* openListPopover(QWidget* anchor, const QStringList& rows, std::function<void(int)> picked);
 
 // Fetches the current statistics month on the load road (the screen is busy meanwhile) and
-// hands it over checked: a reply that is not a month yyyyMM gives the previous calendar month.
+// hands it over checked: a reply that is not a month yyyyMM gives the previous calendar month,
+// and the failure strip over the screen says that the month could not be read, so that the figures of
+// the guessed month are not taken for confirmed ones.
 void loadStatMonth(QWidget* screen, std::function<void(const QString&)> done);
 // The statistics cycle id as a month, or the month before `today`'s when it is none.
 QString checkedMonth(const QString& cycle, const QDate& today);
@@ -154,8 +165,9 @@ struct PickerLimits {
     static PickerLimits daysBack(int days, const QDate& today);
 };
 
-// Opens the date picker at `anchor`, within the limits and showing `shown`; the day the user
-// picks is handed to `picked` and the picker closes. A tap outside closes it and changes nothing.
+// Opens the date picker at `anchor`, within the limits and showing `shown`, with "确定" and
+// "取消" under the calendar: a tap on a day only marks it, "确定" hands the marked day to `picked`
+// and closes the picker; "取消" or a tap outside closes it and changes nothing.
 CalendarPopup* openDatePicker(QWidget* anchor, const QDate& shown, const PickerLimits& limits,
                               std::function<void(const QDate&)> picked);
 

@@ -4,9 +4,12 @@
 #include "managerhome/drawmap/OutlineTables.h"
 #include "platform/AlertPresenter.h"
 
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
+#include <QTimer>
 
 #include <cmath>
 
@@ -116,13 +119,37 @@ void OutlineMapView::paintEvent(QPaintEvent*) {
 // A tap leaves the press to the scroll view holding the map, so the map can still be dragged.
 void OutlineMapView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        tap(event->position() / look.scale, 1);
+        const QPointF at = event->position() / look.scale;
+        bool forbidden = false;
+        for (int i : DrawMapGeometry::hitList(pathArray, at)) {
+            forbidden = forbidden || DrawMapGeometry::leadingInteger(QJsonValue(isCArray.value(i))) != 1;
+        }
+        if (forbidden) {
+            tapAfterWait(at);
+        } else {
+            tap(at, 1);
+        }
     }
     event->ignore();
 }
 
+// The single tap's alert would cover the window at once and take the second tap of a double tap,
+// so a refused region's single tap is told only when no second tap followed in time.
+void OutlineMapView::tapAfterWait(const QPointF& unitsPoint) {
+    if (!pendingTap) {
+        pendingTap = new QTimer(this);
+        pendingTap->setSingleShot(true);
+        connect(pendingTap, &QTimer::timeout, this, [this] { tap(pendingPoint, 1); });
+    }
+    pendingPoint = unitsPoint;
+    pendingTap->start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
 void OutlineMapView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        if (pendingTap) {
+            pendingTap->stop();
+        }
         tap(event->position() / look.scale, 2);
     }
     event->ignore();

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QTimer;
+
 namespace OutlineTables {
 struct Region;
 }
@@ -77,6 +79,11 @@ protected:
     QString mapAreaId;
 
 private:
+    // A tap on a region the user may not open waits out the double-tap time before its alert.
+    void tapAfterWait(const QPointF& unitsPoint);
+
     QJsonArray rows;
     Style look;
+    QTimer* pendingTap = nullptr;
+    QPointF pendingPoint;
 };
