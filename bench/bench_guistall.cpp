@@ -158,11 +158,20 @@ int main(int argc, char* argv[]) {
         }
     };
     for (int run = 0; run < kRuns; ++run) {
+        // The run's error output is kept: a failed run says why.
         QProcess child;
-        child.setStandardErrorFile(QProcess::nullDevice());
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOneRun)});
-        if (!child.waitForFinished(4 * kTimeoutMs) || child.exitCode() != 0) {
-            std::fprintf(stderr, "run %d failed\n", run + 1);
+        const bool finished = child.waitForFinished(4 * kTimeoutMs);
+        const QByteArray said = child.readAllStandardError();
+        if (!said.isEmpty()) {
+            std::fprintf(stderr, "run %d, its error output:\n%s\n", run + 1, said.constData());
+        }
+        if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "run %d failed: %s\n", run + 1,
+                         !finished ? "no end within the time limit"
+                         : child.exitStatus() != QProcess::NormalExit
+                             ? "crashed"
+                             : qPrintable(QStringLiteral("exit code %1").arg(child.exitCode())));
             return 1;
         }
         const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');

@@ -1,6 +1,7 @@
 // The settings store and the session road:
 // - the GUI thread's time for one settings write (a hand-over key; a whole
-//   session of two keys), median and longest of many (goal: at most 2 ms);
+//   session of two keys), median and longest of many (goal: at most 2 ms), and
+//   the longest write of each log-in below (goal: none over 16 ms);
 // - how often a log-in tap on the form writes the settings file before the
 //   shell shows (goal: at most once);
 // - the resident memory over 50 log-out/log-in cycles through the login form
@@ -203,6 +204,7 @@ int main(int argc, char* argv[]) {
     window.show();
 
     std::vector<quint64> tapWrites;
+    std::vector<double> longestLoginWrite; // ms, each log-in with the shell's first loads
     std::vector<double> rss;
     QPointer<HomeViewController> shell;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
@@ -214,6 +216,7 @@ int main(int argc, char* argv[]) {
         form->password->setText(QStringLiteral("123456"));
         form->getLatn();
         form->didSelectRow(0);
+        SettingsStore::longestWriteNsecs(true);
         const quint64 before = SettingsStore::writeCount();
         const QPointer<HomeViewController> previous = shell;
         ShellShowWatch watch;
@@ -237,6 +240,7 @@ int main(int argc, char* argv[]) {
         qApp->removeEventFilter(&watch);
         tapWrites.push_back(watch.writesAtShow - before);
         settle(kSettleMs);
+        longestLoginWrite.push_back(static_cast<double>(SettingsStore::longestWriteNsecs()) / 1e6);
         rss.push_back(residentMiB());
 
         shell->Canceled();
@@ -250,6 +254,12 @@ int main(int argc, char* argv[]) {
     std::printf("settings writes from a log-in tap to the shell: at most %llu (first cycle %llu)\n",
                 static_cast<unsigned long long>(mostWrites),
                 static_cast<unsigned long long>(tapWrites.front()));
+    std::printf("longest settings write of a log-in (the tap to the shell and its first loads): median "
+                "%.3f ms, longest %.3f ms, %lld of %d over 16 ms\n",
+                median(longestLoginWrite), longest(longestLoginWrite),
+                static_cast<long long>(std::count_if(longestLoginWrite.begin(), longestLoginWrite.end(),
+                                                     [](double ms) { return ms > 16.0; })),
+                kCycles);
     std::printf("resident memory after log-in 1: %.1f MiB, 10: %.1f MiB, 25: %.1f MiB, %d: %.1f MiB; "
                 "growth from the first %.1f %%\n",
                 rss.front(), rss.at(9), rss.at(24), kCycles, rss.back(),

@@ -3,6 +3,7 @@
 #include "core/PhotoUpload.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ImagePicker.h"
+#include "platform/LoadRoad.h"
 
 #include <QPointer>
 
@@ -37,15 +38,23 @@ void fromCamera(QWidget* form, const Picked& picked) {
     ImagePicker::takePhoto(form, [picked](const QImage& picture) { picked(picture, true); });
 }
 
-QString accept(QWidget* form, const QImage& picture, bool fromCamera) {
-    if (fromCamera) {
-        PhotoUpload::saveToAlbum(picture);
-    }
-    const QString name = PhotoUpload::preparePair(picture);
-    if (name.isEmpty()) {
-        AlertPresenter::tip(form, QStringLiteral("照片保存失败！"));
-    }
-    return name;
+void accept(QWidget* form, const QImage& picture, bool fromCamera, const Accepted& accepted) {
+    LoadRoad::start(
+        form, QStringLiteral("photoChoice.pair"),
+        [picture, fromCamera] {
+            if (fromCamera) {
+                PhotoUpload::saveToAlbum(picture);
+            }
+            return PhotoUpload::preparePair(picture);
+        },
+        [form, accepted](const QString& name) {
+            if (name.isEmpty()) {
+                AlertPresenter::tip(form, QStringLiteral("照片保存失败！"));
+                return;
+            }
+            accepted(name);
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 } // namespace PhotoChoice

@@ -359,13 +359,11 @@ void AddInfoViewController::takePhoto() {
 }
 
 void AddInfoViewController::imagePickerDidFinishPicking(const QImage& picture, bool fromCamera) {
-    const QString name = PhotoChoice::accept(this, picture, fromCamera);
-    if (name.isEmpty()) {
-        return;
-    }
-    image_name = name;
-    imageview->setPixmap(QPixmap::fromImage(
-        picture.scaled(imageview->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+    PhotoChoice::accept(this, picture, fromCamera, [this, picture](const QString& name) {
+        image_name = name;
+        imageview->setPixmap(QPixmap::fromImage(
+            picture.scaled(imageview->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+    });
 }
 
 // ---- submitting

@@ -1,6 +1,7 @@
 #include "platform/ImagePicker.h"
 
 #include "platform/CameraBackend.h"
+#include "platform/LoadRoad.h"
 #include "platform/ModuleLoader.h"
 
 #include <QFileDialog>
@@ -15,14 +16,20 @@ namespace {
 
 QString testFile;
 
+// The chosen file is read on a worker while the busy layer covers `over`: a
+// camera's picture takes long to decode.
 void deliver(QPointer<QWidget> over, const QString& path, const std::function<void(const QImage&)>& chosen) {
     if (!over || path.isEmpty()) {
         return;
     }
-    const QImage picture(path);
-    if (!picture.isNull()) {
-        chosen(picture);
-    }
+    LoadRoad::start(
+        over.data(), QStringLiteral("imagePicker.read"), [path] { return QImage(path); },
+        [chosen](const QImage& picture) {
+            if (!picture.isNull()) {
+                chosen(picture);
+            }
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 // Loaded on first use and kept for the rest of the run. QUENDRA_CAMERA_MODULE names another file.

@@ -10,7 +10,8 @@
 // from the camera (a live preview with a shutter, through Qt Multimedia loaded
 // on first use). Neither is modal: `chosen` / `taken` run on the GUI thread
 // with the picture, and not at all when the user cancels, the file is no
-// picture or `over` is gone meanwhile.
+// picture or `over` is gone meanwhile. A chosen file is read on a worker while
+// the busy layer covers `over`.
 namespace ImagePicker {
 
 // The system lists a camera.

@@ -91,6 +91,8 @@ void Popover::presentFromWidget(QWidget* anchor, ArrowEdge arrowEdge) {
     }
     preferredEdge = arrowEdge;
     anchorWidget = anchor;
+    disconnect(anchorGone);
+    anchorGone = connect(anchor, &QObject::destroyed, this, [this] { closeAndDelete(false); });
     // A picker opened from another popover's content belongs to that popover.
     adoptSheet(anchor, this);
     setParent(anchor->window());
@@ -202,10 +204,15 @@ void Popover::placeNextTo(QWidget* anchor) {
 }
 
 void Popover::dismiss() {
+    closeAndDelete(true);
+}
+
+void Popover::closeAndDelete(bool tell) {
     if (!presented) {
         return;
     }
     presented = false;
+    disconnect(anchorGone);
     qApp->removeEventFilter(this);
     hide();
     // What the popover opened goes with it; their answers have nobody left to act on.
@@ -218,7 +225,9 @@ void Popover::dismiss() {
         }
     }
     sheets.clear();
-    emit dismissed();
+    if (tell) {
+        emit dismissed();
+    }
     deleteLater();
 }
 

@@ -11,6 +11,11 @@
 // the user taps anywhere outside it (that tap does nothing else). Sheets and
 // alerts opened from its content belong to it: a tap on them never closes it.
 // A closed popover deletes itself.
+//
+// A popover belongs to the screen of the widget it is presented from: when
+// that widget goes (with its screen, whose data the content shows), the
+// popover closes and is deleted with it, without `dismissed()` (whoever
+// listened is going too). No screen closes its popover by hand when it goes.
 class Popover : public QWidget {
     Q_OBJECT
 public:
@@ -72,11 +77,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void closeAndDelete(bool tell);
     void placeNextTo(QWidget* anchor);
     QRect panelRect() const;
 
     QWidget* content = nullptr;
     QPointer<QWidget> anchorWidget;
+    QMetaObject::Connection anchorGone;
     QSize innerSize{300, 500};
     QColor tint{Qt::black};
     ArrowEdge preferredEdge = ArrowOnRight;

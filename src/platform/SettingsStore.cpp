@@ -3,7 +3,9 @@
 #include "platform/FileStamp.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -29,24 +31,45 @@ Q_LOGGING_CATEGORY(lcSettings, "quendra.settings")
 
 namespace {
 
-// The values of one file as this process knows them. Made once and never
-// destroyed: the sync thread may still wait on it while static objects go.
+using Clock = std::chrono::steady_clock;
+using Change = std::pair<QString, std::optional<QVariant>>; // no value: removed
+
+// The values of one file as this process knows them, and the journal of the
+// writes not yet folded into that file. Made once and never destroyed: the
+// store's thread may still wait on it while static objects go.
 struct Store {
     std::mutex lock;
     QString path; // the file the values belong to (tests change it)
     QByteArray nativePath;
+    QByteArray journalPath;
     FileStamp stamp; // of that file as last read or written here
     bool loaded = false;
     QMap<QString, QVariant> values; // sorted, so that the file keeps its order
+    // Raised whenever the values are read in anew or the file changes hands:
+    // a fold begun before holds values that no longer count.
+    quint64 epoch = 0;
 
-    // The sync thread's share.
-    std::mutex syncLock;
-    std::condition_variable syncWake;
-    std::condition_variable syncDone;
-    QByteArray toSync; // the file written last and not yet synced, or empty
+    // The journal this process appends to (-1: none open), its identity and
+    // the bytes this process knows it to hold. Any other size means another
+    // process wrote to it.
+    int journalFd = -1;
+    dev_t journalDevice = 0;
+    ino_t journalInode = 0;
+    off_t journalSize = 0;
+
+    // The store thread's share.
+    std::condition_variable wake;
+    std::condition_variable idle;
+    bool threadStarted = false;
+    bool foldWanted = false;
+    bool folding = false;
+    bool renaming = false; // a fold's file is being renamed into place
+    ino_t landing = 0;     // and this is its identity
+    std::condition_variable_any landed;
+    QByteArray toSync; // the file renamed last and not yet synced, or empty
+    Clock::time_point syncDue;
     bool syncing = false;
     bool flushRequested = false;
-    bool syncThreadStarted = false;
 };
 
 Store& store() {
@@ -55,7 +78,9 @@ Store& store() {
 }
 
 std::atomic<quint64> writes{0};
+std::atomic<qint64> longestWrite{0}; // nanoseconds
 
+// A sync waits a little after a fold, so that a burst of writes costs one sync.
 constexpr std::chrono::milliseconds kSyncDelay{500};
 
 // ---- reading the file: QSettings reads its own INI dialect, whoever wrote it
@@ -68,23 +93,6 @@ QMap<QString, QVariant> readFile(const QString& path) {
         values.insert(key, settings.value(key));
     }
     return values;
-}
-
-// Called with the store locked: brings the values up to the file on disk.
-void refresh(Store& s) {
-    const QString path = SettingsStore::fileName();
-    if (path != s.path) {
-        s.path = path;
-        s.nativePath = QFile::encodeName(path);
-        s.loaded = false;
-    }
-    const FileStamp now = FileStamp::of(s.nativePath);
-    if (s.loaded && now == s.stamp) {
-        return;
-    }
-    s.values = now.exists ? readFile(path) : QMap<QString, QVariant>();
-    s.stamp = now;
-    s.loaded = true;
 }
 
 // ---- writing the file in the INI dialect QSettings reads
@@ -258,37 +266,199 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-void syncLoop(Store& s);
+// Creates the file's folder where it is missing. Only the owner may read what
+// lies there: the file holds the login reply.
+int openForWriting(const QByteArray& path, int flags) {
+    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
+    if (fd < 0 && errno == ENOENT) {
+        const QString folder = QFileInfo(QFile::decodeName(path)).absolutePath();
+        QDir().mkpath(folder);
+        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
+    }
+    return fd;
+}
 
-void scheduleSync(Store& s, const QByteArray& path) {
-    std::lock_guard<std::mutex> guard(s.syncLock);
-    s.toSync = path;
-    if (!s.syncThreadStarted) {
-        s.syncThreadStarted = true;
-        std::thread(syncLoop, std::ref(s)).detach();
+QByteArray temporaryName(const QByteArray& nativePath) {
+    return nativePath + ".new" + QByteArray::number(::getpid());
+}
+
+// ---- the journal: the changes of each write, appended as one record
+//
+// A record is "QSJ1", the payload's length and its CRC-32 (both 32-bit little
+// endian), then the payload: the changes in the order they were made. A write
+// that returned has its record in the page cache, which outlives a killed
+// process. A record cut short (a kill in the middle of a write, a full disk) or
+// damaged fails its length or its checksum and is passed over.
+
+constexpr char kRecordMagic[] = "QSJ1";
+constexpr qsizetype kRecordHead = 12; // magic, length, checksum
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void appendLittleEndian(QByteArray& out, quint32 value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out += static_cast<char>((value >> shift) & 0xFF);
+    }
+}
+
+quint32 readLittleEndian(const char* in) {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<quint8>(in[i]);
+    }
+    return value;
+}
+
+QByteArray journalRecord(const QList<Change>& changes) {
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << static_cast<quint32>(changes.size());
+        for (const auto& [key, value] : changes) {
+            out << key << value.has_value();
+            if (value) {
+                out << *value;
+            }
+        }
+    }
+    QByteArray record(kRecordMagic, 4);
+    appendLittleEndian(record, static_cast<quint32>(payload.size()));
+    appendLittleEndian(record, crc32(payload));
+    return record + payload;
+}
+
+bool readChanges(const QByteArray& payload, QList<Change>* changes) {
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString key;
+        bool present = false;
+        in >> key >> present;
+        QVariant value;
+        if (present) {
+            in >> value;
+        }
+        changes->emplaceBack(key, present ? std::optional<QVariant>(std::move(value)) : std::nullopt);
+    }
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+void applyChanges(QMap<QString, QVariant>& values, const QList<Change>& changes) {
+    for (const auto& [key, value] : changes) {
+        if (value) {
+            values.insert(key, *value);
+        } else {
+            values.remove(key);
+        }
+    }
+}
+
+// Applies every whole record of `journal` to `values`, in order; a damaged or
+// cut record is passed over and reading goes on at the next record's start.
+// Answers how many records were applied.
+int replayJournal(const QByteArray& journal, QMap<QString, QVariant>& values) {
+    int applied = 0;
+    qsizetype at = 0;
+    while (at + kRecordHead <= journal.size()) {
+        if (!QByteArrayView(journal).sliced(at).startsWith(kRecordMagic)) {
+            const qsizetype next = journal.indexOf(kRecordMagic, at + 1);
+            if (next < 0) {
+                break;
+            }
+            at = next;
+            continue;
+        }
+        const qsizetype length = readLittleEndian(journal.constData() + at + 4);
+        const quint32 checksum = readLittleEndian(journal.constData() + at + 8);
+        QList<Change> changes;
+        if (length <= journal.size() - at - kRecordHead) {
+            const QByteArray payload = journal.mid(at + kRecordHead, length);
+            if (crc32(payload) == checksum && readChanges(payload, &changes)) {
+                applyChanges(values, changes);
+                ++applied;
+                at += kRecordHead + length;
+                continue;
+            }
+        }
+        ++at; // not a whole record: look for the next one
+    }
+    return applied;
+}
+
+void closeJournal(Store& s) {
+    if (s.journalFd >= 0) {
+        ::close(s.journalFd);
+    }
+    s.journalFd = -1;
+    s.journalSize = 0;
+}
+
+// Called with the store locked: the record goes to the end of the journal,
+// opened (and made) on first use. A plain write: no rename, no sync.
+bool appendToJournal(Store& s, const QByteArray& record) {
+    if (s.journalFd < 0) {
+        s.journalFd = openForWriting(s.journalPath, O_APPEND);
+        struct stat info {};
+        if (s.journalFd < 0 || ::fstat(s.journalFd, &info) != 0) {
+            qCWarning(lcSettings, "settings: cannot write %s", s.journalPath.constData());
+            closeJournal(s);
+            return false;
+        }
+        s.journalDevice = info.st_dev;
+        s.journalInode = info.st_ino;
+        s.journalSize = info.st_size;
+    }
+    const bool written = writeAll(s.journalFd, record);
+    // Counted even when cut short: the journal then holds those bytes too.
+    struct stat info {};
+    s.journalSize = ::fstat(s.journalFd, &info) == 0 ? info.st_size : s.journalSize + record.size();
+    if (!written) {
+        qCWarning(lcSettings, "settings: cannot append to %s", s.journalPath.constData());
+    }
+    return written;
+}
+
+void storeLoop(Store& s);
+
+// Called with the store locked: the store's thread folds the journal into the file.
+void wantFold(Store& s) {
+    s.foldWanted = true;
+    if (!s.threadStarted) {
+        s.threadStarted = true;
+        std::thread(storeLoop, std::ref(s)).detach();
         if (QCoreApplication::instance()) {
             qAddPostRoutine(&SettingsStore::flush);
         }
     }
-    s.syncWake.notify_one();
+    s.wake.notify_all();
 }
 
-// Called with the store locked: the whole file anew, in a file of its own that is
-// then renamed over the old one, so that a reader or a crash sees either the old
-// file or the new one. Only the owner may read it: it holds the login reply.
-bool replaceFile(Store& s) {
-    const QByteArray bytes = iniText(s.values);
-    const QByteArray temporary = s.nativePath + ".new" + QByteArray::number(::getpid());
-    int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == ENOENT) {
-        QDir().mkpath(QFileInfo(s.path).absolutePath());
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    }
+// Called with the store locked, where a write must be in the file before it
+// returns: the journal could not be written, or a journal left behind is
+// taken in. The whole file anew, in a file of its own renamed over the old
+// one, so that a reader or a crash sees either the old file or the new one.
+bool replaceFileNow(Store& s) {
+    // A fold's older file must not land over this one.
+    s.landed.wait(s.lock, [&s] { return !s.renaming; });
+    const QByteArray temporary = temporaryName(s.nativePath);
+    const int fd = openForWriting(temporary, O_TRUNC);
     if (fd < 0) {
         qCWarning(lcSettings, "settings: cannot write %s", temporary.constData());
         return false;
     }
-    const bool written = writeAll(fd, bytes);
+    const bool written = writeAll(fd, iniText(s.values));
     ::close(fd);
     if (!written || ::rename(temporary.constData(), s.nativePath.constData()) != 0) {
         qCWarning(lcSettings, "settings: cannot replace %s", s.nativePath.constData());
@@ -296,8 +466,152 @@ bool replaceFile(Store& s) {
         return false;
     }
     s.stamp = FileStamp::of(s.nativePath);
-    scheduleSync(s, s.nativePath);
+    ++s.epoch;
+    s.toSync = s.nativePath;
+    s.syncDue = Clock::now() + kSyncDelay;
+    wantFold(s); // wakes the thread for the sync; a fold with nothing new changes nothing
     return true;
+}
+
+// Files a fold of another process left half-written when it was killed.
+void removeStaleTemporaries(const Store& s) {
+    const QFileInfo file(s.path);
+    const QString own = QFile::decodeName(temporaryName(s.nativePath));
+    const QStringList stale = QDir(file.absolutePath())
+                                  .entryList({file.fileName() + QStringLiteral(".new*")},
+                                             QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale) {
+        const QString path = file.absoluteDir().filePath(name);
+        if (path != own) {
+            QFile::remove(path);
+        }
+    }
+}
+
+// Called with the store locked: brings the values up to the file and the
+// journal on disk.
+//
+// - A journal this process did not write all of (one left behind by a process
+//   that ended before folding it in, or appended to by another process) is
+//   read over the file's values and folded in at once, and goes.
+// - A file changed by another writer while this process's own journal holds
+//   writes not yet folded in: the other writer's file counts, and those
+//   writes go with the journal.
+void refresh(Store& s) {
+    const QString path = SettingsStore::fileName();
+    if (path != s.path) {
+        // The writes not yet folded into the file left behind go into it first.
+        if (s.loaded && s.journalFd >= 0 && replaceFileNow(s)) {
+            ::unlink(s.journalPath.constData());
+        }
+        closeJournal(s);
+        s.path = path;
+        s.nativePath = QFile::encodeName(path);
+        s.journalPath = s.nativePath + ".journal";
+        s.loaded = false;
+        ++s.epoch;
+    }
+    const FileStamp file = FileStamp::of(s.nativePath);
+    struct stat journal {};
+    const bool journalThere = ::stat(s.journalPath.constData(), &journal) == 0;
+    const bool journalOurs = s.journalFd >= 0 && journalThere && journal.st_dev == s.journalDevice &&
+                             journal.st_ino == s.journalInode && journal.st_size == s.journalSize;
+    const bool replay = journalThere && !journalOurs;
+    if (s.loaded && (journalOurs || (!journalThere && s.journalFd < 0))) {
+        if (file == s.stamp) {
+            return;
+        }
+        if (s.renaming && file.exists && file.inode == s.landing) {
+            s.stamp = file; // this process's own fold landing
+            return;
+        }
+        if (journalOurs) {
+            ::unlink(s.journalPath.constData());
+            closeJournal(s);
+        }
+    } else if (!journalThere) {
+        closeJournal(s);
+    }
+    s.values = file.exists ? readFile(s.path) : QMap<QString, QVariant>();
+    s.stamp = file;
+    s.loaded = true;
+    ++s.epoch;
+    if (!replay) {
+        return;
+    }
+    QFile left(s.path + QStringLiteral(".journal"));
+    if (!left.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const int applied = replayJournal(left.readAll(), s.values);
+    qCInfo(lcSettings, "settings: %d journal records taken in", applied);
+    if (replaceFileNow(s)) {
+        ::unlink(s.journalPath.constData());
+        closeJournal(s);
+        removeStaleTemporaries(s);
+    }
+}
+
+// Called with the store locked, and locked again on return: the values as
+// they are now become the file, in a file of its own renamed over the old
+// one; the journal goes when the file holds all it holds. Nothing is held
+// locked while the file is written or renamed, so a write never waits for it.
+void fold(Store& s, std::unique_lock<std::mutex>& guard) {
+    s.foldWanted = false;
+    if (!s.loaded || s.journalFd < 0) {
+        return; // nothing in a journal of this process
+    }
+    s.folding = true;
+    const QMap<QString, QVariant> values = s.values;
+    const QByteArray target = s.nativePath;
+    const quint64 epoch = s.epoch;
+    const off_t covered = s.journalSize;
+    guard.unlock();
+
+    const QByteArray temporary = temporaryName(target);
+    const int fd = openForWriting(temporary, O_TRUNC);
+    const bool written = fd >= 0 && writeAll(fd, iniText(values));
+    struct stat info {};
+    const bool known = fd >= 0 && ::fstat(fd, &info) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+
+    guard.lock();
+    // A file changed by another writer, or values read in anew, meanwhile: what
+    // was written is no longer the truth.
+    if (!written || !known || s.epoch != epoch || FileStamp::of(target) != s.stamp) {
+        if (!written || !known) {
+            qCWarning(lcSettings, "settings: cannot write %s", temporary.constData());
+        }
+        ::unlink(temporary.constData());
+        s.folding = false;
+        return;
+    }
+    s.renaming = true;
+    s.landing = info.st_ino;
+    guard.unlock();
+    const bool renamed = ::rename(temporary.constData(), target.constData()) == 0;
+    const FileStamp landed = FileStamp::of(target);
+    guard.lock();
+    s.renaming = false;
+    s.folding = false;
+    s.landed.notify_all();
+    if (!renamed) {
+        qCWarning(lcSettings, "settings: cannot replace %s", target.constData());
+        ::unlink(temporary.constData());
+        return;
+    }
+    if (s.epoch == epoch && landed.exists && landed.inode == info.st_ino) {
+        s.stamp = landed;
+        if (s.journalFd >= 0 && s.journalSize == covered) {
+            // Everything the journal holds is in the file now.
+            ::unlink(s.journalPath.constData());
+            closeJournal(s);
+        }
+    }
+    s.toSync = target;
+    s.syncDue = Clock::now() + kSyncDelay;
 }
 
 void fsyncPath(const QByteArray& path, int flags) {
@@ -308,24 +622,33 @@ void fsyncPath(const QByteArray& path, int flags) {
     }
 }
 
-// Brings each replaced file to the disk, the folder's entry included. A sync
-// waits a little after a write, so that a burst of writes costs one sync and
-// none of them waits for the journal that a sync is committing; flush() ends
-// the wait.
-void syncLoop(Store& s) {
-    std::unique_lock<std::mutex> guard(s.syncLock);
+// The store's thread: folds the journal into the file as soon as a write asks
+// for it, and brings each replaced file to the disk (the folder's entry
+// included) a little later, or at once when flush() asks.
+void storeLoop(Store& s) {
+    std::unique_lock<std::mutex> guard(s.lock);
     for (;;) {
-        s.syncWake.wait(guard, [&s] { return !s.toSync.isEmpty(); });
-        s.syncWake.wait_for(guard, kSyncDelay, [&s] { return s.flushRequested; });
-        const QByteArray path = std::exchange(s.toSync, QByteArray());
-        s.syncing = true;
-        guard.unlock();
-        fsyncPath(path, O_RDONLY);
-        const qsizetype slash = path.lastIndexOf('/');
-        fsyncPath(slash > 0 ? path.left(slash) : QByteArrayLiteral("."), O_RDONLY | O_DIRECTORY);
-        guard.lock();
-        s.syncing = false;
-        s.syncDone.notify_all();
+        if (s.foldWanted) {
+            fold(s, guard);
+            continue;
+        }
+        if (!s.toSync.isEmpty() && (s.flushRequested || Clock::now() >= s.syncDue)) {
+            const QByteArray path = std::exchange(s.toSync, QByteArray());
+            s.syncing = true;
+            guard.unlock();
+            fsyncPath(path, O_RDONLY);
+            const qsizetype slash = path.lastIndexOf('/');
+            fsyncPath(slash > 0 ? path.left(slash) : QByteArrayLiteral("."), O_RDONLY | O_DIRECTORY);
+            guard.lock();
+            s.syncing = false;
+            continue;
+        }
+        s.idle.notify_all();
+        if (s.toSync.isEmpty()) {
+            s.wake.wait(guard);
+        } else {
+            s.wake.wait_until(guard, s.syncDue);
+        }
     }
 }
 
@@ -347,7 +670,7 @@ SettingsStore::Batch& SettingsStore::Batch::setValue(const QString& key, const Q
 }
 
 SettingsStore::Batch& SettingsStore::Batch::remove(const QString& key) {
-    changes.append({key, std::nullopt});
+    changes.emplaceBack(key, std::nullopt);
     return *this;
 }
 
@@ -367,26 +690,44 @@ SettingsStore::Batch& SettingsStore::Batch::setObject(const QString& key, const 
     return setValue(key, toJsonText(QJsonDocument(value)));
 }
 
+QByteArray SettingsStore::Batch::journalRecord() const {
+    return ::journalRecord(changes);
+}
+
 void SettingsStore::Batch::commit() {
+    QElapsedTimer took;
+    took.start();
     const auto pending = std::exchange(changes, {});
     Store& s = store();
-    std::lock_guard<std::mutex> guard(s.lock);
-    refresh(s);
-    bool changed = false;
-    for (const auto& [key, value] : pending) {
-        if (!value) {
-            changed = s.values.remove(key) > 0 || changed;
-        } else if (!s.values.contains(key) || s.values.value(key) != *value) {
-            s.values.insert(key, *value);
-            changed = true;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        refresh(s);
+        QList<Change> made;
+        for (const auto& change : pending) {
+            const auto& [key, value] = change;
+            if (!value) {
+                if (s.values.remove(key) > 0) {
+                    made.append(change);
+                }
+            } else if (!s.values.contains(key) || s.values.value(key) != *value) {
+                s.values.insert(key, *value);
+                made.append(change);
+            }
         }
+        if (made.isEmpty()) {
+            return;
+        }
+        // Counted before the write is kept: whoever sees the count also reads the new values.
+        writes.fetch_add(1);
+        if (!appendToJournal(s, ::journalRecord(made))) {
+            replaceFileNow(s); // no journal to keep it: the file itself, at once
+        }
+        wantFold(s);
     }
-    if (!changed) {
-        return;
+    const qint64 nsecs = took.nsecsElapsed();
+    qint64 known = longestWrite.load();
+    while (nsecs > known && !longestWrite.compare_exchange_weak(known, nsecs)) {
     }
-    // Counted before the file is there: whoever sees the count also reads the new values.
-    writes.fetch_add(1);
-    replaceFile(s);
 }
 
 // ---- the store
@@ -401,12 +742,19 @@ quint64 SettingsStore::writeCount() {
     return writes.load();
 }
 
+qint64 SettingsStore::longestWriteNsecs(bool reset) {
+    return reset ? longestWrite.exchange(0) : longestWrite.load();
+}
+
 void SettingsStore::flush() {
     Store& s = store();
-    std::unique_lock<std::mutex> guard(s.syncLock);
+    std::unique_lock<std::mutex> guard(s.lock);
+    if (!s.threadStarted) {
+        return;
+    }
     s.flushRequested = true;
-    s.syncWake.notify_all();
-    s.syncDone.wait(guard, [&s] { return s.toSync.isEmpty() && !s.syncing; });
+    s.wake.notify_all();
+    s.idle.wait(guard, [&s] { return !s.foldWanted && !s.folding && s.toSync.isEmpty() && !s.syncing; });
     s.flushRequested = false;
 }
 

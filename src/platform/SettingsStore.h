@@ -16,12 +16,17 @@
 //
 // The values live in memory; a read answers from there (after a look at the
 // file's stamp, so that a change made outside this process is read in). A write
-// replaces the file atomically (a new file renamed over the old one) before it
-// returns, so a process killed after a write returned keeps it, but it never
-// waits for the disk: a thread of the store syncs the file afterwards, and the
-// application waits for that at quit (flush()). A write that changes nothing
-// leaves the file alone. Several keys that belong together are written with a
-// Batch, as one replacement of the file.
+// appends its changes to a journal beside the file (Quendra.ini.journal) before
+// it returns: a plain write, which a killed process keeps, with no rename and
+// no wait for the disk. The store's own thread then folds the journal into the
+// file (a new file renamed over the old one, so that a reader sees either the
+// old file or the new one), removes the journal once the file holds all of it,
+// and syncs the file to the disk a little later; the application waits for that
+// at quit (flush()). A journal found on disk that this process did not write
+// (one left behind by a process that ended first) is read over the file and
+// folded in at once; a record cut short in it is passed over. A write that
+// changes nothing writes nothing. Several keys that belong together are written
+// with a Batch, as one record.
 class SettingsStore {
 public:
     // Changes that reach the file together, in one write, when committed.
@@ -39,6 +44,8 @@ public:
         Batch& remove(const QString& key);
         // Applies the changes in the order they were made; afterwards the batch is empty.
         void commit();
+        // The journal record of these changes, as a commit appends it.
+        QByteArray journalRecord() const;
 
     private:
         QList<std::pair<QString, std::optional<QVariant>>> changes; // no value: removed
@@ -48,8 +55,11 @@ public:
     // Writes this process made so far; whoever keeps something derived from the
     // store can tell by it that the store changed.
     static quint64 writeCount();
-    // Waits until every write so far is on the disk. Runs by itself when the
-    // application object goes.
+    // The longest time one write took its caller so far, in nanoseconds;
+    // `reset` starts the count anew.
+    static qint64 longestWriteNsecs(bool reset = false);
+    // Waits until every write so far is folded into the file and on the disk.
+    // Runs by itself when the application object goes.
     static void flush();
 
     static bool contains(const QString& key);

@@ -92,13 +92,6 @@ SearchViewController::SearchViewController(QWidget* parent) : QWidget(parent) {
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
-SearchViewController::~SearchViewController() {
-    // The chooser's popover lies over the window, outside the panel.
-    if (popover) {
-        popover->dismiss();
-    }
-}
-
 void SearchViewController::buildLayout() {
     resize(kPanelWidth, kPanelHeight);
     setAutoFillBackground(true);

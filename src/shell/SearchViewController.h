@@ -36,7 +36,6 @@ public:
     static constexpr int kPageSize = SearchResults::kPageSize; // documents per knowledge page
 
     explicit SearchViewController(QWidget* parent = nullptr);
-    ~SearchViewController() override;
 
     void setDelegate(SearchViewControllerDelegate* shell) { delegate = shell; }
     SearchViewControllerDelegate* getDelegate() const { return delegate.get(); }

@@ -254,14 +254,12 @@ void AddWorkLogViewController::takePhoto() {
 }
 
 void AddWorkLogViewController::imagePickerDidFinishPicking(const QImage& picture, bool fromCamera) {
-    const QString name = PhotoChoice::accept(this, picture, fromCamera);
-    if (name.isEmpty()) {
-        return;
-    }
-    image_name = name;
-    // The preview shows the whole picture in its own proportions.
-    imageview->setPixmap(
-        QPixmap::fromImage(picture.scaled(imageview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    PhotoChoice::accept(this, picture, fromCamera, [this, picture](const QString& name) {
+        image_name = name;
+        // The preview shows the whole picture in its own proportions.
+        imageview->setPixmap(QPixmap::fromImage(
+            picture.scaled(imageview->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    });
 }
 
 // One log per press: while a log is on its way or its confirmation is open,

@@ -370,7 +370,7 @@ private slots:
         form->infoName->setText(QStringLiteral("校园卡"));
         chooseAuditor(form, 0);
         form->imagePickerDidFinishPicking(QImage(QSize(400, 300), QImage::Format_RGB32), false);
-        QVERIFY(!form->image_name.isEmpty());
+        QTRY_VERIFY(!form->image_name.isEmpty());
         QVERIFY(!ImagePicker::hasCamera());
         form->pictureButton->click();
         QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("本地拍照")));
@@ -387,9 +387,9 @@ private slots:
         QImage taken(QSize(300, 400), QImage::Format_RGB32);
         taken.fill(Qt::darkGreen);
         form->imagePickerDidFinishPicking(taken, true);
+        QTRY_COMPARE(form->image_name,
+                     QStringLiteral("qorl20261212103001.jpg")); // the second pair of that second
         QCOMPARE(QDir(album).entryList(QDir::Files).size(), kept + 1);
-        QCOMPARE(form->image_name,
-                 QStringLiteral("qorl20261212103001.jpg")); // the second pair of that second
         QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath(form->image_name)));
         QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath("s" + form->image_name)));
     }

@@ -190,6 +190,7 @@ private slots:
         QVERIFY(!SettingsStore::boolean("missing"));
         QVERIFY(SettingsStore::boolean("missing", true));
 
+        SettingsStore::flush(); // the journal folded into the file
         QFile file(SettingsStore::fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray ini = file.readAll();
@@ -252,6 +253,7 @@ private slots:
         SettingsStore::setString(QStringLiteral("before"), QStringLiteral("1"));
         SettingsStore::setString(key, value);
         SettingsStore::setString(QStringLiteral("zafter"), QStringLiteral("2"));
+        SettingsStore::flush(); // the journal folded into the file
         {
             QSettings reader(SettingsStore::fileName(), QSettings::IniFormat);
             QCOMPARE(reader.value(key).typeId(), int(QMetaType::QString));

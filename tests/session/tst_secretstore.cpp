@@ -96,6 +96,7 @@ QString said(std::optional<Outcome> outcome) {
 }
 
 QByteArray settingsFileText() {
+    SettingsStore::flush(); // the journal folded into the file
     QFile file(SettingsStore::fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -27,12 +27,17 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QUrl>
@@ -590,6 +595,86 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, image);
         QCOMPARE(PostListRows::backgroundFor(row, count), image);
+    }
+
+    // A journal left behind by a process that ended before folding it in is
+    // read over the file at the next start: whole records in order, a record
+    // cut short or damaged passed over (the records after it still count). It
+    // is folded into the file at once, and neither it nor a half-written file
+    // of the killed fold stays beside the file.
+    void journalLeftBehind_isTakenIn_data() {
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<QStringList>("expected"); // key=value, in key order
+        const QByteArray first = SettingsStore::Batch().setString("a", "1").journalRecord();
+        const QByteArray second =
+            SettingsStore::Batch().setString("b", "王晓明, 2").remove("c").journalRecord();
+        const QByteArray third = SettingsStore::Batch().setString("a", "3").journalRecord();
+        QByteArray damaged = third;
+        damaged[damaged.size() - 2] = char(damaged.at(damaged.size() - 2) ^ 0x20);
+
+        QTest::newRow("whole records") << first + second << QStringList{"a=1", "b=王晓明, 2", "d=kept"};
+        QTest::newRow("last cut short")
+            << first + second + third.left(third.size() - 3) << QStringList{"a=1", "b=王晓明, 2", "d=kept"};
+        QTest::newRow("last only begun") << first + third.left(7) << QStringList{"a=1", "c=old", "d=kept"};
+        QTest::newRow("damaged, then whole")
+            << first + damaged + second << QStringList{"a=1", "b=王晓明, 2", "d=kept"};
+        QTest::newRow("zeros after the records")
+            << first + QByteArray(64, '\0') << QStringList{"a=1", "c=old", "d=kept"};
+        QTest::newRow("later record wins") << first + third << QStringList{"a=3", "c=old", "d=kept"};
+    }
+
+    void journalLeftBehind_isTakenIn() {
+        QFETCH(QByteArray, journal);
+        QFETCH(QStringList, expected);
+        QTemporaryDir home;
+        const QString folder = home.path() + "/Quendra";
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QSettings before(folder + "/Quendra.ini", QSettings::IniFormat);
+            before.setValue("a", "0");
+            before.setValue("c", "old");
+            before.setValue("d", "kept");
+        }
+        QFile left(folder + "/Quendra.ini.journal");
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(journal);
+        left.close();
+        QFile halfWritten(folder + "/Quendra.ini.new999999");
+        QVERIFY(halfWritten.open(QIODevice::WriteOnly));
+        halfWritten.write("[General]\na=");
+        halfWritten.close();
+
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&configHome] { qputenv("XDG_CONFIG_HOME", configHome); });
+        QCOMPARE(SettingsStore::fileName(), folder + "/Quendra.ini");
+
+        const auto shown = [](const auto& read) {
+            QStringList values;
+            for (const char* key : {"a", "b", "c", "d"}) {
+                const QString value = read(QString::fromLatin1(key));
+                if (!value.isNull()) {
+                    values << QString::fromLatin1(key) + "=" + value;
+                }
+            }
+            return values;
+        };
+        QCOMPARE(shown([](const QString& key) { return SettingsStore::string(key); }), expected);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"Quendra.ini"});
+        const QSettings after(folder + "/Quendra.ini", QSettings::IniFormat);
+        QCOMPARE(shown([&after](const QString& key) {
+                     return after.contains(key) ? after.value(key).toString() : QString();
+                 }),
+                 expected);
+
+        // A write after it goes to a journal of its own, which is folded in and goes.
+        SettingsStore::setString("d", "new");
+        SettingsStore::flush();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"Quendra.ini"});
+        QCOMPARE(QSettings(folder + "/Quendra.ini", QSettings::IniFormat).value("d").toString(),
+                 QStringLiteral("new"));
     }
 
 private:

@@ -61,6 +61,8 @@ TestEnvironment::~TestEnvironment() {
 }
 
 void TestEnvironment::reset() {
+    // The writes of the test before are in the file before it goes.
+    SettingsStore::flush();
     QFile::remove(SettingsStore::fileName());
     AlertPresenter::clearHistory();
     fake.reset();

@@ -274,6 +274,7 @@ private slots:
         QImage taken(400, 300, QImage::Format_RGB32);
         taken.fill(Qt::darkGreen);
         form->imagePickerDidFinishPicking(taken, true);
+        QTRY_VERIFY(!form->image_name.isEmpty());
         const QStringList kept = QDir(album()).entryList(QDir::Files);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(QImage(QDir(album()).filePath(kept.first())).size(), taken.size());

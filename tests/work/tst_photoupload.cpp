@@ -1,12 +1,22 @@
 #include "TestEnvironment.h"
 
+#include "core/PhotoChoice.h"
 #include "core/PhotoUpload.h"
+#include "platform/AlertPresenter.h"
+#include "platform/ImagePicker.h"
+#include "platform/LoadRoad.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 // The photo pair, its upload to the sample server and reading it back.
 class PhotoUploadTest : public QObject {
@@ -19,6 +29,9 @@ private slots:
         QDir(PhotoUpload::documentsFolder()).removeRecursively();
         PhotoUpload::setClock([] { return QDateTime(QDate(2013, 5, 20), QTime(14, 30, 5)); });
         PhotoUpload::setTimeoutSeconds(0);
+    }
+    void cleanup() {
+        PhotoUpload::setClock([] { return QDateTime(QDate(2013, 5, 20), QTime(14, 30, 5)); });
     }
     void cleanupTestCase() { PhotoUpload::setClock({}); }
 
@@ -138,6 +151,83 @@ private slots:
         QVERIFY2(elapsed >= 9900 && elapsed < 12000, qPrintable(QString::number(elapsed)));
     }
 
+    // A picked picture takes a load's road: the camera's album copy and the
+    // pair are written on a worker while the busy layer covers the form, and
+    // the form hears the pair's name once it is written; a library file is
+    // read the same way. A pair that cannot be written is told, a form that
+    // went hears nothing.
+    void choice_picturesAreReadAndWrittenOnAWorker_data() {
+        QTest::addColumn<QString>("source"); // "camera", "library", "nothing" or "gone"
+        QTest::newRow("camera picture") << "camera";
+        QTest::newRow("library file") << "library";
+        QTest::newRow("no picture") << "nothing";
+        QTest::newRow("form gone meanwhile") << "gone";
+    }
+
+    void choice_picturesAreReadAndWrittenOnAWorker() {
+        QFETCH(QString, source);
+        namedOn = nullptr;
+        PhotoUpload::setClock([this] {
+            namedOn = QThread::currentThread();
+            return QDateTime(QDate(2013, 5, 20), QTime(14, 30, 5));
+        });
+        auto form = std::make_unique<QWidget>();
+        form->resize(600, 400);
+        form->show();
+        QPointer<QWidget> guard(form.get());
+        const QString album = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const qsizetype inAlbum = QDir(album).entryList(QDir::Files).size();
+
+        QString name;
+        int answers = 0;
+        bool shieldedWhileAnswered = false;
+        const auto accepted = [&](const QString& pairName) {
+            name = pairName;
+            ++answers;
+            shieldedWhileAnswered = guard && LoadRoad::isShielded(guard);
+        };
+        QImage picked;
+        if (source == "library") {
+            ImagePicker::setChosenFileForTests(
+                QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
+                    .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261203102245.jpg")));
+            bool readShielded = false;
+            PhotoChoice::fromLibrary(form.get(), [&](const QImage& picture, bool fromCamera) {
+                QVERIFY(!fromCamera);
+                picked = picture;
+                readShielded = LoadRoad::isShielded(guard);
+            });
+            ImagePicker::setChosenFileForTests(QString());
+            QTRY_VERIFY(!picked.isNull());
+            QVERIFY2(readShielded, "the file is read behind the busy layer");
+        } else if (source != "nothing") {
+            picked = picture(QSize(400, 300));
+        }
+        PhotoChoice::accept(form.get(), picked, source == "camera", accepted);
+        QCOMPARE(answers, 0); // nothing is written before the call returns to the event loop
+        QVERIFY(LoadRoad::isShielded(form.get()));
+        if (source == "gone") {
+            form.reset();
+            QTest::qWait(200);
+            QCOMPARE(answers, 0);
+            return;
+        }
+        if (source == "nothing") {
+            QTRY_VERIFY(!LoadRoad::isShielded(form.get()));
+            QCOMPARE(answers, 0);
+            QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("照片保存失败！"));
+            return;
+        }
+        QTRY_COMPARE(answers, 1);
+        QCOMPARE(name, QStringLiteral("qorl20130520143005.jpg"));
+        QVERIFY2(shieldedWhileAnswered, "the busy layer covers the form until the pair is there");
+        QVERIFY(namedOn.load() && namedOn.load() != QThread::currentThread());
+        QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath(name)));
+        QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath("s" + name)));
+        QCOMPARE(QDir(album).entryList(QDir::Files).size(), inAlbum + (source == "camera" ? 1 : 0));
+        QTRY_VERIFY(!LoadRoad::isShielded(form.get()));
+    }
+
 private:
     static QImage picture(QSize size) {
         QImage image(size, QImage::Format_RGB32);
@@ -146,6 +236,7 @@ private:
     }
 
     TestEnvironment env;
+    std::atomic<QThread*> namedOn{nullptr}; // the thread that named the last pair
 };
 
 QTEST_MAIN(PhotoUploadTest)

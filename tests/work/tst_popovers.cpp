@@ -22,6 +22,21 @@ using namespace WorkTestData;
 
 namespace {
 const QSize kWindow(1024, 748);
+
+// A screen that fills the table of its popover, as the list screens do.
+class ListScreen : public QWidget, public TableViewDataSource {
+public:
+    using QWidget::QWidget;
+    int numberOfRows(TableView*, int) override { return rows.size(); }
+    TableViewCell* cellForRow(TableView*, const IndexPath& index) override {
+        auto* cell = new TableViewCell;
+        new QLabel(rows.at(index.row), cell->contentView());
+        return cell;
+    }
+
+private:
+    QStringList rows{"有效", "到期", "终止"};
+};
 } // namespace
 
 // Popovers: where they lie in the window, what they keep open, and the
@@ -43,41 +58,53 @@ private slots:
 
     // Anchors at each edge of the window, with the arrow asked for on either
     // side of either axis: the popover lies wholly inside the window, and where
-    // it fits beside the anchor its arrow touches the anchor at its middle.
+    // it fits beside the anchor its arrow touches the anchor at its middle, also
+    // where the panel is slid along the edge to stay inside; where it fits
+    // nowhere the arrow points as near the anchor's middle as the panel's
+    // rounded corner lets it. The popover as shown lies there with its arrow
+    // drawn at that point. `tip` is the window point just beyond the arrow's tip.
     void placement_staysInsideTheWindow_data() {
         QTest::addColumn<QRect>("anchor");
         QTest::addColumn<QSize>("content");
         QTest::addColumn<int>("asked");
         QTest::addColumn<int>("given");
         QTest::addColumn<bool>("pointsAtAnchor");
+        QTest::addColumn<QPoint>("tip");
         const QSize list(300, 200);
         const QRect left(0, 300, 40, 40), right(984, 300, 40, 40), top(500, 0, 40, 40),
             bottom(500, 708, 40, 40);
-        QTest::newRow("left edge, arrow left")
-            << left << list << int(Popover::ArrowOnLeft) << int(Popover::ArrowOnLeft) << true;
-        QTest::newRow("left edge, arrow right")
-            << left << list << int(Popover::ArrowOnRight) << int(Popover::ArrowOnLeft) << true;
-        QTest::newRow("right edge, arrow left")
-            << right << list << int(Popover::ArrowOnLeft) << int(Popover::ArrowOnRight) << true;
-        QTest::newRow("right edge, arrow right")
-            << right << list << int(Popover::ArrowOnRight) << int(Popover::ArrowOnRight) << true;
+        QTest::newRow("left edge, arrow left") << left << list << int(Popover::ArrowOnLeft)
+                                               << int(Popover::ArrowOnLeft) << true << QPoint(39, 319);
+        QTest::newRow("left edge, arrow right") << left << list << int(Popover::ArrowOnRight)
+                                                << int(Popover::ArrowOnLeft) << true << QPoint(39, 319);
+        QTest::newRow("right edge, arrow left") << right << list << int(Popover::ArrowOnLeft)
+                                                << int(Popover::ArrowOnRight) << true << QPoint(984, 319);
+        QTest::newRow("right edge, arrow right") << right << list << int(Popover::ArrowOnRight)
+                                                 << int(Popover::ArrowOnRight) << true << QPoint(984, 319);
         QTest::newRow("top edge, arrow up")
-            << top << list << int(Popover::ArrowOnTop) << int(Popover::ArrowOnTop) << true;
-        QTest::newRow("top edge, arrow down")
-            << top << list << int(Popover::ArrowOnBottom) << int(Popover::ArrowOnTop) << true;
-        QTest::newRow("bottom edge, arrow down")
-            << bottom << list << int(Popover::ArrowOnBottom) << int(Popover::ArrowOnBottom) << true;
-        QTest::newRow("bottom edge, arrow up")
-            << bottom << list << int(Popover::ArrowOnTop) << int(Popover::ArrowOnBottom) << true;
+            << top << list << int(Popover::ArrowOnTop) << int(Popover::ArrowOnTop) << true << QPoint(519, 39);
+        QTest::newRow("top edge, arrow down") << top << list << int(Popover::ArrowOnBottom)
+                                              << int(Popover::ArrowOnTop) << true << QPoint(519, 39);
+        QTest::newRow("bottom edge, arrow down") << bottom << list << int(Popover::ArrowOnBottom)
+                                                 << int(Popover::ArrowOnBottom) << true << QPoint(519, 708);
+        QTest::newRow("bottom edge, arrow up") << bottom << list << int(Popover::ArrowOnTop)
+                                               << int(Popover::ArrowOnBottom) << true << QPoint(519, 708);
+        // Near a corner the panel slides along its edge; the arrow stays on the anchor.
+        QTest::newRow("bottom-left corner, slid up")
+            << QRect(0, 700, 40, 40) << list << int(Popover::ArrowOnLeft) << int(Popover::ArrowOnLeft) << true
+            << QPoint(39, 719);
+        QTest::newRow("top-right corner, slid left")
+            << QRect(960, 0, 40, 40) << list << int(Popover::ArrowOnTop) << int(Popover::ArrowOnTop) << true
+            << QPoint(979, 39);
         // The reply button of a work order: no room on either side, room above.
         QTest::newRow("no room beside, room above")
             << QRect(510, 675, 180, 44) << QSize(500, 320) << int(Popover::ArrowOnLeft)
-            << int(Popover::ArrowOnBottom) << true;
-        QTest::newRow("corner, no side fits")
-            << QRect(0, 0, 40, 40) << list << int(Popover::ArrowOnLeft) << int(Popover::ArrowOnLeft) << false;
+            << int(Popover::ArrowOnBottom) << true << QPoint(599, 675);
+        QTest::newRow("corner, no side fits") << QRect(0, 0, 40, 40) << list << int(Popover::ArrowOnLeft)
+                                              << int(Popover::ArrowOnLeft) << false << QPoint(39, 22);
         QTest::newRow("larger than the window")
             << QRect(500, 300, 40, 40) << QSize(1100, 900) << int(Popover::ArrowOnTop)
-            << int(Popover::ArrowOnTop) << false;
+            << int(Popover::ArrowOnTop) << false << QPoint(519, -1);
     }
 
     void placement_staysInsideTheWindow() {
@@ -98,25 +125,75 @@ private slots:
         QCOMPARE(frame.size(),
                  content + QSize(2 * Popover::kBorder, 2 * Popover::kBorder) +
                      (horizontal ? QSize(Popover::kArrowSize, 0) : QSize(0, Popover::kArrowSize)));
+        // The arrow's tip, and a step from it into the arrow (where it is drawn).
         QPoint tip;
+        QPoint inward;
         switch (placed.edge) {
         case Popover::ArrowOnLeft:
             tip = QPoint(frame.left() - 1, frame.top() + placed.arrowOffset);
+            inward = QPoint(1, 0);
             break;
         case Popover::ArrowOnRight:
             tip = QPoint(frame.right() + 1, frame.top() + placed.arrowOffset);
+            inward = QPoint(-1, 0);
             break;
         case Popover::ArrowOnTop:
             tip = QPoint(frame.left() + placed.arrowOffset, frame.top() - 1);
+            inward = QPoint(0, 1);
             break;
         case Popover::ArrowOnBottom:
             tip = QPoint(frame.left() + placed.arrowOffset, frame.bottom() + 1);
+            inward = QPoint(0, -1);
             break;
         }
+        QTEST(tip, "tip");
         const bool touches = anchor.contains(tip) &&
                              (horizontal ? tip.y() == anchor.center().y() : tip.x() == anchor.center().x());
         QCOMPARE(touches, pointsAtAnchor);
         QVERIFY(!frame.intersects(anchor) || !pointsAtAnchor);
+
+        // Shown from a widget at the anchor's place: the arrow is drawn at the
+        // tip, and not a little beside it.
+        auto* button = new QWidget(window.get());
+        button->setGeometry(anchor);
+        button->show();
+        QPointer<Popover> popover = new Popover(new QWidget);
+        popover->setContentSize(content);
+        popover->setTintColor(Qt::red);
+        popover->presentFromWidget(button, static_cast<Popover::ArrowEdge>(asked));
+        QCOMPARE(popover->geometry(), frame);
+        const QImage shown = window->grab().toImage();
+        const QPoint inArrow = tip + 5 * inward;
+        const QPoint across(inward.y(), inward.x());
+        QCOMPARE(shown.pixelColor(inArrow), QColor(Qt::red));
+        QVERIFY(shown.pixelColor(inArrow + 10 * across) != QColor(Qt::red));
+        QVERIFY(shown.pixelColor(inArrow - 10 * across) != QColor(Qt::red));
+    }
+
+    // A popover goes with the screen that fills it: a screen deleted while its
+    // list is open leaves no popover whose table still reads from it, and the
+    // window paints on without it.
+    void screenGone_takesItsPopover() {
+        auto* screen = new ListScreen(window.get());
+        screen->setGeometry(100, 100, 600, 500);
+        screen->show();
+        auto* anchor = new QPushButton("状态", screen);
+        anchor->setGeometry(20, 20, 120, 40);
+        auto* table = new TableView;
+        table->resize(200, 300);
+        table->setDataSource(screen);
+        QPointer<Popover> popover = new Popover(table);
+        popover->setContentSize(QSize(200, 300));
+        popover->presentFromWidget(anchor, Popover::ArrowOnTop);
+        table->reloadData();
+        QCOMPARE(table->numberOfRows(0), 3);
+        QVERIFY(popover->isVisible());
+
+        delete screen;
+        QVERIFY(!popover || !popover->isVisible());
+        QTRY_VERIFY(!popover);
+        QVERIFY(Popover::presentedIn(window.get()) == nullptr);
+        window->grab(); // a paint of the whole window reads nothing of the screen
     }
 
     // A sheet the popover's form opens is part of it: answering it, by mouse
