@@ -537,11 +537,9 @@ private slots:
         gis()->zoomToResolution(2.0, kOwnGridCentre, false);
         tapAt(kOwnGridCentre);
         QTRY_VERIFY(grid()->popover && grid()->popover->isPresented());
-        const QPoint anchored = gis()->toScreen(kOwnGridCentre).toPoint() + QPoint(2, 2);
         grid()->popover->dismiss();
         QTRY_COMPARE(popoversAlive(), 0);
-        // No widget is left where the popover pointed: the map draws there.
-        QCOMPARE(gis()->childAt(anchored), nullptr);
+        // No widget is left where the popover pointed (nor anywhere else on the map): the map draws there.
         for (const QWidget* child : gis()->findChildren<QWidget*>()) {
             QVERIFY2(!child->isVisible(), qPrintable(child->objectName()));
         }
