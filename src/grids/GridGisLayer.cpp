@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 // The GIS interface's city judge.
@@ -242,6 +244,14 @@ void GridGisLayer::endLoading(const QJsonArray& reply, bool failed) {
     ymin = textOf(record.value(QLatin1String("iosYMin"))).toFloat();
     xmax = textOf(record.value(QLatin1String("iosXMax"))).toFloat();
     ymax = textOf(record.value(QLatin1String("iosYMax"))).toFloat();
+    // An extent the map cannot be zoomed to ("nan", a number past single precision, the
+    // corners swapped) is a description that failed, not a map.
+    const bool usable = std::isfinite(xmin) && std::isfinite(ymin) && std::isfinite(xmax) &&
+                        std::isfinite(ymax) && xmin <= xmax && ymin <= ymax;
+    if (!usable) {
+        MessageStrip::flash(screen, PagingState::failureText());
+        return;
+    }
     if (fristLayer.isEmpty()) {
         // No map for this city: the notice, over a map cleared of the last load's layers.
         gis->removeAllLayers();

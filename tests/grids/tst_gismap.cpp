@@ -347,6 +347,10 @@ private slots:
         QTest::newRow("not JSON") << FakeServer::Fault::NotJson << QByteArray() << true;
         QTest::newRow("an object") << FakeServer::Fault::None << QByteArray("{}") << true;
         QTest::newRow("a list of no record") << FakeServer::Fault::None << QByteArray("[3]") << true;
+        QTest::newRow("an extent of no number")
+            << FakeServer::Fault::None << description("annotation").replace("\"120000\"", "\"nan\"") << true;
+        QTest::newRow("an extent past single precision")
+            << FakeServer::Fault::None << description("annotation").replace("\"152000\"", "\"1e39\"") << true;
     }
     void description_failedOrEmpty() {
         QFETCH(FakeServer::Fault, fault);
