@@ -26,9 +26,18 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
-constexpr int kWidth = 644;            // points
-constexpr int kHeight = 395;           // points
+constexpr int kWidth = 644;  // points
+constexpr int kHeight = 395; // points
+const QRect kTableFrame(15, 50, 610, 320);
+constexpr int kBottomGap = 8;         // points kept below the list and the figures
+constexpr int kSummaryTop = 60;       // points, the first line of figures
+constexpr int kShortSummaryTop = 50;  // points, where the section is shorter than its layout
+constexpr int kSummaryStep = 70;      // points from one line of figures to the next
+constexpr int kSummaryRowHeight = 64; // points
+constexpr int kSummaryLines = 4;
 constexpr int kThreeRowHeight = 84;    // points
 constexpr int kFourRowHeight = 100;    // points
 constexpr double kHandOverPause = 1.0; // seconds
@@ -71,7 +80,7 @@ GridExpListController::GridExpListController(QWidget* parent) : QWidget(parent) 
     PagedList::Options options;
     options.nothingToAskText = PagingState::endText();
     pages = new PagedList(
-        this, this, QRect(15, 50, 610, 320), this, [this](int page) { return pageRequest(page); }, options);
+        this, this, tableFrame(), this, [this](int page) { return pageRequest(page); }, options);
     pages->onNewTable = [](PullingRefreshTableView* table) { table->setAllowsSelection(false); };
     pages->onRecords = [this](const QJsonArray& records, bool replaces) { takeRecords(records, replaces); };
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
@@ -120,15 +129,51 @@ void GridExpListController::addinfo(const QJsonValue& reply) {
                figure("gridOwe", QStringLiteral("%1元"))};
     const char* titles[7] = {"网格客户数",        "网格用户数", "房间总数", "产品落房间比例",
                              "Brisemont覆盖比例", "网格收入",   "网格欠费"};
-    const QPoint origins[7] = {{30, 60}, {280, 60}, {30, 130}, {280, 130}, {30, 200}, {280, 200}, {30, 270}};
     for (int i = 0; i < 7; ++i) {
         auto* row = new CustView(this);
-        row->setGeometry(origins[i].x(), origins[i].y(), 330, 64);
+        row->setGeometry(summaryFrame(i));
         ImageResource::setImage(row->Custimage, QStringLiteral("pic_21.png"));
         row->titleLabel->setText(QString::fromUtf8(titles[i]));
         row->nameLabel->setText(figures.at(i));
         row->show();
         summaryRows.append(row);
+    }
+}
+
+// The section lays itself out in the height it is given: over the map the card
+// is shorter than its layout, and the list and the last line of figures stay
+// inside it (the list scrolls to its last row).
+QRect GridExpListController::tableFrame() const {
+    QRect frame = kTableFrame;
+    frame.setHeight(std::max(kSummaryRowHeight,
+                             std::min(kTableFrame.height(), height() - kTableFrame.top() - kBottomGap)));
+    return frame;
+}
+
+QRect GridExpListController::summaryFrame(int index) const {
+    const int line = index / 2;
+    const int x = index % 2 == 0 ? 30 : 280;
+    int top = kSummaryTop;
+    int step = kSummaryStep;
+    const int room = height() - kBottomGap;
+    if (top + (kSummaryLines - 1) * step + kSummaryRowHeight > room) {
+        top = kShortSummaryTop;
+        step = std::max(kSummaryRowHeight - 4, (room - top - kSummaryRowHeight) / (kSummaryLines - 1));
+    }
+    return QRect(x, top + line * step, 330, kSummaryRowHeight);
+}
+
+void GridExpListController::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!pages) {
+        return;
+    }
+    pages->place(this, tableFrame());
+    if (pages->table()) {
+        pages->table()->setGeometry(tableFrame());
+    }
+    for (int i = 0; i < summaryRows.size(); ++i) {
+        summaryRows.at(i)->setGeometry(summaryFrame(i));
     }
 }
 

@@ -39,8 +39,13 @@ public slots:
     // A record button: opens the record's card (products and customers only).
     void OnClick(int recordIndex);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildLayout();
+    QRect tableFrame() const;
+    QRect summaryFrame(int index) const;
     void viewDidLoad();
     void addinfo(const QJsonValue& reply);
     void setUpRefreshView();

@@ -5,6 +5,7 @@
 #include "core/ServerConfig.h"
 #include "core/StringUtil.h"
 #include "core/User.h"
+#include "grids/LocalNetwork.h"
 #include "grids/MapViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/HandOver.h"
@@ -14,10 +15,14 @@
 #include "platform/PositionSource.h"
 #include "platform/TableView.h"
 #include "platform/ViewTags.h"
+#include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace {
 
@@ -93,6 +98,7 @@ GisCredential credentialFromConfiguration() {
 struct LoadResult {
     QJsonArray description;
     QString judged;
+    bool failed = false; // a request of the load failed (as against answering no map)
 };
 
 } // namespace
@@ -122,17 +128,25 @@ GridGisLayer::GridGisLayer(MapViewController* owner) : QObject(owner), screen(ow
 
 GridGisLayer::~GridGisLayer() {
     stopLocating();
-    if (popover) {
-        popover->dismiss();
-    }
+    dropPopover();
+}
+
+// The narrowing goes through a volatile store, which no optimiser may drop or
+// fold: GCC 12 at -O2 vectorises a pair of conversions and turns a plain
+// double(float(x)) back into x, which moved the fixed transform's point by
+// millimetres and the requests' six decimals of a position.
+float GridGisLayer::singlePrecision(double value) {
+    const volatile float narrowed = float(value);
+    return narrowed;
 }
 
 QPointF GridGisLayer::lonLat2Mercator(float longitude, float latitude) {
-    const double lon = longitude;
-    const double lat = latitude;
+    // The inputs too: where this is inlined, they may still be the doubles the position came as.
+    const double lon = singlePrecision(longitude);
+    const double lat = singlePrecision(latitude);
     const double x = lon * 94141.653 + lat * 333.5 - 11063142;
     const double y = lon * 33.35 + lat * 110881.5389 - 3410310;
-    return {double(float(x)), double(float(y))};
+    return {singlePrecision(x), singlePrecision(y)};
 }
 
 QString GridGisLayer::figureRow(int row, const QJsonObject& figures, bool gridChosen) {
@@ -150,7 +164,7 @@ QString GridGisLayer::figureRow(int row, const QJsonObject& figures, bool gridCh
 
 void GridGisLayer::load() {
     const User user = signedInUser();
-    if (user.latnId == kProvinceLatnId) {
+    if (LocalNetwork::same(user.latnId, kProvinceLatnId)) {
         // A province-level user has no city of their own: the position judges it.
         isLoad = true;
         askPosition();
@@ -178,6 +192,10 @@ void GridGisLayer::dataOnLoad(bool withPosition, float longitude, float latitude
                     Request::toAddress(ServerConfig::gisInterfaceAddress(kCityJudgePort) + kCityJudgePath,
                                        QStringLiteral("token=") + kGisToken)
                         .arg(QLatin1String("lonlat"), lonLat));
+                if (!judge.isObject()) {
+                    result.failed = true;
+                    return result;
+                }
                 const QJsonValue judged = judge.toObject().value(QLatin1String("XQV_LATN_ID"));
                 // Without a judged network there is no map to ask for.
                 if (textOf(judged).isEmpty()) {
@@ -190,6 +208,8 @@ void GridGisLayer::dataOnLoad(bool withPosition, float longitude, float latitude
                 global.getInfo(Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios"))
                                    .arg(QLatin1String("queryType"), QStringLiteral("QGisMapURl"))
                                    .arg(QLatin1String("latnId"), forNetwork));
+            // Only an array is an answer; anything else (nothing, an object) is a failure.
+            result.failed = !reply.isArray();
             result.description = reply.toArray();
             Pause::sleepOnWorker(1);
             return result;
@@ -198,15 +218,19 @@ void GridGisLayer::dataOnLoad(bool withPosition, float longitude, float latitude
             if (withPosition) {
                 proviceID = result.judged;
             }
-            endLoading(result.description);
+            endLoading(result.description, result.failed);
         },
         LoadRoad::Shield::BusyLayer);
 }
 
-void GridGisLayer::endLoading(const QJsonArray& reply) {
+void GridGisLayer::endLoading(const QJsonArray& reply, bool failed) {
     isLoad = false;
     jsonArrayTemp = reply;
-    if (reply.isEmpty() || !reply.first().isObject()) {
+    if (failed || (!reply.isEmpty() && !reply.first().isObject())) {
+        MessageStrip::flash(screen, PagingState::failureText());
+        return;
+    }
+    if (reply.isEmpty()) {
         alert(screen, QStringLiteral("没有数据加载"), QStringLiteral("知道了"));
         return;
     }
@@ -220,12 +244,20 @@ void GridGisLayer::endLoading(const QJsonArray& reply) {
     ymin = textOf(record.value(QLatin1String("iosYMin"))).toFloat();
     xmax = textOf(record.value(QLatin1String("iosXMax"))).toFloat();
     ymax = textOf(record.value(QLatin1String("iosYMax"))).toFloat();
+    // An extent the map cannot be zoomed to ("nan", a number past single precision, the
+    // corners swapped) is a description that failed, not a map.
+    const bool usable = std::isfinite(xmin) && std::isfinite(ymin) && std::isfinite(xmax) &&
+                        std::isfinite(ymax) && xmin <= xmax && ymin <= ymax;
+    if (!usable) {
+        MessageStrip::flash(screen, PagingState::failureText());
+        return;
+    }
     if (fristLayer.isEmpty()) {
         // No map for this city: the notice, over a map cleared of the last load's layers.
         gis->removeAllLayers();
         screen->viewPrompt->show();
         screen->viewPrompt->raise();
-        if (signedInUser().latnId == QLatin1String("516")) {
+        if (LocalNetwork::same(signedInUser().latnId, kNoticeLatnId)) {
             screen->cityNoticeLabel->setText(QStringLiteral("本地市地图将于4月15号上线"));
         }
         return;
@@ -312,7 +344,7 @@ void GridGisLayer::pollPosition() {
         return;
     }
     stopLocating();
-    positionArrived(float(fix->longitude), float(fix->latitude));
+    positionArrived(singlePrecision(fix->longitude), singlePrecision(fix->latitude));
 }
 
 void GridGisLayer::positionArrived(float longitude, float latitude) {
@@ -324,7 +356,8 @@ void GridGisLayer::positionArrived(float longitude, float latitude) {
         return;
     }
     const User user = signedInUser();
-    if (user.latnId == kFixedTransformLatnId || proviceID == kFixedTransformLatnId) {
+    if (LocalNetwork::same(user.latnId, kFixedTransformLatnId) ||
+        LocalNetwork::same(proviceID, kFixedTransformLatnId)) {
         markPosition(lonLat2Mercator(longitude, latitude));
         return;
     }
@@ -439,10 +472,22 @@ void GridGisLayer::taskFailed(const QString& error) {
 
 // Figures ----------------------------------------------------------------------------------------
 
-void GridGisLayer::makeFiguresPopover() {
-    if (popover) {
-        popover->dismiss();
+// A presented popover deletes itself as it closes; one that was made for a
+// lookup and never shown (a tap outside every grid) is deleted here.
+void GridGisLayer::dropPopover() {
+    if (!popover) {
+        return;
     }
+    if (popover->isPresented()) {
+        popover->dismiss();
+    } else {
+        delete popover.data();
+    }
+    popover = nullptr;
+}
+
+void GridGisLayer::makeFiguresPopover() {
+    dropPopover();
     auto* content = new QWidget;
     content->resize(kFiguresSize);
     content->setStyleSheet(QStringLiteral("background: black;"));
@@ -460,6 +505,8 @@ void GridGisLayer::makeFiguresPopover() {
     figures->setStyleSheet(QStringLiteral("background: white;"));
     setViewTag(figures, MapViewController::kFiguresTable);
     figures->setDataSource(screen);
+    connect(figures, &TableView::didSelectRow, screen,
+            [owner = screen, figures](const IndexPath& index) { owner->tableSelected(figures, index.row); });
     viewC = content;
     moreButton = more;
     table = figures;
@@ -472,12 +519,15 @@ void GridGisLayer::presentFigures(const QRectF& rect, bool arrowRight) {
     if (!popover) {
         makeFiguresPopover();
     }
+    // The popover only reads where the anchor lies: it stays hidden, so nothing
+    // of it is drawn on the map, during or after the popover.
     if (!anchor) {
         anchor = new QWidget(gis);
+        anchor->setObjectName(QStringLiteral("figuresAnchor"));
         anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+        anchor->hide();
     }
     anchor->setGeometry(rect.toAlignedRect());
-    anchor->show();
     popover->presentFromWidget(anchor, arrowRight ? Popover::ArrowOnRight : Popover::ArrowOnLeft);
 }
 
@@ -508,16 +558,20 @@ void GridGisLayer::dataOnBusinessInformation(const QString& gridId) {
                                 .arg(QLatin1String("latnId"), signedInUser().latnId)
                                 .arg(QLatin1String("gridId"), gridId);
     LoadRoad::start(
-        screen, kFiguresKind, [request] { return ApplicationGlobal().getInfo(request).toArray(); },
-        [this](const QJsonArray& reply) { enddataOnBusinessInformation(reply); },
+        screen, kFiguresKind, [request] { return ApplicationGlobal().getInfo(request); },
+        [this](const QJsonValue& reply) { enddataOnBusinessInformation(reply); },
         LoadRoad::Shield::BusyLayer);
 }
 
-void GridGisLayer::enddataOnBusinessInformation(const QJsonArray& reply) {
+// A failed request says so over the screen; the rows keep their labels without values.
+void GridGisLayer::enddataOnBusinessInformation(const QJsonValue& reply) {
     griddic = QJsonObject();
     bool own = false;
-    if (!reply.isEmpty() && reply.first().isObject()) {
-        griddic = reply.first().toObject();
+    const QJsonArray records = reply.toArray();
+    if (!reply.isArray() || (!records.isEmpty() && !records.first().isObject())) {
+        MessageStrip::flash(screen, PagingState::failureText());
+    } else if (!records.isEmpty()) {
+        griddic = records.first().toObject();
         const QString manager = textOf(griddic.value(QLatin1String("managerId")));
         own = !manager.isEmpty() && manager == signedInUser().managerID;
     }
@@ -659,6 +713,8 @@ void GridGisLayer::rowSelected(int tag, int row) {
     if (screen->popover) {
         screen->popover->dismiss();
     }
+    // The chosen row is the grid looked up last: an identify still under way answers too late.
+    ++identifyGeneration;
     const QPointF point = envelopes.at(row).center();
     const GisFeature feature = features.at(row);
     makeFiguresPopover();

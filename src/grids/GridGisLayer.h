@@ -32,12 +32,15 @@ public:
     static constexpr int kFigureRows = 9;
     static inline const QString kProvinceLatnId = QStringLiteral("8");
     static inline const QString kFixedTransformLatnId = QStringLiteral("250");
+    static inline const QString kNoticeLatnId = QStringLiteral("516"); // the network told when its map comes
 
     explicit GridGisLayer(MapViewController* screen);
     ~GridGisLayer() override;
 
     // The map point of a position in the local network with the fixed transform.
     static QPointF lonLat2Mercator(float longitude, float latitude);
+    // `value` rounded to single precision, also where an optimiser would keep it wider.
+    static float singlePrecision(double value);
     // A grid's figures row, from the figures record; blank while no grid is chosen.
     static QString figureRow(int row, const QJsonObject& figures, bool gridChosen);
 
@@ -85,7 +88,7 @@ public:
 
 private:
     void dataOnLoad(bool withPosition, float longitude, float latitude);
-    void endLoading(const QJsonArray& reply);
+    void endLoading(const QJsonArray& reply, bool failed);
     void buildLayers();
     void markPosition(const QPointF& point);
     void identifyAt(const QPointF& point);
@@ -94,9 +97,10 @@ private:
     void findResults(const GisTaskResult& result, bool myGrids);
     void accessoryStep(const GisFeature& feature);
     void dataOnBusinessInformation(const QString& gridId);
-    void enddataOnBusinessInformation(const QJsonArray& reply);
+    void enddataOnBusinessInformation(const QJsonValue& reply);
     void moreInfo();
     void makeFiguresPopover();
+    void dropPopover();
     void presentFigures(const QRectF& anchor, bool arrowRight);
     void pollPosition();
     void stopLocating();

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 constexpr int kCardWidth = 664;        // points
 constexpr int kCardHeight = 698;       // points
@@ -32,6 +34,8 @@ constexpr int kLongHallName = 30;      // characters: longer names are set small
 constexpr int kSmallFontSize = 12;     // points
 constexpr double kHandOverPause = 1.0; // seconds
 constexpr int kFirstSectionTag = 30001;
+constexpr int kSectionTop = 315; // points, where a section opens in the card
+const QSize kSectionSize(644, 395);
 
 struct Section {
     const char* key;
@@ -164,11 +168,14 @@ void GridViewController::openSection(const QString& key) {
     navC = new QWidget(this);
     navC->setObjectName(QStringLiteral("navC"));
     navC->setGeometry(10, 700, 614, 418);
+    // Over the map the card is shorter than its layout: the section takes the
+    // height left below the buttons and lays its rows out in it.
+    const QSize size(kSectionSize.width(), std::min(kSectionSize.height(), height() - kSectionTop));
     sections = new GridExpListController(navC);
-    sections->setGeometry(0, 0, 644, 395);
+    sections->setGeometry(QRect(QPoint(0, 0), size));
     navC->show();
     sections->show();
-    showDialogView(navC, QRect(0, 0, 644, 395), 5, 315);
+    showDialogView(navC, QRect(QPoint(0, 0), size), 5, kSectionTop);
 }
 
 void GridViewController::removeDialogs() {

@@ -10,6 +10,7 @@
 #include "grids/GridGisLayer.h"
 #include "grids/GridHandOver.h"
 #include "grids/GridViewController.h"
+#include "grids/LocalNetwork.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
@@ -27,6 +28,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -58,7 +62,11 @@ const QString kClickedTitle = QStringLiteral("当前点击");
 const QString kUserTitle = QStringLiteral("我的位置");
 const QString kLayoutCityTitle = QStringLiteral("  选择城市");
 
-// The province's local networks, in the order the city chooser lists them.
+// The province's local networks, in the order the city chooser lists them, by
+// their area codes as the business server's logins write them ("025"; the
+// sample server's logins do the same). The GIS interface writes the same
+// networks without the zero ("250", "516"): codes are compared through
+// LocalNetwork, never as they stand.
 struct City {
     const char* name;
     const char* latnId;
@@ -78,13 +86,16 @@ public:
         check->setAlignment(Qt::AlignCenter);
         check->setStyleSheet(QStringLiteral("color: #1e6fd9;"));
     }
+    // A line longer than the row ends in an ellipsis, never cut inside a character.
     void fill(const QString& line, int width, bool small, bool checked) {
-        text->setText(line);
         QFont font = text->font();
         font.setPixelSize(small ? 12 : 15);
         text->setFont(font);
         text->setStyleSheet(small ? QStringLiteral("color: #1e6fd9;") : QString());
-        text->setGeometry(10, 0, width - (small ? 34 : 20), kRowHeight);
+        const int textWidth = width - (small ? 34 : 20);
+        text->setGeometry(10, 0, textWidth, kRowHeight);
+        text->setText(QFontMetrics(font).elidedText(line, Qt::ElideRight, textWidth));
+        text->setToolTip(line);
         check->setGeometry(width - 26, 0, 22, kRowHeight);
         check->setVisible(checked);
     }
@@ -168,6 +179,15 @@ QJsonArray objectReply(const Request& request) {
 
 float floatOf(const QJsonValue& value) {
     return StringUtil::toNotNilString(value).toFloat();
+}
+
+// A place's coordinate as the map can show it: a reply may carry any number
+// (a longitude of 1e12, an infinity), which is brought onto the map's square.
+GeoCoordinate onEarth(const GeoCoordinate& coordinate) {
+    auto bounded = [](double value, double limit) {
+        return std::isnan(value) ? 0.0 : std::clamp(value, -limit, limit);
+    };
+    return {bounded(coordinate.latitude, TileMath::kMaxLatitude), bounded(coordinate.longitude, 180.0)};
 }
 
 int intOf(const QJsonValue& value) {
@@ -281,9 +301,11 @@ void MapViewController::initWithBaiduMap() {
     }
     User user;
     user.userInfo(User::storedReply());
-    const qsizetype own = latnID.indexOf(user.latnId);
-    if (own >= 0) {
-        choicePoistion->setText(QStringLiteral("  %1").arg(latnName.at(own)));
+    const auto own = std::find_if(latnID.cbegin(), latnID.cend(), [&user](const QString& code) {
+        return LocalNetwork::same(code, user.latnId);
+    });
+    if (own != latnID.cend()) {
+        choicePoistion->setText(QStringLiteral("  %1").arg(latnName.at(own - latnID.cbegin())));
     }
     nextButton->setEnabled(false);
     makeStreetMap();
@@ -322,8 +344,9 @@ void MapViewController::makeMapButtons() {
     gridButton->setGeometry(width() - 80, height() - 40, kMapButtonSize, kMapButtonSize);
     gridButton->setFlat(true);
     ImageResource::setButtonBackgroundImage(gridButton, QStringLiteral("maplayer.png"));
-    connect(gpsbutton, &QPushButton::released, this, &MapViewController::gpslocation);
-    connect(gridButton, &QPushButton::released, this, &MapViewController::addgridLayer);
+    // A tap that ends on the button: a press that slides off (a cancelled touch) does nothing.
+    connect(gpsbutton, &QPushButton::clicked, this, &MapViewController::gpslocation);
+    connect(gridButton, &QPushButton::clicked, this, &MapViewController::addgridLayer);
     gpsbutton->show();
     gridButton->show();
     gpsbutton->raise();
@@ -356,8 +379,8 @@ Request MapViewController::gridRequest(float longitude, float latitude) {
 // The stored point is the tapped marker's own: a bubble asks for the grid where its marker stands.
 void MapViewController::calloutTapped(int annotationId) {
     if (const std::optional<MapAnnotation> marker = baidumapView->annotation(annotationId)) {
-        baidulat = float(marker->coordinate.latitude);
-        baidulon = float(marker->coordinate.longitude);
+        baidulat = GridGisLayer::singlePrecision(marker->coordinate.latitude);
+        baidulon = GridGisLayer::singlePrecision(marker->coordinate.longitude);
     }
     dataOnLoadXY();
 }
@@ -397,7 +420,8 @@ void MapViewController::enddataOnLoadGrid(const QJsonArray& reply) {
     }
     User user;
     user.userInfo(User::storedReply());
-    if (user.latnId.toInt() != intOf(grid.value(QLatin1String("XQV_LATN_ID")))) {
+    if (!LocalNetwork::same(user.latnId,
+                            StringUtil::toNotNilString(grid.value(QLatin1String("XQV_LATN_ID"))))) {
         AlertPresenter::tip(this, QStringLiteral("无法查看非本地网格！"));
         return;
     }
@@ -415,8 +439,8 @@ void MapViewController::startTracking() {
 
 void MapViewController::didUpdateUserLocation(const GeoCoordinate& coordinate) {
     baidumapView->removeAllAnnotations();
-    baidulat = float(coordinate.latitude);
-    baidulon = float(coordinate.longitude);
+    baidulat = GridGisLayer::singlePrecision(coordinate.latitude);
+    baidulon = GridGisLayer::singlePrecision(coordinate.longitude);
     baidumapView->setRegion(coordinate, kUserSpan, kUserSpan);
     baidumapView->setUserTrackingMode(StreetMapView::TrackingMode::None);
     baidumapView->setShowsUserLocation(false);
@@ -434,15 +458,24 @@ void MapViewController::onGetAddrResult(const AddressResult& result) {
 
 // A long press and a tap on the map's blank ground both mark the point and look up its address.
 void MapViewController::markPoint(const GeoCoordinate& coordinate) {
-    baidulat = float(coordinate.latitude);
-    baidulon = float(coordinate.longitude);
+    baidulat = GridGisLayer::singlePrecision(coordinate.latitude);
+    baidulon = GridGisLayer::singlePrecision(coordinate.longitude);
     baidumapView->removeAllAnnotations();
     baidumapView->selectAnnotation(baidumapView->addAnnotation(coordinate, kClickedTitle));
     placeSearch->reverseGeocode(coordinate);
 }
 
+// The rows of a search belong to its keyword: a new search (its first page) that
+// fails or finds nothing leaves no row of the last one, whose markers are gone
+// and whose places a row would move the map to. A later page without places
+// keeps the page before it.
 void MapViewController::onGetPoiResult(const PlaceSearchResult& result) {
     baidumapView->removeAllAnnotations();
+    const bool newSearch = result.pageIndex == 0;
+    const bool found = result.error == PlaceClient::kOk && !result.places.isEmpty();
+    if (newSearch && !found) {
+        clearPlaces();
+    }
     if (result.error == PlaceClient::kNoReply) {
         MessageStrip::flash(this, PagingState::failureText());
         return;
@@ -457,12 +490,13 @@ void MapViewController::onGetPoiResult(const PlaceSearchResult& result) {
     baidusearchArray.clear();
     baidusearchcoordinateArray.clear();
     baidusearchcoordinatePointArray.clear();
-    for (const Place& place : result.places) {
+    for (Place place : result.places) {
+        place.coordinate = onEarth(place.coordinate);
         const int marker = baidumapView->addAnnotation(place.coordinate, place.name);
         if (baidusearchcoordinateArray.isEmpty()) {
             baidumapView->setCenterCoordinate(place.coordinate);
-            baidulat = float(place.coordinate.latitude);
-            baidulon = float(place.coordinate.longitude);
+            baidulat = GridGisLayer::singlePrecision(place.coordinate.latitude);
+            baidulon = GridGisLayer::singlePrecision(place.coordinate.longitude);
         }
         baidusearchArray.append(QStringLiteral("%1--%2").arg(place.name, place.address));
         baidusearchcoordinateArray.append(place);
@@ -470,6 +504,14 @@ void MapViewController::onGetPoiResult(const PlaceSearchResult& result) {
     }
     baidutable->reloadData();
     searchIndexNum = int(result.places.size());
+}
+
+void MapViewController::clearPlaces() {
+    baidusearchArray.clear();
+    baidusearchcoordinateArray.clear();
+    baidusearchcoordinatePointArray.clear();
+    searchIndexNum = 0;
+    baidutable->reloadData();
 }
 
 // Place search --------------------------------------------------------------------
@@ -575,7 +617,13 @@ void MapViewController::popupdissmiss() {
     }
 }
 
+// One chooser at a time: the city button pressed again brings the open one forward.
 void MapViewController::choicePoistionPressed() {
+    if (TableView* open = cityChooser()) {
+        open->raise();
+        layerTable = open;
+        return;
+    }
     auto* chooser = new TableView(baidutable);
     chooser->setGeometry(kCityChooserFrame);
     chooser->setStyleSheet(QStringLiteral("background: white;"));
@@ -589,15 +637,23 @@ void MapViewController::choicePoistionPressed() {
     layerTable = chooser;
 }
 
+TableView* MapViewController::cityChooser() const {
+    const QList<TableView*> tables = baidutable->findChildren<TableView*>(Qt::FindDirectChildrenOnly);
+    for (TableView* table : tables) {
+        if (viewTag(table) == kCityTable) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
 void MapViewController::chooseCity(int row) {
     if (row < 0 || row >= latnName.size()) {
         return;
     }
     choicePoistion->setText(QStringLiteral("  %1").arg(latnName.at(row)));
     back->hide();
-    if (layerTable) {
-        removeView(layerTable);
-    }
+    removeView(cityChooser());
     baidusearchArray.clear();
     baidutable->reloadData();
 }
@@ -608,8 +664,8 @@ void MapViewController::choosePlace(int row) {
     }
     const GeoCoordinate coordinate = baidusearchcoordinateArray.at(row).coordinate;
     baidumapView->setCenterCoordinate(coordinate);
-    baidulat = float(coordinate.latitude);
-    baidulon = float(coordinate.longitude);
+    baidulat = GridGisLayer::singlePrecision(coordinate.latitude);
+    baidulon = GridGisLayer::singlePrecision(coordinate.longitude);
     if (popover) {
         popover->dismiss();
     }
@@ -623,6 +679,8 @@ void MapViewController::switchLayer() {
         isExpansion = false;
         ImageResource::setButtonBackgroundImage(menuButton, QStringLiteral("menuright.png"));
         isAddLayer = false;
+        // The no-map prompt belongs to the grid layer and goes with it.
+        viewPrompt->hide();
         baidumapView->show();
         startTracking();
     } else {
@@ -641,7 +699,11 @@ void MapViewController::switchLayer() {
     }
 }
 
+// Whatever the table, a row first clears the grid highlight and ends by redrawing it.
 void MapViewController::tableSelected(TableView* table, int row) {
+    if (gisLayer && gisLayer->graphicsLayerTwo) {
+        gisLayer->graphicsLayerTwo->removeAllGraphics();
+    }
     switch (viewTag(table)) {
     case kLayerTable:
         if (row == 1) {
@@ -659,6 +721,9 @@ void MapViewController::tableSelected(TableView* table, int row) {
             gisLayer->rowSelected(viewTag(table), row);
         }
         break;
+    }
+    if (gisLayer && gisLayer->graphicsLayerTwo) {
+        gisLayer->graphicsLayerTwo->refresh();
     }
 }
 

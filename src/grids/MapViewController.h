@@ -134,12 +134,14 @@ private:
     void onGetAddrResult(const AddressResult& result);
     void markPoint(const GeoCoordinate& coordinate);
     void onGetPoiResult(const PlaceSearchResult& result);
+    void clearPlaces();
     void calloutTapped(int annotationId);
     void startTracking();
 
     void tableSelected(TableView* table, int row);
     void switchLayer();
     void chooseCity(int row);
+    TableView* cityChooser() const;
     void choosePlace(int row);
     void slideMenuIn();
     void showDialogButton(QWidget* view, const QRect& rect, int x, int y);

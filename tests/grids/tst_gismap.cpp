@@ -14,11 +14,14 @@
 #include "platform/map/GisMath.h"
 #include "platform/map/StreetMapView.h"
 #include "platform/map/TileStore.h"
+#include "widgets/tables/MessageStrip.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -27,6 +30,9 @@ namespace {
 const GisEnvelope kCity{120000, 140000, 140000, 152000}; // the sample city's extent
 const QPointF kOwnGridCentre(128500, 146500);            // G2533, the sample user's
 const QPointF kOthersGridCentre(127500, 146500);         // G2532, another manager's
+// The user of most tests: a network without the fixed transform, which asks the business server for its
+// point.
+const QString kPlainNetwork = QStringLiteral("0512");
 const QStringList kLayerNames{"Tiled Layer", "Tiled Layer2", "Dynamic Layer", "Graphics Layer top",
                               "Graphics Layer"};
 
@@ -95,6 +101,20 @@ private:
         QTRY_VERIFY(!gis()->isAnimating());
         QTest::mouseClick(gis(), Qt::LeftButton, {}, gis()->toScreen(mapPoint).toPoint());
     }
+    static int popoversAlive() {
+        int count = 0;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            count += qobject_cast<Popover*>(widget) ? 1 : 0;
+        }
+        return count;
+    }
+    static QString boxText(const GisEnvelope& box) {
+        return QStringLiteral("%1,%2,%3,%4")
+            .arg(box.xmin, 0, 'f', 3)
+            .arg(box.ymin, 0, 'f', 3)
+            .arg(box.xmax, 0, 'f', 3)
+            .arg(box.ymax, 0, 'f', 3);
+    }
     // The figures table's rows as its data source gives them (the table scrolls to show all nine).
     QStringList figureRows() const {
         QStringList rows;
@@ -112,7 +132,7 @@ private slots:
     void init() {
         env.reset();
         AppInfo::setBundleVersion("1.0");
-        setUser(QStringLiteral("025"));
+        setUser(kPlainNetwork);
         host = std::make_unique<QWidget>();
         host->resize(1024, 748);
         host->show();
@@ -220,7 +240,12 @@ private slots:
         QCOMPARE(gis()->wkid(), 2437);
         // The position (a non-fixed network asks the business server) is marked inside the city.
         waitForPosition();
-        QCOMPARE(env.server().requests("JSONData").last().param("queryType"), QString("QGisCoordinate"));
+        const QList<FakeServer::Request> data = env.server().requests("JSONData");
+        QCOMPARE(data.first().param("queryType"), QString("QGisMapURl"));
+        QCOMPARE(data.first().param("latnId"), kPlainNetwork);
+        QCOMPARE(data.last().param("queryType"), QString("QGisCoordinate"));
+        QCOMPARE(data.last().param("lon"), QString("118.767410"));
+        QCOMPARE(data.last().param("lat"), QString("32.041546"));
         QCOMPARE(gis()->center(), QPointF(129500.5, 145500.25));
         QCOMPARE(gis()->resolution(), 2.0);
         QCOMPARE(gis()->callout().title, QString("您当前的所在网格："));
@@ -230,8 +255,15 @@ private slots:
         QVERIFY(AlertPresenter::history().isEmpty());
     }
 
+    // The fixed-transform network, as the GIS interface and as the login may spell it.
+    void fixedTransformUser_marksWithoutARequest_data() {
+        QTest::addColumn<QString>("latnId");
+        QTest::newRow("250") << "250";
+        QTest::newRow("025") << "025";
+    }
     void fixedTransformUser_marksWithoutARequest() {
-        setUser(QStringLiteral("250"));
+        QFETCH(QString, latnId);
+        setUser(latnId);
         openGrids();
         waitForPosition();
         QCOMPARE(gis()->center(), QPointF(128504.1796875, 146466.8125));
@@ -280,6 +312,8 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("516 hears when its map comes") << "516"
                                                       << "本地市地图将于4月15号上线";
+        QTest::newRow("0516 is the same network") << "0516"
+                                                  << "本地市地图将于4月15号上线";
         QTest::newRow("another keeps the layout's text") << "025"
                                                          << "本地市地图暂未开通";
     }
@@ -296,14 +330,45 @@ private slots:
         QTEST(map->cityNoticeLabel->text(), "notice");
         QVERIFY(gis()->layers().isEmpty());
         QVERIFY(env.server().requests("gis/find").isEmpty());
+        // The prompt belongs to the grid layer: it goes with it.
+        switchToGrids();
+        QVERIFY(map->baidumapView->isVisible());
+        QVERIFY(!map->viewPrompt->isVisible());
     }
 
-    void noDescription_saysSo() {
-        env.server().setReply("JSONData", "QGisMapURl", "[]");
+    // Only an empty list is "no data"; a description that did not come is a failure.
+    void description_failedOrEmpty_data() {
+        QTest::addColumn<FakeServer::Fault>("fault");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("empty list") << FakeServer::Fault::None << QByteArray("[]") << false;
+        QTest::newRow("refused") << FakeServer::Fault::Drop << QByteArray() << true;
+        QTest::newRow("HTTP 500") << FakeServer::Fault::Http500 << QByteArray() << true;
+        QTest::newRow("not JSON") << FakeServer::Fault::NotJson << QByteArray() << true;
+        QTest::newRow("an object") << FakeServer::Fault::None << QByteArray("{}") << true;
+        QTest::newRow("a list of no record") << FakeServer::Fault::None << QByteArray("[3]") << true;
+        QTest::newRow("an extent of no number")
+            << FakeServer::Fault::None << description("annotation").replace("\"120000\"", "\"nan\"") << true;
+        QTest::newRow("an extent past single precision")
+            << FakeServer::Fault::None << description("annotation").replace("\"152000\"", "\"1e39\"") << true;
+    }
+    void description_failedOrEmpty() {
+        QFETCH(FakeServer::Fault, fault);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, failed);
+        env.server().setFault("JSONData", "QGisMapURl", fault);
+        env.server().setReply("JSONData", "QGisMapURl", reply);
         map = new MapViewController(host.get());
         map->initWithBaiduMap();
         switchToGrids();
-        QTRY_COMPARE(lastAlert(), QString("没有数据加载"));
+        if (failed) {
+            QTRY_VERIFY(MessageStrip::current(map) &&
+                        MessageStrip::current(map)->text() == QStringLiteral("获取数据失败！"));
+            QVERIFY(AlertPresenter::history().isEmpty());
+        } else {
+            QTRY_COMPARE(lastAlert(), QString("没有数据加载"));
+            QVERIFY(!MessageStrip::current(map));
+        }
         QVERIFY(gis()->layers().isEmpty());
     }
 
@@ -395,6 +460,153 @@ private slots:
             QTRY_VERIFY(map->gridView);
             QCOMPARE(SettingsStore::string(SettingsKey::gridIdKey), QString("G2533"));
         }
+    }
+
+    // What the identify and the figures request carry, and each figure under its own key.
+    void tap_sendsItsLookupAndShowsEachFigureUnderItsKey() {
+        env.server().setReply("JSONGrid", "QGridS",
+                              R"([{"gridName":"甲","managerName":"乙","custNum":"11","servNum":"22",)"
+                              R"("houseNum":"33","servInHNum":"44","brisemontNum":"55","gridFee":"66",)"
+                              R"("gridOwe":"77","managerId":"M9"}])");
+        openGrids();
+        waitForPosition();
+        gis()->zoomToResolution(2.0, kOwnGridCentre, false);
+        const int identifies = int(env.server().requests("gis/identify").size());
+        const GisEnvelope visible = gis()->visibleArea();
+        const QPoint at = gis()->toScreen(kOwnGridCentre + QPointF(3, -5)).toPoint();
+        const QPointF tapped = gis()->toMap(at);
+        QTest::mouseClick(gis(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(env.server().requests("gis/identify").size(), identifies + 1);
+        const FakeServer::Request identify = env.server().requests("gis/identify").last();
+        QCOMPARE(identify.param("x"), QString::number(tapped.x(), 'f', 3));
+        QCOMPARE(identify.param("y"), QString::number(tapped.y(), 'f', 3));
+        QCOMPARE(identify.param("tolerance"), QString("2"));
+        QCOMPARE(identify.param("box"), boxText(visible));
+        QCOMPARE(identify.param("size"), QString("954,698"));
+        QCOMPARE(identify.param("layers"), QString("3"));
+        QCOMPARE(identify.param("option"), QString("all"));
+        QCOMPARE(identify.param("geometry"), QString("true"));
+        QCOMPARE(identify.param("wkid"), QString("2437"));
+
+        QTRY_VERIFY(!grid()->griddic.isEmpty());
+        const FakeServer::Request figures = env.server().requests("JSONGrid").last();
+        QCOMPARE(figures.param("QType"), QString("QGridS"));
+        QCOMPARE(figures.param("latnId"), kPlainNetwork);
+        QCOMPARE(figures.param("gridId"), QString("G2533"));
+        const QStringList expected{"网格名称：甲",           "网格经理：乙",     "网格客户数：11个",
+                                   "网格用户数：22个",       "房间总数：33个",   "产品落房间比例：44%",
+                                   "Brisemont覆盖比例：55%", "网格收入：66万元", "网格欠费：77元"};
+        QCOMPARE(grid()->table->numberOfRows(0), 9);
+        for (int row = 0; row < expected.size(); ++row) {
+            TableViewCell* cell = grid()->table->cellForRow({0, row});
+            if (!cell) {
+                grid()->table->setContentOffset(grid()->table->rectForRow({0, row}).topLeft());
+                cell = grid()->table->cellForRow({0, row});
+            }
+            QVERIFY2(cell, qPrintable(QString::number(row)));
+            QCOMPARE(cell->findChildren<QLabel*>().first()->text(), expected.at(row));
+        }
+        QVERIFY(!grid()->moreButton->isVisible()); // "M9" is not the user
+    }
+
+    void figures_failedRequestSaysSo() {
+        openGrids();
+        waitForPosition();
+        env.server().setFault("JSONGrid", "QGridS", FakeServer::Fault::Http500);
+        tapAt(kOwnGridCentre);
+        QTRY_VERIFY(MessageStrip::current(map) &&
+                    MessageStrip::current(map)->text() == QStringLiteral("获取数据失败！"));
+        QVERIFY(grid()->popover && grid()->popover->isPresented());
+        QCOMPARE(figureRows().at(2), QString("网格客户数：个"));
+        QVERIFY(!grid()->moreButton->isVisible());
+    }
+
+    // Every lookup makes a popover; those replaced go, shown or not, and nothing of them stays on the map.
+    void popovers_replacedOnesGoAndLeaveNothingOnTheMap() {
+        openGrids();
+        waitForPosition();
+        QTRY_COMPARE(popoversAlive(), 1); // the one the position's lookup made
+        const QPointF outside(121000, 141000);
+        gis()->zoomToResolution(8.0, QPointF(121500, 141500), false);
+        for (int tap = 0; tap < 5; ++tap) {
+            const int identifies = int(env.server().requests("gis/identify").size());
+            tapAt(outside + QPointF(100 * tap, 0));
+            QTRY_COMPARE(env.server().requests("gis/identify").size(), identifies + 1);
+            QTRY_VERIFY(!LoadRoad::isLoading(map, "gridFigures"));
+        }
+        QTest::qWait(100);
+        QVERIFY(!grid()->popover->isPresented());
+        QTRY_COMPARE(popoversAlive(), 1);
+
+        gis()->zoomToResolution(2.0, kOwnGridCentre, false);
+        tapAt(kOwnGridCentre);
+        QTRY_VERIFY(grid()->popover && grid()->popover->isPresented());
+        grid()->popover->dismiss();
+        QTRY_COMPARE(popoversAlive(), 0);
+        // No widget is left where the popover pointed (nor anywhere else on the map): the map draws there.
+        for (const QWidget* child : gis()->findChildren<QWidget*>()) {
+            QVERIFY2(!child->isVisible(), qPrintable(child->objectName()));
+        }
+    }
+
+    // A row of any of the screen's tables clears the grid highlight and redraws the layer.
+    void rowSelection_clearsTheHighlight_data() {
+        QTest::addColumn<int>("tag");
+        QTest::newRow("a figures row") << int(MapViewController::kFiguresTable);
+        QTest::newRow("the layer table's first row") << int(MapViewController::kLayerTable);
+        QTest::newRow("a city") << int(MapViewController::kCityTable);
+    }
+    void rowSelection_clearsTheHighlight() {
+        QFETCH(int, tag);
+        openGrids();
+        waitForPosition();
+        QCOMPARE(graphics("Graphics Layer top").size(), 1);
+        QSignalSpy redrawn(grid()->graphicsLayerTwo.data(), &GisLayer::changed);
+        TableView* table = grid()->table;
+        if (tag == MapViewController::kLayerTable) {
+            map->addgridLayer();
+            table = map->layerTable;
+        } else if (tag == MapViewController::kCityTable) {
+            map->choicePoistionPressed();
+            table = map->layerTable;
+        }
+        QCOMPARE(viewTag(table), tag);
+        emit table->didSelectRow({0, 0});
+        QVERIFY(graphics("Graphics Layer top").isEmpty());
+        QVERIFY(redrawn.count() >= 1);
+        QVERIFY(map->isAddLayer);
+    }
+
+    // The answer of an earlier lookup that comes late never takes the place of the grid chosen last.
+    void lateIdentify_neverReplacesTheGridChosenLast_data() {
+        QTest::addColumn<bool>("byRow");
+        QTest::newRow("then a tap on another grid") << false;
+        QTest::newRow("then a row of the user's grids") << true;
+    }
+    void lateIdentify_neverReplacesTheGridChosenLast() {
+        QFETCH(bool, byRow);
+        openGrids();
+        waitForPosition();
+        gis()->zoomToResolution(2.0, (kOwnGridCentre + kOthersGridCentre) / 2, false);
+        const int identifies = int(env.server().requests("gis/identify").size());
+        env.server().setDelay("gis/identify", "*", 1500);
+        tapAt(kOthersGridCentre);
+        QTRY_COMPARE(env.server().requests("gis/identify").size(), identifies + 1);
+        env.server().setDelay("gis/identify", "*", 0);
+        QString expected = QStringLiteral("G2533");
+        if (byRow) {
+            emit map->myGridTable->didSelectRow({0, 1});
+            expected = grid()->gridArray.at(1).attributes.value("GRID_ID").toString();
+        } else {
+            tapAt(kOwnGridCentre);
+        }
+        QTRY_COMPARE(grid()->requestTag, expected);
+        QTRY_VERIFY(!grid()->griddic.isEmpty());
+        QTest::qWait(1800); // the first tap's answer has come by now
+        QCOMPARE(grid()->requestTag, expected);
+        QCOMPARE(graphics("Graphics Layer top").size(), 1);
+        QCOMPARE(graphics("Graphics Layer top").first().attributes.value("GRID_ID").toString(), expected);
+        QCOMPARE(env.server().requests("JSONGrid").last().param("gridId"), expected);
     }
 
     void calloutAccessory_opensThePositionsGridAndClearsTheMarker() {

@@ -4,6 +4,7 @@
 #include "customers/ServViewController.h"
 #include "grids/BuildingsViewController.h"
 #include "grids/GridExpListController.h"
+#include "grids/GridFraming.h"
 #include "grids/GridGeometry.h"
 #include "grids/GridViewController.h"
 #include "grids/MyGridViewController.h"
@@ -21,8 +22,12 @@
 #include "widgets/tables/CustExpListCell.h"
 #include "widgets/tables/CustView.h"
 #include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PullingRefreshTableView.h"
 #include "widgets/tables/TwoRecordCell.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -492,6 +497,37 @@ private slots:
         QCOMPARE(SettingsStore::string("isRoomlist"), QString(opens == "claim" ? "no" : "yes"));
         QCOMPARE(SettingsStore::string("tenementId"), rooms->array.at(1).at(room));
         QVERIFY(childWithTag(host.get(), ContainerTag::kUnitRoomList));
+    }
+
+    // Over the map the card is shorter than its layout; a section lays itself out
+    // in what is left, so that every line of figures and every row of a list can be seen.
+    void gridCard_overTheMap_everySectionRowCanBeSeen() {
+        SettingsStore::setString("gridIdKey", kGrid);
+        SettingsStore::setString("gridLoadingMode", "map");
+        auto* card = new GridViewController;
+        GridFraming::presentOnMap(card, host.get(), 0);
+        QCOMPARE(card->height(), 628);
+        auto inCard = [card](const QWidget* view) {
+            return card->rect().contains(QRect(view->mapTo(card, QPoint(0, 0)), view->size()));
+        };
+        QTRY_VERIFY(card->gridSatelliteListView() && card->gridSatelliteListView()->summaryRows.size() == 7);
+        for (const CustView* row : card->gridSatelliteListView()->summaryRows) {
+            QVERIFY2(inCard(row), qPrintable(row->titleLabel->text()));
+        }
+        QJsonArray products;
+        for (int i = 0; i < 10; ++i) {
+            products.append(QJsonObject{{"servID", QString::number(i)}, {"servName", "用户"}});
+        }
+        env.server().setReply("JSONGrid", "QGridP", QJsonDocument(products).toJson());
+        card->buttonPress(30002);
+        GridExpListController* list = card->gridSatelliteListView();
+        PullingRefreshTableView* table = list->table();
+        QTRY_COMPARE(table->numberOfRows(0), 5); // two products to a row
+        QVERIFY(inCard(table));
+        const IndexPath last{0, table->numberOfRows(0) - 1};
+        QVERIFY(table->rectForRow(last).bottom() > table->height()); // the list scrolls
+        table->setContentOffset(QPointF(0, table->rectForRow(last).bottom() - table->height()));
+        QVERIFY(table->visibleContentRect().contains(table->rectForRow(last)));
     }
 
     void mapFraming_data() {

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "grids/BuildingsViewController.h"
+#include "grids/GridGisLayer.h"
 #include "grids/GridViewController.h"
 #include "grids/MapViewController.h"
 #include "platform/AlertPresenter.h"
@@ -12,8 +13,10 @@
 #include "platform/ViewTags.h"
 #include "platform/map/StreetMapView.h"
 #include "platform/map/TileStore.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -125,6 +129,10 @@ private slots:
                                   << "  南京";
         QTest::newRow("another of the thirteen") << "0516"
                                                  << "  徐州";
+        QTest::newRow("the GIS interface's spelling of 025") << "250"
+                                                             << "  南京";
+        QTest::newRow("the GIS interface's spelling of 0516") << "516"
+                                                              << "  徐州";
         QTest::newRow("province level keeps the layout's title") << "8"
                                                                  << "  选择城市";
     }
@@ -166,6 +174,134 @@ private slots:
         QCOMPARE(map->baidusearchArray.size(), 3);
         QCOMPARE(map->curPage, 3);
         QCOMPARE(map->searchIndex, 24);
+    }
+
+    // A new search that fails or finds nothing leaves nothing of the last one.
+    void placeSearch_newSearchWithoutPlaces_leavesNoOldRows_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("strip");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("fails") << true << "获取数据失败！" << QString();
+        QTest::newRow("finds nothing") << false << QString() << "没有相关信息了！";
+    }
+    void placeSearch_newSearchWithoutPlaces_leavesNoOldRows() {
+        QFETCH(bool, fails);
+        openMap();
+        searchPlaces(QStringLiteral("银行"));
+        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        if (fails) {
+            env.server().setFault("place/search", "*", FakeServer::Fault::Http500);
+        } else {
+            env.server().setReply("place/search", "*", R"({"status":0,"results":[]})");
+        }
+        map->searchbaiducontent->setText(QStringLiteral("医院"));
+        map->onClickOk();
+        QTRY_COMPARE(env.server().requests("place/search").size(), 2);
+        QTRY_VERIFY(map->baidusearchArray.isEmpty());
+        QCOMPARE(map->baidutable->numberOfRows(0), 0);
+        QVERIFY(map->baidusearchcoordinateArray.isEmpty());
+        QVERIFY(map->baidusearchcoordinatePointArray.isEmpty());
+        QCOMPARE(street()->annotations().size(), 0);
+        QFETCH(QString, strip);
+        if (!strip.isEmpty()) {
+            QTRY_VERIFY(MessageStrip::current(map) && MessageStrip::current(map)->text() == strip);
+        }
+        QTEST(lastAlert(), "alert");
+    }
+
+    // The pressed point's marker stays when its address cannot be had.
+    void addressLookupFails_keepsThePressedMarker() {
+        openMap();
+        env.server().setFault("geocode/reverse", "*", FakeServer::Fault::Http500);
+        emit street()->longPressed(kXinjiekou);
+        QTRY_COMPARE(env.server().requests("geocode/reverse").size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(street()->annotations().size(), 1);
+        QCOMPARE(street()->annotations().first().title, QStringLiteral("当前点击"));
+        QCOMPARE(map->baidulat, float(kXinjiekou.latitude));
+    }
+
+    // A long place text ends in an ellipsis inside its row.
+    void placeRows_elideLongTexts() {
+        openMap();
+        const QString name = QString(40, QChar(0x94f6)); // 40 characters "银"
+        env.server().setReply("place/search", "*",
+                              QStringLiteral(R"({"status":0,"results":[{"name":"%1","address":"南京市玄武区)"
+                                             R"(中山路一号","lat":32.05,"lng":118.78}]})")
+                                  .arg(name)
+                                  .toUtf8());
+        searchPlaces(QStringLiteral("银行"));
+        QTRY_COMPARE(map->baidusearchArray.size(), 1);
+        QLabel* label = map->baidutable->cellForRow({0, 0})->findChildren<QLabel*>().first();
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->text().startsWith(QStringLiteral("1、银银")));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    }
+
+    // A coordinate no place can have is brought onto the map before it is shown or centred on.
+    void placeReply_hostileCoordinate() {
+        openMap();
+        env.server().setReply(
+            "place/search", "*",
+            R"({"status":0,"results":[{"name":"远方","address":"无处","lat":1e12,"lng":1e12},)"
+            R"({"name":"近处","address":"南京","lat":32.05,"lng":-1e308}]})");
+        QElapsedTimer clock;
+        clock.start();
+        searchPlaces(QStringLiteral("远方"));
+        QTRY_COMPARE(map->baidusearchArray.size(), 2);
+        for (int row = 0; row < 2; ++row) {
+            emit map->baidutable->didSelectRow({0, row});
+            const GeoCoordinate centre = street()->centerCoordinate();
+            QVERIFY(std::isfinite(centre.latitude) && std::isfinite(centre.longitude));
+            QVERIFY(qAbs(centre.latitude) <= TileMath::kMaxLatitude && qAbs(centre.longitude) <= 180);
+            street()->grab();
+        }
+        QCOMPARE(map->baidusearchcoordinateArray.at(0).coordinate.longitude, 180.0);
+        QCOMPARE(map->baidusearchcoordinateArray.at(1).coordinate.longitude, -180.0);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The city button pressed twice brings up one chooser; choosing takes it away.
+    void cityChooser_oneAtATime() {
+        openMap();
+        map->search();
+        map->choicePoistionPressed();
+        map->choicePoistionPressed();
+        auto choosers = [this] {
+            int count = 0;
+            for (const TableView* table : map->baidutable->findChildren<TableView*>()) {
+                count += viewTag(table) == MapViewController::kCityTable ? 1 : 0;
+            }
+            return count;
+        };
+        QCOMPARE(choosers(), 1);
+        emit map->layerTable->didSelectRow({0, 1});
+        QCOMPARE(map->choicePoistion->text(), QString("  苏州"));
+        QCOMPARE(choosers(), 0);
+    }
+
+    // The map buttons act on a tap that ends on them; a press that slides off does nothing.
+    void mapButtons_actOnATapThatEndsOnThem() {
+        openMap();
+        auto slideOff = [](QPushButton* button) {
+            QTest::mousePress(button, Qt::LeftButton, {}, QPoint(15, 15));
+            const QPointF away(-60, -60);
+            QMouseEvent move(QEvent::MouseMove, away, button->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                             {});
+            QApplication::sendEvent(button, &move);
+            QTest::mouseRelease(button, Qt::LeftButton, {}, away.toPoint());
+        };
+        slideOff(map->gridButton);
+        QVERIFY(!map->popover);
+        // The GPS button looks for the user again, whose position is then looked up.
+        slideOff(map->gpsbutton);
+        QTest::qWait(200);
+        QCOMPARE(env.server().requests("geocode/reverse").size(), 0);
+        QTest::mouseClick(map->gpsbutton, Qt::LeftButton);
+        QTRY_COMPARE(env.server().requests("geocode/reverse").size(), 1);
+        QTest::mouseClick(map->gridButton, Qt::LeftButton);
+        QVERIFY(map->popover && map->popover->isPresented());
+        QCOMPARE(viewTag(map->layerTable), MapViewController::kLayerTable);
     }
 
     void placeSearch_thatCannotStart_saysSoReadably() {
@@ -223,9 +359,9 @@ private slots:
         QTRY_COMPARE(env.server().requests("coordCorrect.do").size(), 1);
         const GeoCoordinate third = map->baidusearchcoordinateArray.at(2).coordinate;
         QCOMPARE(env.server().requests("coordCorrect.do").first().param("lngx"),
-                 QString::asprintf("%f", double(float(third.longitude))));
+                 QString::asprintf("%f", double(GridGisLayer::singlePrecision(third.longitude))));
         QCOMPARE(env.server().requests("coordCorrect.do").first().param("lngy"),
-                 QString::asprintf("%f", double(float(third.latitude))));
+                 QString::asprintf("%f", double(GridGisLayer::singlePrecision(third.latitude))));
     }
 
     void bubbleRoad_outcomes_data() {
