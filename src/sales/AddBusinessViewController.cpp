@@ -622,7 +622,11 @@ void AddBusinessViewController::selectRightAction() {
 
 // ---- submit
 
+// Digits with at most one point, and a digit after the point: "." and "12." are no amounts.
 bool AddBusinessViewController::isAllNumber(const QString& text) {
+    if (text.endsWith(QLatin1Char('.'))) {
+        return false;
+    }
     int points = 0;
     for (const QChar c : text) {
         if (c == QLatin1Char('.')) {
@@ -634,8 +638,9 @@ bool AddBusinessViewController::isAllNumber(const QString& text) {
     return points <= 1;
 }
 
-// Blanks alone never reach the server (the helper drops them), so a field of
-// blanks counts as empty.
+// A field of blanks alone counts as empty: it names nothing. The names and the
+// overview keep their blanks on the way to the server (Request::text), so such a
+// field would arrive as blanks, not as nothing.
 QString AddBusinessViewController::firstRefusal() const {
     const QList<QPair<QLineEdit*, QString>> required{
         {custnametext, QStringLiteral("填写客户不能为空！")}, {findtext, QStringLiteral("发现人不能为空！")},

@@ -48,13 +48,9 @@ SearchCustViewController::SearchCustViewController(QWidget* parent) : QWidget(pa
 }
 
 void SearchCustViewController::buildLayout() {
-    SalesScreens::buildPage(this, kWidth, kHeight, QString());
+    // The title is the page's own band, dark on light like every other screen's.
+    label1 = SalesScreens::buildPage(this, kWidth, kHeight, QStringLiteral("搜索客户"));
     connect(SalesScreens::closeButton(this), &QPushButton::clicked, this, &SearchCustViewController::canel);
-    label1 = new QLabel(QStringLiteral("搜索客户"), this);
-    label1->setObjectName(QStringLiteral("label1"));
-    label1->setGeometry(0, 0, kWidth, SalesScreens::kTitleHeight);
-    label1->setAlignment(Qt::AlignCenter);
-    label1->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
     label2 = WorkScreenParts::caption(this, QStringLiteral("客户名称"), 20, 52, 90, 36);
     label2->setObjectName(QStringLiteral("label2"));
     searchtext = new QLineEdit(this);
