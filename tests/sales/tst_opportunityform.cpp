@@ -6,8 +6,8 @@
 #include "platform/Popover.h"
 #include "sales/AddBusinessViewController.h"
 #include "sales/SearchCustViewController.h"
+#include "widgets/forms/FormSlide.h"
 #include "widgets/tables/MessageStrip.h"
-#include "work/FormSlide.h"
 
 #include <QDate>
 #include <QLineEdit>
