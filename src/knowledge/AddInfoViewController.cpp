@@ -12,6 +12,9 @@
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
+#include "platform/WorkerPool.h"
+#include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QEvent>
 #include <QJsonObject>
@@ -132,21 +135,7 @@ AddInfoViewController::AddInfoViewController(QWidget* parent) : QWidget(parent) 
     buildLayout();
     // The first auditors are those of the default type; the busy layer stays a
     // second after they came.
-    User user;
-    user.userInfo(User::storedReply());
-    const Request request = Request(QLatin1StringView("JSONArchive"), QStringLiteral("QType=QChecker"))
-                                .arg(QLatin1StringView("isManager"), QStringLiteral("industryManager"))
-                                .arg(QLatin1StringView("managerId"), user.managerID)
-                                .arg(QLatin1StringView("areaId"), user.areaID)
-                                .arg(QLatin1StringView("sumAreaId"), user.sumAreaId);
-    LoadRoad::start(
-        this, kAuditKind,
-        [request] {
-            QJsonValue reply = ApplicationGlobal().getInfo(request);
-            Pause::sleepOnWorker(kLoadPause);
-            return reply;
-        },
-        [this](const QJsonValue& reply) { takeAuditors(reply); }, LoadRoad::Shield::BusyLayer);
+    loadAuditors(kLoadPause, false);
 }
 
 QPushButton* AddInfoViewController::pickButton(const QString& caption, int top,
@@ -289,6 +278,13 @@ void AddInfoViewController::chooseOption(int tag, int index) {
 // the network's auditors for the others. The choice starts over.
 void AddInfoViewController::auditInfo() {
     auditButton->setText(auditPrompt());
+    loadAuditors(0, false);
+}
+
+// A newer load replaces the auditors of an older one, and a late reply of an
+// older type is dropped. `offer` opens the auditor sheet once they came (the
+// user asked for them again after a failure).
+void AddInfoViewController::loadAuditors(double pauseSeconds, bool offer) {
     User user;
     user.userInfo(User::storedReply());
     Request request(QLatin1StringView("JSONArchive"), QStringLiteral("QType=QChecker"));
@@ -300,14 +296,34 @@ void AddInfoViewController::auditInfo() {
     } else {
         request.arg(QLatin1StringView("latnId"), user.latnId);
     }
-    // A newer type's auditors replace the older ones; a late reply of an older type is dropped.
     LoadRoad::start(
-        this, kAuditKind, [request] { return ApplicationGlobal().getInfo(request); },
-        [this](const QJsonValue& reply) { takeAuditors(reply); }, LoadRoad::Shield::BusyLayer);
+        this, kAuditKind,
+        [request, pauseSeconds] {
+            QJsonValue reply = ApplicationGlobal().getInfo(request);
+            if (pauseSeconds > 0) {
+                Pause::sleepOnWorker(pauseSeconds);
+            }
+            return reply;
+        },
+        [this, offer](const QJsonValue& reply) {
+            takeAuditors(reply);
+            if (offer && !auditorsFailed) {
+                Audit();
+            }
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
-// The ids of the first auditor are kept ready; they are sent once an auditor is chosen.
+// The ids of the first auditor are kept ready; they are sent once an auditor is
+// chosen. Auditors that did not come are a failure, not an empty list: the
+// form says so, and the auditor button asks for them again.
 void AddInfoViewController::takeAuditors(const QJsonValue& reply) {
+    auditorsFailed = !reply.isArray();
+    if (auditorsFailed) {
+        auditArray = QJsonArray();
+        MessageStrip::flash(this, PagingState::failureText());
+        return;
+    }
     auditArray = reply.toArray();
     if (!auditArray.isEmpty()) {
         auditAreId = firstValue(reply, QLatin1StringView("areaId"));
@@ -318,6 +334,10 @@ void AddInfoViewController::takeAuditors(const QJsonValue& reply) {
 
 void AddInfoViewController::Audit() {
     infoName->clearFocus();
+    if (auditorsFailed) {
+        loadAuditors(0, true);
+        return;
+    }
     QStringList names;
     for (const QJsonValue& auditor : std::as_const(auditArray)) {
         names.append(StringUtil::toNotNilString(auditor.toObject().value(QLatin1StringView("staffName"))));
@@ -426,7 +446,8 @@ void AddInfoViewController::Submit() {
 }
 
 // With a photo the item goes with the stored path of the pair on the road that
-// drops blanks, and the pair is posted after it whatever the answer; without one
+// drops blanks, and the pair is posted after it whatever the answer, without
+// holding the answer back; without one
 // it goes with an empty path on the road that keeps them.
 void AddInfoViewController::send(bool withPhoto) {
     const Fields values = fields();
@@ -440,7 +461,10 @@ void AddInfoViewController::send(bool withPhoto) {
             const QString shortLatn = ApplicationGlobal().getShortLatntmp(values.latnId);
             QJsonValue reply =
                 ApplicationGlobal().getInfo(values.request(PhotoUpload::storedPath(shortLatn, values.photo)));
-            PhotoUpload::post(values.photo, shortLatn);
+            // The pair goes on its own: the answer is shown at once, and the
+            // upload, whose outcome the form does not wait for, may outlive it.
+            const QString photo = values.photo;
+            WorkerPool::run([photo, shortLatn] { PhotoUpload::post(photo, shortLatn); });
             return reply;
         },
         [this, withPhoto](const QJsonValue& reply) { showResult(reply, withPhoto); },

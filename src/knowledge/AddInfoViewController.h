@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Request.h"
-#include "work/FormSlide.h"
+#include "widgets/forms/FormSlide.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -90,6 +90,7 @@ private:
     void openSheet(int tag);
     void chooseOption(int tag, int index);
     void auditInfo();
+    void loadAuditors(double pauseSeconds, bool offer);
     void takeAuditors(const QJsonValue& reply);
     Fields fields() const;
     void send(bool withPhoto);
@@ -97,5 +98,6 @@ private:
     void endEditing();
 
     QPointer<AlertView> confirmation; // the open "没有上传图片" question
+    bool auditorsFailed = false;      // the last auditor load got no list
     FormSlide slide{this};
 };

@@ -2,7 +2,7 @@
 
 #include "knowledge/ChoiceShareManagerViewController.h"
 #include "platform/GuardedDelegate.h"
-#include "work/FormSlide.h"
+#include "widgets/forms/FormSlide.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -240,8 +240,9 @@ QString KnowledgeDetailViewController::documentKey(const QString& library, const
 
 // Hand-over ------------------------------------------------------------------------
 
+// Anything but a list (nothing, or an object where the records belong) is a failure.
 void KnowledgeDetailViewController::takeReply(const QJsonValue& reply) {
-    if (reply.isUndefined()) {
+    if (!reply.isArray()) {
         MessageStrip::flash(this, PagingState::failureText());
         return;
     }

@@ -15,8 +15,12 @@
 
 namespace {
 constexpr double kCloseSeconds = 1.0;
-constexpr int kValueLeft = 14; // points
-constexpr int kValueTop = 26;  // points
+constexpr int kValueLeft = 14;      // points
+constexpr int kValueTop = 26;       // points: the message under its title
+constexpr int kFieldTop = 20;       // points: a one-line value under its title
+constexpr int kFieldWidth = 500;    // points
+constexpr int kFieldBottomGap = 25; // points between the value's bottom and the row's
+constexpr int kNoMessageRow = 29;   // points: the last row of a note that has no message at all
 const QString kViewed = QStringLiteral("已查看");
 const QLatin1StringView kViewedKey("isCheck");
 
@@ -96,9 +100,15 @@ int MyShareDetailViewController::numberOfRows(TableView*, int) {
     return int(titleArray.size());
 }
 
-// The text's row grows with its lines, measured in the font it is shown in.
+// The text's row grows with its lines, measured in the font it is shown in. A
+// message that is there but empty keeps the plain row; a note that has none
+// measures nothing and keeps only the row's margin.
 double MyShareDetailViewController::heightForRow(TableView*, const IndexPath& index) {
     if (index.row == titleArray.size() - 1) {
+        const QJsonValue message = data.value(QLatin1StringView("message"));
+        if (message.isUndefined() || message.isNull()) {
+            return kNoMessageRow;
+        }
         return InfoDetailViewController::detailRowHeight(valueOf(index.row));
     }
     return kRowHeight;
@@ -113,7 +123,8 @@ TableViewCell* MyShareDetailViewController::cellForRow(TableView* view, const In
         cell->setValueFrame(QRect(QPoint(kValueLeft, kValueTop),
                                   InfoDetailCell::measure(text, InfoDetailViewController::kValueWidth)));
     } else {
-        cell->setValueFrame(QRect());
+        cell->setValueFrame(QRect(kValueLeft, kFieldTop, kFieldWidth, kRowHeight - kFieldBottomGap));
+        cell->nameLabel->setWordWrap(false); // one line, as the titles' values are
     }
     return cell;
 }

@@ -14,9 +14,9 @@
 #include "sales/ChangeColorPageController.h"
 #include "sales/SalesScreens.h"
 #include "session/PostCell.h"
+#include "widgets/forms/FormParts.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
-#include "work/WorkScreenParts.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -92,15 +92,15 @@ AddBusinessViewController::AddBusinessViewController(QWidget* parent) : QWidget(
 
 void AddBusinessViewController::buildLayout() {
     titleLabel = SalesScreens::buildPage(this, kWidth, kHeight, QStringLiteral("新增商机"));
-    cancelButton = WorkScreenParts::button(this, QStringLiteral("取消"), 6, 5, 60, 34);
+    cancelButton = FormParts::button(this, QStringLiteral("取消"), 6, 5, 60, 34);
     cancelButton->setObjectName(QStringLiteral("canel"));
     connect(cancelButton, &QPushButton::clicked, this, &AddBusinessViewController::canel);
-    submitButton = WorkScreenParts::button(this, QStringLiteral("提交"), kWidth - 66, 5, 60, 34);
+    submitButton = FormParts::button(this, QStringLiteral("提交"), kWidth - 66, 5, 60, 34);
     submitButton->setObjectName(QStringLiteral("submit"));
     connect(submitButton, &QPushButton::clicked, this, &AddBusinessViewController::submit);
 
     auto line = [this](const QString& caption, int y) {
-        WorkScreenParts::caption(this, caption, kCaptionX, y, 115, kRowHeight);
+        FormParts::caption(this, caption, kCaptionX, y, 115, kRowHeight);
         auto* edit = new QLineEdit(this);
         edit->setGeometry(kFieldX, y, kFieldWidth, kRowHeight);
         return edit;
@@ -109,16 +109,16 @@ void AddBusinessViewController::buildLayout() {
     auto picked = [this, line](const QString& caption, int y, QPushButton*& button) {
         QLineEdit* edit = line(caption, y);
         edit->setReadOnly(true);
-        button = WorkScreenParts::button(this, QStringLiteral("选择"), kButtonX, y, 90, kRowHeight);
+        button = FormParts::button(this, QStringLiteral("选择"), kButtonX, y, 90, kRowHeight);
         return edit;
     };
 
     custnametext = line(QStringLiteral("客户名称"), 54);
-    custnamebutton = WorkScreenParts::button(this, QStringLiteral("搜索"), kButtonX, 54, 90, kRowHeight);
-    choice1 = WorkScreenParts::button(this, QStringLiteral("搜索客户"), kFieldX, 92, 100, 28);
+    custnamebutton = FormParts::button(this, QStringLiteral("搜索"), kButtonX, 54, 90, kRowHeight);
+    choice1 = FormParts::button(this, QStringLiteral("搜索客户"), kFieldX, 92, 100, 28);
     choice1->setFlat(true);
     pagecontrol1 = new ChangeColorPageController(QRect(kFieldX + 100, 92, 20, 28), this);
-    choice2 = WorkScreenParts::button(this, QStringLiteral("手工录入"), kFieldX + 140, 92, 100, 28);
+    choice2 = FormParts::button(this, QStringLiteral("手工录入"), kFieldX + 140, 92, 100, 28);
     choice2->setFlat(true);
     pagecontrol2 = new ChangeColorPageController(QRect(kFieldX + 240, 92, 20, 28), this);
     findtext = line(QStringLiteral("发现人姓名"), 126);
@@ -135,7 +135,7 @@ void AddBusinessViewController::buildLayout() {
     moneytext2 = line(QStringLiteral("商机营销成本"), 462);
     moneytext3 = line(QStringLiteral("一次性收入"), 504);
     moneytext4 = line(QStringLiteral("月租型收入"), 546);
-    WorkScreenParts::caption(this, QStringLiteral("商机概述"), kCaptionX, 588, 115, kRowHeight);
+    FormParts::caption(this, QStringLiteral("商机概述"), kCaptionX, 588, 115, kRowHeight);
     infotext = new QPlainTextEdit(this);
     infotext->setGeometry(kFieldX, 588, 490, 100);
 
@@ -464,8 +464,7 @@ void AddBusinessViewController::showPickList(int tag, const QJsonArray& records)
         auto* barTitle = new QLabel(QStringLiteral("所属行业"), bar);
         barTitle->setGeometry(0, 0, kPickSize.width(), kBarHeight);
         barTitle->setAlignment(Qt::AlignCenter);
-        auto* select =
-            WorkScreenParts::button(bar, QStringLiteral("选择"), kPickSize.width() - 70, 5, 64, 34);
+        auto* select = FormParts::button(bar, QStringLiteral("选择"), kPickSize.width() - 70, 5, 64, 34);
         select->setObjectName(QStringLiteral("selectRight"));
         connect(select, &QPushButton::clicked, this, &AddBusinessViewController::selectRightAction);
         tableFrame.setTop(kBarHeight);
@@ -622,7 +621,11 @@ void AddBusinessViewController::selectRightAction() {
 
 // ---- submit
 
+// Digits with at most one point, and a digit after the point: "." and "12." are no amounts.
 bool AddBusinessViewController::isAllNumber(const QString& text) {
+    if (text.endsWith(QLatin1Char('.'))) {
+        return false;
+    }
     int points = 0;
     for (const QChar c : text) {
         if (c == QLatin1Char('.')) {
@@ -634,8 +637,9 @@ bool AddBusinessViewController::isAllNumber(const QString& text) {
     return points <= 1;
 }
 
-// Blanks alone never reach the server (the helper drops them), so a field of
-// blanks counts as empty.
+// A field of blanks alone counts as empty: it names nothing. The names and the
+// overview keep their blanks on the way to the server (Request::text), so such a
+// field would arrive as blanks, not as nothing.
 QString AddBusinessViewController::firstRefusal() const {
     const QList<QPair<QLineEdit*, QString>> required{
         {custnametext, QStringLiteral("填写客户不能为空！")}, {findtext, QStringLiteral("发现人不能为空！")},

@@ -3,7 +3,7 @@
 #include "core/Request.h"
 #include "platform/TableView.h"
 #include "sales/SearchCustViewController.h"
-#include "work/FormSlide.h"
+#include "widgets/forms/FormSlide.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

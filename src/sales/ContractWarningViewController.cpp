@@ -124,7 +124,7 @@ void ContractWarningViewController::endLoadStatus(const QJsonValue& reply) {
         return;
     }
     if (reply.toArray().isEmpty()) {
-        MessageStrip::flash(this, QStringLiteral("没有相关信息！"));
+        MessageStrip::banner(this, QStringLiteral("没有相关信息！"));
         return;
     }
     statusArray = reply.toArray();

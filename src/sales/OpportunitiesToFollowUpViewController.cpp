@@ -12,8 +12,8 @@
 #include "sales/AddBusinessViewController.h"
 #include "sales/OpportunitiesDetailViewController.h"
 #include "sales/SalesScreens.h"
+#include "widgets/forms/FormParts.h"
 #include "widgets/tables/MessageStrip.h"
-#include "work/WorkScreenParts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,15 +105,15 @@ void OpportunitiesToFollowUpViewController::buildLayout() {
     searchText->setGeometry(20, 52, 270, 36);
     connect(searchText, &QLineEdit::returnPressed, this,
             &OpportunitiesToFollowUpViewController::searchAction);
-    search = WorkScreenParts::button(this, QStringLiteral("查询"), 298, 52, 70, 36);
+    search = FormParts::button(this, QStringLiteral("查询"), 298, 52, 70, 36);
     search->setObjectName(QStringLiteral("search"));
     connect(search, &QPushButton::clicked, this, &OpportunitiesToFollowUpViewController::searchAction);
-    choiceStatus = WorkScreenParts::button(this, QStringLiteral("  请选择"), 376, 52, 160, 36);
+    choiceStatus = FormParts::button(this, QStringLiteral("  请选择"), 376, 52, 160, 36);
     choiceStatus->setObjectName(QStringLiteral("choiceStatus"));
     choiceStatus->setStyleSheet(QStringLiteral("text-align: left;"));
     connect(choiceStatus, &QPushButton::clicked, this,
             &OpportunitiesToFollowUpViewController::choiceStatusAction);
-    add = WorkScreenParts::button(this, QStringLiteral("新增"), 544, 52, 86, 36);
+    add = FormParts::button(this, QStringLiteral("新增"), 544, 52, 86, 36);
     add->setObjectName(QStringLiteral("add"));
     connect(add, &QPushButton::clicked, this, &OpportunitiesToFollowUpViewController::addBussiness);
 }

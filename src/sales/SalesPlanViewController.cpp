@@ -65,7 +65,7 @@ void SalesPlanViewController::endLoadInfo(const QJsonValue& reply) {
     }
     jsonArray = reply.toArray();
     if (jsonArray.isEmpty()) {
-        MessageStrip::flash(this, QStringLiteral("没有相关信息！"));
+        MessageStrip::banner(this, QStringLiteral("没有相关信息！"));
         return;
     }
     for (int j = 0; j < jsonArray.size(); ++j) {

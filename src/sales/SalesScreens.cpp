@@ -2,8 +2,8 @@
 
 #include "platform/DialogPresentation.h"
 #include "platform/Pause.h"
+#include "widgets/forms/FormParts.h"
 #include "widgets/tables/CellParts.h"
-#include "work/WorkScreenParts.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -38,7 +38,7 @@ void fade(QWidget* screen, double from, double to) {
 } // namespace
 
 QLabel* SalesScreens::buildPage(QWidget* screen, int width, int height, const QString& title) {
-    return WorkScreenParts::buildPage(screen, width, height, title);
+    return FormParts::buildPage(screen, width, height, title);
 }
 
 QPushButton* SalesScreens::closeButton(QWidget* screen) {

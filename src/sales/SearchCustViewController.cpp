@@ -8,8 +8,8 @@
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
 #include "sales/SalesScreens.h"
+#include "widgets/forms/FormParts.h"
 #include "widgets/tables/ThreeListCell.h"
-#include "work/WorkScreenParts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,21 +48,17 @@ SearchCustViewController::SearchCustViewController(QWidget* parent) : QWidget(pa
 }
 
 void SearchCustViewController::buildLayout() {
-    SalesScreens::buildPage(this, kWidth, kHeight, QString());
+    // The title is the page's own band, dark on light like every other screen's.
+    label1 = SalesScreens::buildPage(this, kWidth, kHeight, QStringLiteral("搜索客户"));
     connect(SalesScreens::closeButton(this), &QPushButton::clicked, this, &SearchCustViewController::canel);
-    label1 = new QLabel(QStringLiteral("搜索客户"), this);
-    label1->setObjectName(QStringLiteral("label1"));
-    label1->setGeometry(0, 0, kWidth, SalesScreens::kTitleHeight);
-    label1->setAlignment(Qt::AlignCenter);
-    label1->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
-    label2 = WorkScreenParts::caption(this, QStringLiteral("客户名称"), 20, 52, 90, 36);
+    label2 = FormParts::caption(this, QStringLiteral("客户名称"), 20, 52, 90, 36);
     label2->setObjectName(QStringLiteral("label2"));
     searchtext = new QLineEdit(this);
     searchtext->setObjectName(QStringLiteral("searchtext"));
     searchtext->setPlaceholderText(QStringLiteral("请输入客户名称"));
     searchtext->setGeometry(110, 52, 400, 36);
     connect(searchtext, &QLineEdit::returnPressed, this, &SearchCustViewController::search);
-    searchButton = WorkScreenParts::button(this, QStringLiteral("查询"), 520, 52, 110, 36);
+    searchButton = FormParts::button(this, QStringLiteral("查询"), 520, 52, 110, 36);
     searchButton->setObjectName(QStringLiteral("search"));
     connect(searchButton, &QPushButton::clicked, this, &SearchCustViewController::search);
 }

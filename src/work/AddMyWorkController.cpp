@@ -10,6 +10,7 @@
 #include "platform/LoadRoad.h"
 #include "platform/Popover.h"
 #include "platform/ScrollView.h"
+#include "widgets/forms/FormParts.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 #include "work/WorkScreenParts.h"
@@ -59,60 +60,60 @@ AddMyWorkController::AddMyWorkController(QWidget* parent) : QWidget(parent) {
 }
 
 void AddMyWorkController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("新建工单"));
+    FormParts::buildPage(this, kWidth, kHeight, QStringLiteral("新建工单"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this, &AddMyWorkController::canel);
 
     // The fields lie in a scroll view under the title band; it scrolls up and
     // down only, over a clear background.
-    const int bodyHeight = kHeight - WorkScreenParts::kTitleHeight;
+    const int bodyHeight = kHeight - FormParts::kTitleHeight;
     scroll = new ScrollView(this);
     scroll->setObjectName(QStringLiteral("scrollview"));
-    scroll->setGeometry(0, WorkScreenParts::kTitleHeight, kWidth, bodyHeight);
+    scroll->setGeometry(0, FormParts::kTitleHeight, kWidth, bodyHeight);
     scroll->setContentSize(QSizeF(kWidth, bodyHeight));
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("form"));
     body->installEventFilter(this);
     scroll->addContentSubview(body, QRectF(0, 0, kWidth, bodyHeight));
 
-    WorkScreenParts::caption(body, QStringLiteral("工作标题"), kCaptionX, 20, 100, kRowHeight);
+    FormParts::caption(body, QStringLiteral("工作标题"), kCaptionX, 20, 100, kRowHeight);
     titleField = new QLineEdit(body);
     titleField->setObjectName(QStringLiteral("workTitle"));
     titleField->setGeometry(kFieldX, 20, 460, kRowHeight);
 
-    WorkScreenParts::caption(body, QStringLiteral("服务类型"), kCaptionX, 70, 100, kRowHeight);
-    serveLabel = WorkScreenParts::caption(body, kNothingChosen, kFieldX, 70, 300, kRowHeight);
+    FormParts::caption(body, QStringLiteral("服务类型"), kCaptionX, 70, 100, kRowHeight);
+    serveLabel = FormParts::caption(body, kNothingChosen, kFieldX, 70, 300, kRowHeight);
     serveLabel->setObjectName(QStringLiteral("serveTypeLabel"));
-    serveButton = WorkScreenParts::button(body, QStringLiteral("选择"), 450, 70, 80, kRowHeight);
+    serveButton = FormParts::button(body, QStringLiteral("选择"), 450, 70, 80, kRowHeight);
     connect(serveButton, &QPushButton::clicked, this, &AddMyWorkController::SelectServeType);
 
-    WorkScreenParts::caption(body, QStringLiteral("工作类型"), kCaptionX, 120, 100, kRowHeight);
-    workLabel = WorkScreenParts::caption(body, kNothingChosen, kFieldX, 120, 300, kRowHeight);
+    FormParts::caption(body, QStringLiteral("工作类型"), kCaptionX, 120, 100, kRowHeight);
+    workLabel = FormParts::caption(body, kNothingChosen, kFieldX, 120, 300, kRowHeight);
     workLabel->setObjectName(QStringLiteral("workTypeLabel"));
-    workButton = WorkScreenParts::button(body, QStringLiteral("选择"), 450, 120, 80, kRowHeight);
+    workButton = FormParts::button(body, QStringLiteral("选择"), 450, 120, 80, kRowHeight);
     connect(workButton, &QPushButton::clicked, this, &AddMyWorkController::SelectWorkType);
 
-    WorkScreenParts::caption(body, QStringLiteral("完成日期"), kCaptionX, 170, 100, kRowHeight);
-    dateLabel = WorkScreenParts::caption(body, kNothingChosen, kFieldX, 170, 300, kRowHeight);
+    FormParts::caption(body, QStringLiteral("完成日期"), kCaptionX, 170, 100, kRowHeight);
+    dateLabel = FormParts::caption(body, kNothingChosen, kFieldX, 170, 300, kRowHeight);
     dateLabel->setObjectName(QStringLiteral("dataLabel"));
-    calendarButton = WorkScreenParts::button(body, QStringLiteral("日历"), 450, 170, 80, kRowHeight);
+    calendarButton = FormParts::button(body, QStringLiteral("日历"), 450, 170, 80, kRowHeight);
     connect(calendarButton, &QPushButton::clicked, this, &AddMyWorkController::datepickershow);
 
-    WorkScreenParts::caption(body, QStringLiteral("工作内容"), kCaptionX, 220, 100, kRowHeight);
+    FormParts::caption(body, QStringLiteral("工作内容"), kCaptionX, 220, 100, kRowHeight);
     contentField = new QPlainTextEdit(body);
     contentField->setObjectName(QStringLiteral("workContent"));
     contentField->setGeometry(kFieldX, 220, 460, 140);
 
-    WorkScreenParts::caption(body, QStringLiteral("收单经理"), kCaptionX, 376, 100, kRowHeight);
+    FormParts::caption(body, QStringLiteral("收单经理"), kCaptionX, 376, 100, kRowHeight);
     managerField = new QLineEdit(body);
     managerField->setObjectName(QStringLiteral("sendManager"));
     managerField->setGeometry(kFieldX, 376, 300, kRowHeight);
 
-    WorkScreenParts::caption(body, QStringLiteral("短信通知"), kCaptionX, 426, 100, kRowHeight);
+    FormParts::caption(body, QStringLiteral("短信通知"), kCaptionX, 426, 100, kRowHeight);
     smsSwitch = new QCheckBox(body);
     smsSwitch->setObjectName(QStringLiteral("swtich"));
     smsSwitch->setGeometry(kFieldX, 426, 60, kRowHeight);
 
-    submitB = WorkScreenParts::button(body, QStringLiteral("提交"), 270, 496, 120, 44);
+    submitB = FormParts::button(body, QStringLiteral("提交"), 270, 496, 120, 44);
     submitB->setObjectName(QStringLiteral("Submit"));
     connect(submitB, &QPushButton::clicked, this, &AddMyWorkController::Submit);
 

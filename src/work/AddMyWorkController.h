@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/TableView.h"
-#include "work/FormSlide.h"
+#include "widgets/forms/FormSlide.h"
 
 #include <QPointer>
 #include <QStringList>

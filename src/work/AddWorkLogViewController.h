@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Request.h"
-#include "work/FormSlide.h"
+#include "widgets/forms/FormSlide.h"
 
 #include <QJsonValue>
 #include <QPoint>

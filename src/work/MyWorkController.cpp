@@ -11,6 +11,7 @@
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/forms/FormParts.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 #include "work/AddMyWorkController.h"
@@ -19,7 +20,6 @@
 #include "work/SearchWorkViewController.h"
 #include "work/WorkListController.h"
 #include "work/WorkOrderList.h"
-#include "work/WorkScreenParts.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -42,23 +42,23 @@ MyWorkController::MyWorkController(QWidget* parent) : QWidget(parent) {
 }
 
 void MyWorkController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("我的工单"));
+    FormParts::buildPage(this, kWidth, kHeight, QStringLiteral("我的工单"));
     auto* showView = new QWidget(this);
     showView->setObjectName(QStringLiteral("showView"));
     showView->setGeometry(5, 50, 290, 643);
     showView->setStyleSheet(QStringLiteral("background: #eef2f7;"));
     roundCorners(showView, kCornerRadius);
 
-    pendingLabel = WorkScreenParts::caption(this, QStringLiteral("待处理工单"), 20, 60, 260, 30);
+    pendingLabel = FormParts::caption(this, QStringLiteral("待处理工单"), 20, 60, 260, 30);
     pendingLabel->setObjectName(QStringLiteral("myWorkNumLabel"));
-    dispatchedLabel = WorkScreenParts::caption(this, QStringLiteral("已派出未处理工单"), 20, 95, 260, 30);
+    dispatchedLabel = FormParts::caption(this, QStringLiteral("已派出未处理工单"), 20, 95, 260, 30);
     dispatchedLabel->setObjectName(QStringLiteral("myWorkNumNo"));
 
     field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("searchText"));
     field->setPlaceholderText(QStringLiteral("请输入工单标题"));
     field->setGeometry(15, 135, 200, 34);
-    QPushButton* go = WorkScreenParts::button(this, QStringLiteral("搜索"), 220, 135, 65, 34);
+    QPushButton* go = FormParts::button(this, QStringLiteral("搜索"), 220, 135, 65, 34);
     go->setObjectName(QStringLiteral("search"));
     connect(go, &QPushButton::clicked, this, &MyWorkController::search);
     connect(field, &QLineEdit::returnPressed, this, &MyWorkController::search);
@@ -68,10 +68,10 @@ void MyWorkController::buildLayout() {
     const QString pictures[4] = {QStringLiteral("workSearch.png"), QStringLiteral("workAdd.png"),
                                  QStringLiteral("workPending.png"), QStringLiteral("workDispatched.png")};
     for (int i = 0; i < 4; ++i) {
-        buttons[i] = WorkScreenParts::button(this, QString(), 15 + 70 * i, 180, 60, 50);
+        buttons[i] = FormParts::button(this, QString(), 15 + 70 * i, 180, 60, 50);
         ImageResource::setButtonImage(buttons[i], pictures[i]);
         buttons[i]->setObjectName(QStringLiteral("button%1").arg(i + 1));
-        labels[i] = WorkScreenParts::caption(this, captions[i], 15 + 70 * i, 232, 60, 24);
+        labels[i] = FormParts::caption(this, captions[i], 15 + 70 * i, 232, 60, 24);
         labels[i]->setAlignment(Qt::AlignCenter);
         labels[i]->setObjectName(QStringLiteral("label%1").arg(i + 1));
     }

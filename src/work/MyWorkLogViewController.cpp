@@ -13,6 +13,7 @@
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/forms/FormParts.h"
 #include "work/ImageViewController.h"
 #include "work/MyWorkLogCell.h"
 #include "work/WorkScreenParts.h"
@@ -78,7 +79,7 @@ MyWorkLogViewController::PhotoLayout MyWorkLogViewController::photoLayout(QSize 
 }
 
 MyWorkLogViewController::MyWorkLogViewController(QWidget* parent) : QWidget(parent) {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("我的日志"));
+    FormParts::buildPage(this, kWidth, kHeight, QStringLiteral("我的日志"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this, &MyWorkLogViewController::canel);
     // Both pulls ask for the next page at once.
     PagedList::Options options;

@@ -13,6 +13,7 @@
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/forms/FormParts.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 #include "widgets/tables/TwoLabelsCell.h"
@@ -115,7 +116,7 @@ MyWorkViewController::MyWorkViewController(QWidget* parent) : QWidget(parent) {
 }
 
 void MyWorkViewController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("工单视图"));
+    FormParts::buildPage(this, kWidth, kHeight, QStringLiteral("工单视图"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this, &MyWorkViewController::canel);
 
     tableView = new TableView(this);
@@ -124,16 +125,16 @@ void MyWorkViewController::buildLayout() {
     tableView->setAllowsSelection(false);
     tableView->setDataSource(this);
 
-    replyB1 = WorkScreenParts::button(this, QStringLiteral("✎"), 150, 625, 44, 44);
-    replyB = WorkScreenParts::button(this, QString(), 150, 625, 180, 44);
+    replyB1 = FormParts::button(this, QStringLiteral("✎"), 150, 625, 44, 44);
+    replyB = FormParts::button(this, QString(), 150, 625, 180, 44);
     replyB->setObjectName(QStringLiteral("replyButton"));
     replyB->setFlat(true);
-    replyLabel = WorkScreenParts::caption(this, QStringLiteral("回复工单"), 204, 625, 120, 44);
-    turnsendB1 = WorkScreenParts::button(this, QStringLiteral("⇄"), 380, 625, 44, 44);
-    turnsendB = WorkScreenParts::button(this, QString(), 380, 625, 180, 44);
+    replyLabel = FormParts::caption(this, QStringLiteral("回复工单"), 204, 625, 120, 44);
+    turnsendB1 = FormParts::button(this, QStringLiteral("⇄"), 380, 625, 44, 44);
+    turnsendB = FormParts::button(this, QString(), 380, 625, 180, 44);
     turnsendB->setObjectName(QStringLiteral("turnsendButton"));
     turnsendB->setFlat(true);
-    turnsendLabel = WorkScreenParts::caption(this, QStringLiteral("转派工单"), 434, 625, 120, 44);
+    turnsendLabel = FormParts::caption(this, QStringLiteral("转派工单"), 434, 625, 120, 44);
     replyB1->setAttribute(Qt::WA_TransparentForMouseEvents);
     turnsendB1->setAttribute(Qt::WA_TransparentForMouseEvents);
     replyB->raise();

@@ -5,6 +5,7 @@
 #include "core/User.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/forms/FormParts.h"
 #include "work/MyWorkViewController.h"
 #include "work/WorkOrderList.h"
 #include "work/WorkScreenParts.h"
@@ -17,7 +18,7 @@ NoWorkListController::NoWorkListController(QWidget* parent) : QWidget(parent) {
 }
 
 void NoWorkListController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("已派出未处理工单"));
+    FormParts::buildPage(this, kWidth, kHeight, QStringLiteral("已派出未处理工单"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this, &NoWorkListController::canel);
     table = new WorkOrderList(
         this, QRect(20, 60, 600, 630), WorkOrderList::Rows::TwoPerRow, Qt::transparent, [](int page) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "work/FormSlide.h"
+#include "widgets/forms/FormSlide.h"
 #include "work/WorkActionForm.h"
 
 // The reassignment of a work order to another manager: the receiving

@@ -6,6 +6,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ViewTags.h"
+#include "widgets/forms/FormParts.h"
 #include "work/MyWorkViewController.h"
 #include "work/WorkOrderList.h"
 #include "work/WorkScreenParts.h"
@@ -23,7 +24,7 @@ SearchWorkViewController::SearchWorkViewController(QWidget* parent) : QWidget(pa
 }
 
 void SearchWorkViewController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("搜索工单"));
+    FormParts::buildPage(this, kWidth, kHeight, QStringLiteral("搜索工单"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this,
             &SearchWorkViewController::canel);
     showView = new QWidget(this);
@@ -34,7 +35,7 @@ void SearchWorkViewController::buildLayout() {
     field->setObjectName(QStringLiteral("searchText"));
     field->setPlaceholderText(QStringLiteral("请输入工单标题"));
     field->setGeometry(8, 8, 200, 34);
-    QPushButton* go = WorkScreenParts::button(showView, QStringLiteral("搜索"), 214, 8, 68, 34);
+    QPushButton* go = FormParts::button(showView, QStringLiteral("搜索"), 214, 8, 68, 34);
     go->setObjectName(QStringLiteral("search"));
     connect(go, &QPushButton::clicked, this, &SearchWorkViewController::search);
     connect(field, &QLineEdit::returnPressed, this, &SearchWorkViewController::search);

@@ -6,7 +6,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
-#include "work/WorkScreenParts.h"
+#include "widgets/forms/FormParts.h"
 
 #include <QFocusEvent>
 #include <QJsonArray>
@@ -29,25 +29,25 @@ WorkActionForm::WorkActionForm(const Description& description, QWidget* parent)
 }
 
 void WorkActionForm::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, text.title);
-    WorkScreenParts::caption(this, text.fieldCaption, 20, 58, 100, 34);
+    FormParts::buildPage(this, kWidth, kHeight, text.title);
+    FormParts::caption(this, text.fieldCaption, 20, 58, 100, 34);
     field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("textField"));
     field->setGeometry(120, 58, 360, 34);
     connect(field, &QLineEdit::returnPressed, field, &QWidget::clearFocus);
 
-    WorkScreenParts::caption(this, text.choiceCaption, 20, 104, 100, 34);
-    choice = WorkScreenParts::button(this, QStringLiteral("请选择"), 120, 104, 160, 34);
+    FormParts::caption(this, text.choiceCaption, 20, 104, 100, 34);
+    choice = FormParts::button(this, QStringLiteral("请选择"), 120, 104, 160, 34);
     choice->setObjectName(QStringLiteral("choiceButton"));
     connect(choice, &QPushButton::clicked, this, &WorkActionForm::choiceStatus);
 
-    WorkScreenParts::caption(this, QStringLiteral("处理结果"), 20, 150, 100, 34);
+    FormParts::caption(this, QStringLiteral("处理结果"), 20, 150, 100, 34);
     note = new QPlainTextEdit(this);
     note->setObjectName(QStringLiteral("detail"));
     note->setGeometry(120, 150, 360, 100);
     note->installEventFilter(this);
 
-    submitB = WorkScreenParts::button(this, QStringLiteral("提交"), 200, 266, 100, 40);
+    submitB = FormParts::button(this, QStringLiteral("提交"), 200, 266, 100, 40);
     submitB->setObjectName(QStringLiteral("submit"));
     connect(submitB, &QPushButton::clicked, this, &WorkActionForm::submit);
 }

@@ -5,6 +5,7 @@
 #include "core/User.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/forms/FormParts.h"
 #include "work/MyWorkViewController.h"
 #include "work/WorkOrderList.h"
 #include "work/WorkScreenParts.h"
@@ -17,7 +18,7 @@ WorkListController::WorkListController(QWidget* parent) : QWidget(parent) {
 }
 
 void WorkListController::buildLayout() {
-    WorkScreenParts::buildPage(this, kWidth, kHeight, QStringLiteral("待处理工单"));
+    FormParts::buildPage(this, kWidth, kHeight, QStringLiteral("待处理工单"));
     connect(WorkScreenParts::closeButton(this), &QPushButton::clicked, this, &WorkListController::canel);
     table = new WorkOrderList(
         this, QRect(20, 60, 600, 600), WorkOrderList::Rows::TwoPerRow, Qt::transparent, [](int page) {

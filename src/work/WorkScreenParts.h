@@ -2,20 +2,15 @@
 
 #include <QString>
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
-// The frame every work-order screen shares: a white page with a title band
-// across its top and a close button at its left end.
+// What only the work-order screens share on top of their page (FormParts): the
+// close button at the left end of the title band, and the slide back to the
+// work-order home.
 namespace WorkScreenParts {
 
-constexpr int kTitleHeight = 44; // points
-
-QLabel* buildPage(QWidget* screen, int width, int height, const QString& title);
 QPushButton* closeButton(QWidget* screen, const QString& text = QStringLiteral("关闭"));
-QPushButton* button(QWidget* parent, const QString& text, int x, int y, int width, int height);
-QLabel* caption(QWidget* parent, const QString& text, int x, int y, int width, int height);
 
 // A screen of the panel beside the work-order home (or the search screen)
 // closes: the view tagged `backTag` among its siblings slides back to (285, -1),

@@ -134,7 +134,7 @@ private slots:
     void rows_data() {
         QTest::addColumn<QString>("library");
         QTest::addColumn<QByteArray>("reply"); // empty: the fixture
-        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("fails");       // with no reply of its own: the server answers HTTP 500
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("sized"); // per row: y sized to its value, n the cell's own height
@@ -165,6 +165,9 @@ private slots:
         QTest::newRow("package, no reply: what was handed over")
             << "1" << QByteArray() << true << kPackageCaptions << QStringList{"南京", "套餐知识", "", ""}
             << "nnyy";
+        QTest::newRow("package, an object where the records belong: a failure")
+            << "1" << QByteArray("{\"知识属性\":{\"包含流量\":\"60GB\"},\"业务资费\":\"5元\"}") << true
+            << kPackageCaptions << QStringList{"南京", "套餐知识", "", ""} << "nnyy";
         QTest::newRow("product") << "2" << QByteArray() << false << kProductCaptions
                                  << QStringList{"南京", "套餐知识", "容量:16G\n颜色:[黑,白]"} << "nny";
         QTest::newRow("simple search, without a request")
@@ -182,7 +185,7 @@ private slots:
         if (!reply.isEmpty()) {
             env.server().setReply("JSONSearch", "*", reply);
         }
-        if (fails) {
+        if (fails && reply.isEmpty()) {
             env.server().setFault("JSONSearch", "*", FakeServer::Fault::Http500);
         }
         KnowledgeDetailViewController* detail =

@@ -1,3 +1,4 @@
+#include "FakeCamera.h"
 #include "MarketInfoTestData.h"
 
 #include "core/ContainerTags.h"
@@ -12,12 +13,16 @@
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 #include "shell/FunctionViewController.h"
+#include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PullingRefreshTableView.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -32,6 +37,15 @@ class MarketInfoTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The picker loads the stand-in camera module in place of the real one.
+    void initTestCase() {
+        qputenv("QUENDRA_CAMERA_MODULE", QUENDRA_FAKE_CAMERA_MODULE);
+        QLibrary module(QStringLiteral(QUENDRA_FAKE_CAMERA_MODULE));
+        const auto entry = reinterpret_cast<FakeCameraControlEntry>(module.resolve(kFakeCameraControlSymbol));
+        QVERIFY2(entry, qPrintable(module.errorString()));
+        camera = entry();
+    }
+
     void init() {
         env.reset();
         signIn();
@@ -44,6 +58,7 @@ private slots:
     }
     void cleanup() {
         stage.reset();
+        *camera = FakeCameraControl();
         ImagePicker::setChosenFileForTests(QString());
         PhotoUpload::setClock({});
     }
@@ -365,7 +380,7 @@ private slots:
     // Without a camera "本地拍照" says so and leaves the form without a photo, so
     // a submit asks the photo question; a captured picture is kept in the album
     // and becomes the form's photo pair.
-    void camera() {
+    void noCamera() {
         AddInfoViewController* form = openForm();
         form->infoName->setText(QStringLiteral("校园卡"));
         chooseAuditor(form, 0);
@@ -392,6 +407,73 @@ private slots:
         QCOMPARE(QDir(album).entryList(QDir::Files).size(), kept + 1);
         QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath(form->image_name)));
         QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath("s" + form->image_name)));
+    }
+
+    // The camera sheet over the window: the shutter's picture becomes the form's
+    // photo pair (and goes to the album) and the sheet goes; "取消" closes it
+    // without a photo; a failed capture is told on the sheet, which stays with
+    // its shutter ready for another try.
+    void cameraSheet_data() {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("shutter") << "shutter";
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("failed capture") << "failed";
+    }
+    void cameraSheet() {
+        QFETCH(QString, road);
+        camera->present = true;
+        QImage taken(QSize(300, 400), QImage::Format_RGB32);
+        taken.fill(Qt::darkGreen);
+        camera->picture = road == QLatin1String("failed") ? QImage() : taken;
+        AddInfoViewController* form = openForm();
+        form->imagePickerDidFinishPicking(QImage(QSize(400, 300), QImage::Format_RGB32), false);
+        QTRY_COMPARE(form->image_name, QStringLiteral("qorl20261212103000.jpg"));
+        const QString album = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const qsizetype kept = QDir(album).entryList(QDir::Files).size();
+
+        form->pictureButton->click();
+        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("本地拍照")));
+        QPointer<QWidget> sheet = stage->findChild<QWidget*>(QStringLiteral("cameraSheet"));
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->geometry(), stage->rect());
+        QCOMPARE(camera->opened, 1);
+        QVERIFY(form->image_name.isEmpty()); // starting the camera drops the earlier photo
+        QVERIFY(form->imageview->pixmap().isNull());
+        QPushButton* shutter = button(sheet, QStringLiteral("拍照"));
+        QPushButton* cancel = button(sheet, QStringLiteral("取消"));
+        QVERIFY(shutter && cancel && shutter->isEnabled());
+
+        if (road == QLatin1String("cancel")) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QTRY_VERIFY(!sheet);
+            QCOMPARE(camera->captures, 0);
+        } else {
+            QTest::mouseClick(shutter, Qt::LeftButton);
+            QCOMPARE(camera->captures, 1);
+            if (road == QLatin1String("failed")) {
+                QTRY_VERIFY(sheet->findChild<QLabel*>() && !sheet->findChild<QLabel*>()->text().isEmpty());
+                QCOMPARE(sheet->findChild<QLabel*>()->text(), QStringLiteral("拍照失败：设备忙"));
+                QVERIFY(sheet->isVisible());
+                QVERIFY(shutter->isEnabled());
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            QTRY_VERIFY(!sheet);
+        }
+        QCOMPARE(camera->closed, 1);
+        if (road == QLatin1String("shutter")) {
+            QTRY_COMPARE(form->image_name, QStringLiteral("qorl20261212103001.jpg"));
+            QVERIFY(!form->imageview->pixmap().isNull());
+            QCOMPARE(QDir(album).entryList(QDir::Files).size(), kept + 1);
+            QVERIFY(QFile::exists(QDir(PhotoUpload::documentsFolder()).filePath(form->image_name)));
+        } else {
+            QVERIFY(form->image_name.isEmpty());
+            QCOMPARE(QDir(album).entryList(QDir::Files).size(), kept);
+            form->infoName->setText(QStringLiteral("校园卡"));
+            chooseAuditor(form, 0);
+            form->submitButton->click();
+            QCOMPARE(AlertPresenter::current()->tag(), 20001); // no photo: the question
+            AlertPresenter::current()->pressButton(QStringLiteral("否"));
+        }
     }
 
     // With a photo the item goes on the road that drops blanks, with the pair's
@@ -441,8 +523,9 @@ private slots:
         QCOMPARE(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")),
                  QList<QByteArray>{query});
 
+        // The pair goes on its own after the item; the answer does not wait for it.
+        QTRY_COMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), photo ? 1 : 0);
         const QList<FakeServer::Request> uploads = env.server().requests(QStringLiteral("uploadHttpServlet"));
-        QCOMPARE(uploads.size(), photo ? 1 : 0);
         if (photo) {
             const FakeServer::Request& upload = uploads.first();
             QCOMPARE(upload.param(QStringLiteral("newName")), QStringLiteral("qorl20261212103000.jpg"));
@@ -500,6 +583,68 @@ private slots:
         QVERIFY(form->submitButton->isEnabled());
     }
 
+    // The answer to an item with a photo is shown as soon as the item is
+    // answered, while the slow upload of its pair is still under way.
+    void send_answerDoesNotWaitForThePhoto() {
+        env.server().setDelay(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"), 2500);
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(QStringLiteral("校园卡"));
+        chooseAuditor(form, 0);
+        ImagePicker::setChosenFileForTests(
+            QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
+                .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261121141500.jpg")));
+        form->pictureButton->click();
+        AlertPresenter::current()->pressButton(QStringLiteral("浏览照片"));
+        QTRY_VERIFY(!form->image_name.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        form->submitButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(AlertPresenter::current() && AlertPresenter::current()->tag() == 20002,
+                                 1500);
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("信息提交成功！"));
+        QVERIFY(form->submitButton->isEnabled());
+        QTRY_COMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), 1);
+    }
+
+    // Auditors that did not come are told as a failure, at opening and after a
+    // type choice, and the auditor button asks for them again.
+    void auditors_failureToldAndAskedAgain_data() {
+        QTest::addColumn<bool>("atOpening");
+        QTest::newRow("at opening") << true;
+        QTest::newRow("after a type choice") << false;
+    }
+    void auditors_failureToldAndAskedAgain() {
+        QFETCH(bool, atOpening);
+        if (atOpening) {
+            env.server().setFault(QStringLiteral("JSONArchive"), QStringLiteral("QChecker"),
+                                  FakeServer::Fault::Http500);
+        }
+        AddInfoViewController* form = openForm();
+        if (!atOpening) {
+            env.server().setFault(QStringLiteral("JSONArchive"), QStringLiteral("QChecker"),
+                                  FakeServer::Fault::Http500);
+            form->typeNameButton->click();
+            AlertPresenter::current()->press(2);
+            QVERIFY(settled(form, QStringLiteral("auditors")));
+        }
+        QTRY_VERIFY(MessageStrip::current(form));
+        QCOMPARE(MessageStrip::current(form)->text(), QStringLiteral("获取数据失败！"));
+        QVERIFY(form->auditArray.isEmpty());
+
+        env.server().reset();
+        env.server().clearRequests();
+        AlertPresenter::clearHistory();
+        form->auditButton->click();
+        QVERIFY(settled(form, QStringLiteral("auditors")));
+        QCOMPARE(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QChecker")).size(), 1);
+        QVERIFY(AlertPresenter::current());
+        QCOMPARE(AlertPresenter::current()->tag(), 50007);
+        QCOMPARE(AlertPresenter::current()->buttons().size(), (atOpening ? 3 : 2) + 1);
+        AlertPresenter::current()->press(0);
+        QVERIFY(form->auditButton->text() != AddInfoViewController::auditPrompt());
+    }
+
     // A second press while the item is on its way sends nothing more.
     void submit_inFlightSendsOnce() {
         env.server().setDelay(QStringLiteral("JSONArchive"), QStringLiteral("QInfoA"), 200);
@@ -554,6 +699,15 @@ private:
         return form;
     }
 
+    static QPushButton* button(QWidget* in, const QString& text) {
+        for (QPushButton* candidate : in->findChildren<QPushButton*>()) {
+            if (candidate->text() == text) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
     static void chooseAuditor(AddInfoViewController* form, int index) {
         form->auditButton->click();
         AlertPresenter::current()->press(index);
@@ -561,6 +715,7 @@ private:
 
     TestEnvironment env;
     std::unique_ptr<QWidget> stage;
+    FakeCameraControl* camera = nullptr;
 };
 
 QTEST_MAIN(MarketInfoTest)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -143,28 +144,44 @@ private slots:
     }
 
     // The note's text grows its row by its lines in the font it is shown in;
-    // no text leaves 46.
+    // an empty text leaves 46, a note without a message 29. Every other value
+    // lies under its title.
     void noteTextRow_data() {
-        QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("one line") << QStringLiteral("请各自跟进。");
-        QTest::newRow("many lines") << QStringLiteral("第一行\n第二行\n第三行\n第四行");
+        QTest::addColumn<QJsonValue>("message"); // undefined: no "message" in the note
+        QTest::addColumn<int>("emptyHeight");
+        QTest::newRow("no message") << QJsonValue(QJsonValue::Undefined) << 29;
+        QTest::newRow("empty") << QJsonValue(QString()) << 46;
+        QTest::newRow("one line") << QJsonValue(QStringLiteral("请各自跟进。")) << 0;
+        QTest::newRow("many lines") << QJsonValue(QStringLiteral("第一行\n第二行\n第三行\n第四行")) << 0;
     }
     void noteTextRow() {
-        QFETCH(QString, message);
+        QFETCH(QJsonValue, message);
+        QFETCH(int, emptyHeight);
         auto* note = new MyShareDetailViewController(stage.get());
-        note->setData(QJsonObject{{QStringLiteral("title"), QStringLiteral("排班")},
-                                  {QStringLiteral("isCheck"), QStringLiteral("1")},
-                                  {QStringLiteral("message"), message}});
+        QJsonObject record{{QStringLiteral("title"), QStringLiteral("排班")},
+                           {QStringLiteral("managerName"), QStringLiteral("李娜")},
+                           {QStringLiteral("isCheck"), QStringLiteral("1")}};
+        if (!message.isUndefined()) {
+            record.insert(QStringLiteral("message"), message);
+        }
+        note->setData(record);
         note->show();
+        for (int row = 0; row < 4; ++row) {
+            auto* cell = static_cast<InfoDetailCell*>(note->table->cellForRow(IndexPath{0, row}));
+            QCOMPARE(cell->nameLabel->geometry(), QRect(14, 20, 500, 46 - 25));
+            QVERIFY(cell->titleLabel->geometry().top() < cell->nameLabel->geometry().top());
+        }
+        QCOMPARE(static_cast<InfoDetailCell*>(note->table->cellForRow(IndexPath{0, 1}))->nameLabel->text(),
+                 QStringLiteral("李娜"));
         const int height = int(note->heightForRow(note->table, IndexPath{0, 4}));
-        if (message.isEmpty()) {
-            QCOMPARE(height, 46);
+        if (emptyHeight > 0) {
+            QCOMPARE(height, emptyHeight);
             return;
         }
-        const QSize measured = InfoDetailCell::measure(message, 500);
+        const QString text = message.toString();
+        const QSize measured = InfoDetailCell::measure(text, 500);
         QCOMPARE(height, measured.height() + 29);
-        QCOMPARE(message.count(QLatin1Char('\n')) > 0, height > 46 + 29);
+        QCOMPARE(text.count(QLatin1Char('\n')) > 0, height > 46 + 29);
         note->table->reloadData();
         auto* cell = static_cast<InfoDetailCell*>(note->table->cellForRow(IndexPath{0, 4}));
         QCOMPARE(cell->nameLabel->geometry(), QRect(QPoint(14, 26), measured));
@@ -209,6 +226,7 @@ private slots:
         list->addButton->click();
         AddMyShareViewController* form = list->form();
         form->titleText->setText(QStringLiteral("年终 冲刺"));
+        form->infotext->setPlainText(QStringLiteral("周末  两人 值班"));
         form->returnData({QStringLiteral("赵敏（网格经理）"), QStringLiteral("M3101")});
         form->returnData({QStringLiteral("钱磊（客户经理）"), QStringLiteral("M3102")});
         QCOMPARE(form->shareManagertext->text(), QStringLiteral("钱磊（客户经理）"));
@@ -219,7 +237,9 @@ private slots:
         QCOMPARE(env.query(QStringLiteral("JSONOperHomePage")),
                  "sType=ios&QType=insertMyShare&latnId=025&managerId=M2501&shareInfoTitle=" +
                      escaped(QStringLiteral("年终")) + "%20" + escaped(QStringLiteral("冲刺")) +
-                     "&shareInfoMessage=&shareManagerId=M3102" + kLongSuffix);
+                     "&shareInfoMessage=" + escaped(QStringLiteral("周末")) + "%20%20" +
+                     escaped(QStringLiteral("两人")) + "%20" + escaped(QStringLiteral("值班")) +
+                     "&shareManagerId=M3102" + kLongSuffix);
         QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("知道了")));
         QVERIFY(pageCame(list, 1));
         QVERIFY(list->searchtext->text().isEmpty());
@@ -374,6 +394,65 @@ private slots:
         QCOMPARE(form->shareManagertext->text(), QStringLiteral("钱磊（客户经理）"));
         QCOMPARE(form->managerID, QStringLiteral("M3102"));
         QTRY_VERIFY(!form->choice());
+    }
+
+    // A first level that did not come, or came empty, says "获取失败！" and opens no tree.
+    void picker_firstLevelFailed_data() {
+        QTest::addColumn<FakeServer::Fault>("fault");
+        QTest::newRow("no answer") << FakeServer::Fault::Http500;
+        QTest::newRow("no areas") << FakeServer::Fault::EmptyArray;
+    }
+    void picker_firstLevelFailed() {
+        QFETCH(FakeServer::Fault, fault);
+        env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("QueryOtherStation"), fault);
+        ChoiceShareManagerViewController* picker = openPicker();
+        picker->choiceButton->click();
+        QVERIFY(settled(picker, QStringLiteral("areas")));
+        QCOMPARE(queriesOf(env, QStringLiteral("JSONData"), QStringLiteral("QueryOtherStation")).size(), 1);
+        QVERIFY(MessageStrip::currentNotice(picker));
+        QCOMPARE(MessageStrip::currentNotice(picker)->text(), QStringLiteral("获取失败！"));
+        QVERIFY(!picker->popover());
+        QVERIFY(picker->areaRows().isEmpty());
+    }
+
+    // Closing the picker hands nothing back, also when a manager is tapped
+    // while it goes; the form keeps what it had.
+    void picker_cancelReturnsNothing() {
+        AddMyShareViewController* form = openForm();
+        form->returnData({QStringLiteral("赵敏（网格经理）"), QStringLiteral("M3101")});
+        form->choiceButton->click();
+        QPointer<ChoiceShareManagerViewController> picker = form->choice();
+        QVERIFY(picker);
+        picker->searchtext->setText(QStringLiteral("钱"));
+        picker->search();
+        QVERIFY(pageCame(picker.data(), 1));
+        picker->canel();
+        if (picker && picker->table()) {
+            emit picker->table()->didSelectRow(IndexPath{0, 1});
+        }
+        QTRY_VERIFY(!picker);
+        QCOMPARE(form->shareManagertext->text(), QStringLiteral("赵敏（网格经理）"));
+        QCOMPARE(form->managerID, QStringLiteral("M3101"));
+    }
+
+    // The managers of an area picked before a name search never land over the
+    // search's results, however late they come.
+    void picker_lateAreaManagersStayUnderTheSearch() {
+        env.server().setDelay(QStringLiteral("JSONData"), QStringLiteral("QueryStation"), 400);
+        ChoiceShareManagerViewController* picker = openPicker();
+        showTree(picker);
+        picker->pickArea(0); // 玄武: three managers, late
+        QTRY_COMPARE(queriesOf(env, QStringLiteral("JSONData"), QStringLiteral("QueryStation")).size(), 1);
+        picker->searchtext->setText(QStringLiteral("钱"));
+        picker->search();
+        QVERIFY(pageCame(picker, 1));
+        QCOMPARE(picker->searchRows().size(), 6);
+        QTest::qWait(700); // the managers' answer has come and gone
+        QVERIFY(picker->areaManagers().isEmpty());
+        QVERIFY(!picker->infoTable());
+        QVERIFY(picker->table() && picker->table()->isVisible());
+        QCOMPARE(picker->table()->numberOfRows(0), 6);
+        QVERIFY(!MessageStrip::currentNotice(picker));
     }
 
     // Picking an area drops a name-search page still on its way; an area

@@ -160,6 +160,25 @@ private slots:
         QCOMPARE(env.server().requests("JSONGrid").size(), 2);
     }
 
+    // "No data" is the banner at y 100 across the screen; a failure is the strip at the top.
+    static void verifyMessage(QWidget* screen, bool fails, const QString& text) {
+        if (fails) {
+            QTRY_VERIFY(MessageStrip::current(screen));
+            QCOMPARE(MessageStrip::current(screen)->text(), text);
+            QVERIFY(!MessageStrip::currentBanner(screen));
+            return;
+        }
+        QTRY_VERIFY(MessageStrip::currentBanner(screen));
+        const MessageStrip* banner = MessageStrip::currentBanner(screen);
+        QCOMPARE(banner->text(), text);
+        QCOMPARE(banner->x(), 0);
+        QCOMPARE(banner->width(), screen->width());
+        QVERIFY2(banner->y() >= MessageStrip::kBannerTop &&
+                     banner->y() <= MessageStrip::kBannerTop + MessageStrip::kHeight,
+                 qPrintable(QString::number(banner->y())));
+        QVERIFY(!MessageStrip::current(screen));
+    }
+
     void contracts_statesWithoutRecordsOpenNoList_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("fails");
@@ -178,8 +197,7 @@ private slots:
         }
         ContractWarningViewController* screen = openContracts();
         screen->choiceStatusButton->click();
-        QTRY_VERIFY(MessageStrip::current(screen));
-        QCOMPARE(MessageStrip::current(screen)->text(), strip);
+        verifyMessage(screen, fails, strip);
         QTRY_VERIFY(!BusyLayer::over(screen));
         QVERIFY(!screen->statePopover());
         QCOMPARE(screen->choiceStatusButton->text(), QString("  选择合同状态"));
@@ -332,13 +350,13 @@ private slots:
         QVERIFY(SalesPlanViewController::buttonFrame(plans - 1).bottom() < height);
     }
 
-    void plans_noPlansShowTheStrip_data() {
+    void plans_noPlansShowTheBanner_data() {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("strip");
         QTest::newRow("no plans") << false << "没有相关信息！";
         QTest::newRow("no answer") << true << "获取数据失败！";
     }
-    void plans_noPlansShowTheStrip() {
+    void plans_noPlansShowTheBanner() {
         QFETCH(bool, fails);
         QFETCH(QString, strip);
         if (fails) {
@@ -347,8 +365,7 @@ private slots:
             env.server().setVariant("querySalesPlanByManager", "none");
         }
         SalesPlanViewController* screen = openPlans();
-        QTRY_VERIFY(MessageStrip::current(screen));
-        QCOMPARE(MessageStrip::current(screen)->text(), strip);
+        verifyMessage(screen, fails, strip);
         QVERIFY(!BusyLayer::over(screen));
         QVERIFY(screen->planButtons().isEmpty());
     }

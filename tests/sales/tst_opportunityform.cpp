@@ -6,8 +6,8 @@
 #include "platform/Popover.h"
 #include "sales/AddBusinessViewController.h"
 #include "sales/SearchCustViewController.h"
+#include "widgets/forms/FormSlide.h"
 #include "widgets/tables/MessageStrip.h"
-#include "work/FormSlide.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -88,6 +88,9 @@ private slots:
         QTest::newRow("decimal") << "12.50" << true;
         QTest::newRow("sign") << "-5" << false;
         QTest::newRow("two points") << "1.2.3" << false;
+        QTest::newRow("a point alone") << "." << false;
+        QTest::newRow("nothing after the point") << "12." << false;
+        QTest::newRow("whole number") << "12" << true;
         QTest::newRow("trailing blank") << "1 " << false;
         QTest::newRow("full-width digits") << "１２" << false;
     }
@@ -186,34 +189,55 @@ private slots:
         QTRY_VERIFY(!guard);
     }
 
+    // No record is the no-data banner, no answer the failure strip; either way the
+    // form has nothing to modify and closes once the message has run its course.
+    void modify_withoutARecord_closesTheForm_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no record") << false << "没有相关信息！";
+        QTest::newRow("no answer") << true << "获取数据失败！";
+    }
     void modify_withoutARecord_closesTheForm() {
-        QPointer<AddBusinessViewController> form = open(QJsonObject{{"projId", "9999"}});
-        QTRY_COMPARE(shownMessage(form), QString("没有相关信息！"));
+        QFETCH(bool, fails);
+        QFETCH(QString, message);
+        if (fails) {
+            env.server().setFault("IProjectMsg", "queryProjectMsgInfo", FakeServer::Fault::Http500);
+        }
+        QPointer<AddBusinessViewController> form = open(QJsonObject{{"projId", fails ? "7001" : "9999"}});
+        QTRY_COMPARE(shownMessage(form), message);
+        QCOMPARE(MessageStrip::currentBanner(form) != nullptr, !fails);
         QVERIFY(form->isVisible()); // the strip runs its course first
+        QVERIFY(form->findtext->text().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!form, 5000);
     }
 
     // One press sends once; a refusal keeps the form and what was typed.
     void submit_outcomes_data() {
         QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("saved") << ""
-                               << "提交成功！" << true;
-        QTest::newRow("refused") << "failed"
-                                 << "提交失败，请联系管理员！" << false;
+        QTest::newRow("saved") << "" << false << "提交成功！" << true;
+        QTest::newRow("refused") << "failed" << false << "提交失败，请联系管理员！" << false;
+        QTest::newRow("no answer") << "" << true << "提交失败，请联系管理员！" << false;
     }
 
     void submit_outcomes() {
         QFETCH(QString, variant);
+        QFETCH(bool, fails);
         QFETCH(QString, message);
         QFETCH(bool, closes);
         if (!variant.isEmpty()) {
             env.server().setVariant("saveProject", variant);
         }
+        if (fails) {
+            env.server().setFault("IProjectMsg", "saveProject", FakeServer::Fault::Http500);
+        }
         env.server().setDelay("IProjectMsg", "saveProject", 200);
         QPointer<AddBusinessViewController> form = open();
         fillRequired(form);
+        form->moneytext2->setText("12.5");
+        form->infotext->setPlainText("首期 覆盖");
         form->submitButton->click();
         QVERIFY(!form->submitButton->isEnabled());
         form->submitButton->click();
@@ -228,7 +252,12 @@ private slots:
         } else {
             QTest::qWait(20);
             QVERIFY(form);
-            QCOMPARE(form->findtext->text(), QString("李红"));
+            QVERIFY(form->isVisible());
+            for (const Field& field : kRequired) {
+                QCOMPARE((form.data()->*field.edit)->text(), QString::fromUtf8(field.text));
+            }
+            QCOMPARE(form->moneytext2->text(), QString("12.5"));
+            QCOMPARE(form->infotext->toPlainText(), QString("首期 覆盖"));
         }
     }
 
@@ -266,6 +295,27 @@ private slots:
         form->popover()->dismiss();
         QCOMPARE(form->tradeTypeId(), QString("12"));
         QCOMPARE(form->tradetext->text(), QString("教育"));
+    }
+
+    // A child level that did not come is told on the tree, opens nothing and
+    // chooses nothing; the same row asks again at the next tap.
+    void industryTree_failedChildLevel() {
+        auto* form = open();
+        form->tradebutton->click();
+        QTRY_VERIFY(form->popover() && form->popover()->isPresented());
+        QWidget* tree = form->popover()->contentWidget();
+        env.server().setFault("IProjectMsg", "queryTradeType", FakeServer::Fault::Http500);
+        tapIndustry(form, 0);
+        QTRY_VERIFY(MessageStrip::current(tree));
+        QCOMPARE(MessageStrip::current(tree)->text(), QString("获取数据失败！"));
+        QCOMPARE(names(form), (QStringList{"医疗卫生", "教育", "政府机关"}));
+        QVERIFY(form->tradeTypeId().isEmpty());
+        QVERIFY(form->tradetext->text().isEmpty());
+        QVERIFY(form->popover() && form->popover()->isPresented());
+
+        env.server().reset();
+        tapIndustry(form, 0);
+        QCOMPARE(names(form), (QStringList{"医疗卫生", "综合医院", "社区卫生", "教育", "政府机关"}));
     }
 
     // The form rises while a field the keyboard would cover is edited, and comes back after.

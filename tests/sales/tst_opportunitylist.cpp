@@ -11,6 +11,7 @@
 #include "widgets/tables/ThreeListCell.h"
 #include "widgets/tables/TwoLabelsCell.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,29 +248,39 @@ private slots:
         QTRY_VERIFY(!picker);
     }
 
+    // A deletion that the server refuses or that gets no answer is told as a
+    // failure and keeps the row.
     void delete_removesExactlyThatRow_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("variant");
+        QTest::addColumn<FakeServer::Fault>("fault");
         QTest::addColumn<QString>("strip"); // empty: nothing sent
         QTest::addColumn<int>("rows");
         QTest::newRow("deleted") << "是"
-                                 << ""
-                                 << "删除成功！" << 7;
+                                 << "" << FakeServer::Fault::None << "删除成功！" << 7;
         QTest::newRow("refused by the server") << "是"
-                                               << "failed"
-                                               << "删除失败！" << 8;
+                                               << "failed" << FakeServer::Fault::None << "删除失败！" << 8;
+        QTest::newRow("no answer, HTTP 500") << "是"
+                                             << "" << FakeServer::Fault::Http500 << "删除失败！" << 8;
+        QTest::newRow("connection dropped") << "是"
+                                            << "" << FakeServer::Fault::Drop << "删除失败！" << 8;
+        QTest::newRow("no records") << "是"
+                                    << "" << FakeServer::Fault::EmptyArray << "删除失败！" << 8;
         QTest::newRow("no") << "否"
-                            << ""
-                            << "" << 8;
+                            << "" << FakeServer::Fault::None << "" << 8;
     }
 
     void delete_removesExactlyThatRow() {
         QFETCH(QString, answer);
         QFETCH(QString, variant);
+        QFETCH(FakeServer::Fault, fault);
         QFETCH(QString, strip);
         QFETCH(int, rows);
         if (!variant.isEmpty()) {
             env.server().setVariant("deleteProject", variant);
+        }
+        if (fault != FakeServer::Fault::None) {
+            env.server().setFault("IProjectMsg", "deleteProject", fault);
         }
         auto* list = searchFor("医院");
         auto* cell = static_cast<OpportunitiesToFollowUpCell*>(list->pulltable()->cellForRow({0, 2}));
@@ -285,6 +296,7 @@ private slots:
             QCOMPARE(env.server().requests("IProjectMsg").size(), 1);
         } else {
             QTRY_COMPARE(shownMessage(list), strip);
+            QVERIFY(MessageStrip::currentBanner(list)); // the banner, not the top strip
             QCOMPARE(env.query("IProjectMsg", 1), withLogSuffix("queryType=deleteProject&projId=7003"));
         }
         QCOMPARE(list->rowCount(), rows);
@@ -292,6 +304,45 @@ private slots:
         const QString third = list->record(2).value("projName").toString();
         QCOMPARE(third, rows == 7 ? QString("新街口商圈光纤入楼") : QString("江宁物流园专线"));
         QCOMPARE(list->pageNumber(), 1);
+    }
+
+    // The answer to a deletion takes out the record that was asked for, wherever
+    // it stands once the list has changed meanwhile, and nothing when it is gone.
+    void delete_removesTheAskedRecordAfterTheListChanged_data() {
+        QTest::addColumn<bool>("stillListed");
+        QTest::newRow("record moved") << true;
+        QTest::newRow("record no longer listed") << false;
+    }
+
+    void delete_removesTheAskedRecordAfterTheListChanged() {
+        QFETCH(bool, stillListed);
+        auto* list = searchFor("医院");
+        const QJsonObject asked = list->record(2);
+        QCOMPARE(asked.value("projId").toString(), QString("7003"));
+        QJsonArray newPage{list->record(5), list->record(0)};
+        if (stillListed) {
+            newPage.insert(1, asked); // the next search lists it second
+        }
+        env.server().setReply("IProjectMsg", "_", QJsonDocument(newPage).toJson(QJsonDocument::Compact),
+                              {{"projName", "学校"}});
+        env.server().setDelay("IProjectMsg", "deleteProject", 400);
+
+        auto* cell = static_cast<OpportunitiesToFollowUpCell*>(list->pulltable()->cellForRow({0, 2}));
+        cell->dele->click();
+        QVERIFY(AlertPresenter::current()->pressButton("是"));
+        list->searchText->setText("学校");
+        list->search->click(); // a new search while the deletion is on its way
+        QTRY_COMPARE(list->rowCount(), int(newPage.size()));
+        QTRY_COMPARE(shownMessage(list), QString("删除成功！"));
+
+        QStringList ids;
+        for (int i = 0; i < list->rowCount(); ++i) {
+            ids.append(list->record(i).value("projId").toString());
+        }
+        QCOMPARE(ids, (QStringList{newPage.at(0).toObject().value("projId").toString(),
+                                   newPage.last().toObject().value("projId").toString()}));
+        QVERIFY(!ids.contains("7003"));
+        QCOMPARE(list->pulltable()->numberOfRows(0), 2);
     }
 
     void rows_openTheDetailAndTheForms() {
@@ -365,16 +416,22 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QString>("firstRow");
+        QTest::addColumn<QString>("nameCaption");
+        QTest::addColumn<QString>("placeholder");
         QTest::newRow("customers")
             << ""
             << "搜索客户"
             << QByteArray("sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M2501&custName=")
-            << "南京紫金山通信设备有限公司";
+            << "南京紫金山通信设备有限公司"
+            << "客户名称"
+            << "请输入客户名称";
         QTest::newRow("grids")
             << "grid"
             << "搜索网格"
             << QByteArray("sType=ios&QType=QGridMsg&latnId=025&pageNum=1&managerId=M2501&QGridName=")
-            << "鼓楼花园";
+            << "鼓楼花园"
+            << "网格名称"
+            << "请输入网格名称";
     }
 
     // Captions by kind, paging and restart, and the picker going before the call-back.
@@ -383,6 +440,8 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QByteArray, query);
         QFETCH(QString, firstRow);
+        QFETCH(QString, nameCaption);
+        QFETCH(QString, placeholder);
         auto* picker = new SearchCustViewController;
         picker->setType(type);
         PickRecorder recorder;
@@ -391,6 +450,18 @@ private slots:
         picker->setParent(stage.get());
         picker->show();
         QCOMPARE(picker->label1->text(), caption);
+        QCOMPARE(picker->label2->text(), nameCaption);
+        QCOMPARE(picker->searchtext->placeholderText(), placeholder);
+        // The title reads dark on its light band: some of its pixels are far darker than the band.
+        const QImage title = picker->label1->grab().toImage();
+        const QColor band = title.pixelColor(2, 2);
+        int dark = 0;
+        for (int y = 0; y < title.height(); ++y) {
+            for (int x = 0; x < title.width(); ++x) {
+                dark += qGray(title.pixel(x, y)) + 100 < qGray(band.rgb()) ? 1 : 0;
+            }
+        }
+        QVERIFY2(dark > 30, qPrintable(QString::number(dark)));
         picker->searchtext->setText(" ");
         picker->searchButton->click();
         QCOMPARE(lastAlertMessage(), QString("查询条件不能为空！"));

@@ -7,8 +7,8 @@
 #include "platform/LoadRoad.h"
 #include "platform/PositionSource.h"
 #include "platform/SettingsStore.h"
+#include "widgets/forms/FormSlide.h"
 #include "work/AddWorkInterviewLogViewController.h"
-#include "work/FormSlide.h"
 #include "work/MyWorkLogViewController.h"
 
 #include <QDir>

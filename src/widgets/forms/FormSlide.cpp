@@ -1,4 +1,4 @@
-#include "work/FormSlide.h"
+#include "widgets/forms/FormSlide.h"
 
 #include "platform/Pause.h"
 
