@@ -14,6 +14,8 @@
 #include "platform/PositionSource.h"
 #include "platform/TableView.h"
 #include "platform/ViewTags.h"
+#include "widgets/tables/MessageStrip.h"
+#include "widgets/tables/PagingState.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +107,9 @@ GridGisLayer::GridGisLayer(MapViewController* owner) : QObject(owner), screen(ow
     positionPoll.setInterval(kPositionPollMs);
     connect(&positionPoll, &QTimer::timeout, this, &GridGisLayer::pollPosition);
     connect(gis, &GisMapView::layersLoaded, this, &GridGisLayer::askPosition);
+    // The base map did not come (token, description, or its tiles keep failing); the map asks again itself.
+    connect(gis, &GisMapView::baseLayerFailing, this,
+            [this] { MessageStrip::flash(screen, PagingState::failureText()); });
     connect(gis, &GisMapView::tapped, this, [this](const QPointF& screenPoint, const QPointF& mapPoint) {
         isgps = QStringLiteral("no");
         if (popover) {

@@ -191,6 +191,50 @@ private slots:
         QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
     }
 
+    // Map work takes at most its lane of the pool, however much of it waits: a screen's load
+    // passes it in the queue and runs at once; the map work runs as the lane frees.
+    void mapLane_leavesThreadsForTheScreens() {
+        struct Gate {
+            std::mutex lock;
+            std::condition_variable opened;
+            bool open = false;
+        };
+        auto gate = std::make_shared<Gate>();
+        std::atomic<int> mapRan{0};
+        constexpr int kMapWork = WorkerPool::kThreads + 2;
+        for (int i = 0; i < kMapWork; ++i) {
+            WorkerPool::run(
+                [gate, &mapRan] {
+                    ++mapRan;
+                    std::unique_lock<std::mutex> locker(gate->lock);
+                    gate->opened.wait(locker, [&gate] { return gate->open; });
+                },
+                {}, {}, WorkerPool::Lane::Map);
+        }
+        QTRY_COMPARE(WorkerPool::mapBusyCount(), WorkerPool::kMapLaneThreads);
+        QTest::qWait(50);
+        QCOMPARE(mapRan.load(), WorkerPool::kMapLaneThreads);
+
+        QWidget screen;
+        int done = 0;
+        for (int i = 0; i < WorkerPool::kThreads - WorkerPool::kMapLaneThreads; ++i) {
+            LoadRoad::start(
+                &screen, QStringLiteral("load %1").arg(i), [] { return 1; }, [&done](int) { ++done; });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(done, WorkerPool::kThreads - WorkerPool::kMapLaneThreads, 1000);
+        QCOMPARE(mapRan.load(), WorkerPool::kMapLaneThreads);
+
+        {
+            std::lock_guard<std::mutex> locker(gate->lock);
+            gate->open = true;
+        }
+        gate->opened.notify_all();
+        QTRY_COMPARE(mapRan.load(), kMapWork);
+        QTRY_VERIFY(poolIdle());
+        QCOMPARE(WorkerPool::peakMapBusyCount(), WorkerPool::kMapLaneThreads);
+        QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
+    }
+
     // A cancelled load's transfer ends at once, without waiting for the silent server.
     void cancel_stopsTheTransferUnderWay() {
         env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
