@@ -361,7 +361,6 @@ private slots:
                     WorkerPool::kMapLaneThreads);
         QTest::qWait(300); // everything the maps want is asked or waits for the lane
         QVERIFY(WorkerPool::queuedCount() > 0);
-        QCOMPARE(WorkerPool::peakMapBusyCount(), WorkerPool::kMapLaneThreads);
 
         QWidget screen;
         bool answered = false;
@@ -376,7 +375,7 @@ private slots:
             [&answered](const QJsonValue& reply) { answered = reply.isArray(); });
         QTRY_VERIFY_WITH_TIMEOUT(answered, 2000);
         QVERIFY2(took.elapsed() < 1000, QByteArray::number(took.elapsed()));
-        QVERIFY(WorkerPool::peakMapBusyCount() <= WorkerPool::kMapLaneThreads);
+        QCOMPARE(WorkerPool::peakMapBusyCount(), WorkerPool::kMapLaneThreads);
         street.reset();
         gis.reset();
         QTRY_COMPARE_WITH_TIMEOUT(WorkerPool::mapBusyCount(), 0, 10000);

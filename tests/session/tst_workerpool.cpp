@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -200,12 +201,22 @@ private slots:
             bool open = false;
         };
         auto gate = std::make_shared<Gate>();
-        std::atomic<int> mapRan{0};
+        const auto open = [gate] {
+            {
+                std::lock_guard<std::mutex> locker(gate->lock);
+                gate->open = true;
+            }
+            gate->opened.notify_all();
+        };
+        // The map work ends however the test does.
+        const std::unique_ptr<void, std::function<void(void*)>> opensAtEnd(gate.get(),
+                                                                           [open](void*) { open(); });
+        auto mapRan = std::make_shared<std::atomic<int>>(0);
         constexpr int kMapWork = WorkerPool::kThreads + 2;
         for (int i = 0; i < kMapWork; ++i) {
             WorkerPool::run(
-                [gate, &mapRan] {
-                    ++mapRan;
+                [gate, mapRan] {
+                    ++*mapRan;
                     std::unique_lock<std::mutex> locker(gate->lock);
                     gate->opened.wait(locker, [&gate] { return gate->open; });
                 },
@@ -213,7 +224,7 @@ private slots:
         }
         QTRY_COMPARE(WorkerPool::mapBusyCount(), WorkerPool::kMapLaneThreads);
         QTest::qWait(50);
-        QCOMPARE(mapRan.load(), WorkerPool::kMapLaneThreads);
+        QCOMPARE(mapRan->load(), WorkerPool::kMapLaneThreads);
 
         QWidget screen;
         int done = 0;
@@ -222,14 +233,10 @@ private slots:
                 &screen, QStringLiteral("load %1").arg(i), [] { return 1; }, [&done](int) { ++done; });
         }
         QTRY_COMPARE_WITH_TIMEOUT(done, WorkerPool::kThreads - WorkerPool::kMapLaneThreads, 1000);
-        QCOMPARE(mapRan.load(), WorkerPool::kMapLaneThreads);
+        QCOMPARE(mapRan->load(), WorkerPool::kMapLaneThreads);
 
-        {
-            std::lock_guard<std::mutex> locker(gate->lock);
-            gate->open = true;
-        }
-        gate->opened.notify_all();
-        QTRY_COMPARE(mapRan.load(), kMapWork);
+        open();
+        QTRY_COMPARE(mapRan->load(), kMapWork);
         QTRY_VERIFY(poolIdle());
         QCOMPARE(WorkerPool::peakMapBusyCount(), WorkerPool::kMapLaneThreads);
         QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
