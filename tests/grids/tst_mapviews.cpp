@@ -65,6 +65,7 @@ private:
 
 private slots:
     void initTestCase() { touchscreen = QTest::createTouchDevice(); }
+    void cleanupTestCase() { delete touchscreen; }
     void init() {
         env.reset();
         QTRY_VERIFY(WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0);
