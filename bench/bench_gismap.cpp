@@ -37,7 +37,7 @@
 namespace {
 const QSize kViewSize(954, 698);
 const QPointF kCityCentre(128000, 146000);
-const QPointF kOwnGrid(128500, 146500); // a grid of the sample data
+const QPointF kOwnGrid(127500, 146500); // a grid of the sample data, away from the position and its callout
 constexpr int kPinchSteps = 120;
 constexpr int kTaps = 12;
 constexpr int kSlowTilesMs = 3000;
@@ -191,7 +191,7 @@ int identify(FakeServer& server) {
     int busyAtTap = 0;
     for (int i = 0; i < kTaps; ++i) {
         // A pan to ground not yet fetched, so that the tiles of the new view are under way.
-        gis->zoomToResolution(2.0 - 0.1 * (i % 5), kOwnGrid + QPointF(300.0 * (i % 4), -200.0 * (i % 3)),
+        gis->zoomToResolution(2.0 - 0.1 * (i % 5), kOwnGrid + QPointF(100.0 * (i % 4), -80.0 * (i % 3)),
                               false);
         gis->repaint();
         spin(150);
@@ -236,6 +236,8 @@ int main(int argc, char* argv[]) {
     qputenv("QUENDRA_GIS_DEMO_SERVER", at.toUtf8());
     qputenv("QUENDRA_GIS_USER", "xqv_mobile");
     qputenv("QUENDRA_GIS_PASSWORD", "pqrvzet");
+    // The position the grid layer asks for at its load: a fix in Nanjing, as in the demo.
+    qputenv("QUENDRA_POSITION_NMEA", QUENDRA_NMEA_FILE);
     QPointingDevice* touchscreen = QTest::createTouchDevice();
     if (const int failed = pinch(app, touchscreen)) {
         return failed;
