@@ -54,9 +54,22 @@ QString ServerConfig::placeServiceUrl() {
 }
 
 QString ServerConfig::gisInterfaceAddress(int port) {
+    const QString demo = qEnvironmentVariable(kGisDemoServerVariable).trimmed();
+    if (!demo.isEmpty()) {
+        return QStringLiteral("http://") + demo;
+    }
     const QString configured = qEnvironmentVariable("QUENDRA_GIS_HOST").trimmed();
-    if (!configured.isEmpty()) {
+    if (configured.isEmpty()) {
+        return QStringLiteral("http://%1:%2").arg(QLatin1String(kGisHost)).arg(port);
+    }
+    // "name" or "name:port" (an IPv6 address in brackets); a port given replaces the described one.
+    const QUrl named(QStringLiteral("http://") + configured);
+    if (!named.isValid() || named.host().isEmpty()) {
         return QStringLiteral("http://") + configured;
     }
-    return QStringLiteral("http://%1:%2").arg(QLatin1String(kGisHost)).arg(port);
+    QUrl address;
+    address.setScheme(QStringLiteral("http"));
+    address.setHost(named.host());
+    address.setPort(named.port(port));
+    return address.toString();
 }

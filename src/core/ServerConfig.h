@@ -24,9 +24,16 @@ QString tileUrlTemplate();
 // Place search and reverse geocoding, ending in "/" (QUENDRA_PLACE_URL).
 QString placeServiceUrl();
 
-// The GIS interface server at one of its ports, "http://host:port" without a
-// slash at the end. QUENDRA_GIS_HOST ("host:port") puts every port's service at
-// that one address, as the sample server answers them all on one port.
+// The GIS interface server at one of its described ports (8001, 8006, the token
+// service on 8007), "http://host:port" without a slash at the end.
+// QUENDRA_GIS_HOST names the server's host: "name" keeps the described ports,
+// "name:port" puts every port's service at that one port (a gateway in front
+// of the server). QUENDRA_GIS_DEMO_SERVER ("host:port") is for the demo and the
+// tests: the sample server answers the GIS interface and the GIS map services
+// on one port, so it takes all of them, and wins over QUENDRA_GIS_HOST.
 QString gisInterfaceAddress(int port);
+
+// The name of the variable that sends every GIS address to the sample server.
+inline constexpr char kGisDemoServerVariable[] = "QUENDRA_GIS_DEMO_SERVER";
 
 } // namespace ServerConfig

@@ -111,6 +111,9 @@ GridGisLayer::GridGisLayer(MapViewController* owner) : QObject(owner), screen(ow
     positionPoll.setInterval(kPositionPollMs);
     connect(&positionPoll, &QTimer::timeout, this, &GridGisLayer::pollPosition);
     connect(gis, &GisMapView::layersLoaded, this, &GridGisLayer::askPosition);
+    // The base map did not come (token, description, or its tiles keep failing); the map asks again itself.
+    connect(gis, &GisMapView::baseLayerFailing, this,
+            [this] { MessageStrip::flash(screen, PagingState::failureText()); });
     connect(gis, &GisMapView::tapped, this, [this](const QPointF& screenPoint, const QPointF& mapPoint) {
         isgps = QStringLiteral("no");
         if (popover) {

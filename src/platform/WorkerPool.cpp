@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,7 @@ struct Item {
     WorkerPool::Task work;
     Ticket ticket;
     WorkerPool::Task dropped;
+    WorkerPool::Lane lane = WorkerPool::Lane::Screen;
 };
 
 // The pool's state is made once and never destroyed: a thread that is still
@@ -31,6 +33,8 @@ struct State {
     int threads = 0;
     int busy = 0;
     int peak = 0;
+    int mapBusy = 0;
+    int mapPeak = 0;
     int droppedBeforeStart = 0;
     bool closed = false;
     std::atomic<bool> quitting{false};
@@ -59,20 +63,37 @@ void runHooks(std::vector<std::function<void()>> State::*which) {
 
 thread_local const WorkTicket* runningTicket = nullptr;
 
+// The first work a free thread may take: anything but map work while the map
+// lane is full. Map work whose ticket was dropped only runs its short `dropped`
+// step, so it never waits for the lane.
+std::deque<Item>::iterator nextRunnable(State& s) {
+    const bool laneFull = s.mapBusy >= WorkerPool::kMapLaneThreads;
+    return std::find_if(s.queue.begin(), s.queue.end(), [laneFull](const Item& item) {
+        return !laneFull || item.lane != WorkerPool::Lane::Map || (item.ticket && item.ticket->dropped());
+    });
+}
+
 void serve() {
     State& s = state();
     for (;;) {
         Item item;
+        bool mapWork = false;
         {
             std::unique_lock<std::mutex> locker(s.lock);
-            s.wake.wait(locker, [&s] { return s.closed || !s.queue.empty(); });
+            s.wake.wait(locker, [&s] { return s.closed || nextRunnable(s) != s.queue.end(); });
             if (s.closed) {
                 return;
             }
-            item = std::move(s.queue.front());
-            s.queue.pop_front();
+            const auto next = nextRunnable(s);
+            item = std::move(*next);
+            s.queue.erase(next);
             ++s.busy;
             s.peak = std::max(s.peak, s.busy);
+            mapWork = item.lane == WorkerPool::Lane::Map && !(item.ticket && item.ticket->dropped());
+            if (mapWork) {
+                ++s.mapBusy;
+                s.mapPeak = std::max(s.mapPeak, s.mapBusy);
+            }
         }
         if (item.ticket && item.ticket->dropped()) {
             {
@@ -91,6 +112,12 @@ void serve() {
         {
             std::lock_guard<std::mutex> locker(s.lock);
             --s.busy;
+            if (mapWork) {
+                --s.mapBusy;
+            }
+        }
+        if (mapWork) {
+            s.wake.notify_all(); // map work waiting for the lane may start now
         }
         s.idle.notify_all();
     }
@@ -114,10 +141,12 @@ void WorkTicket::stop() {
     droppedFlag.store(true);
     if (!stoppedFlag.exchange(true)) {
         runHooks(&State::stopHooks);
+        // Map work waiting for the lane may now run its short dropped step at once.
+        state().wake.notify_all();
     }
 }
 
-void WorkerPool::run(Task work, Ticket ticket, Task dropped) {
+void WorkerPool::run(Task work, Ticket ticket, Task dropped, Lane lane) {
     watchApplication();
     State& s = state();
     {
@@ -125,14 +154,15 @@ void WorkerPool::run(Task work, Ticket ticket, Task dropped) {
         if (s.closed) {
             return;
         }
-        s.queue.push_back(Item{std::move(work), std::move(ticket), std::move(dropped)});
+        s.queue.push_back(Item{std::move(work), std::move(ticket), std::move(dropped), lane});
         const int idleThreads = s.threads - s.busy;
         if (idleThreads < static_cast<int>(s.queue.size()) && s.threads < kThreads) {
             ++s.threads;
             std::thread(serve).detach();
         }
     }
-    s.wake.notify_one();
+    // Every waiting thread looks: the one woken must not be left with map work it may not take.
+    s.wake.notify_all();
 }
 
 const WorkTicket* WorkerPool::currentTicket() {
@@ -198,6 +228,18 @@ int WorkerPool::busyCount() {
     return s.busy;
 }
 
+int WorkerPool::mapBusyCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return s.mapBusy;
+}
+
+int WorkerPool::peakMapBusyCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return s.mapPeak;
+}
+
 int WorkerPool::peakBusyCount() {
     State& s = state();
     std::lock_guard<std::mutex> locker(s.lock);
@@ -220,5 +262,6 @@ void WorkerPool::resetFigures() {
     State& s = state();
     std::lock_guard<std::mutex> locker(s.lock);
     s.peak = s.busy;
+    s.mapPeak = s.mapBusy;
     s.droppedBeforeStart = 0;
 }

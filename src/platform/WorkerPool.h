@@ -14,6 +14,11 @@
 // instead, so that whoever waits for it hears that it ended); a ticket that is
 // stopped also stops the HTTP transfers its running work makes.
 //
+// Map traffic (tiles, a dynamic map's picture, an address lookup) runs in a
+// lane of its own: at most kMapLaneThreads of the threads run it at once, and
+// other work passes it in the queue, so a screen's own requests never wait
+// behind map services that are slow or silent.
+//
 // When the application quits the pool forgets the work still waiting, stops the
 // transfers under way and waits a short while for the running work to end, so
 // that no worker runs while the process tears down its objects.
@@ -45,6 +50,12 @@ namespace WorkerPool {
 // dozens of connections.
 inline constexpr int kThreads = 4;
 
+// Threads that map traffic may hold at once; the others stay free for the screens.
+inline constexpr int kMapLaneThreads = 2;
+static_assert(kMapLaneThreads < kThreads);
+
+enum class Lane { Screen, Map };
+
 // Longest time the application's quit waits for running work, in milliseconds.
 inline constexpr int kQuitWaitMs = 300;
 
@@ -53,7 +64,7 @@ using Task = std::function<void()>;
 // Queues `work` for a pool thread. With a ticket, `dropped` runs in its place
 // when the ticket was dropped before the work could start. Once the application
 // quits, nothing more starts, neither `work` nor `dropped`.
-void run(Task work, Ticket ticket = {}, Task dropped = {});
+void run(Task work, Ticket ticket = {}, Task dropped = {}, Lane lane = Lane::Screen);
 
 // The ticket of the work running on the calling thread (none outside the pool).
 const WorkTicket* currentTicket();
@@ -76,11 +87,13 @@ void sleep(int ms);
 bool shutDown(int waitMs = kQuitWaitMs);
 
 // Figures for tests and benches.
-int threadCount();   // threads the pool has made (never more than kThreads)
-int busyCount();     // threads running work now
-int peakBusyCount(); // most threads running work at once since the last reset
-int queuedCount();   // work waiting for a thread
-int droppedCount();  // work whose ticket was dropped before it started, since the last reset
+int threadCount();      // threads the pool has made (never more than kThreads)
+int busyCount();        // threads running work now
+int mapBusyCount();     // threads running map-lane work now
+int peakMapBusyCount(); // most threads running map-lane work at once since the last reset
+int peakBusyCount();    // most threads running work at once since the last reset
+int queuedCount();      // work waiting for a thread
+int droppedCount();     // work whose ticket was dropped before it started, since the last reset
 void resetFigures();
 
 } // namespace WorkerPool

@@ -1,7 +1,18 @@
+#include "core/ServerConfig.h"
+#include "platform/map/GisMapView.h"
+#include "platform/map/GisMath.h"
+#include "platform/map/GisService.h"
 #include "platform/map/PlaceClient.h"
+#include "platform/map/StreetMapView.h"
 #include "platform/map/TileMath.h"
+#include "platform/map/TileStore.h"
 
+#include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace TileMath;
 
@@ -65,6 +76,157 @@ private slots:
         QCOMPARE(tiles.at(0).y, 0);
         QCOMPARE(tileUrl(QStringLiteral("http://h/t/{z}/{x}/{y}.png"), {13, 6798, 3325}),
                  QStringLiteral("http://h/t/13/6798/3325.png"));
+    }
+
+    // Rectangles no view should make (a coordinate of 1e12 from a reply, a value that is
+    // no number) give a bounded list of tiles in range, quickly and without overflow.
+    void tilesCovering_hostileRectangles_data() {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("most");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("no number") << QRectF(nan, 0, 954, 698) << 15 << 0;
+        QTest::newRow("infinite width") << QRectF(0, 0, inf, 698) << 15 << 0;
+        QTest::newRow("far east, 1e12") << QRectF(1e12, 1000, 954, 698) << 15 << 20;
+        QTest::newRow("far west, -1e12") << QRectF(-1e12, 1000, 954, 698) << 15 << 20;
+        QTest::newRow("a rectangle of 1e12") << QRectF(-5e11, -5e11, 1e12, 1e12) << 19 << kMaxTilesCovering;
+        QTest::newRow("wider than the world") << QRectF(-300, 0, 5000, 256) << 2 << 4;
+        QTest::newRow("a zoom out of range") << QRectF(0, 0, 954, 698) << 40 << 0;
+    }
+    void tilesCovering_hostileRectangles() {
+        QFETCH(QRectF, rect);
+        QFETCH(int, zoom);
+        QFETCH(int, most);
+        QElapsedTimer took;
+        took.start();
+        const QList<TileId> tiles = tilesCovering(rect, zoom);
+        QVERIFY2(took.elapsed() < 1000, QByteArray::number(took.elapsed()));
+        QVERIFY2(tiles.size() <= most, QByteArray::number(tiles.size()));
+        if (most > 0) {
+            QVERIFY(!tiles.isEmpty());
+        }
+        QSet<TileId> distinct;
+        for (const TileId& tile : tiles) {
+            QVERIFY(tile.y >= 0 && tile.y < (1 << zoom));
+            const TileId wrapped{zoom, wrappedColumn(tile.x, zoom), tile.y};
+            QVERIFY(wrapped.x >= 0 && wrapped.x < (1 << zoom));
+            QVERIFY2(!distinct.contains(wrapped), "a tile listed twice");
+            distinct.insert(wrapped);
+        }
+    }
+
+    void gisTilesCovering_hostileEnvelopes_data() {
+        QTest::addColumn<GisEnvelope>("box");
+        QTest::addColumn<int>("most");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("no number") << GisEnvelope{nan, 0, 1000, 1000} << 0;
+        QTest::newRow("1e12 wide") << GisEnvelope{-1e12, -1e12, 1e12, 1e12} << 400;
+        QTest::newRow("far away") << GisEnvelope{1e12, 1e12, 1e12 + 2000, 1e12 + 2000} << 0;
+        QTest::newRow("the city") << GisEnvelope{120000, 140000, 121000, 141000} << 9;
+    }
+    void gisTilesCovering_hostileEnvelopes() {
+        QFETCH(GisEnvelope, box);
+        QFETCH(int, most);
+        GisTileScheme scheme;
+        scheme.origin = QPointF(100000, 160000);
+        scheme.resolutions = {2.0, 1.0};
+        QElapsedTimer took;
+        took.start();
+        const QList<TileId> tiles = GisMath::tilesCovering(scheme, 0, box);
+        QVERIFY(took.elapsed() < 1000);
+        QVERIFY2(tiles.size() <= most, QByteArray::number(tiles.size()));
+        for (const TileId& tile : tiles) {
+            QVERIFY(tile.x >= 0 && tile.y >= 0);
+        }
+    }
+
+    // A coordinate from a reply is checked before a map centres on it.
+    void replyCoordinates_areCheckedBeforeUse_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<GeoCoordinate>("first");
+        QTest::newRow("lng 1e12 is held at the edge")
+            << QByteArray(R"({"status":0,"results":[{"name":"甲","lat":32.1,"lng":1e12}]})") << 1
+            << GeoCoordinate{32.1, 180};
+        QTest::newRow("a latitude past the pole")
+            << QByteArray(R"({"status":0,"results":[{"name":"甲","lat":"-1e300","lng":"118.5"}]})") << 1
+            << GeoCoordinate{-kMaxLatitude, 118.5};
+        QTest::newRow("no number is left out")
+            << QByteArray(R"({"status":0,"results":[{"name":"甲","lat":"nan","lng":1},)"
+                          R"({"name":"乙","lat":32,"lng":"inf"},{"name":"丙","lat":32,"lng":118}]})")
+            << 1 << GeoCoordinate{32, 118};
+    }
+    void replyCoordinates_areCheckedBeforeUse() {
+        QFETCH(QByteArray, body);
+        QFETCH(GeoCoordinate, first);
+        const PlaceSearchResult result = PlaceClient::readSearch(body, true, 0);
+        QTEST(int(result.places.size()), "places");
+        QCOMPARE(result.places.first().coordinate, first);
+        QVERIFY(isValidCoordinate(result.places.first().coordinate));
+
+        // A map centred on it draws a screenful of tiles, and one asked to centre on no number stays.
+        StreetMapView view;
+        view.resize(954, 698);
+        view.setCenterCoordinate(first);
+        QVERIFY(isValidCoordinate(view.centerCoordinate()));
+        const QList<TileId> shown = view.visibleTiles();
+        QVERIFY(!shown.isEmpty() && shown.size() < 64);
+        view.setCenterCoordinate({std::numeric_limits<double>::quiet_NaN(), 1e12});
+        QVERIFY(isValidCoordinate(view.centerCoordinate()));
+
+        GisMapView gis;
+        gis.resize(954, 698);
+        gis.zoomToResolution(2.0, QPointF(128000, 146000), false);
+        gis.centerAt(QPointF(std::numeric_limits<double>::quiet_NaN(), 0), false);
+        QCOMPARE(gis.center(), QPointF(128000, 146000));
+        gis.centerAt(QPointF(1e300, -1e300), false);
+        QCOMPARE(gis.center(), QPointF(GisMapView::kMaxCoordinate, -GisMapView::kMaxCoordinate));
+    }
+
+    // A tile that keeps failing waits longer each time, up to a few minutes.
+    void tileRetry_backsOff() {
+        QCOMPARE(TileStore::retryDelayMs(1), TileStore::kRetryMs);
+        QCOMPARE(TileStore::retryDelayMs(2), 2 * TileStore::kRetryMs);
+        QCOMPARE(TileStore::retryDelayMs(3), 4 * TileStore::kRetryMs);
+        QCOMPARE(TileStore::retryDelayMs(7), TileStore::kMaxRetryMs);
+        QCOMPARE(TileStore::retryDelayMs(1000), TileStore::kMaxRetryMs);
+        QVERIFY(TileStore::kMaxRetryMs >= 60000 && TileStore::kMaxRetryMs <= 600000);
+    }
+
+    // Where the GIS interface and the map services are asked.
+    void gisAddresses_data() {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("demo");
+        QTest::addColumn<QString>("correction"); // port 8001
+        QTest::addColumn<QString>("token");      // port 8007
+        QTest::addColumn<QString>("service");    // an address the business server gave
+        const QString given = QStringLiteral("http://gismap.example.cn:8399/gismap/services/base");
+        QTest::newRow("compiled in") << QByteArray() << QByteArray() << "http://gis.quendra.invalid:8001"
+                                     << "http://gis.quendra.invalid:8007" << given;
+        QTest::newRow("a host keeps the ports")
+            << QByteArray("gis.example.cn") << QByteArray() << "http://gis.example.cn:8001"
+            << "http://gis.example.cn:8007" << given;
+        QTest::newRow("a host and a port")
+            << QByteArray(" 10.1.2.3:9000 ") << QByteArray() << "http://10.1.2.3:9000"
+            << "http://10.1.2.3:9000" << given;
+        QTest::newRow("the demo's sample server")
+            << QByteArray("gis.example.cn") << QByteArray("127.0.0.1:18080") << "http://127.0.0.1:18080"
+            << "http://127.0.0.1:18080"
+            << "http://127.0.0.1:18080/gismap/services/base";
+    }
+    void gisAddresses() {
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, demo);
+        qputenv("QUENDRA_GIS_HOST", host);
+        qputenv(ServerConfig::kGisDemoServerVariable, demo);
+        QTEST(ServerConfig::gisInterfaceAddress(8001), "correction");
+        QTEST(ServerConfig::gisInterfaceAddress(8007), "token");
+        QTEST(
+            GisService::serviceAddress(QStringLiteral("http://gismap.example.cn:8399/gismap/services/base")),
+            "service");
+        qunsetenv("QUENDRA_GIS_HOST");
+        qunsetenv(ServerConfig::kGisDemoServerVariable);
     }
 
     void placeAnswers_data() {

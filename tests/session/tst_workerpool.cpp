@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -188,6 +189,56 @@ private slots:
         }
         QTRY_COMPARE(done, kLoads);
         QCOMPARE(WorkerPool::peakBusyCount(), WorkerPool::kThreads);
+        QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
+    }
+
+    // Map work takes at most its lane of the pool, however much of it waits: a screen's load
+    // passes it in the queue and runs at once; the map work runs as the lane frees.
+    void mapLane_leavesThreadsForTheScreens() {
+        struct Gate {
+            std::mutex lock;
+            std::condition_variable opened;
+            bool open = false;
+        };
+        auto gate = std::make_shared<Gate>();
+        const auto open = [gate] {
+            {
+                std::lock_guard<std::mutex> locker(gate->lock);
+                gate->open = true;
+            }
+            gate->opened.notify_all();
+        };
+        // The map work ends however the test does.
+        const std::unique_ptr<void, std::function<void(void*)>> opensAtEnd(gate.get(),
+                                                                           [open](void*) { open(); });
+        auto mapRan = std::make_shared<std::atomic<int>>(0);
+        constexpr int kMapWork = WorkerPool::kThreads + 2;
+        for (int i = 0; i < kMapWork; ++i) {
+            WorkerPool::run(
+                [gate, mapRan] {
+                    ++*mapRan;
+                    std::unique_lock<std::mutex> locker(gate->lock);
+                    gate->opened.wait(locker, [&gate] { return gate->open; });
+                },
+                {}, {}, WorkerPool::Lane::Map);
+        }
+        QTRY_COMPARE(WorkerPool::mapBusyCount(), WorkerPool::kMapLaneThreads);
+        QTest::qWait(50);
+        QCOMPARE(mapRan->load(), WorkerPool::kMapLaneThreads);
+
+        QWidget screen;
+        int done = 0;
+        for (int i = 0; i < WorkerPool::kThreads - WorkerPool::kMapLaneThreads; ++i) {
+            LoadRoad::start(
+                &screen, QStringLiteral("load %1").arg(i), [] { return 1; }, [&done](int) { ++done; });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(done, WorkerPool::kThreads - WorkerPool::kMapLaneThreads, 1000);
+        QCOMPARE(mapRan->load(), WorkerPool::kMapLaneThreads);
+
+        open();
+        QTRY_COMPARE(mapRan->load(), kMapWork);
+        QTRY_VERIFY(poolIdle());
+        QCOMPARE(WorkerPool::peakMapBusyCount(), WorkerPool::kMapLaneThreads);
         QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
     }
 

@@ -48,7 +48,7 @@ TestEnvironment::TestEnvironment() {
     qputenv("QUENDRA_TILE_URL",
             QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(fake.hostAndPort()).toUtf8());
     qputenv("QUENDRA_PLACE_URL", QStringLiteral("http://%1/").arg(fake.hostAndPort()).toUtf8());
-    qputenv("QUENDRA_GIS_HOST", fake.hostAndPort().toUtf8());
+    qputenv("QUENDRA_GIS_DEMO_SERVER", fake.hostAndPort().toUtf8());
     // The position source replays a fix in Nanjing.
     qputenv("QUENDRA_POSITION_NMEA", QUENDRA_NMEA_FILE);
     reset();

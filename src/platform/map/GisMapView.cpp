@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -17,9 +18,9 @@
 namespace {
 
 const QColor kGround(238, 236, 231);
-constexpr double kMinResolution = 0.05; // map units per point
-constexpr double kMaxResolution = 1e5;
 constexpr double kWheelStep = 2.0;       // one notch halves or doubles the resolution
+constexpr double kDoubleTapStep = 2.0;   // a double tap halves the resolution
+constexpr int kCoarserLevels = 3;        // levels up a missing tile may be stood in for
 constexpr int kCalloutHeight = 44;       // points, title alone
 constexpr int kCalloutDetailHeight = 64; // points, title and detail
 constexpr int kAccessorySize = 28;       // points
@@ -56,25 +57,61 @@ GisTiledLayer::GisTiledLayer(const QString& serviceUrl, const GisCredential& cre
     : GisLayer(parent), service(GisService::serviceAddress(serviceUrl)), account(credential) {}
 
 void GisTiledLayer::attached() {
+    load();
+}
+
+// The token and the layout are map traffic: they take the pool's map lane.
+void GisTiledLayer::load() {
+    if (loading || !view()) {
+        return;
+    }
+    loading = true;
+    ++loads;
     const QPointer<GisTiledLayer> guard(this);
     const QString address = service;
     const GisCredential credential = account;
-    startWorker([guard, address, credential] {
-        const QString token = GisService::requestToken(credential);
-        const GisTileScheme described = GisService::describe(address, token);
-        const QString tiles = GisService::tileTemplate(address, token);
-        handOver(guard, [described, tiles, address](GisTiledLayer* layer) {
-            if (!described.isValid() || !layer->view()) {
-                return;
-            }
-            layer->scheme = described;
-            layer->store = layer->view()->tileStoreFor(address, tiles);
-            connect(layer->store, &TileStore::tileReady, layer, &GisLayer::changed);
-            layer->view()->tiledLoaded(layer);
-            emit layer->loaded();
-            emit layer->changed();
-        });
-    });
+    WorkerPool::run(
+        [guard, address, credential] {
+            const QString token = GisService::requestToken(credential);
+            // A credential without a token is refused: the service would not give its tiles.
+            const GisTileScheme described = credential.isEmpty() || !token.isEmpty()
+                                                ? GisService::describe(address, token)
+                                                : GisTileScheme();
+            const QString tiles = GisService::tileTemplate(address, token);
+            handOver(guard, [described, tiles, address](GisTiledLayer* layer) {
+                layer->loading = false;
+                if (!layer->view()) {
+                    return;
+                }
+                if (!described.isValid()) {
+                    layer->failed = true;
+                    layer->view()->tiledFailed(layer);
+                    emit layer->loadFailed();
+                    return;
+                }
+                layer->failed = false;
+                layer->scheme = described;
+                if (!layer->store) {
+                    layer->store = layer->view()->tileStoreFor(address, tiles);
+                    connect(layer->store, &TileStore::tileReady, layer, &GisLayer::changed);
+                    connect(layer->store, &TileStore::keepsFailing, layer, &GisTiledLayer::tilesFailing);
+                } else {
+                    layer->view()->tileStoreFor(address, tiles);
+                }
+                layer->view()->tiledLoaded(layer);
+                emit layer->loaded();
+                emit layer->changed();
+            });
+        },
+        {}, {}, WorkerPool::Lane::Map);
+}
+
+void GisTiledLayer::tilesFailing() {
+    failed = true;
+    if (view()) {
+        view()->tiledFailed(this);
+    }
+    emit loadFailed();
 }
 
 // Dynamic layers --------------------------------------------------------------------------
@@ -83,7 +120,14 @@ GisDynamicLayer::GisDynamicLayer(const QString& serviceUrl, QObject* parent)
     : GisLayer(parent), service(GisService::serviceAddress(serviceUrl)) {
     settle.setSingleShot(true);
     settle.setInterval(kSettleMs);
-    connect(&settle, &QTimer::timeout, this, &GisDynamicLayer::fetch);
+    connect(&settle, &QTimer::timeout, this, [this] { fetch(true); });
+    duringMove.setSingleShot(true);
+    duringMove.setInterval(kDuringMoveMs);
+    connect(&duringMove, &QTimer::timeout, this, [this] { fetch(false); });
+}
+
+GisDynamicLayer::~GisDynamicLayer() {
+    stopFetching();
 }
 
 void GisDynamicLayer::setVisibleLayers(const QList<int>& layers) {
@@ -98,15 +142,38 @@ void GisDynamicLayer::attached() {
 
 void GisDynamicLayer::viewMoved() {
     settle.start();
+    if (!duringMove.isActive()) {
+        duringMove.start();
+    }
 }
 
-void GisDynamicLayer::fetch() {
+void GisDynamicLayer::stopFetching() {
+    settle.stop();
+    duringMove.stop();
+    if (underWay) {
+        underWay->stop();
+        underWay.reset();
+    }
+}
+
+// `settled`: the view stopped moving, so a picture still under way is of a box
+// no longer shown and is stopped. While the view moves, a picture under way is
+// left to end first.
+void GisDynamicLayer::fetch(bool settled) {
     GisMapView* map = view();
-    if (!map || map->width() <= 0 || map->height() <= 0) {
+    if (!map || map->width() <= 0 || map->height() <= 0 || !map->isVisible()) {
         return;
     }
     if (map->isAnimating()) {
         settle.start();
+        return;
+    }
+    if (settled) {
+        duringMove.stop();
+        if (underWay) {
+            underWay->stop();
+        }
+    } else if (underWay) {
         return;
     }
     const GisEnvelope box = map->visibleArea();
@@ -114,28 +181,38 @@ void GisDynamicLayer::fetch() {
     const quint64 mine = ++generation;
     const QPointer<GisDynamicLayer> guard(this);
     ++fetches;
-    startWorker([guard, url, box, mine] {
-        const HttpResponse response = HttpClient::get(GisService::encoded(url));
-        QImage image;
-        if (response.ok) {
-            image.loadFromData(response.body);
+    underWay = std::make_shared<WorkTicket>();
+    const auto finished = [mine](GisDynamicLayer* layer) {
+        if (mine == layer->generation) {
+            layer->underWay.reset();
         }
-        handOver(guard, [image, box, mine](GisDynamicLayer* layer) {
-            // Only the picture of the latest box is kept; a failed one leaves the last picture.
-            if (mine != layer->generation || image.isNull()) {
-                return;
+    };
+    WorkerPool::run(
+        [guard, url, box, mine, finished] {
+            const HttpResponse response = HttpClient::get(GisService::encoded(url));
+            QImage image;
+            if (response.ok) {
+                image.loadFromData(response.body);
             }
-            layer->picture = image;
-            layer->pictureBox = box;
-            emit layer->changed();
-        });
-    });
+            handOver(guard, [image, box, mine, finished](GisDynamicLayer* layer) {
+                finished(layer);
+                // Only the picture of the latest box is kept; a failed one leaves the last picture.
+                if (mine != layer->generation || image.isNull()) {
+                    return;
+                }
+                layer->picture = image;
+                layer->pictureBox = box;
+                emit layer->changed();
+            });
+        },
+        underWay, [guard, finished] { handOver(guard, finished); }, WorkerPool::Lane::Map);
 }
 
 // The view ------------------------------------------------------------------------------------
 
 GisMapView::GisMapView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     port.size = size();
     animation.setStartValue(0.0);
     animation.setEndValue(1.0);
@@ -205,6 +282,24 @@ TileStore* GisMapView::tileStoreFor(const QString& service, const QString& tileT
     return store;
 }
 
+void GisMapView::tiledFailed(GisTiledLayer* layer) {
+    if (!stack.isEmpty() && stack.first() == layer) {
+        emit baseLayerFailing();
+    }
+}
+
+// A touch, click or wheel of the user asks a failing tiled layer again.
+void GisMapView::userActed() {
+    for (GisLayer* layer : std::as_const(stack)) {
+        if (layer->kind() == GisLayer::Kind::Tiled) {
+            auto* tiled = static_cast<GisTiledLayer*>(layer);
+            if (tiled->failing() && !tiled->isLoading()) {
+                tiled->load();
+            }
+        }
+    }
+}
+
 void GisMapView::tiledLoaded(GisTiledLayer* layer) {
     const bool base = !stack.isEmpty() && stack.first() == layer;
     if (base && layer->tileScheme().wkid != 0) {
@@ -233,7 +328,12 @@ void GisMapView::centerAt(const QPointF& point, bool animated) {
     moveTo(point, isAnimating() ? toResolution : port.resolution, animated);
 }
 
-void GisMapView::moveTo(const QPointF& centre, double resolution, bool animated) {
+void GisMapView::moveTo(const QPointF& wanted, double resolution, bool animated) {
+    if (!std::isfinite(wanted.x()) || !std::isfinite(wanted.y()) || !std::isfinite(resolution)) {
+        return;
+    }
+    const QPointF centre(std::clamp(wanted.x(), -kMaxCoordinate, kMaxCoordinate),
+                         std::clamp(wanted.y(), -kMaxCoordinate, kMaxCoordinate));
     resolution = std::clamp(resolution, kMinResolution, kMaxResolution);
     animation.stop();
     toCentre = centre;
@@ -248,13 +348,20 @@ void GisMapView::moveTo(const QPointF& centre, double resolution, bool animated)
 }
 
 void GisMapView::setView(const QPointF& centre, double resolution) {
-    port.center = centre;
-    port.resolution = resolution;
+    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()) || !std::isfinite(resolution)) {
+        return;
+    }
+    port.center = QPointF(std::clamp(centre.x(), -kMaxCoordinate, kMaxCoordinate),
+                          std::clamp(centre.y(), -kMaxCoordinate, kMaxCoordinate));
+    port.resolution = std::clamp(resolution, kMinResolution, kMaxResolution);
     update();
     emit visibleAreaChanged();
 }
 
 void GisMapView::showCallout(const QPointF& at, bool) {
+    if (!std::isfinite(at.x()) || !std::isfinite(at.y())) {
+        return;
+    }
     bubble.at = at;
     bubble.shown = true;
     update();
@@ -326,7 +433,45 @@ void GisMapView::drawTiled(QPainter& painter, GisTiledLayer* layer) {
     const GisTileScheme& scheme = layer->scheme;
     const int level = GisMath::levelFor(scheme, current.resolution);
     const QList<TileId> tiles = GisMath::tilesCovering(scheme, level, current.visibleEnvelope());
-    layer->store->want(tiles);
+    if (isVisible()) {
+        layer->store->want(tiles);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Stand-ins first, from what memory holds: for each missing tile the nearest coarser tile,
+    // else the finer tiles inside it. The level's own tiles are drawn over them.
+    QList<TileId> standIns;
+    for (const TileId& tile : tiles) {
+        if (layer->store->contains(tile)) {
+            continue;
+        }
+        const GisEnvelope box = GisMath::tileEnvelope(scheme, tile);
+        bool found = false;
+        for (int up = level - 1; up >= std::max(0, level - kCoarserLevels) && !found; --up) {
+            const QPointF middle = box.center();
+            for (const TileId& coarser :
+                 GisMath::tilesCovering(scheme, up, {middle.x(), middle.y(), middle.x(), middle.y()})) {
+                if (layer->store->contains(coarser)) {
+                    found = true;
+                    if (!standIns.contains(coarser)) {
+                        standIns.append(coarser);
+                    }
+                }
+            }
+        }
+        if (!found && level + 1 < scheme.resolutions.size()) {
+            const double inset = scheme.resolutions.at(level + 1) / 2; // keeps to the tiles inside
+            for (const TileId& finer : GisMath::tilesCovering(
+                     scheme, level + 1,
+                     {box.xmin + inset, box.ymin + inset, box.xmax - inset, box.ymax - inset})) {
+                if (layer->store->contains(finer) && !standIns.contains(finer)) {
+                    standIns.append(finer);
+                }
+            }
+        }
+    }
+    for (const TileId& tile : std::as_const(standIns)) {
+        painter.drawImage(screenRect(current, GisMath::tileEnvelope(scheme, tile)), layer->store->tile(tile));
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
                           current.resolution != scheme.resolutions.at(level));
     for (const TileId& tile : tiles) {
@@ -413,21 +558,43 @@ void GisMapView::resizeEvent(QResizeEvent*) {
     emit visibleAreaChanged();
 }
 
-void GisMapView::mousePressEvent(QMouseEvent* event) {
+void GisMapView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    update();                  // the paint asks for the tiles shown
+    emit visibleAreaChanged(); // and the dynamic layers for their picture
+}
+
+// A map nobody sees holds no thread of the pool.
+void GisMapView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    for (GisLayer* layer : std::as_const(stack)) {
+        if (layer->kind() == GisLayer::Kind::Dynamic) {
+            static_cast<GisDynamicLayer*>(layer)->stopFetching();
+        }
+    }
+    for (const QPointer<TileStore>& store : std::as_const(stores)) {
+        if (store) {
+            store->want({});
+        }
+    }
+}
+
+void GisMapView::pressAt(const QPointF& point) {
+    userActed();
     pressed = true;
     dragging = false;
-    pressPoint = event->position();
+    pressPoint = point;
     lastPoint = pressPoint;
 }
 
-void GisMapView::mouseMoveEvent(QMouseEvent* event) {
+void GisMapView::dragTo(const QPointF& point) {
     if (!pressed) {
         return;
     }
-    const QPointF point = event->position();
     if (!dragging && (point - pressPoint).manhattanLength() > kDragThreshold) {
         dragging = true;
         animation.stop();
+        taps.forget();
     }
     if (dragging) {
         const QPointF moved = point - lastPoint;
@@ -437,7 +604,7 @@ void GisMapView::mouseMoveEvent(QMouseEvent* event) {
     lastPoint = point;
 }
 
-void GisMapView::mouseReleaseEvent(QMouseEvent* event) {
+void GisMapView::releaseAt(const QPointF& point, quint64 timestamp) {
     if (!pressed) {
         return;
     }
@@ -446,12 +613,46 @@ void GisMapView::mouseReleaseEvent(QMouseEvent* event) {
         dragging = false;
         return;
     }
-    const QPointF point = event->position();
     if (calloutAccessoryRect().contains(point)) {
+        taps.forget();
         emit calloutAccessoryTapped();
         return;
     }
+    // The first tap is reported at once (a lookup never waits for a second one); the second zooms in.
+    if (taps.tapEndsDoubleTap(point, timestamp)) {
+        const double target = (isAnimating() ? toResolution : port.resolution) / kDoubleTapStep;
+        zoomHolding(toMap(point), point, target, true);
+        return;
+    }
     emit tapped(point, toMap(point));
+}
+
+void GisMapView::zoomHolding(const QPointF& held, const QPointF& at, double resolution, bool animated) {
+    resolution = std::clamp(resolution, kMinResolution, kMaxResolution);
+    const QPointF centre(held.x() - (at.x() - width() / 2.0) * resolution,
+                         held.y() + (at.y() - height() / 2.0) * resolution);
+    if (animated) {
+        moveTo(centre, resolution, true);
+    } else {
+        animation.stop();
+        setView(centre, resolution);
+    }
+}
+
+void GisMapView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressAt(event->position());
+    }
+}
+
+void GisMapView::mouseMoveEvent(QMouseEvent* event) {
+    dragTo(event->position());
+}
+
+void GisMapView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        releaseAt(event->position(), event->timestamp());
+    }
 }
 
 void GisMapView::wheelEvent(QWheelEvent* event) {
@@ -459,15 +660,62 @@ void GisMapView::wheelEvent(QWheelEvent* event) {
     if (notches == 0) {
         return;
     }
-    const QPointF pointer = event->position();
-    const QPointF under = toMap(pointer);
-    const double resolution =
-        std::clamp(port.resolution * std::pow(kWheelStep, -notches), kMinResolution, kMaxResolution);
+    userActed();
     // The map point under the pointer stays under it.
-    GisViewport next = viewport();
-    next.resolution = resolution;
-    next.center = under;
-    const QPointF drift = next.toScreen(under) - pointer;
-    animation.stop();
-    setView(under + QPointF(drift.x() * resolution, -drift.y() * resolution), resolution);
+    const QPointF pointer = event->position();
+    zoomHolding(toMap(pointer), pointer, port.resolution * std::pow(kWheelStep, -notches), false);
+}
+
+// One finger pans and taps as the mouse does; two pinch about their middle, which
+// keeps the map point it started on under it (moving both fingers pans as well).
+bool GisMapView::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto* touch = static_cast<QTouchEvent*>(event);
+        const QList<QEventPoint>& points = touch->points();
+        if (points.size() >= 2) {
+            const QPointF a = points.at(0).position();
+            const QPointF b = points.at(1).position();
+            if (!pinch.active()) {
+                userActed();
+                pinch.begin(a, b);
+                pressed = false;
+                dragging = false;
+                taps.forget();
+                animation.stop();
+                pinchStartResolution = port.resolution;
+                pinchHeld = toMap(pinch.startCentre());
+            } else {
+                zoomHolding(pinchHeld, MapPinch::middle(a, b), pinchStartResolution / pinch.scale(a, b),
+                            false);
+            }
+        } else if (!points.isEmpty() && !pinch.active()) {
+            const QPointF at = points.first().position();
+            if (event->type() == QEvent::TouchBegin) {
+                pressAt(at);
+            } else if (event->type() == QEvent::TouchUpdate) {
+                dragTo(at);
+            } else {
+                releaseAt(at, touch->timestamp());
+            }
+        }
+        if (event->type() == QEvent::TouchEnd) {
+            pinch.end();
+            pressed = false;
+            dragging = false;
+        }
+        event->accept();
+        return true;
+    }
+    case QEvent::TouchCancel:
+        pinch.end();
+        pressed = false;
+        dragging = false;
+        event->accept();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/map/GisMath.h"
 #include "platform/map/GisService.h"
+#include "platform/map/MapTouch.h"
 #include "platform/map/TileStore.h"
 
 #include <QColor>
@@ -63,7 +64,9 @@ private:
 // A tiled map service: asks a token for its credential (when it has one) and the
 // service's tile layout, then draws the service's tiles through a TileStore the
 // view keeps per service, so a layer made again for the same service finds its
-// tiles in memory and on disk.
+// tiles in memory and on disk. A layer whose token or layout did not come, or
+// whose tiles keep failing, is failing(): the view asks again at the user's
+// next touch (a new token for an expired one).
 class GisTiledLayer : public GisLayer {
     Q_OBJECT
 public:
@@ -72,32 +75,47 @@ public:
     QString serviceUrl() const { return service; }
     GisCredential credential() const { return account; }
     bool isLoaded() const { return scheme.isValid(); }
+    bool isLoading() const { return loading; }
+    bool failing() const { return failed; }
+    int loadCount() const { return loads; }
     GisTileScheme tileScheme() const { return scheme; }
     TileStore* tileStore() const { return store; }
 
 signals:
     void loaded();
+    // The token or the layout did not come, or the tiles keep failing.
+    void loadFailed();
 
 protected:
     void attached() override;
 
 private:
     friend class GisMapView;
+    void load();
+    void tilesFailing();
+
     QString service;
     GisCredential account;
     GisTileScheme scheme;
     QPointer<TileStore> store;
+    bool loading = false;
+    bool failed = false;
+    int loads = 0;
 };
 
 // A dynamic map service: one picture of the visible area, asked again a moment
-// after the view stopped moving; the last picture is drawn, moved and scaled,
-// meanwhile.
+// after the view stopped moving, and every kDuringMoveMs while it keeps moving;
+// the last picture is drawn, moved and scaled, meanwhile. One picture is asked
+// for at a time, in the worker pool's map lane; the picture asked for once the
+// view settled stops one still under way. A hidden view asks for none.
 class GisDynamicLayer : public GisLayer {
     Q_OBJECT
 public:
     static constexpr int kSettleMs = 200;
+    static constexpr int kDuringMoveMs = 600;
 
     explicit GisDynamicLayer(const QString& serviceUrl, QObject* parent = nullptr);
+    ~GisDynamicLayer() override;
     Kind kind() const override { return Kind::Dynamic; }
     QString serviceUrl() const { return service; }
     QList<int> visibleLayers() const { return shownLayers; }
@@ -112,13 +130,16 @@ protected:
 private:
     friend class GisMapView;
     void viewMoved();
-    void fetch();
+    void fetch(bool settled);
+    void stopFetching();
 
     QString service;
     QList<int> shownLayers;
     QImage picture;
     GisEnvelope pictureBox;
     QTimer settle;
+    QTimer duringMove;
+    Ticket underWay; // the picture being fetched, none when no fetch runs
     quint64 generation = 0;
     int fetches = 0;
 };
@@ -149,14 +170,29 @@ struct GisCallout {
 };
 
 // A map in projected map units: tiled, dynamic and graphics layers, a callout,
-// drag to pan, the wheel to zoom about the pointer, a tap reported
-// with its screen and map point. The spatial reference is the first tiled
-// layer's, or the one last zoomed to. Zooms and centring may be animated.
+// drag (mouse or one finger) to pan, the wheel and a two-finger pinch to zoom
+// about the pointer or the fingers' middle, a double tap to zoom in one level
+// (half the resolution) about the tap, a tap reported with its screen and map
+// point (the first tap of a double tap too, at once). The spatial reference is
+// the first tiled layer's, or the one last zoomed to. Zooms and centring may be
+// animated; a centre or resolution that is not a finite number is ignored, and
+// centres are held within kMaxCoordinate.
+//
+// Tiles missing at the level drawn are stood in for by the tiles of a coarser
+// or finer level still in memory, so a pan or a zoom never shows bare ground
+// where the map was. A hidden view fetches nothing.
+//
+// When the base layer (the first tiled layer) cannot load or its tiles keep
+// failing, baseLayerFailing() says so; the user's next touch, click or wheel
+// asks a failing tiled layer again.
 class GisMapView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAnimationMs = 300;
-    static constexpr int kDragThreshold = 8; // points a press may move and still be a tap
+    static constexpr int kDragThreshold = 8;       // points a press may move and still be a tap
+    static constexpr double kMaxCoordinate = 1e9;  // map units from the origin a centre may lie
+    static constexpr double kMinResolution = 0.05; // map units per point
+    static constexpr double kMaxResolution = 1e5;
 
     explicit GisMapView(QWidget* parent = nullptr);
     ~GisMapView() override;
@@ -194,6 +230,8 @@ signals:
     void calloutAccessoryTapped();
     // The base layer (the first tiled layer) has loaded its description.
     void layersLoaded();
+    // The base layer's token or description did not come, or its tiles keep failing.
+    void baseLayerFailing();
     void visibleAreaChanged();
 
 protected:
@@ -203,10 +241,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class GisTiledLayer;
     void tiledLoaded(GisTiledLayer* layer);
+    void tiledFailed(GisTiledLayer* layer);
+    void userActed();
+    void pressAt(const QPointF& point);
+    void dragTo(const QPointF& point);
+    void releaseAt(const QPointF& point, quint64 timestamp);
+    // Zooms to `resolution` keeping the map point `held` at the view point `at`.
+    void zoomHolding(const QPointF& held, const QPointF& at, double resolution, bool animated);
     void moveTo(const QPointF& centre, double resolution, bool animated);
     void setView(const QPointF& centre, double resolution);
     void drawTiled(QPainter& painter, GisTiledLayer* layer);
@@ -229,4 +277,8 @@ private:
     bool dragging = false;
     QPointF pressPoint;
     QPointF lastPoint;
+    MapTaps taps;
+    MapPinch pinch;
+    double pinchStartResolution = 1;
+    QPointF pinchHeld; // the map point under the fingers' middle when the pinch began
 };

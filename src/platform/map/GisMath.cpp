@@ -21,6 +21,11 @@ GisEnvelope GisViewport::visibleEnvelope() const {
 
 namespace GisMath {
 
+namespace {
+constexpr int kMaxTiles = 400;     // far more than a screen shows; guards against a broken description
+constexpr int kMaxIndex = 1 << 24; // a column or row beyond any service's levels
+} // namespace
+
 double resolutionToFit(const GisEnvelope& envelope, const QSizeF& size) {
     if (size.width() <= 0 || size.height() <= 0) {
         return 1;
@@ -49,11 +54,23 @@ QList<TileId> tilesCovering(const GisTileScheme& scheme, int level, const GisEnv
         return tiles;
     }
     const double span = scheme.resolutions.at(level) * scheme.tileSize;
-    const int firstColumn = std::max(0, int(std::floor((envelope.xmin - scheme.origin.x()) / span)));
-    const int lastColumn = int(std::floor((envelope.xmax - scheme.origin.x()) / span));
-    const int firstRow = std::max(0, int(std::floor((scheme.origin.y() - envelope.ymax) / span)));
-    const int lastRow = int(std::floor((scheme.origin.y() - envelope.ymin) / span));
-    constexpr int kMaxTiles = 400; // far more than a screen shows; guards against a broken description
+    const double edges[] = {envelope.xmin, envelope.ymin,     envelope.xmax,    envelope.ymax,
+                            span,          scheme.origin.x(), scheme.origin.y()};
+    if (!std::all_of(std::begin(edges), std::end(edges), [](double v) { return std::isfinite(v); }) ||
+        span <= 0) {
+        return tiles;
+    }
+    // Indexes are worked out in double and held in range before they become integers.
+    const auto index = [](double value) {
+        return int(std::clamp(std::floor(value), -1.0, double(kMaxIndex)));
+    };
+    const int firstColumn = std::max(0, index((envelope.xmin - scheme.origin.x()) / span));
+    const int lastColumn = index((envelope.xmax - scheme.origin.x()) / span);
+    const int firstRow = std::max(0, index((scheme.origin.y() - envelope.ymax) / span));
+    const int lastRow = index((scheme.origin.y() - envelope.ymin) / span);
+    if (lastColumn < firstColumn) {
+        return tiles;
+    }
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             if (tiles.size() >= kMaxTiles) {

@@ -73,7 +73,7 @@ GisEnvelope GisFeature::envelope() const {
 namespace GisService {
 
 QString serviceAddress(const QString& address) {
-    const QString host = configured("QUENDRA_GIS_HOST");
+    const QString host = configured("QUENDRA_GIS_DEMO_SERVER");
     QUrl url(address.trimmed());
     if (host.isEmpty() || !url.isValid() || url.host().isEmpty()) {
         return address.trimmed();

@@ -11,9 +11,10 @@
 // What the GIS map server is asked and what it answers, as plain functions
 // over HTTP and JSON. Every call blocks: run it on the worker pool.
 //
-// The map services' addresses come from the business server. QUENDRA_GIS_HOST
-// ("host:port"), which points the GIS interface at the sample server, puts the
-// map services there too (serviceAddress()).
+// The map services' addresses come from the business server and are used as
+// they come. Only QUENDRA_GIS_DEMO_SERVER ("host:port", the demo's and the
+// tests' sample server, which answers every GIS service on one port) puts them
+// on that server (serviceAddress()).
 
 // The account the tiled services ask a token for, and where tokens are given out.
 struct GisCredential {
@@ -61,7 +62,8 @@ struct GisFindParameters {
 
 namespace GisService {
 
-// A map service's address with the configured GIS host in place of its own, when one is set.
+// A map service's address as it is used: as the business server gave it, or on the
+// sample server when QUENDRA_GIS_DEMO_SERVER names one.
 QString serviceAddress(const QString& address);
 
 // An address as it goes on the wire: letters beyond ASCII percent-encoded, escapes kept.

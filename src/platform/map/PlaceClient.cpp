@@ -1,5 +1,6 @@
 #include "platform/map/PlaceClient.h"
 
+#include "platform/HandOver.h"
 #include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 
@@ -11,7 +12,6 @@
 namespace {
 
 const QString kSearchKind = QStringLiteral("placeSearch");
-const QString kAddressKind = QStringLiteral("reverseGeocode");
 
 QJsonObject objectOf(const QByteArray& body, bool ok) {
     if (!ok) {
@@ -72,19 +72,38 @@ bool PlaceClient::placeSearch(const QString& city, const QString& keyword, int p
     return true;
 }
 
+// The lookup is map traffic: it runs in the pool's map lane, so a slow place
+// service never holds the threads of the screens' requests. A newer lookup stops
+// the older one, whose answer is dropped.
 bool PlaceClient::reverseGeocode(const GeoCoordinate& coordinate) {
     if (!owner || base.isEmpty()) {
         return false;
     }
+    if (lookup) {
+        lookup->stop();
+    }
+    lookup = std::make_shared<WorkTicket>();
     const QByteArray url = reverseUrl(coordinate);
-    LoadRoad::start(
-        owner.data(), kAddressKind,
-        [url, coordinate] {
+    const quint64 mine = ++lookupGeneration;
+    const QPointer<PlaceClient> guard(this);
+    WorkerPool::run(
+        [guard, url, coordinate, mine] {
             const HttpResponse response = HttpClient::get(url);
-            return readAddress(response.body, response.ok, coordinate);
+            const AddressResult result = readAddress(response.body, response.ok, coordinate);
+            handOver(guard, [result, mine](PlaceClient* client) {
+                if (mine == client->lookupGeneration && client->owner) {
+                    emit client->addressFound(result);
+                }
+            });
         },
-        [this](const AddressResult& result) { emit addressFound(result); });
+        lookup, {}, WorkerPool::Lane::Map);
     return true;
+}
+
+PlaceClient::~PlaceClient() {
+    if (lookup) {
+        lookup->stop();
+    }
 }
 
 PlaceSearchResult PlaceClient::readSearch(const QByteArray& body, bool ok, int pageIndex) {
@@ -97,11 +116,17 @@ PlaceSearchResult PlaceClient::readSearch(const QByteArray& body, bool ok, int p
     }
     for (const QJsonValue& value : reply.value(QLatin1String("results")).toArray()) {
         const QJsonObject record = value.toObject();
+        // The coordinate is checked before anything centres on it: a place without a usable
+        // one is left out, one past the map's edges is held there.
+        const std::optional<GeoCoordinate> coordinate = TileMath::usableCoordinate(
+            {numberOf(record.value(QLatin1String("lat"))), numberOf(record.value(QLatin1String("lng")))});
+        if (!coordinate) {
+            continue;
+        }
         Place place;
         place.name = record.value(QLatin1String("name")).toString();
         place.address = record.value(QLatin1String("address")).toString();
-        place.coordinate = {numberOf(record.value(QLatin1String("lat"))),
-                            numberOf(record.value(QLatin1String("lng")))};
+        place.coordinate = *coordinate;
         result.places.append(place);
     }
     return result;

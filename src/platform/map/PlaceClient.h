@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WorkerPool.h"
 #include "platform/map/TileMath.h"
 
 #include <QList>
@@ -36,9 +37,10 @@ struct AddressResult {
 //         -> {"status": 0, "results": [{"name", "address", "lat", "lng"}, ...]}
 //     <base>geocode/reverse?lat=<lat>&lng=<lng>
 //         -> {"status": 0, "address": "..."}
-// Pages are counted from 0. The requests run on the owner's load road: the
-// answers arrive on the GUI thread while the owner exists, and a newer search
-// (or lookup) makes the answer of an older one stale.
+// Pages are counted from 0. The searches run on the owner's load road, the
+// address lookups in the worker pool's map lane: the answers arrive on the GUI
+// thread while the owner exists, and a newer search (or lookup) makes the answer
+// of an older one stale.
 class PlaceClient : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ public:
 
     // `owner` is the view the answers are for; `baseUrl` ends in "/".
     PlaceClient(QWidget* owner, const QString& baseUrl);
+    ~PlaceClient() override;
 
     // False, and nothing is sent, when the city or the keyword is blank or there is no service.
     bool placeSearch(const QString& city, const QString& keyword, int pageIndex);
@@ -69,4 +72,6 @@ signals:
 private:
     QPointer<QWidget> owner;
     QString base;
+    Ticket lookup; // the address lookup under way
+    quint64 lookupGeneration = 0;
 };

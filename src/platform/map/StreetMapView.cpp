@@ -46,7 +46,7 @@ StreetMapView::StreetMapView(QWidget* parent, TileStore* store)
     longPress.setSingleShot(true);
     longPress.setInterval(kLongPressMs);
     connect(&longPress, &QTimer::timeout, this, [this] {
-        if (pressed && !dragging && !pinching) {
+        if (pressed && !dragging && !pinch.active()) {
             longPressFired = true;
             emit longPressed(coordinateForPoint(pressPoint));
         }
@@ -61,20 +61,32 @@ StreetMapView::~StreetMapView() {
 
 // View and region -----------------------------------------------------------
 
+// A coordinate that is not a number leaves the view where it is; one past the map's edges is held there.
 void StreetMapView::setCenterCoordinate(const GeoCoordinate& coordinate) {
-    centre = coordinate;
-    centre.latitude = std::clamp(centre.latitude, -TileMath::kMaxLatitude, TileMath::kMaxLatitude);
+    const std::optional<GeoCoordinate> usable = TileMath::usableCoordinate(coordinate);
+    if (!usable) {
+        return;
+    }
+    centre = *usable;
     viewChanged();
 }
 
 void StreetMapView::setZoomLevel(double level) {
+    if (!std::isfinite(level)) {
+        return;
+    }
     zoom = std::clamp(level, double(TileMath::kMinZoom), double(TileMath::kMaxZoom));
     viewChanged();
 }
 
 void StreetMapView::setRegion(const GeoCoordinate& regionCentre, double latitudeSpan, double longitudeSpan) {
-    centre = regionCentre;
-    zoom = TileMath::zoomForRegion(regionCentre, latitudeSpan, longitudeSpan, size());
+    const std::optional<GeoCoordinate> usable = TileMath::usableCoordinate(regionCentre);
+    if (!usable) {
+        return;
+    }
+    centre = *usable;
+    zoom = TileMath::zoomForRegion(centre, std::isfinite(latitudeSpan) ? latitudeSpan : 180.0,
+                                   std::isfinite(longitudeSpan) ? longitudeSpan : 360.0, size());
     viewChanged();
 }
 
@@ -114,11 +126,25 @@ QList<TileId> StreetMapView::visibleTiles() const {
 }
 
 void StreetMapView::viewChanged() {
-    if (!size().isEmpty()) {
+    if (!size().isEmpty() && isVisible()) {
         tiles->want(visibleTiles());
     }
     update();
     emit regionChanged();
+}
+
+void StreetMapView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    viewChanged();
+}
+
+// A map nobody sees holds no thread of the pool (a store shared with another view
+// keeps what that view wants).
+void StreetMapView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (tiles->parent() == this) {
+        tiles->want({});
+    }
 }
 
 void StreetMapView::resizeEvent(QResizeEvent* event) {
@@ -131,7 +157,8 @@ void StreetMapView::resizeEvent(QResizeEvent* event) {
 int StreetMapView::addAnnotation(const GeoCoordinate& coordinate, const QString& title,
                                  const QString& subtitle) {
     const int id = nextId++;
-    markers.append({id, coordinate, title, subtitle});
+    // A marker stands on the map: a coordinate past its edges is held there, one that is no number at 0, 0.
+    markers.append({id, TileMath::usableCoordinate(coordinate).value_or(GeoCoordinate{}), title, subtitle});
     update();
     return id;
 }
@@ -437,17 +464,15 @@ bool StreetMapView::event(QEvent* event) {
         if (points.size() >= 2) {
             const QPointF a = points.at(0).position();
             const QPointF b = points.at(1).position();
-            const double distance = std::max(1.0, QLineF(a, b).length());
-            if (!pinching) {
-                pinching = true;
+            if (!pinch.active()) {
+                pinch.begin(a, b);
                 pressed = false;
                 longPress.stop();
                 pinchStartZoom = zoom;
-                pinchStartDistance = distance;
             } else {
-                zoomAbout((a + b) / 2, pinchStartZoom + std::log2(distance / pinchStartDistance));
+                zoomAbout(MapPinch::middle(a, b), pinchStartZoom + std::log2(pinch.scale(a, b)));
             }
-        } else if (!points.isEmpty() && !pinching) {
+        } else if (!points.isEmpty() && !pinch.active()) {
             const QPointF at = points.first().position();
             if (event->type() == QEvent::TouchBegin) {
                 pressAt(at);
@@ -458,7 +483,7 @@ bool StreetMapView::event(QEvent* event) {
             }
         }
         if (event->type() == QEvent::TouchEnd) {
-            pinching = false;
+            pinch.end();
             pressed = false;
             longPress.stop();
         }
@@ -466,7 +491,7 @@ bool StreetMapView::event(QEvent* event) {
         return true;
     }
     case QEvent::TouchCancel:
-        pinching = false;
+        pinch.end();
         pressed = false;
         dragging = false;
         longPress.stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/map/MapTouch.h"
 #include "platform/map/TileMath.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,9 @@ struct MapAnnotation {
 // the pointer. A tap on a marker opens its bubble, a tap on a bubble and a tap
 // on the map's blank ground are reported, as is a press held still for
 // kLongPressMs.
+//
+// A hidden view fetches nothing: hiding it stops its tile fetches, showing it
+// asks for the tiles it shows again.
 //
 // The user's position comes from PositionSource while the view shows it; with
 // tracking "follow" the map centres on every fix that arrives.
@@ -95,6 +99,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -134,7 +140,6 @@ private:
     QPointF lastPoint;
     QTimer longPress;
     // The pinch under way.
-    bool pinching = false;
+    MapPinch pinch;
     double pinchStartZoom = 0;
-    double pinchStartDistance = 0;
 };

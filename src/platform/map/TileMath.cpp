@@ -50,20 +50,49 @@ TileId tileAt(const GeoCoordinate& coordinate, int zoom) {
 
 QList<TileId> tilesCovering(const QRectF& worldRect, int zoom) {
     QList<TileId> tiles;
-    if (worldRect.isEmpty()) {
+    const bool finite = std::isfinite(worldRect.left()) && std::isfinite(worldRect.top()) &&
+                        std::isfinite(worldRect.right()) && std::isfinite(worldRect.bottom());
+    if (!finite || worldRect.isEmpty() || zoom < 0 || zoom > kMaxZoom) {
         return tiles;
     }
-    const int count = 1 << zoom;
-    const int left = int(std::floor(worldRect.left() / kTileSize));
-    const int right = int(std::ceil(worldRect.right() / kTileSize)) - 1;
-    const int top = std::max(0, int(std::floor(worldRect.top() / kTileSize)));
-    const int bottom = std::min(count - 1, int(std::ceil(worldRect.bottom() / kTileSize)) - 1);
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
+    const double count = std::exp2(zoom);
+    // Every index is worked out in double and held in range before it becomes an integer.
+    double left = std::floor(worldRect.left() / kTileSize);
+    double right = std::ceil(worldRect.right() / kTileSize) - 1;
+    const double top = std::max(0.0, std::floor(worldRect.top() / kTileSize));
+    const double bottom = std::min(count - 1, std::ceil(worldRect.bottom() / kTileSize) - 1);
+    if (right - left + 1 > count) {
+        right = left + count - 1; // the whole world, once
+    }
+    // A view near the world shows columns just past its ends, which the caller places as they are;
+    // columns further off are moved by whole turns of the world next to column 0, so they fit an int.
+    if (left < -count || left > count) {
+        const double turns = std::floor(left / count) * count;
+        left -= turns;
+        right -= turns;
+    }
+    for (int y = int(top); y <= int(bottom); ++y) {
+        for (int x = int(left); x <= int(right); ++x) {
+            if (tiles.size() >= kMaxTilesCovering) {
+                return tiles;
+            }
             tiles.append({zoom, x, y});
         }
     }
     return tiles;
+}
+
+bool isValidCoordinate(const GeoCoordinate& coordinate) {
+    return std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude) &&
+           std::abs(coordinate.latitude) <= 90 && std::abs(coordinate.longitude) <= 180;
+}
+
+std::optional<GeoCoordinate> usableCoordinate(const GeoCoordinate& coordinate) {
+    if (!std::isfinite(coordinate.latitude) || !std::isfinite(coordinate.longitude)) {
+        return std::nullopt;
+    }
+    return GeoCoordinate{std::clamp(coordinate.latitude, -kMaxLatitude, kMaxLatitude),
+                         std::clamp(coordinate.longitude, -180.0, 180.0)};
 }
 
 int zoomForRegion(const GeoCoordinate& centre, double latitudeSpan, double longitudeSpan, const QSize& view) {

@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 // A point on the earth in degrees (WGS 84 as the position source gives it).
 struct GeoCoordinate {
@@ -37,6 +38,7 @@ constexpr int kTileSize = 256;                    // pixels of one tile
 constexpr double kMaxLatitude = 85.0511287798066; // the square map ends here, north and south
 constexpr int kMinZoom = 3;
 constexpr int kMaxZoom = 19;
+constexpr int kMaxTilesCovering = 1024; // far more than a screen shows; a bound for a hostile rectangle
 
 // Side of the world in pixels at a (possibly fractional) zoom.
 double worldSize(double zoom);
@@ -47,8 +49,17 @@ GeoCoordinate coordinateAt(const QPointF& pixel, double zoom);
 // The tile holding a coordinate at an integer zoom.
 TileId tileAt(const GeoCoordinate& coordinate, int zoom);
 // The tiles a rectangle of world pixels at an integer zoom touches, row by row;
-// columns wrap round the world, rows stop at its edges.
+// columns wrap round the world (each column at most once), rows stop at its
+// edges. A rectangle that is not finite touches none; no more than
+// kMaxTilesCovering tiles are listed (the first rows).
 QList<TileId> tilesCovering(const QRectF& worldRect, int zoom);
+// A coordinate that can be shown: both values finite, the latitude within
+// [-90, 90] and the longitude within [-180, 180].
+bool isValidCoordinate(const GeoCoordinate& coordinate);
+// A coordinate from a reply, made fit for the map: none when a value is not
+// finite; otherwise the latitude held at the map's edges and the longitude at
+// [-180, 180].
+std::optional<GeoCoordinate> usableCoordinate(const GeoCoordinate& coordinate);
 // The column of a tile brought into [0, 2^zoom) (the world wraps east-west).
 int wrappedColumn(int x, int zoom);
 // The greatest integer zoom at which a region (centre, spans in degrees) fits

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -29,8 +31,13 @@ QString diskPath(const QString& folder, const TileId& tile) {
     return QStringLiteral("%1/%2/%3/%4.tile").arg(folder).arg(tile.zoom).arg(tile.x).arg(tile.y);
 }
 
+struct Fetched {
+    QImage image;
+    QByteArray body; // what the service sent, for the disk cache; empty when the disk had the tile
+};
+
 // Runs on a pool thread: the disk cache first, then the service.
-QImage fetchTile(const QString& url, const QString& file) {
+Fetched fetchTile(const QString& url, const QString& file) {
     QImage image;
     if (!file.isEmpty()) {
         QFile cached(file);
@@ -39,27 +46,31 @@ QImage fetchTile(const QString& url, const QString& file) {
         }
     }
     if (!image.isNull()) {
-        return forDrawing(image);
+        return {forDrawing(image), {}};
     }
     const HttpResponse response = HttpClient::get(url.toUtf8());
     if (!response.ok || !image.loadFromData(response.body)) {
-        return QImage();
+        return {};
     }
-    if (!file.isEmpty() && QDir().mkpath(QFileInfo(file).path())) {
-        QSaveFile out(file);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(response.body);
-            out.commit();
-        }
+    return {forDrawing(image), response.body};
+}
+
+// Runs on a pool thread: keeps a tile the store took.
+void keepOnDisk(const QString& file, const QByteArray& body) {
+    if (!QDir().mkpath(QFileInfo(file).path())) {
+        return;
     }
-    return forDrawing(image);
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(body);
+        out.commit();
+    }
 }
 
 } // namespace
 
 TileStore::TileStore(QObject* parent) : QObject(parent), cache(kMemoryTiles) {
     retry.setSingleShot(true);
-    retry.setInterval(kRetryMs);
     connect(&retry, &QTimer::timeout, this, [this] { want(lastWanted); });
 }
 
@@ -78,6 +89,19 @@ QString TileStore::diskFolder(const QString& urlTemplate) {
     return base + QStringLiteral("/tiles/") + QString::fromLatin1(key.left(16));
 }
 
+int TileStore::retryDelayMs(int failures) {
+    if (failures <= 0) {
+        return 0;
+    }
+    const int doublings = std::min(failures - 1, 16);
+    return int(std::min<qint64>(qint64(kRetryMs) << doublings, kMaxRetryMs));
+}
+
+int TileStore::retryDelayFor(const TileId& tile) const {
+    const auto failure = failed.constFind(tile);
+    return failure == failed.cend() ? -1 : retryDelayMs(failure->count);
+}
+
 void TileStore::setUrlTemplate(const QString& urlTemplate, const QString& cacheName) {
     if (urlTemplate == templateText) {
         return;
@@ -88,6 +112,9 @@ void TileStore::setUrlTemplate(const QString& urlTemplate, const QString& cacheN
     running.clear();
     queued.clear();
     failed.clear();
+    failuresInARow = 0;
+    toldFailing = false;
+    retry.stop();
     ++generation;
     templateText = urlTemplate;
     const QString key = cacheName.isEmpty() ? urlTemplate : cacheName;
@@ -119,23 +146,37 @@ void TileStore::want(const QList<TileId>& tiles) {
         }
     }
     queued.clear();
-    bool waitingForRetry = false;
     for (const TileId& tile : tiles) {
         if (templateText.isEmpty() || cache.contains(tile) || running.contains(tile) ||
             queued.contains(tile)) {
             continue;
         }
         const auto failure = failed.constFind(tile);
-        if (failure != failed.cend() && failure->elapsed() < kRetryMs) {
-            waitingForRetry = true;
+        if (failure != failed.cend() && failure->since.elapsed() < retryDelayMs(failure->count)) {
             continue;
         }
         queued.append(tile);
     }
-    if (waitingForRetry && !retry.isActive()) {
-        retry.start();
-    }
+    scheduleRetry();
     startFetches();
+}
+
+// The retry wakes when the first failed tile still wanted is due again.
+void TileStore::scheduleRetry() {
+    const QSet<TileId> wanted(lastWanted.cbegin(), lastWanted.cend());
+    qint64 soonest = -1;
+    for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+        if (!wanted.contains(it.key()) || running.contains(it.key()) || queued.contains(it.key())) {
+            continue;
+        }
+        const qint64 due = std::max<qint64>(0, retryDelayMs(it->count) - it->since.elapsed());
+        soonest = soonest < 0 ? due : std::min(soonest, due);
+    }
+    if (soonest < 0) {
+        retry.stop();
+    } else if (!retry.isActive() || retry.remainingTime() > soonest) {
+        retry.start(int(soonest));
+    }
 }
 
 void TileStore::startFetches() {
@@ -149,13 +190,21 @@ void TileStore::startFetches() {
         const Fetch mine{generation, ticket.get()};
         WorkerPool::run(
             [guard, tile, url, file, mine] {
-                const QImage image = fetchTile(url, file);
-                handOver(guard, [tile, image, mine](TileStore* store) { store->arrived(tile, image, mine); });
+                const Fetched fetched = fetchTile(url, file);
+                handOver(guard, [tile, fetched, file, mine](TileStore* store) {
+                    store->arrived(tile, fetched.image, mine);
+                    // Only a tile the store took goes to the disk: one of an old address never does.
+                    if (mine.generation == store->generation && !fetched.image.isNull() &&
+                        !fetched.body.isEmpty() && !file.isEmpty()) {
+                        WorkerPool::run([file, body = fetched.body] { keepOnDisk(file, body); });
+                    }
+                });
             },
             ticket,
             [guard, tile, mine] {
                 handOver(guard, [tile, mine](TileStore* store) { store->arrived(tile, QImage(), mine); });
-            });
+            },
+            WorkerPool::Lane::Map);
     }
 }
 
@@ -171,13 +220,20 @@ void TileStore::arrived(const TileId& tile, const QImage& image, const Fetch& fe
     }
     if (!image.isNull()) {
         failed.remove(tile);
+        failuresInARow = 0;
+        toldFailing = false;
         cache.insert(tile, new QImage(image));
         emit tileReady(tile);
     } else if (stillWanted) {
-        // Nothing came (no answer, not an image): an empty square until the retry.
-        failed[tile].start();
-        if (!retry.isActive()) {
-            retry.start();
+        // Nothing came (no answer, not an image): an empty square until the retry,
+        // which waits longer each time the tile fails again.
+        Failure& failure = failed[tile];
+        failure.since.start();
+        ++failure.count;
+        scheduleRetry();
+        if (++failuresInARow >= kFailuresToTell && !toldFailing) {
+            toldFailing = true;
+            emit keepsFailing();
         }
     }
     startFetches();

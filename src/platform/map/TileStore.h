@@ -17,8 +17,15 @@
 // fetches the others on the worker pool, from the disk cache when they are
 // there and from the service otherwise, and says when each one arrived. A tile
 // that leaves the view before its fetch started never starts, and one whose
-// transfer runs is stopped. A tile that could not be had is asked for again a
-// little later, while it is still wanted; it never raises an error.
+// transfer runs is stopped. A tile that could not be had is asked for again
+// while it is still wanted, first after kRetryMs and then after twice as long
+// each time it fails again, up to kMaxRetryMs. A run of kFailuresToTell failed
+// fetches with no tile between them is told once (keepsFailing()); a tile that
+// arrives ends the run. The fetches run in the worker pool's map lane, so they
+// never hold the threads the screens' own requests need.
+//
+// A tile that arrives for an address that is no longer the store's (a new
+// token, another service) is dropped: neither kept nor drawn.
 //
 // Memory holds at most kMemoryTiles decoded tiles (the ones drawn least
 // recently go first); the disk cache lies under QStandardPaths::CacheLocation,
@@ -28,9 +35,11 @@
 class TileStore : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMemoryTiles = 192; // about 48 MB of decoded tiles
-    static constexpr int kFetchesAtOnce = 3; // the pool keeps a thread for the screens' own requests
-    static constexpr int kRetryMs = 5000;    // a tile that failed is asked for again after this
+    static constexpr int kMemoryTiles = 192;   // about 48 MB of decoded tiles
+    static constexpr int kFetchesAtOnce = 3;   // the pool keeps a thread for the screens' own requests
+    static constexpr int kRetryMs = 5000;      // a tile that failed is asked for again after this
+    static constexpr int kMaxRetryMs = 240000; // the longest wait before a failing tile is asked again
+    static constexpr int kFailuresToTell = 6;  // failed fetches in a row that make the store say so
 
     explicit TileStore(QObject* parent = nullptr);
     ~TileStore() override;
@@ -52,19 +61,30 @@ public:
 
     // Fetches queued or running.
     int pendingCount() const { return int(queued.size() + running.size()); }
+    // How long a tile that has failed `failures` times waits before it is asked for again.
+    static int retryDelayMs(int failures);
+    // The wait before the failed tile is asked for again; -1 when it has not failed.
+    int retryDelayFor(const TileId& tile) const;
     int memoryCount() const { return cache.size(); }
     // The folder the disk cache of a service lies in.
     static QString diskFolder(const QString& urlTemplate);
 
 signals:
     void tileReady(const TileId& tile);
+    // kFailuresToTell fetches failed in a row: said once per run of failures.
+    void keepsFailing();
 
 private:
     struct Fetch {
         quint64 generation;
         const WorkTicket* ticket; // compared only, never followed
     };
+    struct Failure {
+        QElapsedTimer since; // the last failure
+        int count = 0;
+    };
     void startFetches();
+    void scheduleRetry();
     void arrived(const TileId& tile, const QImage& image, const Fetch& fetch);
 
     QString templateText;
@@ -72,9 +92,11 @@ private:
     QString folder;
     quint64 generation = 0; // a new template makes earlier fetches stale
     QCache<TileId, QImage> cache;
-    QList<TileId> queued;                // wanted and not started, in order
-    QHash<TileId, Ticket> running;       // started, by tile
-    QHash<TileId, QElapsedTimer> failed; // when each failed tile failed
+    QList<TileId> queued;          // wanted and not started, in order
+    QHash<TileId, Ticket> running; // started, by tile
+    QHash<TileId, Failure> failed; // the tiles that failed, and how often
+    int failuresInARow = 0;
+    bool toldFailing = false;
     QList<TileId> lastWanted;
     QTimer retry;
 };
