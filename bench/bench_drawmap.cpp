@@ -2,7 +2,7 @@
 // The province: all 13 cities filled, bordered and labelled, into an image of the view's 414 x 396
 // points. The county view: the city with the most counties, its whole 900 x 1080 points (the panel
 // shows a part of it). Median and longest of many paints after one unmeasured paint; the hit test of
-// a tap is the median over every label point of the view, many rounds. With a folder as argument,
+// a tap is the median over every name of the view, many rounds. With a folder as argument,
 // both pictures are also written there as PNG files.
 
 #include "BenchSetup.h"
@@ -69,10 +69,13 @@ Figures hitTests(const OutlineMapView& view) {
         for (const OutlineMapView::DrawnRow& drawn : view.drawnRows()) {
             QElapsedTimer timer;
             timer.start();
-            const QList<int> hits = DrawMapGeometry::hitList(view.pathArray, QPointF(drawn.label));
+            // The middle of the name, where a user taps a region.
+            const QPointF at =
+                QPointF(drawn.label) + QPointF(drawn.name.size() * view.style().fontSize / 2.0, 50);
+            const QList<int> hits = DrawMapGeometry::hitList(view.pathArray, at);
             ms.push_back(timer.nsecsElapsed() / 1e6);
             if (hits.isEmpty()) {
-                std::fprintf(stderr, "a label point outside its outline\n");
+                std::fprintf(stderr, "a name outside its outline\n");
             }
         }
     }

@@ -11,8 +11,8 @@ class QLabel;
 class DrawGuange final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 120;  // points: the layout the gauge is centred in
-    static constexpr int kHeight = 100; // points
+    static constexpr int kWidth = 120; // points: the layout the gauge is centred in
+    static constexpr int kHeight = 96; // points: the dial stands 2 points above the layout, under the title
 
     explicit DrawGuange(QWidget* parent = nullptr);
 

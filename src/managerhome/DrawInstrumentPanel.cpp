@@ -25,9 +25,13 @@ namespace {
 const QString kLoadKind = QStringLiteral("gauges");
 const QString kLoading = QStringLiteral("加载中...");
 const QString kGaugeBackground = QStringLiteral("gaugeBg.png");
-constexpr int kBackgroundLeft = 24;      // points left of the gauge's x
-const QSize kBackgroundSize(151, 100);   // points
-constexpr int kBackgroundTop = 7;        // points
+constexpr int kBackgroundLeft = 24; // points left of the gauge's x
+// The card holds the title and the whole dial under it (the dial reaches content y 128), inside the
+// pages' 130 points of height.
+const QSize kBackgroundSize(151, 126); // points
+constexpr int kBackgroundTop = 4;      // points
+// The page dots sit in the panel's bottom right corner, right of the third card, where no dial is.
+constexpr int kDotsWidth = 50;           // points
 const QRect kTitleFrame(0, 10, 120, 20); // points, x added per gauge
 constexpr int kWrapperTop = 30;          // points
 constexpr double kSnapSeconds = 0.25;
@@ -143,7 +147,7 @@ void DrawInstrumentPanel::refloadView(const QJsonValue& reply) {
     pages->setContentSize(QSizeF(pageCount * (kWidth - 20), kHeight - 20));
     connect(pages, &GaugePages::cameToRest, this, &DrawInstrumentPanel::scrollViewDidEndDecelerating);
     connect(pages, &GaugePages::tappedAt, this, &DrawInstrumentPanel::tappedAt);
-    dots = new BluePageControl(QRect(0, kHeight - 30, kWidth, 30), this);
+    dots = new BluePageControl(QRect(kWidth - kDotsWidth, kHeight - 30, kDotsWidth, 30), this);
     dots->setNumberOfPages(pageCount);
     dots->setCurrentPage(0);
     dots->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace DrawMapGeometry;
@@ -81,6 +82,16 @@ QStringList alertMessages() {
         messages.append(record.title + "/" + record.message + "/" + record.buttons.join(','));
     }
     return messages;
+}
+
+// The label fonts of the two levels, in outline units.
+constexpr int kCityFont = 60;
+constexpr int kCountyFont = 20;
+
+// Where a region's name stands: the views write it left-aligned in the label box and centred
+// vertically in its 100 units; a Chinese character is about one font size wide.
+QPointF nameCentre(const OutlineTables::Region& region, int fontUnits) {
+    return {region.labelX + OutlineTables::name(region).size() * fontUnits / 2.0, region.labelY + 50.0};
 }
 
 QImage rendered(const OutlineMapView& view) {
@@ -138,9 +149,6 @@ private slots:
             }
             const QPoint gap = outline.last() - outline.first();
             QVERIFY2(gap.x() * gap.x() + gap.y() * gap.y() <= closure * closure, qPrintable(where));
-            // The label box starts over the region's own fill.
-            QVERIFY2(QPolygonF(outline).containsPoint(QPointF(r.labelX, r.labelY), Qt::WindingFill),
-                     qPrintable(where));
         };
         int total = 0;
         for (size_t i = 0; i < cities.size(); ++i) {
@@ -175,6 +183,35 @@ private slots:
         }
         if (!sharedByFirst) {
             QVERIFY(!OutlineTables::findCounty(id(cities[0]) + otherCityCode));
+        }
+    }
+
+    // Every name stands on its own region: its centre lies inside the region's outline, clear of the
+    // border, and inside no other region of the same level (small central districts among larger
+    // neighbours are where a label once fell onto the neighbour).
+    void outlineTables_everyNameStandsOnItsOwnRegion_data() {
+        QTest::addColumn<bool>("cityLevel");
+        QTest::newRow("cities") << true;
+        QTest::newRow("counties") << false;
+    }
+    void outlineTables_everyNameStandsOnItsOwnRegion() {
+        QFETCH(bool, cityLevel);
+        const auto table = cityLevel ? OutlineTables::cities() : OutlineTables::counties();
+        const int font = cityLevel ? kCityFont : kCountyFont;
+        for (const OutlineTables::Region& r : table) {
+            const QPointF centre = nameCentre(r, font);
+            const QPolygonF own(OutlineTables::outline(r));
+            QVERIFY2(own.containsPoint(centre, Qt::WindingFill), r.identifier);
+            // Clear of the border by a few units, so the name's middle is over the region's fill.
+            for (const QPointF& step : {QPointF(4, 0), QPointF(-4, 0), QPointF(0, 4), QPointF(0, -4)}) {
+                QVERIFY2(own.containsPoint(centre + step, Qt::WindingFill), r.identifier);
+            }
+            for (const OutlineTables::Region& other : table) {
+                if (&other != &r) {
+                    QVERIFY2(!QPolygonF(OutlineTables::outline(other)).containsPoint(centre, Qt::WindingFill),
+                             qPrintable(id(r) + " on " + id(other)));
+                }
+            }
         }
     }
 
@@ -314,7 +351,9 @@ private slots:
         const QImage image = rendered(view);
         const double scale = view.style().scale;
         for (int i = 0; i < 5; ++i) {
-            const QPoint at(qRound(cities[i].labelX * scale), qRound(cities[i].labelY * scale));
+            // Below the name, clear of its letters, the city's own fill.
+            const QPointF below = nameCentre(cities[i], kCityFont) + QPointF(0, 60);
+            const QPoint at(qRound(below.x() * scale), qRound(below.y() * scale));
             QCOMPARE(image.pixelColor(at), fillColour(bandOf(colours[i])));
         }
         // A point on the border that the first city shares with its neighbour in the table is white.
@@ -339,6 +378,68 @@ private slots:
         QCOMPARE(image.pixelColor(0, image.height() - 1), QColor(Qt::black));
         // Labels are painted, never child widgets.
         QVERIFY(view.findChildren<QWidget*>().isEmpty());
+    }
+
+    // A name is plain white letters, readable on the lightest bands: nearly every white letter pixel
+    // has a dark edge within 3 pixels (4.5:1 or more against white; the middle of a dense bold
+    // character may lie further in), where a bare white name on yellow or green stands at under 2.5:1.
+    void province_namesReadableOnEveryBand_data() {
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("yellow") << "4";
+        QTest::newRow("green") << "5";
+        QTest::newRow("red") << "-5";
+        QTest::newRow("grey") << "0";
+    }
+    void province_namesReadableOnEveryBand() {
+        QFETCH(QString, colour);
+        const auto cities = OutlineTables::cities();
+        DrawProvince view;
+        QJsonArray rows;
+        for (const OutlineTables::Region& city : cities) {
+            rows.append(row(id(city), "1", "a", colour));
+        }
+        view.setPath(rows);
+        const QImage image = rendered(view);
+        const double scale = view.style().scale;
+        const auto luminance = [](QRgb p) {
+            const auto linear = [](int c) {
+                const double v = c / 255.0;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
+        };
+        QCOMPARE(view.drawnRows().size(), qsizetype(cities.size()));
+        for (const OutlineMapView::DrawnRow& city : view.drawnRows()) {
+            // Where the letters are, and that is over the region's middle, round its name's centre.
+            const QRectF units = city.text.boundingRect();
+            QVERIFY2(units.width() > 80 && units.height() > 40, qPrintable(city.name));
+            const QRect box = QRectF(units.topLeft() * scale, units.bottomRight() * scale).toAlignedRect();
+            int letters = 0;
+            int edged = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    // Pixels of the letters only (a neighbour's white border may pass the box).
+                    const QRgb p = image.pixel(x, y);
+                    if (qRed(p) < 240 || qGreen(p) < 240 || qBlue(p) < 240 ||
+                        !city.text.contains(QPointF(x + 0.5, y + 0.5) / scale)) {
+                        continue;
+                    }
+                    ++letters;
+                    bool dark = false;
+                    for (int dy = -3; dy <= 3 && !dark; ++dy) {
+                        for (int dx = -3; dx <= 3 && !dark; ++dx) {
+                            dark = 1.05 / (luminance(image.pixel(x + dx, y + dy)) + 0.05) >= 4.5;
+                        }
+                    }
+                    edged += dark ? 1 : 0;
+                }
+            }
+            QVERIFY2(letters >= 15, qPrintable(city.name + " " + QString::number(letters)));
+            QVERIFY2(edged >= letters * 9 / 10, qPrintable(QStringLiteral("%1: %2 of %3 letter pixels edged")
+                                                               .arg(city.name)
+                                                               .arg(edged)
+                                                               .arg(letters)));
+        }
     }
 
     void province_tapsEveryContainingOutlineInRowOrder_data() {
@@ -372,7 +473,7 @@ private slots:
         view.setIsFirst("0");
         view.setMapAreaId("M1");
         view.setPath({row(id(city), permissions[0], "a", "5"), row(id(city), permissions[1], "b", "5")});
-        view.tap(QPointF(city.labelX, city.labelY), tapCount);
+        view.tap(nameCentre(city, kCityFont), tapCount);
         QCOMPARE(recorder.calls, reports);
         QCOMPARE(alertMessages(), alerts);
         recorder.calls.clear();
@@ -394,8 +495,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const double scale = view.style().scale;
         // Through the window, as input arrives: press, release, double click, release.
-        QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {},
-                           QPoint(qRound(city.labelX * scale) + 1, qRound(city.labelY * scale) + 1));
+        const QPointF name = nameCentre(city, kCityFont) * scale;
+        QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, {}, name.toPoint());
         QCOMPARE(recorder.calls.size(), 2);
         QCOMPARE(recorder.calls.first(), QString("backMap a|%1|M1|0").arg(OutlineTables::name(city)));
         QCOMPARE(recorder.calls.last(), QString("backB a"));
@@ -529,8 +630,8 @@ private slots:
         const OutlineTables::Region& city = OutlineTables::cities()[0];
         host->calls.clear();
         DrawProvince* province = map->provinceView();
-        province->tap(QPointF(city.labelX, city.labelY), 1);
-        province->tap(QPointF(city.labelX, city.labelY), 2);
+        province->tap(nameCentre(city, kCityFont), 1);
+        province->tap(nameCentre(city, kCityFont), 2);
         QCOMPARE(host->calls, QStringList({"map 320100|南京|320102|0 M", "isFirst 1"}));
         QTRY_VERIFY(map->cityView());
         QCOMPARE(env.query("JSONData", 3),

@@ -12,6 +12,8 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace StatisticsDashboard;
 
 namespace {
@@ -26,6 +28,7 @@ const QRect kSegmentFrame(120, 8, 160, 47); // points, before the 0.5 scale
 const QSize kProductListSize(150, 170);     // points
 constexpr int kProductRowHeight = 32;       // points
 constexpr int kYearReach = 365;             // days back the month picker offers
+constexpr int kLegendRise = 5;              // points the legend's icon stands above its backing
 const QStringList kProducts{QStringLiteral("Corvex"), QStringLiteral("宽带"), QStringLiteral("智能机")};
 
 enum class Content { Table, Pie, Structure, Bands, ThreeLevel };
@@ -322,8 +325,9 @@ void SecreataryUserNumViewController::addTitle(QWidget* panel, const QString& ti
     delete panel->findChild<QLabel*>(QStringLiteral("title"), Qt::FindDirectChildrenOnly);
     auto* label = new QLabel(title, panel);
     label->setObjectName(QStringLiteral("title"));
-    label->setGeometry(20, 20, width, 21);
     label->setStyleSheet(QStringLiteral("font-size: 17px; color: rgb(64,64,64); background: transparent;"));
+    // At least its layout width, and as wide as its text: a title never loses its last characters.
+    label->setGeometry(20, 20, std::max(width, label->sizeHint().width()), 21);
     label->show();
 }
 
@@ -332,15 +336,17 @@ void SecreataryUserNumViewController::addLegend(QWidget* panel, const QStringLis
     const int n = int(names.size());
     auto* strip = new QWidget(panel);
     strip->setObjectName(QStringLiteral("legend"));
-    strip->setGeometry(panel->width() - 90 * n - 20, 15, 90 * n - 5, 30);
-    picture(strip, QStringLiteral("right01.png"), QRect(0, 0, 90 * n, 30));
-    picture(strip, QStringLiteral("tubiao.png"), QRect(90 * n - 10, -5, 20, 20));
+    // The strip's pictures reach 15 points past its layout width and 5 above its top: the container
+    // is made that much larger (its content moved down by 5), so the backing and the icon are whole.
+    strip->setGeometry(panel->width() - 90 * n - 20, 15 - kLegendRise, 90 * n + 10, 30 + kLegendRise);
+    picture(strip, QStringLiteral("right01.png"), QRect(0, kLegendRise, 90 * n, 30));
+    picture(strip, QStringLiteral("tubiao.png"), QRect(90 * n - 10, 0, 20, 20));
     const QString swatches[] = {QStringLiteral("1-1-1.png"), QStringLiteral("3-1.png"),
                                 QStringLiteral("2-1.png")};
     for (int i = 0; i < n && i < 3; ++i) {
-        picture(strip, swatches[i], QRect(10 + 90 * i, 10, 10, 10));
+        picture(strip, swatches[i], QRect(10 + 90 * i, 10 + kLegendRise, 10, 10));
         auto* name = new QLabel(names.at(i), strip);
-        name->setGeometry(25 + 90 * i, 5, 75, 20);
+        name->setGeometry(25 + 90 * i, 5 + kLegendRise, 75, 20);
         name->setStyleSheet(QStringLiteral("font-size: 12px; background: transparent;"));
     }
     strip->show();

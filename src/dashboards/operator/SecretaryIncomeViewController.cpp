@@ -20,7 +20,7 @@ const QRect kPanelFrames[] = {{10, 40, 500, 290},    // points: structure
 const QRect kPeriodFrame(220, -2, 200, 47);          // points, before the 0.6 scale
 const QRect kPeerFrame(-35, 5, 200, 47);             // points, before the 0.5 scale
 const QRect kMeasureFrame(80, 5, 200, 47);           // points, before the 0.5 scale
-const QRect kDateButtonFrame(360, 8, 200, 28);       // points
+const QRect kDateButtonFrame(388, 8, 200, 28);       // points, right of the period switch (260 to 380)
 const TableFrame kStructureFrame{{10, 10}, 480, 260};
 const QRect kRankScrollFrame(0, 50, 340, 500); // points
 const QRect kRankChartFrame(0, -90, 320, 500); // points

@@ -39,6 +39,7 @@ const QRect kViewSwitchFrame(389, 660, 192, 30); // points
 constexpr int kBarTop = 6;                       // points
 constexpr int kBarButtonWidth = 118;             // points
 constexpr int kBarButtonHeight = 38;             // points
+const QColor kBarBand(38, 50, 64);               // behind the bar's buttons
 constexpr int kPageTop = 50;                     // points: the bar stays visible above the pages
 constexpr int kSlideStart = 1024;                // points: pages slide in from the right edge
 constexpr double kBarAnimation = 0.3;            // seconds
@@ -131,6 +132,15 @@ void SecretaryViewController::buildBar() {
                               QStringLiteral("欠费"), QStringLiteral("用户数"), QStringLiteral("排名"),
                               QStringLiteral("信息")};
     const int left = (kScreen.width() - 7 * kBarButtonWidth) / 2;
+    // The light grey titles of the unselected buttons stand on a dark band (over 5:1 contrast); the
+    // screen's own near-white background would leave them at about 2:1.
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("barBand"));
+    band->setGeometry(left, kBarTop, 7 * kBarButtonWidth, kBarButtonHeight);
+    band->setAutoFillBackground(true);
+    QPalette dark = band->palette();
+    dark.setColor(QPalette::Window, kBarBand);
+    band->setPalette(dark);
     for (int i = 0; i < 7; ++i) {
         auto* button = new QPushButton(titles[i], this);
         button->setGeometry(left + i * kBarButtonWidth, kBarTop, kBarButtonWidth, kBarButtonHeight);

@@ -3,7 +3,9 @@
 #include "core/StringUtil.h"
 #include "managerhome/drawmap/OutlineTables.h"
 #include "platform/AlertPresenter.h"
+#include "widgets/charts/ChartFonts.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -16,6 +18,10 @@
 namespace {
 
 constexpr QSize kLabelBox{300, 100}; // outline units
+// White names stand on fills as light as yellow (254, 215, 87): a dark edge of about a point round
+// the letters keeps them readable (over 4.5:1 against the white) on every band.
+constexpr double kHaloPoints = 2.4;  // the edge's whole width on screen, half of it outside the letters
+const QColor kHalo(20, 24, 28, 190); // over yellow about (80, 73, 43)
 const QString kTip = QStringLiteral("提示");
 const QString kNoFigures = QStringLiteral("无权限查看相关数据！");
 const QString kNoLowerMap = QStringLiteral("无权限查看下级地图！");
@@ -48,7 +54,7 @@ void OutlineMapView::setPath(const QJsonArray& replyRows) {
         drawn.append(
             {OutlineTables::outline(*region), QPoint(region->labelX, region->labelY), nameArray.constLast(),
              DrawMapGeometry::fillColour(DrawMapGeometry::bandOf(row.value(QLatin1StringView("color")))),
-             QPainterPath()});
+             QPainterPath(), QPainterPath(), QPainterPath()});
     }
     rowsRead();
     pathArray.clear();
@@ -62,6 +68,21 @@ void OutlineMapView::setPath(const QJsonArray& replyRows) {
         line.addPolygon(QPolygonF(row.outline));
         // The border's outline is made once: stroking on every paint costs several times the fill.
         row.border = stroker.createStroke(line);
+    }
+    // The names, as outlines made once too: one line, left-aligned in the label box and centred in
+    // its height, in a bold sans of the style's size.
+    const QFont font = ChartFonts::named(QStringLiteral("Helvetica-Bold"), look.fontSize);
+    const QFontMetricsF metrics(font);
+    QPainterPathStroker edge;
+    edge.setWidth(kHaloPoints / look.scale);
+    edge.setCapStyle(Qt::RoundCap);
+    edge.setJoinStyle(Qt::RoundJoin);
+    for (DrawnRow& row : drawn) {
+        const QPointF baseline(
+            row.label.x(), row.label.y() + (kLabelBox.height() + metrics.ascent() - metrics.descent()) / 2);
+        row.text = QPainterPath();
+        row.text.addText(baseline, font, row.name);
+        row.halo = edge.createStroke(row.text);
     }
     update();
 }
@@ -98,15 +119,11 @@ void OutlineMapView::render(QPainter& painter) const {
         painter.drawPolygon(row.outline, Qt::WindingFill);
         painter.fillPath(row.border, Qt::white);
     }
-    // The names go over every outline, so a neighbour's border never cuts through one.
-    QFont font(QStringLiteral("Helvetica"));
-    font.setBold(true);
-    font.setPixelSize(look.fontSize);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
+    // The names go over every outline, so a neighbour's border never cuts through one: plain white
+    // letters on their thin dark edge, with no border of their own.
     for (const DrawnRow& row : drawn) {
-        painter.drawText(QRect(row.label, kLabelBox), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         row.name);
+        painter.fillPath(row.halo, kHalo);
+        painter.fillPath(row.text, Qt::white);
     }
     painter.restore();
 }

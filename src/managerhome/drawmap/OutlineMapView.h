@@ -38,6 +38,8 @@ public:
         QString name;
         QColor fill;
         QPainterPath border; // the white border's outline, outline units
+        QPainterPath text;   // the name's letters, filled white
+        QPainterPath halo;   // a thin dark edge round the letters, under them
     };
 
     void setPath(const QJsonArray& rows);

@@ -18,7 +18,7 @@ struct Region {
     const char* name;           // display name, UTF-8
     const std::int16_t* points; // x0, y0, x1, y1, ... (pointCount pairs)
     int pointCount;
-    int labelX; // top-left corner of the label box
+    int labelX; // top-left corner of the label box; the name is centred on the region's innermost point
     int labelY;
 };
 

@@ -4,8 +4,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace ChartMath {
 
@@ -250,6 +252,40 @@ QPointF valueTextTopLeft(double columnRight, double top, double textWidth, doubl
     return {columnRight - textWidth, value >= 0 ? top - rise : top};
 }
 
+QList<QRectF> placedValueTexts(const QList<QRectF>& wanted, const QList<double>& values, const QRectF& area) {
+    QList<int> order(wanted.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Largest value first; equal values keep their drawing order.
+    std::stable_sort(order.begin(), order.end(),
+                     [&values](int a, int b) { return values.value(a) > values.value(b); });
+    QList<QRectF> placed(wanted.size());
+    QList<QRectF> taken;
+    for (int i : order) {
+        QRectF text = wanted.at(i);
+        // Whole inside the area: a text that would stand above its top comes down to it.
+        text.moveTop(std::max(text.top(), area.top()));
+        text.moveBottom(std::min(text.bottom(), area.bottom()));
+        text.moveLeft(std::max(text.left(), area.left()));
+        text.moveRight(std::min(text.right(), area.right()));
+        // Up past every text it meets, as long as it stays inside.
+        for (bool moved = true; moved && text.top() >= area.top();) {
+            moved = false;
+            for (const QRectF& other : taken) {
+                if (text.intersects(other)) {
+                    text.moveBottom(other.top() - 1);
+                    moved = true;
+                }
+            }
+        }
+        if (text.top() < area.top()) {
+            continue; // no room: the smaller value's text is left out
+        }
+        placed[i] = text;
+        taken.append(text);
+    }
+    return placed;
+}
+
 QString valueText(const QVariant& value, bool showFloat) {
     return showFloat ? QString::asprintf("%.2f", floatValue(value)) : QString::number(intValue(value));
 }
@@ -342,6 +378,12 @@ double barLength(double value, const Scale& scale, double w) {
 
 QRectF barRect(int i, int rowCount, double h, double length) {
     return QRectF(50, barRowY(i, rowCount, h) + 10, length, kBarThickness).normalized();
+}
+
+double barValueTextTop(int i, int rowCount, double h) {
+    const double top = barRowY(i, rowCount, h) - 20;
+    const double underRowAbove = i > 0 ? barRect(i - 1, rowCount, h, 1).bottom() + 1 : 0;
+    return std::max(top, underRowAbove);
 }
 
 QString barValueText(double value, const QString& unit) {

@@ -110,6 +110,13 @@ QPointF valueTextTopLeft(double columnRight, double top, double textWidth, doubl
 // "%d" of the integer value, or "%.2f" of the float value.
 QString valueText(const QVariant& value, bool showFloat);
 
+// Where the value texts of a chart go, given where each would stand (`wanted`, in the order of
+// `values`) and the chart's own area: every text is kept whole inside the area (one above the
+// tallest column comes down to its top edge), and no two texts overlap. The texts are placed from
+// the largest value down; one that would overlap a text already placed moves up clear of it when
+// the area has room there, and is left out (an empty rectangle) when it has none.
+QList<QRectF> placedValueTexts(const QList<QRectF>& wanted, const QList<double>& values, const QRectF& area);
+
 // A number as a decimal formatter writes it: up to three decimals, no trailing zeros, thousands
 // grouped (94.1, 1,250).
 QString decimalText(double value);
@@ -150,6 +157,9 @@ constexpr double kBarThickness = 30; // points, every bar
 // The bar of row i, from the axis; a negative length reaches left of it.
 QRectF barRect(int i, int rowCount, double h, double length);
 QString barValueText(double value, const QString& unit);
+// Top of row i's value text: 20 points above its row, but never over the bar of the row above it
+// (rows drawn close together would print the value into that bar) nor above the chart's top.
+double barValueTextTop(int i, int rowCount, double h);
 
 // Stacked columns: the heights of the segments, each its share of the stack's sum times the plot
 // height; a stack that sums to 0 has no segments (all heights 0).

@@ -91,34 +91,118 @@ void boxBlur(std::vector<quint8>& values, int count, int lines, int step, int li
 
 } // namespace
 
-QImage softShadow(const QImage& layer, const QColor& colour, qreal blur) {
-    const QImage source = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int w = source.width();
-    const int h = source.height();
+namespace {
+
+// The rectangle of pixels whose alpha is not 0 (empty when the image is fully transparent).
+QRect coverage(const QImage& image) {
+    int top = image.height();
+    int bottom = -1;
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && qAlpha(row[first]) == 0) {
+            ++first;
+        }
+        if (first == image.width()) {
+            continue;
+        }
+        int last = image.width() - 1;
+        while (qAlpha(row[last]) == 0) {
+            --last;
+        }
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+namespace {
+
+// The blurred coverage of `source` at half its resolution, in the shadow's colour, and the
+// rectangle of source pixels it stands for (empty when the source shows nothing).
+QImage halfShadow(const QImage& source, const QColor& colour, qreal blur, QRect* covered) {
+    // Only what the layer shows and the blur's reach around it are worked on.
+    const qreal sigma = blur * source.devicePixelRatio() / 2;
+    const int reach = int(std::ceil(3 * sigma)) + 2;
+    const QRect area = coverage(source).adjusted(-reach, -reach, reach, reach).intersected(source.rect());
+    *covered = area;
+    if (area.isEmpty()) {
+        return {};
+    }
+    // The blur runs at half the resolution: a spread of several points hides the coarser grid, and a
+    // quarter of the pixels keeps a chart's first frame short.
+    const int w = (area.width() + 1) / 2;
+    const int h = (area.height() + 1) / 2;
     std::vector<quint8> alpha(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        const int y0 = area.top() + 2 * y;
+        const auto* row0 = reinterpret_cast<const QRgb*>(source.constScanLine(y0));
+        const auto* row1 =
+            reinterpret_cast<const QRgb*>(source.constScanLine(std::min(y0 + 1, area.bottom())));
         for (int x = 0; x < w; ++x) {
-            alpha[size_t(y) * size_t(w) + size_t(x)] = quint8(qAlpha(row[x]));
+            const int x0 = area.left() + 2 * x;
+            const int x1 = std::min(x0 + 1, area.right());
+            const int sum = qAlpha(row0[x0]) + qAlpha(row0[x1]) + qAlpha(row1[x0]) + qAlpha(row1[x1]);
+            alpha[size_t(y) * size_t(w) + size_t(x)] = quint8(sum / 4);
         }
     }
     // Three box passes each way come close to a Gaussian of about half the blur as its spread.
-    const qreal sigma = blur * source.devicePixelRatio() / 2;
-    const int r = std::max(1, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    const qreal halfSigma = sigma / 2;
+    const int r = std::max(1, qRound((std::sqrt(4 * halfSigma * halfSigma + 1) - 1) / 2));
     for (int pass = 0; pass < 3; ++pass) {
         boxBlur(alpha, w, h, 1, w, r);
         boxBlur(alpha, h, w, w, 1, r);
     }
-    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
-    shadow.setDevicePixelRatio(source.devicePixelRatio());
+    QImage small(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(small.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const int a = alpha[size_t(y) * size_t(w) + size_t(x)] * colour.alpha() / 255;
             row[x] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
         }
     }
+    return small;
+}
+
+} // namespace
+
+QImage softShadow(const QImage& layer, const QColor& colour, qreal blur) {
+    const QImage source = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    QRect area;
+    const QImage small = halfShadow(source, colour, blur, &area);
+    if (!small.isNull()) {
+        QPainter painter(&shadow);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRect(area);
+        painter.drawImage(QRect(area.topLeft(), small.size() * 2), small);
+    }
+    shadow.setDevicePixelRatio(source.devicePixelRatio());
     return shadow;
+}
+
+void paintSoftShadow(QPainter& painter, const QImage& layer, const QColor& colour, qreal blur,
+                     QPointF offset) {
+    const QImage source = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRect area;
+    const QImage small = halfShadow(source, colour, blur, &area);
+    if (small.isNull()) {
+        return;
+    }
+    // Straight from the half-size picture onto the chart: no full-size copy of the shadow is made.
+    const qreal ratio = source.devicePixelRatio();
+    const PainterSaver saver(painter);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(offset);
+    painter.setClipRect(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio));
+    painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(small.size() * 2) / ratio), small);
 }
 
 QStringList wrappedLines(const QFont& font, const QString& text, const QSizeF& box) {

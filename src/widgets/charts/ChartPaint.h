@@ -51,6 +51,9 @@ void topFace(QPainter& painter, const Column& column, const QColor& colour);
 // The soft shadow of what `layer` shows: its coverage blurred over about `blur` points and filled
 // with `colour`, in an image of the layer's size to be drawn at the shadow's offset.
 QImage softShadow(const QImage& layer, const QColor& colour, qreal blur);
+// The same shadow painted straight onto `painter`, moved by `offset`, without a full-size image.
+void paintSoftShadow(QPainter& painter, const QImage& layer, const QColor& colour, qreal blur,
+                     QPointF offset);
 
 // The lines a wrapping label of the box's size shows: the text broken at word boundaries (between
 // any two Chinese characters, within a word too long for the width), as many whole lines as the

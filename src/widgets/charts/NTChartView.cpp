@@ -3,6 +3,7 @@
 #include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/ChartPaint.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -104,6 +105,10 @@ void NTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
     const bool highlight = !m_data.needChangeColorIndex.isEmpty();
     const int highlightIndex = ChartMath::optionInt(m_data.needChangeColorIndex);
     painter.setFont(ChartFonts::system(12));
+    const double textHeight = QFontMetricsF(painter.font()).height();
+    QStringList texts;
+    QList<QRectF> wanted;
+    QList<double> values;
 
     for (int k = 0; k < K; ++k) {
         const int slot = ChartMath::slotForSeries(k, removed);
@@ -128,13 +133,22 @@ void NTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
 
             if (m_data.isNeedShowData) {
                 const QString text = ChartMath::valueText(series.at(i), m_data.isNeedShowFloatData);
-                painter.setPen(Qt::black);
-                ChartFonts::drawTextAt(
-                    painter,
-                    ChartMath::valueTextTopLeft(x + columnWidth, column.top,
-                                                ChartFonts::textWidth(painter.font(), text), v, kTextRise),
-                    text);
+                const double width = ChartFonts::textWidth(painter.font(), text);
+                texts.append(text);
+                wanted.append(
+                    QRectF(ChartMath::valueTextTopLeft(x + columnWidth, column.top, width, v, kTextRise),
+                           QSizeF(width, textHeight)));
+                values.append(v);
             }
+        }
+    }
+
+    // The values go over every column, each whole inside the chart and clear of the others.
+    const QList<QRectF> placed = ChartMath::placedValueTexts(wanted, values, rect);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < placed.size(); ++i) {
+        if (!placed.at(i).isEmpty()) {
+            ChartFonts::drawTextAt(painter, placed.at(i).topLeft(), texts.at(i));
         }
     }
 

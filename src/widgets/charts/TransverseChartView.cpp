@@ -66,9 +66,10 @@ void TransverseChartView::drawScale(QPainter& painter, const QRectF& rect) {
 
             const QString text = ChartMath::barValueText(value, m_data.Unit);
             painter.setPen(colour);
-            ChartFonts::drawTextAt(
-                painter, {58 + length - ChartFonts::textWidth(painter.font(), text), maxScaleHeight - 20},
-                text);
+            ChartFonts::drawTextAt(painter,
+                                   {58 + length - ChartFonts::textWidth(painter.font(), text),
+                                    ChartMath::barValueTextTop(i, rows, h)},
+                                   text);
         }
     }
 }

@@ -137,6 +137,6 @@ void lineChartView::drawColumn(QPainter& painter, const QRectF& rect) {
             }
         }
     }
-    painter.drawImage(kShadowOffset, ChartPaint::softShadow(layer, kShadowColour, kShadowBlur));
+    ChartPaint::paintSoftShadow(painter, layer, kShadowColour, kShadowBlur, kShadowOffset);
     painter.drawImage(QPointF(0, 0), layer);
 }

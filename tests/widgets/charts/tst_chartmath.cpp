@@ -239,6 +239,54 @@ private slots:
         QCOMPARE(barValueText(12, ""), QStringLiteral("12.00"));
     }
 
+    // Row 1's value text stands 20 points above its row, unless that is inside row 0's bar: at 198
+    // points (220 scaled by 0.9) rows lie 56 apart and bar 0 ends at 96, so the text comes down under
+    // it; at 220 the rows are far enough apart.
+    void bars_valueTextClearOfTheBarAbove() {
+        QCOMPARE(barValueTextTop(0, 2, 198), barRowY(0, 2, 198) - 20);
+        QCOMPARE(barValueTextTop(1, 2, 198), 97.0);
+        QCOMPARE(barValueTextTop(1, 2, 220), barRowY(1, 2, 220) - 20);
+        // Rows far apart (the ranking chart's 90 points a row) keep the 20 points.
+        QCOMPARE(barValueTextTop(1, 6, 660), barRowY(1, 6, 660) - 20);
+        QVERIFY(barValueTextTop(0, 1, 20) >= 0); // never above the chart
+    }
+
+    // Value texts: inside the area, no two overlapping; the smaller one moves up or is left out.
+    void valueTexts_wholeAndApart_data() {
+        QTest::addColumn<QList<QRectF>>("wanted");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QList<QRectF>>("placed");
+        QTest::newRow("apart, unchanged")
+            << QList<QRectF>{{10, 50, 40, 14}, {60, 50, 40, 14}} << QList<double>{5, 4}
+            << QList<QRectF>{{10, 50, 40, 14}, {60, 50, 40, 14}};
+        QTest::newRow("above the top comes down")
+            << QList<QRectF>{{10, -3, 40, 14}} << QList<double>{9} << QList<QRectF>{{10, 0, 40, 14}};
+        QTest::newRow("past the right edge comes in")
+            << QList<QRectF>{{180, 40, 40, 14}} << QList<double>{9} << QList<QRectF>{{160, 40, 40, 14}};
+        // The first is the smaller value: it moves up over the larger one's text.
+        QTest::newRow("overlap, smaller moves up")
+            << QList<QRectF>{{20, 40, 40, 14}, {40, 38, 40, 14}} << QList<double>{3, 4}
+            << QList<QRectF>{{20, 23, 40, 14}, {40, 38, 40, 14}};
+        QTest::newRow("overlap at the top, smaller left out")
+            << QList<QRectF>{{20, 4, 40, 14}, {40, 0, 40, 14}} << QList<double>{3, 4}
+            << QList<QRectF>{{}, {40, 0, 40, 14}};
+        QTest::newRow("three in a row, each clear of the others")
+            << QList<QRectF>{{20, 60, 40, 14}, {30, 60, 40, 14}, {40, 60, 40, 14}} << QList<double>{1, 2, 3}
+            << QList<QRectF>{{20, 30, 40, 14}, {30, 45, 40, 14}, {40, 60, 40, 14}};
+    }
+    void valueTexts_wholeAndApart() {
+        QFETCH(QList<QRectF>, wanted);
+        QFETCH(QList<double>, values);
+        QFETCH(QList<QRectF>, placed);
+        const QList<QRectF> result = placedValueTexts(wanted, values, QRectF(0, 0, 200, 150));
+        QCOMPARE(result, placed);
+        for (int i = 0; i < result.size(); ++i) {
+            for (int j = i + 1; j < result.size(); ++j) {
+                QVERIFY(!result.at(i).intersects(result.at(j)));
+            }
+        }
+    }
+
     void gauge_anglesAndKeyFrames() {
         QCOMPARE(Gauge::angleForValue(60), 0.0);
         QCOMPARE(Gauge::angleForValue(0), -83.0);

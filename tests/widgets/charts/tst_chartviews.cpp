@@ -1,6 +1,7 @@
 #include "ChartRender.h"
 
 #include "widgets/charts/ChartFonts.h"
+#include "widgets/charts/ChartMath.h"
 #include "widgets/charts/ChartPaint.h"
 #include "widgets/charts/HeapHistogramChartView.h"
 #include "widgets/charts/Histogram_Point.h"
@@ -324,6 +325,78 @@ private slots:
         QCOMPARE(rgbAt(image, 100, 102), rgbOf(QColor(168, 193, 91)));
         QCOMPARE(rgbAt(image, 100, 72), white());
         QCOMPARE(rgbAt(image, 100, 105), white());
+    }
+
+    // Two rows close together (the income screen's 本年/去年 chart, 220 points scaled by 0.9): the
+    // second value is written under the first bar, never into it. The texts take the bar's colour,
+    // so the row just under the first bar must hold none of it.
+    void transverseChart_valueClearOfTheBarAbove() {
+        TransverseChartView chart(QRect(0, 0, 198, 198));
+        chart.setGroupData(groups({{5000, 4000}}));
+        chart.setYAxisLabel({"本年", "去年"});
+        chart.setUnit("万元");
+        const QImage image = renderOnWhite(chart);
+        // Rows at 56 and 112: bar 0 from y 66 to 96, bar 1 from 122.
+        const QColor bar(168, 193, 91);
+        QVERIFY(isNear(rgbAt(image, 70, 90), bar, 0));
+        bool textUnder = false;
+        for (int x = 51; x < 198; ++x) {
+            QCOMPARE(rgbAt(image, x, 97), white());
+            for (int y = 98; y < 120; ++y) {
+                textUnder |= rgbAt(image, x, y) != white();
+            }
+        }
+        QVERIFY2(textUnder, "the second value is written between the bars");
+    }
+
+    // The value over the tallest column stays whole inside the chart, at the dashboards' sizes.
+    void ntChart_valueOverTallestColumnIsWhole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("yType");
+        QTest::newRow("development 530 x 250") << QSize(477, 225) << QVariantList{484, 230, 120} << QString();
+        QTest::newRow("user numbers 420 x 220")
+            << QSize(378, 198) << QVariantList{99.5, 80.25, 76.1} << QString("0~100");
+        QTest::newRow("user numbers 280 x 220")
+            << QSize(252, 198) << QVariantList{100, 40.5, 60} << QString("0~100");
+    }
+    void ntChart_valueOverTallestColumnIsWhole() {
+        QFETCH(QSize, size);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, yType);
+        NTChartView chart(QRect(QPoint(0, 0), size));
+        chart.setGroupData({values});
+        chart.setChartYType(yType);
+        chart.setIsNeedShowData(true);
+        chart.setIsNeedShowFloatData(true);
+        const QImage image = renderOnWhite(chart);
+        // Over the first (tallest) column, right of the value axis: its digits, none on the top row.
+        const double centre = ChartMath::categoryCentre(0, 3, 60, size.width());
+        const QRect above(int(centre) - 50, 0, 70, 20);
+        const QRect ink = inkBounds(image, above);
+        QVERIFY2(!ink.isEmpty(), "no value over the tallest column");
+        QVERIFY2(ink.top() >= 1, qPrintable(QString::number(ink.top())));
+        QVERIFY2(ink.height() >= 8, qPrintable(QString::number(ink.height()))); // whole digits
+    }
+
+    // Side-by-side columns of nearly equal values: their texts would overlap; the smaller one's moves
+    // up over the larger one's, so two lines of digits stand apart.
+    void ntChart_valueTextsNeverOverlap() {
+        NTChartView chart(QRect(0, 0, 378, 198));
+        chart.setGroupData(groups({{300, 1000}, {295, 10}}));
+        chart.setIsNeedShowData(true);
+        chart.setIsNeedShowFloatData(true);
+        const QImage image = renderOnWhite(chart);
+        // Over the first group, above the floor (138).
+        const int centre = int(ChartMath::categoryCentre(0, 2, 60, 378));
+        const QRect ink = inkBounds(image, QRect(centre - 70, 0, 110, 130));
+        QVERIFY(!ink.isEmpty());
+        int blankRows = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+            blankRows += inkBounds(image, QRect(ink.left(), y, ink.width(), 1)).isEmpty() ? 1 : 0;
+        }
+        QVERIFY2(blankRows >= 1 && ink.height() >= 18,
+                 qPrintable(QStringLiteral("%1 rows, %2 blank").arg(ink.height()).arg(blankRows)));
     }
 
     void heapChart_sharesFillThePlot() {
