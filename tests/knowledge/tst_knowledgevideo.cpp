@@ -141,7 +141,9 @@ private slots:
         auto* picture = screen->player()->findChild<QVideoWidget*>();
         QVERIFY(picture);
         int frames = 0;
-        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, this,
+        // The picture outlives the screen (the application keeps one player): the
+        // watch ends with the screen.
+        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
                 [&frames](const QVideoFrame& frame) {
                     if (frame.isValid()) {
                         ++frames;
