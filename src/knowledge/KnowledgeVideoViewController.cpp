@@ -115,7 +115,8 @@ void KnowledgeVideoViewController::requestFinished(const QJsonValue& reply) {
         scroller->removeContentSubview(indicator);
         delete indicator.data();
     }
-    if (reply.isUndefined()) {
+    // No reply, or a reply that is not a list (an object, a text): a failure.
+    if (!reply.isArray()) {
         MessageStrip::flash(this, PagingState::failureText());
         return;
     }

@@ -39,11 +39,13 @@ const HttpTransport* transport() {
 }
 
 HttpResponse failed(const QString& error) {
-    return HttpResponse{false, 0, {}, error};
+    HttpResponse response;
+    response.error = error;
+    return response;
 }
 
 HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, int timeoutSeconds,
-                      qint64 maxBodyBytes = 0) {
+                      qint64 maxBodyBytes = 0, const HttpDownload* download = nullptr) {
     const std::atomic<bool>& quitting = WorkerPool::quitting();
     if (quitting.load()) {
         return failed(QStringLiteral("the application is quitting"));
@@ -58,6 +60,9 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
     if (timeoutSeconds > 0 && timeoutSeconds < limits.totalSeconds) {
         limits.totalSeconds = timeoutSeconds;
     }
+    if (download && download->totalSeconds > 0) {
+        limits.totalSeconds = download->totalSeconds;
+    }
     limits.maxBodyBytes = maxBodyBytes > 0 ? maxBodyBytes : bodyLimitBytes.load();
     limits.maxRedirects = HttpClient::kMaxRedirects;
     limits.quitting = &quitting;
@@ -68,7 +73,7 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
         }
         limits.cancelled = ticket->stopFlag();
     }
-    return module->perform(url, parts, limits);
+    return module->perform(url, parts, limits, download);
 }
 
 // Runs `call` on the worker pool and hands its response to the receiver's
@@ -130,6 +135,10 @@ void HttpClient::closeIdleConnections() {
 
 HttpResponse HttpClient::get(const QByteArray& url, qint64 maxBodyBytes) {
     return transfer(url, nullptr, 0, maxBodyBytes);
+}
+
+HttpResponse HttpClient::download(const QByteArray& url, const HttpDownload& how) {
+    return transfer(url, nullptr, 0, how.maxBodyBytes, &how);
 }
 
 HttpResponse HttpClient::postMultipart(const QByteArray& url, const QList<HttpFormPart>& parts,

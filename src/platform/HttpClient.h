@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -28,6 +29,33 @@ struct HttpResponse {
     long status = 0; // HTTP status, 0 when nothing arrived
     QByteArray body;
     QString error; // transport error text when nothing usable arrived
+    // The header fields of the final answer (after redirects), names in lower case.
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    QByteArray header(const QByteArray& lowerCaseName) const {
+        for (const auto& [name, value] : headers) {
+            if (name == lowerCaseName) {
+                return value;
+            }
+        }
+        return QByteArray();
+    }
+};
+
+// A GET whose body is handed over piece by piece as it arrives instead of being
+// held whole (a movie played while it downloads).
+struct HttpDownload {
+    // Request header lines to add, e.g. "If-None-Match: \"abc\"".
+    QList<QByteArray> headers;
+    // > 0: the body limit of this transfer instead of maxBodyBytes().
+    qint64 maxBodyBytes = 0;
+    // > 0: the overall time limit of this transfer instead of totalSeconds(); the
+    // stall limit still applies.
+    int totalSeconds = 0;
+    // Each piece of a 2xx answer's body, with the whole body's size when the
+    // answer gave it (else -1). Returning false stops the transfer. Runs on the
+    // thread of the call. The body of another status is kept in the response.
+    std::function<bool(const char* data, qint64 size, qint64 expected)> received;
 };
 
 struct HttpFormPart {
@@ -44,6 +72,10 @@ public:
     // GET of an already escaped URL. maxBodyBytes > 0 sets this request's body
     // limit instead of maxBodyBytes() (a movie is far larger than a reply).
     static HttpResponse get(const QByteArray& url, qint64 maxBodyBytes = 0);
+
+    // GET of an already escaped URL, its body handed to `how.received` as it
+    // arrives; blocks the calling thread like get(), so it runs on a worker.
+    static HttpResponse download(const QByteArray& url, const HttpDownload& how);
 
     // Multipart form POST, sent as "multipart/form-data; charset=utf-8; boundary=..."; timeoutSeconds > 0
     // shortens the overall time limit.

@@ -18,9 +18,10 @@ struct HttpTransferLimits {
 };
 
 struct HttpTransport {
-    // One transfer: a GET, or a multipart POST when parts are given.
+    // One transfer: a GET, or a multipart POST when parts are given; a GET with
+    // `download` hands its body over as it arrives and sends its headers.
     HttpResponse (*perform)(const QByteArray& url, const QList<HttpFormPart>* parts,
-                            const HttpTransferLimits& limits);
+                            const HttpTransferLimits& limits, const HttpDownload* download);
     // Closes the connections kept open between transfers.
     void (*closeIdle)();
     // Shuts every open connection down, so that the transfers waiting on one

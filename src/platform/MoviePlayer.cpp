@@ -1,14 +1,18 @@
 #include "platform/MoviePlayer.h"
 
+#include "platform/HandOver.h"
 #include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 #include "platform/ModuleLoader.h"
 #include "platform/MoviePlayerBackend.h"
+#include "platform/MoviePlayerStream.h"
 #include "platform/Pause.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPropertyAnimation>
@@ -16,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -27,9 +32,23 @@ constexpr char kModuleName[] = "quendra_media";
 constexpr double kFullscreenSlide = 0.3; // seconds
 const QString kFetchKind = QStringLiteral("movie");
 constexpr qint64 kMaxMovieBytes = 64 * 1024 * 1024; // a short product video, with room to spare
+// A movie plays while it downloads, so its download may take longer than a
+// reply's 60 s; a stalled one still gives up after the stall time.
+constexpr int kMovieTransferSeconds = 600;
+const QString kUnavailableText = QStringLiteral("无法播放视频");
+const QString kRefusedText = QStringLiteral("无法播放此地址的视频");
+
+bool isRemote(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// A file address, or a bare path.
+bool isLocal(const QUrl& url) {
+    return url.isLocalFile() || (url.scheme().isEmpty() && url.host().isEmpty() && !url.path().isEmpty());
+}
 
 // Where a movie from the network is kept: a file in the cache folder named by
-// its address, so the same address is fetched once.
+// its address, so the same address is downloaded once while it stays the same.
 QString cachedMovieFile(const QUrl& url) {
     const QByteArray key = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex();
     const QString suffix = QFileInfo(url.path()).suffix();
@@ -37,25 +56,35 @@ QString cachedMovieFile(const QUrl& url) {
            QString::fromLatin1(key) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-// Fetches the movie into `file` (on a worker). The file appears only once the
-// whole movie was written, so a broken download is never played. Returns an
-// error text, empty on success.
-QString fetchMovie(const QUrl& url, const QString& file) {
-    const HttpResponse response = HttpClient::get(url.toEncoded(), kMaxMovieBytes);
-    if (!response.ok) {
-        return response.error.isEmpty() ? QStringLiteral("HTTP status %1").arg(response.status)
-                                        : response.error;
-    }
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(response.body) != response.body.size() ||
-        !out.commit()) {
-        return QStringLiteral("cannot write %1: %2").arg(file, out.errorString());
-    }
-    return QString();
+// What the server said of the kept copy ("etag", "last-modified"), beside it.
+QString validatorsFile(const QString& movie) {
+    return movie + QStringLiteral(".validators");
 }
 
-// Loaded on first use and kept for the rest of the run: its players may live as
+QJsonObject readValidators(const QString& movie) {
+    QFile file(validatorsFile(movie));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writeValidators(const QString& movie, const HttpResponse& response) {
+    QJsonObject validators;
+    for (const char* name : {"etag", "last-modified"}) {
+        const QByteArray value = response.header(name);
+        if (!value.isEmpty()) {
+            validators.insert(QLatin1String(name), QString::fromLatin1(value));
+        }
+    }
+    QSaveFile out(validatorsFile(movie));
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(QJsonDocument(validators).toJson(QJsonDocument::Compact));
+        out.commit();
+    }
+}
+
+// Loaded on first use and kept for the rest of the run: its player lives as
 // long. QUENDRA_MEDIA_MODULE names another file.
 CreateMoviePlayerBackend resolveFactory() {
     static const auto factory = reinterpret_cast<CreateMoviePlayerBackend>(ModuleLoader::entry(
@@ -63,22 +92,155 @@ CreateMoviePlayerBackend resolveFactory() {
     return factory;
 }
 
-// Moves the picture to `frame` over `ms` milliseconds, then runs `done`; at once when ms is 0.
-void slide(QWidget* picture, const QRect& frame, int ms, std::function<void()> done) {
+// Moves the picture to `frame` over `ms` milliseconds, then runs `done`; at once
+// when ms is 0. The animation belongs to `owner`, so it ends with it.
+void slide(QWidget* owner, QWidget* picture, const QRect& frame, int ms, std::function<void()> done) {
     if (ms <= 0) {
         picture->setGeometry(frame);
         done();
         return;
     }
-    auto* animation = new QPropertyAnimation(picture, "geometry", picture);
+    auto* animation = new QPropertyAnimation(picture, "geometry", owner);
     animation->setDuration(ms);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setEndValue(frame);
-    QObject::connect(animation, &QPropertyAnimation::finished, picture, std::move(done));
+    QObject::connect(animation, &QPropertyAnimation::finished, owner, std::move(done));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace
+
+// How a download ended.
+struct MovieFetched {
+    enum class Outcome { Downloaded, Unchanged, Failed };
+    Outcome outcome = Outcome::Failed;
+    QString error;
+    bool bodyArrived = false; // a new movie had begun to arrive
+};
+
+namespace {
+
+// Downloads the movie into its cache file (on a worker), asking the server
+// whether a kept copy is still current. The movie arrives in `arrival`'s file,
+// which takes the cache file's place once it is whole; `ready` is called once
+// the movie's start is in and the player may open it.
+MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_ptr<MovieArrival>& arrival,
+                        const std::function<void()>& ready) {
+    using Outcome = MovieFetched::Outcome;
+    MovieFetched result;
+    HttpDownload how;
+    how.maxBodyBytes = kMaxMovieBytes;
+    how.totalSeconds = kMovieTransferSeconds;
+    if (QFileInfo::exists(file)) {
+        const QJsonObject validators = readValidators(file);
+        const QByteArray etag = validators.value(QLatin1String("etag")).toString().toLatin1();
+        const QByteArray modified = validators.value(QLatin1String("last-modified")).toString().toLatin1();
+        if (!etag.isEmpty()) {
+            how.headers.append("If-None-Match: " + etag);
+        }
+        if (!modified.isEmpty()) {
+            how.headers.append("If-Modified-Since: " + modified);
+        }
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(arrival->file());
+    QFile probe(arrival->file());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        !probe.open(QIODevice::ReadOnly)) {
+        arrival->finish(false);
+        result.error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
+        return result;
+    }
+    qint64 written = 0;
+    qint64 startAt = -1;
+    bool told = false;
+    how.received = [&](const char* data, qint64 size, qint64 expected) {
+        if (written == 0) {
+            arrival->setExpected(expected);
+        }
+        if (out.write(data, size) != size) {
+            return false;
+        }
+        written += size;
+        arrival->arrived(written);
+        if (!told) {
+            if (startAt < 0) {
+                startAt = moviePlayableFrom(probe, written, expected);
+            }
+            if (startAt >= 0 && written >= startAt && written < expected) {
+                told = true;
+                ready();
+            }
+        }
+        return true;
+    };
+    const HttpResponse response = HttpClient::download(url.toEncoded(), how);
+    out.close();
+    result.bodyArrived = written > 0;
+    if (response.status == 304) {
+        arrival->finish(false);
+        QFile::remove(arrival->file());
+        result.outcome = Outcome::Unchanged;
+        return result;
+    }
+    if (!response.ok) {
+        arrival->finish(false);
+        QFile::remove(arrival->file());
+        result.error =
+            response.error.isEmpty() ? QStringLiteral("HTTP status %1").arg(response.status) : response.error;
+        return result;
+    }
+    arrival->finish(true);
+    // The player may read the file still: it goes on reading it under its new name.
+    if (std::rename(QFile::encodeName(arrival->file()).constData(), QFile::encodeName(file).constData()) !=
+        0) {
+        result.error = QStringLiteral("cannot keep %1").arg(file);
+        return result;
+    }
+    writeValidators(file, response);
+    result.outcome = Outcome::Downloaded;
+    return result;
+}
+
+} // namespace
+
+// The one engine of the application and the movie player that shows it.
+struct MoviePlayerEngine {
+    static MoviePlayerBackend* backend() {
+        static MoviePlayerBackend* const made = [] {
+            CreateMoviePlayerBackend makeBackend = resolveFactory();
+            if (!makeBackend) {
+                return static_cast<MoviePlayerBackend*>(nullptr);
+            }
+            MoviePlayerCallbacks callbacks;
+            callbacks.ended = [] {
+                if (MoviePlayer* player = holder()) {
+                    player->backendEnded();
+                }
+            };
+            callbacks.failed = [](const QString& error) {
+                if (MoviePlayer* player = holder()) {
+                    player->backendFailed(error);
+                }
+            };
+            callbacks.fullscreenPressed = [] {
+                if (MoviePlayer* player = holder()) {
+                    player->setFullscreen(!player->fullscreen, true);
+                }
+            };
+            MoviePlayerBackend* created = makeBackend(callbacks);
+            // The picture is a widget: it goes before the application object does.
+            qAddPostRoutine([] { delete backend(); });
+            return created;
+        }();
+        return made;
+    }
+
+    static QPointer<MoviePlayer>& holder() {
+        static QPointer<MoviePlayer> current;
+        return current;
+    }
+};
 
 MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
@@ -86,44 +248,83 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    if (CreateMoviePlayerBackend makeBackend = resolveFactory()) {
-        QPointer<MoviePlayer> self(this);
-        MoviePlayerCallbacks callbacks;
-        callbacks.ended = [self] {
-            if (self) {
-                emit self->playbackFinished(FinishReason::PlaybackEnded);
-            }
-        };
-        callbacks.failed = [self](const QString& error) {
-            qCWarning(lcMoviePlayer) << "cannot play" << (self ? self->content : QUrl()) << error;
-            if (self) {
-                emit self->playbackFinished(FinishReason::PlaybackError);
-            }
-        };
-        callbacks.fullscreenPressed = [self] {
-            if (self) {
-                self->setFullscreen(!self->fullscreen, true);
-            }
-        };
-        backend.reset(makeBackend(this, callbacks));
+    MoviePlayerBackend* shared = MoviePlayerEngine::backend();
+    if (!shared) {
+        showNotice(kUnavailableText);
+        return;
     }
-    if (!backend) {
-        unavailable = new QLabel(QStringLiteral("无法播放视频"), this);
-        unavailable->setObjectName(QStringLiteral("moviePlayerUnavailable"));
-        static_cast<QLabel*>(unavailable.data())->setAlignment(Qt::AlignCenter);
-        unavailable->setStyleSheet(QStringLiteral("color: white;"));
+    if (MoviePlayer* previous = MoviePlayerEngine::holder()) {
+        previous->release();
     }
+    MoviePlayerEngine::holder() = this;
+    shared->setFullscreenLook(false);
+    shared->setSeekable(true);
+    QWidget* picture = shared->view();
+    picture->setParent(this);
+    picture->setGeometry(rect());
+    picture->show();
 }
 
-// The picture may lie in the window (full screen): it goes with the player all the same.
+// The picture may lie in the window (full screen): it leaves with the player all the same.
 MoviePlayer::~MoviePlayer() {
+    release();
     LoadRoad::cancel(this, kFetchKind);
-    backend.reset();
-    delete unavailable.data();
+}
+
+// Gives the engine up: the movie is unloaded and the picture leaves this player.
+void MoviePlayer::release() {
+    MoviePlayerBackend* player = engine();
+    if (!player) {
+        return;
+    }
+    dropStream();
+    player->setSource(QUrl());
+    QWidget* picture = player->view();
+    picture->hide();
+    picture->setParent(nullptr);
+    fullscreen = false;
+    MoviePlayerEngine::holder() = nullptr;
+}
+
+MoviePlayerBackend* MoviePlayer::engine() const {
+    return MoviePlayerEngine::holder() == this ? MoviePlayerEngine::backend() : nullptr;
+}
+
+bool MoviePlayer::hasEngine() const {
+    return engine() != nullptr;
+}
+
+QString MoviePlayer::notice() const {
+    return noticeLabel && noticeLabel->isVisible() ? noticeLabel->text() : QString();
+}
+
+bool MoviePlayer::isStreaming() const {
+    return fetch == Fetch::Streaming;
 }
 
 QWidget* MoviePlayer::surface() const {
-    return backend ? backend->view() : unavailable.data();
+    MoviePlayerBackend* player = engine();
+    return player ? player->view() : nullptr;
+}
+
+void MoviePlayer::showNotice(const QString& text) {
+    if (text.isEmpty()) {
+        if (noticeLabel) {
+            noticeLabel->hide();
+        }
+        return;
+    }
+    if (!noticeLabel) {
+        noticeLabel = new QLabel(this);
+        noticeLabel->setObjectName(QStringLiteral("moviePlayerNotice"));
+        noticeLabel->setAlignment(Qt::AlignCenter);
+        noticeLabel->setStyleSheet(QStringLiteral("color: white;"));
+        noticeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    noticeLabel->setText(text);
+    noticeLabel->setGeometry(rect());
+    noticeLabel->show();
+    noticeLabel->raise();
 }
 
 void MoviePlayer::resizeEvent(QResizeEvent* event) {
@@ -132,71 +333,206 @@ void MoviePlayer::resizeEvent(QResizeEvent* event) {
     if (picture && !fullscreen) {
         picture->setGeometry(rect());
     }
+    if (noticeLabel) {
+        noticeLabel->setGeometry(rect());
+    }
 }
 
 // The player opens a movie on the thread that sets it and, for a movie on the
-// network, waits there until its host answers: the GUI thread. So a movie on
-// the network is first fetched on a worker into the cache folder and the player
-// is given the file; a failed or stalled fetch ends the play with an error.
+// network, waits there until its host answers: the GUI thread. So it is only
+// ever given a local file, or the download's file once enough of it is in; any
+// other address is refused.
 void MoviePlayer::setContentUrl(const QUrl& url) {
     content = url;
     playWanted = false;
-    if (!backend) {
+    refused = false;
+    dropStream();
+    showNotice(QString());
+    MoviePlayerBackend* player = engine();
+    if (!player) {
+        showNotice(MoviePlayerEngine::backend() ? QString() : kUnavailableText);
         return;
     }
-    LoadRoad::cancel(this, kFetchKind);
-    fetching = false;
-    const bool remote = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-    const QString file = remote ? cachedMovieFile(url) : QString();
-    if (!remote || QFileInfo::exists(file)) {
-        backend->setSource(remote ? QUrl::fromLocalFile(file) : url);
+    player->setSeekable(true);
+    if (isRemote(url)) {
+        player->setSource(QUrl()); // the movie before stops at once
+        startFetch(url);
         return;
     }
-    backend->setSource(QUrl()); // the movie before stops at once
-    fetching = true;
+    if (url.isEmpty()) {
+        player->setSource(QUrl());
+        return;
+    }
+    if (isLocal(url)) {
+        player->setSource(url.isLocalFile() ? url : QUrl::fromLocalFile(url.path()));
+        return;
+    }
+    qCWarning(lcMoviePlayer) << "refused to open" << url << "(only http, https and local files)";
+    refused = true;
+    player->setSource(QUrl());
+    showNotice(kRefusedText);
+}
+
+void MoviePlayer::startFetch(const QUrl& url) {
+    const QString file = cachedMovieFile(url);
+    auto from = std::make_shared<MovieArrival>(file + QStringLiteral(".part"));
+    arrival = from;
+    fetch = Fetch::Waiting;
+    QPointer<MoviePlayer> self(this);
+    const auto ready = [self, from] {
+        handOver(self, [from](MoviePlayer* player) { player->streamReady(from); });
+    };
     LoadRoad::start(
-        this, kFetchKind, [url, file] { return fetchMovie(url, file); },
-        [this, url, file](const QString& error) {
-            fetching = false;
-            const bool wanted = std::exchange(playWanted, false);
-            if (!error.isEmpty()) {
-                qCWarning(lcMoviePlayer) << "cannot fetch" << url << error;
-                emit playbackFinished(FinishReason::PlaybackError);
-                return;
-            }
-            backend->setSource(QUrl::fromLocalFile(file));
-            if (wanted) {
-                backend->play();
-            }
-        });
+        this, kFetchKind, [url, file, from, ready] { return fetchMovie(url, file, from, ready); },
+        [this](const MovieFetched& result) { fetched(result); });
+}
+
+// Enough of the movie is in: it plays while the rest arrives.
+void MoviePlayer::streamReady(const std::shared_ptr<MovieArrival>& from) {
+    if (from != arrival || fetch != Fetch::Waiting || !engine()) {
+        return;
+    }
+    fetch = Fetch::Streaming;
+    openStream();
+    if (std::exchange(playWanted, false)) {
+        engine()->play();
+    }
+}
+
+void MoviePlayer::openStream() {
+    stream = std::make_unique<MovieStreamDevice>(arrival);
+    stream->open(QIODevice::ReadOnly);
+    reopen = false;
+    engine()->setSourceDevice(stream.get(), content);
+    // A move to a part not yet in would hold the GUI thread until it came.
+    engine()->setSeekable(arrival->isComplete());
+}
+
+// Ends reading from a download: reads that wait end first, so that unloading
+// the movie does not wait for them; the download stops.
+void MoviePlayer::dropStream() {
+    LoadRoad::cancel(this, kFetchKind);
+    fetch = Fetch::None;
+    reopen = false;
+    if (stream) {
+        stream->abandon();
+        if (MoviePlayerBackend* player = engine()) {
+            player->setSource(QUrl());
+        }
+        stream.reset();
+    }
+    arrival.reset();
+}
+
+void MoviePlayer::fetched(const MovieFetched& result) {
+    using Outcome = MovieFetched::Outcome;
+    MoviePlayerBackend* player = engine();
+    if (!player) {
+        return;
+    }
+    const QString file = cachedMovieFile(content);
+    const bool wanted = std::exchange(playWanted, false);
+    if (result.outcome == Outcome::Downloaded && fetch == Fetch::Streaming && !reopen && stream) {
+        // It plays on from the download's file, now whole.
+        fetch = Fetch::None;
+        player->setSeekable(true);
+        return;
+    }
+    const bool keptCopy = result.outcome == Outcome::Failed && !result.bodyArrived && QFileInfo::exists(file);
+    if (result.outcome == Outcome::Failed && !keptCopy) {
+        qCWarning(lcMoviePlayer) << "cannot fetch" << content << result.error;
+        dropStream();
+        emit playbackFinished(FinishReason::PlaybackError);
+        return;
+    }
+    if (keptCopy) {
+        qCWarning(lcMoviePlayer) << "cannot check" << content << "with its server (" << result.error
+                                 << "): the kept copy plays";
+    }
+    if (stream) {
+        stream->abandon();
+        player->setSource(QUrl());
+        stream.reset();
+    }
+    fetch = Fetch::None;
+    reopen = false;
+    arrival.reset();
+    player->setSource(QUrl::fromLocalFile(file));
+    player->setSeekable(true);
+    if (wanted) {
+        player->play();
+    }
+}
+
+void MoviePlayer::failLater() {
+    // Reported from the event loop like a real failure.
+    QTimer::singleShot(0, this, [this] { emit playbackFinished(FinishReason::PlaybackError); });
 }
 
 void MoviePlayer::play() {
-    if (!backend) {
-        // Without the module a play fails, reported from the event loop like a real failure.
-        QTimer::singleShot(0, this, [this] { emit playbackFinished(FinishReason::PlaybackError); });
+    MoviePlayerBackend* player = engine();
+    if (!player || refused) {
+        failLater();
         return;
     }
-    if (fetching) {
-        playWanted = true; // once the movie is here
+    if (fetch == Fetch::Waiting) {
+        playWanted = true; // once the movie's start is here
         return;
     }
-    backend->play();
+    if (reopen) {
+        openStream();
+    }
+    player->play();
 }
 
 void MoviePlayer::stop() {
     playWanted = false;
-    if (backend) {
-        backend->stop();
+    MoviePlayerBackend* player = engine();
+    if (!player) {
+        return;
     }
+    if (fetch == Fetch::Streaming && stream) {
+        // A read may be waiting for the download, and the player's own stop
+        // would wait for it: the movie is unloaded instead and opened again,
+        // from its start, by the next play.
+        stream->abandon();
+        player->setSource(QUrl());
+        stream.reset();
+        reopen = true;
+        return;
+    }
+    player->stop();
 }
 
 bool MoviePlayer::isPlaying() const {
-    return backend && backend->isPlaying();
+    MoviePlayerBackend* player = engine();
+    return player && player->isPlaying();
 }
 
 qint64 MoviePlayer::currentPlaybackTime() const {
-    return backend ? backend->position() : 0;
+    MoviePlayerBackend* player = engine();
+    return player ? player->position() : 0;
+}
+
+// The download decides: an error of the player while the movie streams (the
+// start did not suffice to open it) waits for the whole movie.
+void MoviePlayer::backendFailed(const QString& error) {
+    if (fetch == Fetch::Streaming && stream && arrival && !arrival->isComplete()) {
+        qCInfo(lcMoviePlayer) << "cannot play" << content << "while it downloads (" << error
+                              << "): it plays once it is in";
+        stream->abandon();
+        engine()->setSource(QUrl());
+        stream.reset();
+        fetch = Fetch::Waiting;
+        playWanted = true;
+        return;
+    }
+    qCWarning(lcMoviePlayer) << "cannot play" << content << error;
+    emit playbackFinished(FinishReason::PlaybackError);
+}
+
+void MoviePlayer::backendEnded() {
+    emit playbackFinished(FinishReason::PlaybackEnded);
 }
 
 void MoviePlayer::setFullscreen(bool on, bool animated) {
@@ -208,20 +544,18 @@ void MoviePlayer::setFullscreen(bool on, bool animated) {
     const QRect embedded(mapTo(top, QPoint(0, 0)), size());
     const int ms = animated ? Pause::ms(kFullscreenSlide) : 0;
     fullscreen = on;
-    if (backend) {
-        backend->setFullscreenLook(on);
-    }
+    engine()->setFullscreenLook(on);
     if (on) {
         emit willEnterFullscreen();
         picture->setParent(top);
         picture->setGeometry(embedded);
         picture->show();
         picture->raise();
-        slide(picture, top->rect(), ms, [this] { emit didEnterFullscreen(); });
+        slide(this, picture, top->rect(), ms, [this] { emit didEnterFullscreen(); });
         return;
     }
     emit willExitFullscreen();
-    slide(picture, embedded, ms, [this, picture] {
+    slide(this, picture, embedded, ms, [this, picture] {
         picture->setParent(this);
         picture->setGeometry(rect());
         picture->show();

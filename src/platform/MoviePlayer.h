@@ -6,7 +6,11 @@
 
 #include <memory>
 
+class MovieArrival;
+struct MovieFetched;
 class MoviePlayerBackend;
+class MovieStreamDevice;
+class QLabel;
 
 // An embedded movie player: the picture, fitted to the view with its
 // proportions kept on black, and its controls (play and pause, position, full
@@ -15,9 +19,21 @@ class MoviePlayerBackend;
 // application starts. Where the module cannot be loaded, the view says so and a
 // play ends at once with an error.
 //
-// A movie on the network (http or https) is fetched whole into the cache
-// folder first and played from there; one already fetched is played at once.
-// A fetch that fails or stalls ends the play with an error.
+// The application has one engine (Qt's player with its picture) for all its
+// movie players: Qt 6.4's player keeps memory of every player that was made and
+// destroyed, so a screen that is opened again and again must not make a new
+// one. The engine shows in the movie player made last; one made before it
+// shows nothing and plays nothing from then on.
+//
+// Only movies on the network (http, https) and local files are opened; any
+// other address is refused at once, with a notice in the view and an error on
+// play. A movie on the network is downloaded on a worker into the cache folder
+// and starts playing once its start is in (an MP4 movie whose header comes
+// first; others once they are whole), while the rest arrives. A copy already
+// in the cache is checked with the server first (a conditional request): a
+// replaced movie is downloaded again, an unchanged one plays from the cache,
+// and when the server cannot be reached the copy plays. A download that fails
+// or stalls ends the play with an error.
 //
 // Full screen is the application's window: the picture and its controls cover
 // the whole window until full screen is left again, by the control or by code.
@@ -45,7 +61,11 @@ public:
     void setFullscreen(bool on, bool animated = false);
 
     // False when the media module could not be loaded.
-    bool hasEngine() const { return backend != nullptr; }
+    bool hasEngine() const;
+    // The text shown in place of the picture (no module, a refused address); empty when none.
+    QString notice() const;
+    // The movie plays from a download that is still under way.
+    bool isStreaming() const;
 
 signals:
     void willEnterFullscreen();
@@ -58,12 +78,29 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* surface() const;
+    enum class Fetch { None, Waiting, Streaming };
+    friend struct MoviePlayerEngine;
 
-    std::unique_ptr<MoviePlayerBackend> backend;
-    QPointer<QWidget> unavailable; // the notice shown without the module
+    MoviePlayerBackend* engine() const;
+    QWidget* surface() const;
+    void release();
+    void showNotice(const QString& text);
+    void startFetch(const QUrl& url);
+    void streamReady(const std::shared_ptr<MovieArrival>& from);
+    void fetched(const MovieFetched& result);
+    void openStream();
+    void dropStream();
+    void failLater();
+    void backendEnded();
+    void backendFailed(const QString& error);
+
+    QPointer<QLabel> noticeLabel; // no module, or a refused address
     QUrl content;
     bool fullscreen = false;
-    bool fetching = false;   // the movie is being fetched from the network
-    bool playWanted = false; // play() came while the movie was still being fetched
+    bool refused = false;    // the address is not one that is opened
+    bool playWanted = false; // play() came while the movie was not there yet
+    Fetch fetch = Fetch::None;
+    std::shared_ptr<MovieArrival> arrival; // the download the player reads, while streaming
+    std::unique_ptr<MovieStreamDevice> stream;
+    bool reopen = false; // the stream was closed by a stop and is opened again by play()
 };

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QIODevice;
 class QWidget;
 
 // What the media module offers MoviePlayer. The module holds Qt Multimedia and
@@ -22,10 +23,15 @@ struct MoviePlayerCallbacks {
 class MoviePlayerBackend {
 public:
     virtual ~MoviePlayerBackend() = default;
-    // The picture with its control bar under it, a child of the parent the
-    // backend was made with; the backend deletes it, wherever it lies then.
+    // The picture with its control bar under it, made without a parent; whoever
+    // shows it gives it one. The backend deletes it, wherever it lies then.
     virtual QWidget* view() = 0;
+    // A movie by address (a local file here); an empty address unloads the movie.
     virtual void setSource(const QUrl& url) = 0;
+    // A movie read from `device`, which stays the caller's and must outlive its
+    // use: until the next setSource or setSourceDevice returns. `name` is only
+    // what the movie is called (its address).
+    virtual void setSourceDevice(QIODevice* device, const QUrl& name) = 0;
     virtual void play() = 0;
     // Stops and goes back to the start of the movie.
     virtual void stop() = 0;
@@ -34,9 +40,10 @@ public:
     virtual qint64 position() const = 0;
     // The full-screen control shows whether pressing it enters or leaves full screen.
     virtual void setFullscreenLook(bool fullscreen) = 0;
+    // Whether the position control moves the movie (not while it downloads).
+    virtual void setSeekable(bool seekable) = 0;
 };
 
 // The module's one entry point.
-using CreateMoviePlayerBackend = MoviePlayerBackend* (*)(QWidget* parent,
-                                                         const MoviePlayerCallbacks& callbacks);
+using CreateMoviePlayerBackend = MoviePlayerBackend* (*)(const MoviePlayerCallbacks& callbacks);
 inline constexpr char kCreateMoviePlayerBackendSymbol[] = "quendra_createMoviePlayerBackend";

@@ -5,13 +5,17 @@
 
 #include <httplib.h>
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -100,6 +104,10 @@ bool FakeServer::start(int port) {
         request.target = QByteArray::fromStdString(req.target);
         request.body = QByteArray::fromStdString(req.body);
         request.contentType = QString::fromStdString(req.get_header_value("Content-Type"));
+        for (const auto& [name, value] : req.headers) {
+            request.headers.insert(QByteArray::fromStdString(name).toLower(),
+                                   QByteArray::fromStdString(value));
+        }
         if (streamed) {
             request.parts = *streamed;
         }
@@ -152,6 +160,22 @@ bool FakeServer::start(int port) {
             return;
         }
         res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) {
+            res.set_header(name.toStdString(), value.toStdString());
+        }
+        const qint64 rate = staticRate.load();
+        if (reply.staticFile && rate > 0 && reply.status == 200) {
+            const auto body = std::make_shared<std::string>(reply.body.toStdString());
+            const auto slice = static_cast<size_t>(std::max<qint64>(1, rate / 20));
+            res.set_content_provider(
+                body->size(), reply.contentType.toStdString(),
+                [this, body, slice](size_t offset, size_t length, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    sink.write(body->data() + offset, std::min(length, slice));
+                    return !stopping.load();
+                });
+            return;
+        }
         res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     };
     server->Post("/appup/uploadHttpServlet", [handler](const httplib::Request& req, httplib::Response& res,
@@ -336,7 +360,12 @@ void FakeServer::setVariant(const QString& type, const QString& variant) {
     variants.insert(type, variant);
 }
 
+void FakeServer::setStaticRate(qint64 bytesPerSecond) {
+    staticRate = std::max<qint64>(0, bytesPerSecond);
+}
+
 void FakeServer::reset() {
+    staticRate = 0;
     QMutexLocker locker(&lock);
     faults.clear();
     delays.clear();
@@ -436,10 +465,12 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
         return stored;
     }
     QByteArray contentType;
-    const QByteArray file = staticFile(request.path, &contentType);
+    QFileInfo info;
+    const QByteArray file = staticFile(request.path, &contentType, &info);
     if (!file.isNull()) {
         reply.body = file;
         reply.contentType = contentType;
+        describeStaticFile(request, info, &reply);
         return reply;
     }
     QString notFound;
@@ -461,7 +492,33 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
     return reply;
 }
 
-QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType) const {
+// The file's validators, and 304 when the request's own still hold.
+void FakeServer::describeStaticFile(const Request& request, const QFileInfo& info, Answer* reply) {
+    const QDateTime modified = info.lastModified().toUTC();
+    const QByteArray etag =
+        '"' + QByteArray::number(info.size()) + '-' + QByteArray::number(modified.toMSecsSinceEpoch()) + '"';
+    const QByteArray date =
+        QLocale::c().toString(modified, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+    reply->staticFile = true;
+    reply->headers = {{"ETag", etag}, {"Last-Modified", date}};
+    const QByteArray ifNoneMatch = request.headers.value("if-none-match");
+    const QByteArray ifModifiedSince = request.headers.value("if-modified-since");
+    bool unchanged = false;
+    if (!ifNoneMatch.isEmpty()) {
+        unchanged = ifNoneMatch == etag;
+    } else if (!ifModifiedSince.isEmpty()) {
+        const QDateTime since = QLocale::c().toDateTime(QString::fromLatin1(ifModifiedSince).chopped(4),
+                                                        QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+        unchanged = since.isValid() && modified.toSecsSinceEpoch() <=
+                                           QDateTime(since.date(), since.time(), Qt::UTC).toSecsSinceEpoch();
+    }
+    if (unchanged) {
+        reply->status = 304;
+        reply->body.clear();
+    }
+}
+
+QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType, QFileInfo* info) const {
     if (staticRoot.isEmpty()) {
         return QByteArray();
     }
@@ -476,6 +533,9 @@ QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType) 
         return QByteArray();
     }
     *contentType = contentTypeFor(candidate);
+    if (info) {
+        *info = QFileInfo(candidate);
+    }
     return file.readAll();
 }
 

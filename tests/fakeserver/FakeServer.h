@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileInfo;
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -35,7 +37,10 @@ class Server;
 // A request that finds no fixture is answered 404 with a plain-text body that
 // says what was looked for, logged with qWarning and kept in missingFixtures().
 //
-// Other paths are served from <fixtures>/static/<path> when such a file exists.
+// Other paths are served from <fixtures>/static/<path> when such a file exists,
+// with the file's ETag and Last-Modified; a request that names the current ETag
+// (If-None-Match) or a date not before the file's (If-Modified-Since) gets
+// 304 Not Modified. setStaticRate() sends such files slowly (a movie over a slow line).
 //
 // The photo service lives under /appup/: a multipart POST to uploadHttpServlet
 // stores its files (by field name, in the folder its filePath names), and a GET
@@ -67,6 +72,7 @@ public:
         QByteArray body;                      // raw body of a plain POST
         QString contentType;                  // the request's Content-Type header
         QList<FormPart> parts;                // fields and files of a multipart POST
+        QMap<QByteArray, QByteArray> headers; // header fields, names in lower case
 
         QString param(const QString& name) const { return params.value(name); }
     };
@@ -106,7 +112,9 @@ public:
     void setReply(const QString& servlet, const QString& type, const QByteArray& body,
                   const Match& match = {});
     void setVariant(const QString& type, const QString& variant);
-    void reset(); // forgets faults, delays, replies and variants
+    // Static files go out at most this many bytes a second, in slices every 50 ms; 0: at once.
+    void setStaticRate(qint64 bytesPerSecond);
+    void reset(); // forgets faults, delays, replies, variants and the static rate
 
     // The log suffix the request helper appends; left out when matching fixtures.
     static bool isLogParameter(const QString& name);
@@ -122,6 +130,8 @@ private:
         bool drop = false;
         bool silent = false;
         int delayMs = 0;
+        bool staticFile = false; // sent at the static rate
+        QList<QPair<QByteArray, QByteArray>> headers;
     };
     template <typename T> struct Rule {
         QString servlet;
@@ -139,7 +149,8 @@ private:
     Answer answer(const Request& request);
     std::optional<Answer> uploadAnswer(const Request& request);
     std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound) const;
-    QByteArray staticFile(const QString& path, QByteArray* contentType) const;
+    QByteArray staticFile(const QString& path, QByteArray* contentType, QFileInfo* info = nullptr) const;
+    static void describeStaticFile(const Request& request, const QFileInfo& info, Answer* reply);
     void listFixtures();
     template <typename T>
     static void setRule(QList<Rule<T>>& rules, const QString& servlet, const QString& type,
@@ -154,6 +165,7 @@ private:
     std::thread thread;
     int boundPort = 0;
     std::atomic<bool> stopping{false};
+    std::atomic<qint64> staticRate{0};
 
     mutable QMutex lock;
     QList<Request> received;

@@ -2,19 +2,31 @@
 #include "PaintWatch.h"
 #include "TestEnvironment.h"
 
+#include "FakeServer.h"
 #include "knowledge/KnowledgeVideoViewController.h"
 #include "platform/ImageResource.h"
 #include "platform/ScrollView.h"
 #include "widgets/tables/MessageStrip.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
+#include <QtEndian>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -25,6 +37,61 @@ const QStringList kNames = {"智慧家庭组网演示", "天翼云盘介绍",   
                             "IPTV高清点播",     "天翼看家摄像头", "政企专线演示"};
 const QStringList kFiles = {"product-1.mp4", "product-2.mp4", "product-3.mp4",
                             "product-1.mp4", "product-2.mp4", "product-3.mp4"};
+
+QByteArray sampleVideo(const QString& name) {
+    QFile file(QStringLiteral(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The sample video with sound, followed in its file by a "free" box (which a
+// player skips) up to `bytes`: a long download of a known picture.
+QByteArray paddedVideo(qint64 bytes) {
+    QByteArray out = sampleVideo("product-1.mp4");
+    QByteArray head(8, '\0');
+    qToBigEndian<quint32>(quint32(bytes - out.size()), head.data());
+    head.replace(4, 4, "free");
+    out += head;
+    out += QByteArray(bytes - out.size(), '\0');
+    return out;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where the player keeps its copy of a video from the network.
+QString keptCopy(const QUrl& url) {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/movies/" +
+           QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex() + ".mp4";
+}
+
+// A host that takes connections and never answers: a listening socket nobody accepts on.
+class SilentHost {
+public:
+    SilentHost() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, 8) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin_port);
+        }
+    }
+    ~SilentHost() { ::close(fd); }
+    int port = 0;
+
+private:
+    int fd = -1;
+};
 
 } // namespace
 
@@ -74,7 +141,9 @@ private slots:
         auto* picture = screen->player()->findChild<QVideoWidget*>();
         QVERIFY(picture);
         int frames = 0;
-        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, this,
+        // The picture outlives the screen (the application keeps one player): the
+        // watch ends with the screen.
+        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
                 [&frames](const QVideoFrame& frame) {
                     if (frame.isValid()) {
                         ++frames;
@@ -214,17 +283,185 @@ private slots:
         QVERIFY(!screen->player()->isPlaying());
     }
 
+    // Only http(s) and local files are opened. Another address is refused at
+    // once with a notice and never reaches the player, which would open it on
+    // the GUI thread: against a host that takes the connection and never
+    // answers, the window stopped painting.
+    void otherAddress_isRefused_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("rtsp") << "rtsp";
+        QTest::newRow("rtmp") << "rtmp";
+        QTest::newRow("mms") << "mmsh";
+    }
+
+    void otherAddress_isRefused() {
+        QFETCH(QString, scheme);
+        SilentHost host;
+        QVERIFY(host.port > 0);
+        const QString url = QString("%1://127.0.0.1:%2/live/product").arg(scheme).arg(host.port);
+        env.server().setReply("JSONSearch", "QTolvVideoInfo",
+                              "[{\"videoName\":\"直播演示\",\"videoUrl\":\"" + url.toUtf8() + "\"}]");
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
+        KnowledgeVideoViewController* screen = open();
+        QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
+        int paints = 0;
+        PaintWatch watch(screen, [&] { ++paints; });
+        QTRY_COMPARE(screen->buttons().size(), 1);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackError);
+        QCOMPARE(screen->player()->notice(), QString("无法播放此地址的视频"));
+        QCOMPARE(screen->player()->contentUrl(), QUrl(url));
+        QVERIFY(!screen->player()->isPlaying());
+        for (int round = 0; round < 3; ++round) {
+            const int before = paints;
+            screen->update();
+            QTRY_VERIFY_WITH_TIMEOUT(paints > before, 1000);
+        }
+        // A video after it plays, and the notice goes.
+        screen->player()->setContentUrl(videoUrl(1));
+        screen->player()->play();
+        QCOMPARE(screen->player()->notice(), QString());
+        QTRY_VERIFY(screen->player()->isPlaying());
+    }
+
+    // A kept copy is checked with its server (a conditional request) before it
+    // plays: unchanged, it plays from the cache; replaced, the new video is
+    // fetched; when the server cannot be reached, the kept copy plays.
+    void keptCopy_isCheckedWithItsServer_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unchanged: played from the kept copy") << "none";
+        QTest::newRow("replaced: fetched again") << "replaced";
+        QTest::newRow("server down: the kept copy plays") << "down";
+    }
+
+    void keptCopy_isCheckedWithItsServer() {
+        QFETCH(QString, change);
+        QTemporaryDir fixtures;
+        const QString served = fixtures.path() + "/static/v.mp4";
+        QVERIFY(writeFile(served, sampleVideo("product-2.mp4")));
+        FakeServer own(fixtures.path());
+        QVERIFY(own.start());
+        const QUrl url("http://" + own.hostAndPort() + "/v.mp4");
+        playToTheStart(url);
+        QCOMPARE(readFile(keptCopy(url)), sampleVideo("product-2.mp4"));
+        QCOMPARE(own.requests().size(), 1);
+        QVERIFY(own.requests().first().headers.value("if-none-match").isEmpty());
+
+        if (change == "replaced") {
+            QVERIFY(writeFile(served, sampleVideo("product-3.mp4")));
+        } else if (change == "down") {
+            own.stop();
+        }
+        own.clearRequests();
+        playToTheStart(url);
+        if (change != "down") {
+            QCOMPARE(own.requests().size(), 1);
+            QVERIFY(!own.requests().first().headers.value("if-none-match").isEmpty());
+            QVERIFY(!own.requests().first().headers.value("if-modified-since").isEmpty());
+        }
+        QCOMPARE(readFile(keptCopy(url)),
+                 sampleVideo(change == "replaced" ? "product-3.mp4" : "product-2.mp4"));
+    }
+
+    // A long video plays once its start is in, while the rest still arrives
+    // (here 1 MB at 200 KB/s, five seconds in all), and the window paints on.
+    // A stop while it downloads is at once and a play starts it again.
+    void longVideo_playsWhileItDownloads() {
+        QTemporaryDir fixtures;
+        const QByteArray movie = paddedVideo(1000 * 1000);
+        QVERIFY(writeFile(fixtures.path() + "/static/long.mp4", movie));
+        FakeServer own(fixtures.path());
+        own.setStaticRate(200 * 1000);
+        QVERIFY(own.start());
+        const QUrl url("http://" + own.hostAndPort() + "/long.mp4");
+
+        auto* player = new MoviePlayer(stage.get());
+        player->setGeometry(7, 31, 662, 368);
+        player->show();
+        auto* picture = player->findChild<QVideoWidget*>();
+        QVERIFY(picture);
+        QElapsedTimer tap;
+        qint64 firstFrameMs = -1;
+        bool downloadingAtFirstFrame = false;
+        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, player, [&](const QVideoFrame& frame) {
+            if (frame.isValid() && firstFrameMs < 0) {
+                firstFrameMs = tap.elapsed();
+                downloadingAtFirstFrame = player->isStreaming();
+            }
+        });
+        int paints = 0;
+        PaintWatch watch(stage.get(), [&] { ++paints; });
+        QSignalSpy finished(player, &MoviePlayer::playbackFinished);
+        tap.start();
+        player->setContentUrl(url);
+        player->play();
+        for (int round = 0; round < 3; ++round) {
+            const int before = paints;
+            stage->update();
+            QTRY_VERIFY_WITH_TIMEOUT(paints > before, 1000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(firstFrameMs >= 0, 4000);
+        QVERIFY2(downloadingAtFirstFrame, qPrintable(QString("first frame after %1 ms").arg(firstFrameMs)));
+
+        QElapsedTimer stopping;
+        stopping.start();
+        player->stop();
+        QVERIFY2(stopping.elapsed() < 500,
+                 qPrintable(QString("the stop took %1 ms").arg(stopping.elapsed())));
+        QVERIFY(!player->isPlaying());
+        player->play();
+        QTRY_VERIFY(player->isPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isStreaming(), 10000);
+        QTRY_COMPARE(readFile(keptCopy(url)), movie);
+        delete player;
+    }
+
+    // The application keeps one player (Qt 6.4's does not give back what a
+    // destroyed one held): each opening shows the same picture, and a screen
+    // opened while another still shows takes it over.
+    void openings_shareOnePlayer() {
+        QVideoWidget* first = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            KnowledgeVideoViewController* screen = open();
+            QTRY_VERIFY(screen->player()->isPlaying());
+            auto* picture = screen->player()->findChild<QVideoWidget*>();
+            QVERIFY(picture);
+            if (!first) {
+                first = picture;
+            }
+            QCOMPARE(picture, first);
+            delete screen;
+        }
+        KnowledgeVideoViewController* older = open();
+        QTRY_VERIFY(older->player()->isPlaying());
+        KnowledgeVideoViewController* newer = open();
+        QVERIFY(!older->player()->hasEngine());
+        QVERIFY(!older->player()->isPlaying());
+        QCOMPARE(older->player()->findChild<QVideoWidget*>(), nullptr);
+        QCOMPARE(newer->player()->findChild<QVideoWidget*>(), first);
+        QTRY_VERIFY(newer->player()->isPlaying());
+    }
+
     void list_failures_data() {
         QTest::addColumn<QByteArray>("reply"); // empty: the server fails
+        QTest::addColumn<bool>("failed");
         QTest::addColumn<bool>("buttonShown");
-        QTest::newRow("no reply: the failure strip") << QByteArray() << false;
-        QTest::newRow("no videos") << QByteArray("[]") << false;
+        QTest::newRow("no reply: the failure strip") << QByteArray() << true << false;
+        QTest::newRow("an object instead of a list: the failure strip")
+            << QByteArray("{\"videoName\":\"智慧家庭组网演示\",\"videoUrl\":\"http://127.0.0.1:1/v.mp4\"}")
+            << true << false;
+        QTest::newRow("no videos") << QByteArray("[]") << false << false;
         QTest::newRow("a first video without an address")
-            << QByteArray("[{\"videoName\":\"待上传\",\"videoUrl\":\"\"}]") << true;
+            << QByteArray("[{\"videoName\":\"待上传\",\"videoUrl\":\"\"}]") << false << true;
     }
 
     void list_failures() {
         QFETCH(QByteArray, reply);
+        QFETCH(bool, failed);
         QFETCH(bool, buttonShown);
         if (reply.isEmpty()) {
             env.server().setFault("JSONSearch", "QTolvVideoInfo", FakeServer::Fault::Http500);
@@ -233,7 +470,10 @@ private slots:
         }
         KnowledgeVideoViewController* screen = open();
         QTRY_VERIFY(!screen->scrollView()->findChild<QWidget*>("indicator"));
-        QCOMPARE(MessageStrip::current(screen) != nullptr, reply.isEmpty());
+        QCOMPARE(MessageStrip::current(screen) != nullptr, failed);
+        if (failed) {
+            QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
+        }
         QCOMPARE(screen->buttons().size(), buttonShown ? 1 : 0);
         QCOMPARE(screen->player()->contentUrl(), QUrl());
         QVERIFY(!screen->player()->isPlaying());
@@ -249,6 +489,15 @@ private:
         screen->move(285, 0);
         screen->show();
         return screen;
+    }
+
+    // Plays the video in a player of its own until it plays, then closes it.
+    void playToTheStart(const QUrl& url) {
+        MoviePlayer player(stage.get());
+        player.show();
+        player.setContentUrl(url);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
     }
 
     QUrl videoUrl(int index) {

@@ -173,6 +173,7 @@ public:
             setFixedOptions(handle);
         } else {
             curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+            curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
             curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
             curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
         }
@@ -231,23 +232,59 @@ void prepare() {
 }
 
 struct Transfer {
+    CURL* handle = nullptr;
     QByteArray body;
     qint64 limit = 0;
+    qint64 handedOver = 0; // body bytes given to the download's receiver
     bool tooLarge = false;
+    bool stoppedByReceiver = false;
+    const HttpDownload* download = nullptr;
+    QList<QPair<QByteArray, QByteArray>> headers; // of the answer being received
     char error[CURL_ERROR_SIZE] = {0};
 };
 
 // Called with the decoded body piece by piece; a body past the limit stops the
-// transfer there, so a compressed bomb never unpacks into memory.
+// transfer there, so a compressed bomb never unpacks into memory. A download's
+// 2xx body goes to its receiver as it comes.
 size_t receive(char* data, size_t size, size_t count, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
     const size_t bytes = size * count;
-    if (transfer->body.size() + static_cast<qint64>(bytes) > transfer->limit) {
+    const qint64 sofar = transfer->body.size() + transfer->handedOver;
+    if (sofar + static_cast<qint64>(bytes) > transfer->limit) {
         transfer->tooLarge = true;
         transfer->body.clear();
         return 0; // a count other than the one given aborts the transfer
     }
+    long status = 0;
+    curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+    if (transfer->download && transfer->download->received && status >= 200 && status < 300) {
+        curl_off_t expected = -1;
+        curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        if (!transfer->download->received(data, static_cast<qint64>(bytes), static_cast<qint64>(expected))) {
+            transfer->stoppedByReceiver = true;
+            return 0;
+        }
+        transfer->handedOver += static_cast<qint64>(bytes);
+        return bytes;
+    }
     transfer->body.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+// Collects the header fields of the answer; a status line (a redirect's next
+// answer) starts them anew.
+size_t receiveHeader(char* data, size_t size, size_t count, void* userData) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    const size_t bytes = size * count;
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        transfer->headers.clear();
+        return bytes;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0) {
+        transfer->headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+    }
     return bytes;
 }
 
@@ -261,12 +298,14 @@ int checkQuit(void* limits, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 HttpResponse failed(const QString& error) {
-    return HttpResponse{false, 0, {}, error};
+    HttpResponse response;
+    response.error = error;
+    return response;
 }
 
 // One transfer on a pooled handle: a GET, or a multipart POST when parts are given.
 HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
-                      const HttpTransferLimits& limits) {
+                      const HttpTransferLimits& limits, const HttpDownload* download) {
     prepare();
     const QByteArray origin = originOf(url);
     CURL* curl = pool().take(origin);
@@ -275,9 +314,13 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     }
 
     Transfer state;
+    state.handle = curl;
     state.limit = limits.maxBodyBytes;
+    state.download = download;
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, receiveHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, state.error);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.stallSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
@@ -306,6 +349,12 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        if (download) {
+            for (const QByteArray& line : download->headers) {
+                headers = curl_slist_append(headers, line.constData());
+            }
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        }
     }
 
     openSockets().begin(curl, limits.cancelled);
@@ -314,7 +363,9 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     HttpResponse response;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     if (code != CURLE_OK) {
-        if (state.tooLarge) {
+        if (state.stoppedByReceiver) {
+            response.error = QStringLiteral("the receiver stopped the transfer");
+        } else if (state.tooLarge) {
             response.error = QStringLiteral("reply body above %1 bytes dropped").arg(state.limit);
         } else if (limits.quitting && limits.quitting->load()) {
             response.error = QStringLiteral("the application is quitting");
@@ -327,11 +378,13 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
         // An error page's body is kept: it says what went wrong.
         response.ok = response.status >= 200 && response.status < 300;
         response.body = std::move(state.body);
+        response.headers = std::move(state.headers);
         if (!response.ok) {
             response.error = QStringLiteral("HTTP status %1").arg(response.status);
         }
     }
-    pool().giveBack(curl, origin, parts != nullptr);
+    // Options of a post or a download (its header list) are undone before the handle is reused.
+    pool().giveBack(curl, origin, parts != nullptr || download != nullptr);
     if (mime) {
         curl_mime_free(mime);
     }

@@ -1,4 +1,6 @@
 // The media module: QMediaPlayer into a QVideoWidget, with a control bar of its own.
+// The application makes one and keeps it: Qt 6.4's player does not give back all
+// it held when it is destroyed.
 #include "platform/MediaBackend.h"
 #include "platform/MoviePlayerBackend.h"
 
@@ -28,8 +30,8 @@ QString clock(qint64 ms) {
 
 class QtMoviePlayer final : public MoviePlayerBackend {
 public:
-    QtMoviePlayer(QWidget* parent, const MoviePlayerCallbacks& callbacks)
-        : surface(new QWidget(parent)), video(new QVideoWidget(surface)) {
+    explicit QtMoviePlayer(const MoviePlayerCallbacks& callbacks)
+        : surface(new QWidget), video(new QVideoWidget(surface)) {
         surface->setObjectName(QStringLiteral("moviePlayerSurface"));
         surface->setAutoFillBackground(true);
         QPalette black = surface->palette();
@@ -43,7 +45,6 @@ public:
         column->setSpacing(0);
         column->addWidget(video, 1);
         column->addWidget(bar);
-        surface->setGeometry(parent->rect());
 
         player.setVideoOutput(video);
         // Without a sound device the FFmpeg backend of this Qt stops the process
@@ -57,15 +58,20 @@ public:
     ~QtMoviePlayer() override {
         player.stop();
         player.setVideoOutput(nullptr);
+        player.setSource(QUrl());
         delete surface.data(); // in the player or, in full screen, in the window
     }
 
     QWidget* view() override { return surface; }
     void setSource(const QUrl& url) override { player.setSource(url); }
+    void setSourceDevice(QIODevice* stream, const QUrl& name) override {
+        player.setSourceDevice(stream, name);
+    }
     void play() override { player.play(); }
     void stop() override { player.stop(); }
     bool isPlaying() const override { return player.playbackState() == QMediaPlayer::PlayingState; }
     qint64 position() const override { return player.position(); }
+    void setSeekable(bool seekable) override { seekBar->setEnabled(seekable); }
     void setFullscreenLook(bool fullscreen) override {
         fullscreenButton->setIcon(surface->style()->standardIcon(fullscreen ? QStyle::SP_TitleBarNormalButton
                                                                             : QStyle::SP_TitleBarMaxButton));
@@ -154,7 +160,7 @@ private:
 } // namespace
 
 extern "C" Q_DECL_EXPORT MoviePlayerBackend*
-quendra_createMoviePlayerBackend(QWidget* parent, const MoviePlayerCallbacks& callbacks) {
+quendra_createMoviePlayerBackend(const MoviePlayerCallbacks& callbacks) {
     chooseMediaBackend();
-    return new QtMoviePlayer(parent, callbacks);
+    return new QtMoviePlayer(callbacks);
 }

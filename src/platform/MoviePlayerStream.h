@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+// A movie being downloaded into a file, read by the player while it grows.
+//
+// The download (on a worker) appends to the file and says how far it got; the
+// player reads the file through a MovieStreamDevice. A read on a player thread
+// that asks for bytes not yet there waits for them; on the GUI thread it never
+// waits (the player is opened there only once the movie's start is in).
+class MovieArrival {
+public:
+    explicit MovieArrival(QString file) : path(std::move(file)) {}
+
+    QString file() const { return path; }
+
+    // The writer's side.
+    void setExpected(qint64 bytes);
+    void arrived(qint64 bytesInFile);
+    void finish(bool complete);
+
+    // The readers' side. The whole movie's size: the size the server gave, else
+    // what has arrived.
+    qint64 size() const;
+    bool isComplete() const;
+    // Waits, when `mayWait`, until `end` bytes are in the file, the download
+    // ended or `abandoned` is set; answers how many bytes are in the file.
+    qint64 waitFor(qint64 end, bool mayWait, const std::atomic<bool>& abandoned);
+    // Wakes the reads that wait (a device was abandoned).
+    void wake();
+
+private:
+    const QString path;
+    mutable std::mutex lock;
+    std::condition_variable grown;
+    qint64 expected = -1;
+    qint64 present = 0;
+    bool ended = false;
+    bool completed = false;
+};
+
+// The player's view of a MovieArrival: a random-access device over the growing
+// file whose size is the whole movie's. abandon() ends every read at once,
+// waiting ones included, so that nothing the player does on the GUI thread (a
+// stop, a new movie) waits behind a read for bytes that are still on their way.
+class MovieStreamDevice : public QIODevice {
+public:
+    explicit MovieStreamDevice(std::shared_ptr<MovieArrival> arrival);
+    ~MovieStreamDevice() override;
+
+    bool open(OpenMode mode) override;
+    bool isSequential() const override { return false; }
+    qint64 size() const override;
+    void abandon();
+    // Reads on the GUI thread that found their bytes missing.
+    int shortReadsOnGuiThread() const { return guiShortReads.load(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::shared_ptr<MovieArrival> arrival;
+    QFile file;
+    std::mutex readLock; // the file is read by one thread at a time
+    std::atomic<bool> abandoned{false};
+    std::atomic<int> guiShortReads{0};
+};
+
+// How much of an MP4 movie must be in before the player may open it: its
+// header ("moov") and a little of the pictures after it. Reads the top-level
+// boxes of the `present` bytes of `file`. Answers the byte count, `total` when
+// the movie can only be opened whole (the header at the end, or not MP4), or -1
+// when the bytes present do not tell yet.
+qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total);
