@@ -17,16 +17,20 @@
 #include "grids/GridGisLayer.h"
 #include "grids/MapViewController.h"
 #include "platform/Pause.h"
+#include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/TableView.h"
 #include "platform/WorkerPool.h"
 #include "platform/map/GisMapView.h"
 #include "platform/map/TileStore.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointingDevice>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,6 +193,8 @@ int identify(FakeServer& server) {
     }
     std::vector<double> leaves;
     int busyAtTap = 0;
+    int tapsSeen = 0;
+    QObject::connect(gis, &GisMapView::tapped, gis, [&tapsSeen] { ++tapsSeen; });
     for (int i = 0; i < kTaps; ++i) {
         // A pan to ground not yet fetched, so that the tiles of the new view are under way.
         gis->zoomToResolution(2.0 - 0.1 * (i % 5), kOwnGrid + QPointF(100.0 * (i % 4), -80.0 * (i % 3)),
@@ -196,6 +202,19 @@ int identify(FakeServer& server) {
         gis->repaint();
         spin(150);
         busyAtTap = std::max(busyAtTap, WorkerPool::mapBusyCount());
+        // The last tap's figures popover takes the next touch to close itself (that touch does nothing
+        // else), and its callout stands over the grid: both are closed first, as a user's tap outside
+        // would, so that the measured tap reaches the map. The events' clock moves past the double-tap
+        // interval, so that this tap is not the second of a double tap that zooms.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* popover = qobject_cast<Popover*>(widget); popover && popover->isVisible()) {
+                popover->dismiss();
+            }
+        }
+        gis->hideCallout();
+        spin(50);
+        QTest::mouseMove(&window, QPoint(1, 1),
+                         QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
         const int before = int(server.requests(QStringLiteral("gis/identify")).size());
         QElapsedTimer took;
         took.start();
@@ -203,7 +222,8 @@ int identify(FakeServer& server) {
         if (!waitFor(
                 [&server, before] { return server.requests(QStringLiteral("gis/identify")).size() > before; },
                 10000)) {
-            std::fprintf(stderr, "no identify request\n");
+            std::fprintf(stderr, "no identify request after tap %d (%d taps seen by the map)\n", i + 1,
+                         tapsSeen);
             return 1;
         }
         leaves.push_back(double(took.nsecsElapsed()) / 1e6);
