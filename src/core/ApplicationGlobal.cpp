@@ -5,7 +5,6 @@
 #include "core/StringUtil.h"
 #include "core/User.h"
 #include "platform/AppInfo.h"
-#include "platform/FileStamp.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
 
@@ -119,17 +118,20 @@ QByteArray escapedUrl(const Request& request) {
     return escaped;
 }
 
-// What tells one version of the settings file from another: the writes of this
-// process, and for any other change the file's identity, size and times (what
-// the settings store itself goes by).
+// What tells one version of the stored values from another: the writes of this
+// process, and the store's reading its values in anew for any other change. Not
+// the file's own stamp: a write reaches the file later, from the store's thread,
+// so a file removed after that looks as it did before the write.
 struct SettingsStamp {
     quint64 writes = 0;
-    FileStamp file;
+    quint64 loads = 0;
 
-    static SettingsStamp of(const QByteArray& path) {
-        return {SettingsStore::writeCount(), FileStamp::of(path)};
+    static SettingsStamp of(const QByteArray&) {
+        return {SettingsStore::writeCount(), SettingsStore::loadCount()};
     }
-    bool operator==(const SettingsStamp& other) const { return writes == other.writes && file == other.file; }
+    bool operator==(const SettingsStamp& other) const {
+        return writes == other.writes && loads == other.loads;
+    }
 };
 
 QByteArray suffixValue(const QString& value) {

@@ -742,6 +742,13 @@ quint64 SettingsStore::writeCount() {
     return writes.load();
 }
 
+quint64 SettingsStore::loadCount() {
+    Store& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    refresh(s);
+    return s.epoch;
+}
+
 qint64 SettingsStore::longestWriteNsecs(bool reset) {
     return reset ? longestWrite.exchange(0) : longestWrite.load();
 }

@@ -55,6 +55,10 @@ public:
     // Writes this process made so far; whoever keeps something derived from the
     // store can tell by it that the store changed.
     static quint64 writeCount();
+    // Changes whenever the store reads its values in anew (the file or a journal changed outside this
+    // process, or the file went). With writeCount() it tells whoever keeps something derived from the
+    // store that the values may differ; the store's own folding of its journal changes neither.
+    static quint64 loadCount();
     // The longest time one write took its caller so far, in nanoseconds;
     // `reset` starts the count anew.
     static qint64 longestWriteNsecs(bool reset = false);
