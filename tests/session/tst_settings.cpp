@@ -662,7 +662,11 @@ private slots:
         QCOMPARE(shown([](const QString& key) { return SettingsStore::string(key); }), expected);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{"Quendra.ini"});
-        const QSettings after(folder + "/Quendra.ini", QSettings::IniFormat);
+        // Read from a copy: QSettings keeps the file it read before in memory and takes a file of the same
+        // size and modification time as unchanged, which a rewrite within the same millisecond is.
+        const QString copy = home.path() + "/after.ini";
+        QVERIFY(QFile::copy(folder + "/Quendra.ini", copy));
+        const QSettings after(copy, QSettings::IniFormat);
         QCOMPARE(shown([&after](const QString& key) {
                      return after.contains(key) ? after.value(key).toString() : QString();
                  }),
