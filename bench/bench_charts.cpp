@@ -1,8 +1,12 @@
 // Paint time of each chart view with the heaviest data the dashboards give it, into a
-// 1024 x 748 image: the median of many paints (a repaint from the chart's kept picture) and the
-// longest one (the first, which draws the picture). With a folder as argument, each picture is also
-// written there as a PNG file.
+// 1024 x 748 image: the first paint (which draws the chart's picture), the median of many paints
+// (a repaint from the kept picture) and the longest one. Before the first chart a line of Chinese
+// text is drawn in the application's default font, as the screens before a dashboard do, and the
+// charts' common faces are prepared, as the application does once its first frame is drawn; so
+// reading the font list and loading those faces are not counted as a chart's, while any other face
+// a chart uses is. With a folder as argument, each picture is also written there as a PNG file.
 
+#include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/Gauge.h"
 #include "widgets/charts/HeapHistogramChartView.h"
 #include "widgets/charts/Histogram_Point.h"
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -91,6 +96,17 @@ QList<Case> cases() {
                      chart->setXAxisLabel(days());
                      chart->setColor1(QColor(255, 100, 88));
                      chart->setColor2(QColor(33, 118, 191));
+                     chart->setPx(620);
+                     return chart;
+                 }});
+    list.append({"lineChartView 12 months x 2, 620 x 240 (panel)", [] {
+                     auto chart = std::make_unique<lineChartView>(QRect(0, 0, 620, 240));
+                     const ChartGroups data{series(12, 100, 380, 8), series(12, 50, 300, 9)};
+                     chart->setGroupData(data);
+                     chart->setDataArray(data);
+                     chart->setXAxisLabel(months());
+                     chart->setColor1(QColor(0, 135, 55));
+                     chart->setColor2(QColor(237, 83, 57));
                      chart->setPx(620);
                      return chart;
                  }});
@@ -194,7 +210,16 @@ int main(int argc, char** argv) {
         QDir().mkpath(folder);
     }
 
-    std::printf("%-48s %10s %10s\n", "chart", "median ms", "max ms");
+    {
+        QImage greeting(400, 40, QImage::Format_ARGB32_Premultiplied);
+        greeting.fill(Qt::white);
+        QPainter painter(&greeting);
+        painter.drawText(greeting.rect(), Qt::AlignCenter,
+                         QStringLiteral("在此页面点击房间号进行认领用户或更改房间状态"));
+    }
+    ChartFonts::prepare();
+
+    std::printf("%-48s %10s %10s %10s\n", "chart", "first ms", "median ms", "max ms");
     int index = 0;
     // QUENDRA_BENCH_ONLY=<part of a name> runs only the matching cases (for profiling one chart).
     const QString only = qEnvironmentVariable("QUENDRA_BENCH_ONLY");
@@ -213,8 +238,9 @@ int main(int argc, char** argv) {
             chart->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             times.append(timer.nsecsElapsed() / 1e6);
         }
+        const double first = times.first();
         std::sort(times.begin(), times.end());
-        std::printf("%-48s %10.3f %10.3f\n", c.name, times.at(times.size() / 2), times.last());
+        std::printf("%-48s %10.3f %10.3f %10.3f\n", c.name, first, times.at(times.size() / 2), times.last());
         if (!folder.isEmpty()) {
             image.save(QDir(folder).filePath(QStringLiteral("chart%1.png").arg(index)));
         }

@@ -1,9 +1,11 @@
 // Paint time of the drawn area map's two drawn levels and the cost of one tap's hit test.
 // The province: all 13 cities filled, bordered and labelled, into an image of the view's 414 x 396
 // points. The county view: the city with the most counties, its whole 900 x 1080 points (the panel
-// shows a part of it). Median and longest of many paints after one unmeasured paint; the hit test of
-// a tap is the median over every name of the view, many rounds. With a folder as argument,
-// both pictures are also written there as PNG files.
+// shows a part of it). For each, the drawing of the rows (what the first paint after new rows
+// does, into the view's kept picture) and a paint of the view (what every later paint does);
+// median and longest of many after one unmeasured one. The hit test of a tap is the median over
+// every name of the view, many rounds. With a folder as argument, both pictures are also written
+// there as PNG files.
 
 #include "BenchSetup.h"
 
@@ -45,14 +47,17 @@ Figures summary(std::vector<double> ms) {
     return {ms[ms.size() / 2], ms.back()};
 }
 
-Figures paints(const OutlineMapView& view) {
+// The drawing of the rows, or with `viewPaint` a paint event of the view.
+Figures paints(OutlineMapView& view, bool viewPaint) {
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> ms;
     for (int i = 0; i <= kPaints; ++i) {
         image.fill(Qt::transparent);
         QElapsedTimer timer;
         timer.start();
-        {
+        if (viewPaint) {
+            view.QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        } else {
             QPainter painter(&image);
             view.render(painter);
         }
@@ -130,16 +135,22 @@ int main(int argc, char** argv) {
         settingRows.push_back(timer.nsecsElapsed() / 1e6);
     }
     const Figures rowsSet = summary(settingRows);
-    const Figures provincePaint = paints(province);
-    const Figures countyPaint = paints(county);
+    const Figures provinceDrawing = paints(province, false);
+    const Figures countyDrawing = paints(county, false);
+    const Figures provincePaint = paints(province, true);
+    const Figures countyPaint = paints(county, true);
     const Figures provinceHit = hitTests(province);
     const Figures countyHit = hitTests(county);
     std::printf("province rows set (outlines, borders, labels): median %.3f ms, longest %.3f ms\n",
                 rowsSet.median, rowsSet.longest);
-    std::printf("province paint (13 cities, %dx%d): median %.3f ms, longest %.3f ms\n", province.width(),
-                province.height(), provincePaint.median, provincePaint.longest);
-    std::printf("county paint (%d counties, %dx%d): median %.3f ms, longest %.3f ms\n", *most, county.width(),
-                county.height(), countyPaint.median, countyPaint.longest);
+    std::printf("province drawing (13 cities, %dx%d): median %.3f ms, longest %.3f ms\n", province.width(),
+                province.height(), provinceDrawing.median, provinceDrawing.longest);
+    std::printf("county drawing (%d counties, %dx%d): median %.3f ms, longest %.3f ms\n", *most,
+                county.width(), county.height(), countyDrawing.median, countyDrawing.longest);
+    std::printf("province paint of the view: median %.3f ms, longest %.3f ms\n", provincePaint.median,
+                provincePaint.longest);
+    std::printf("county paint of the view: median %.3f ms, longest %.3f ms\n", countyPaint.median,
+                countyPaint.longest);
     std::printf(
         "hit test of one tap: province median %.4f ms (longest %.4f), county median %.4f ms (longest %.4f)\n",
         provinceHit.median, provinceHit.longest, countyHit.median, countyHit.longest);

@@ -17,6 +17,7 @@
 #include "platform/ViewDidLoad.h"
 #include "session/CloNetworkUtil.h"
 #include "session/loginViewController.h"
+#include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/RootViewController.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
@@ -52,7 +53,11 @@ WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) 
     // The checks start from the event loop, once whoever made the screen has placed
     // it and its first frame is drawn: the first request loads the transfer
     // library on its worker, which would otherwise compete with that frame.
-    ViewDidLoad::afterFirstFrame(this, [this] { viewDidLoad(); });
+    ViewDidLoad::afterFirstFrame(this, [this] {
+        viewDidLoad();
+        // The dashboards' charts come a few screens later; their fonts are loaded meanwhile.
+        ChartFonts::prepareInIdleTime();
+    });
 }
 
 void WelcomeViewController::setQuitHandler(std::function<void(int)> handler) {

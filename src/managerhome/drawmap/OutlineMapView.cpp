@@ -84,6 +84,7 @@ void OutlineMapView::setPath(const QJsonArray& replyRows) {
         row.text.addText(baseline, font, row.name);
         row.halo = edge.createStroke(row.text);
     }
+    picture.invalidate();
     update();
 }
 
@@ -130,7 +131,8 @@ void OutlineMapView::render(QPainter& painter) const {
 
 void OutlineMapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    render(painter);
+    // A drag of the map or a panel shown again only copies the picture the rows drew.
+    picture.paint(*this, painter, [this](QPainter& drawing) { render(drawing); });
 }
 
 // A tap leaves the press to the scroll view holding the map, so the map can still be dragged.

@@ -3,6 +3,7 @@
 #include "managerhome/drawmap/DrawMapDelegates.h"
 #include "managerhome/drawmap/DrawMapGeometry.h"
 #include "platform/GuardedDelegate.h"
+#include "widgets/charts/ChartPicture.h"
 
 #include <QJsonArray>
 #include <QPainterPath>
@@ -60,7 +61,8 @@ public:
     // outline that contains the point is handled, in row order.
     void tap(const QPointF& unitsPoint, int tapCount);
 
-    // The whole drawing at the view's scale onto a painter (what a paint event does).
+    // The whole drawing at the view's scale onto a painter. A paint event draws it once into the
+    // view's kept picture and then copies that until the rows change.
     void render(QPainter& painter) const;
 
 protected:
@@ -86,6 +88,7 @@ private:
 
     QJsonArray rows;
     Style look;
+    ChartPicture picture;
     QTimer* pendingTap = nullptr;
     QPointF pendingPoint;
 };

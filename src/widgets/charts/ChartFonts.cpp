@@ -2,7 +2,9 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 namespace ChartFonts {
 
@@ -55,6 +57,46 @@ void drawTextAt(QPainter& painter, const QPointF& topLeft, const QString& text) 
 
 qreal textWidth(const QFont& font, const QString& text) {
     return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+namespace {
+
+QList<QFont> preparedFonts() {
+    return {system(12), system(10), named(QStringLiteral("Helvetica-Bold"), 10), system(11),
+            named(QStringLiteral("Helvetica-Bold"), 12)};
+}
+
+void prepareFont(const QFont& font) {
+    // Digits, signs and the Chinese units and dates charts write, drawn once into a small image:
+    // that loads the face and its fallback and fills the glyph cache the charts' pictures use.
+    static const QString sample = QStringLiteral("0123456789.,%-+ 万元亿户年月日");
+    QImage image(160, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    drawTextAt(painter, QPointF(0, 0), sample);
+}
+
+void prepareFrom(qsizetype index) {
+    const QList<QFont> fonts = preparedFonts();
+    if (index >= fonts.size()) {
+        return;
+    }
+    prepareFont(fonts.at(index));
+    QTimer::singleShot(0, [index] { prepareFrom(index + 1); });
+}
+
+} // namespace
+
+void prepare() {
+    for (const QFont& font : preparedFonts()) {
+        prepareFont(font);
+    }
+}
+
+void prepareInIdleTime() {
+    QTimer::singleShot(0, [] { prepareFrom(0); });
 }
 
 } // namespace ChartFonts

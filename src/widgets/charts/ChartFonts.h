@@ -25,4 +25,12 @@ void drawTextAt(QPainter& painter, const QPointF& topLeft, const QString& text);
 // Width of one line of text in the font.
 qreal textWidth(const QFont& font, const QString& text);
 
+// Loads the faces most charts draw with (the plain sans at 10, 11 and 12, the bold one at 10 and
+// 12, each with its CJK fallback) and renders their digits and common units, so that a chart's
+// first frame does not spend its time there: a face's first use takes several milliseconds.
+// prepare() does it at once; prepareInIdleTime() one face per turn of this thread's event loop,
+// each turn well inside a frame. Fonts already loaded cost nothing.
+void prepare();
+void prepareInIdleTime();
+
 } // namespace ChartFonts

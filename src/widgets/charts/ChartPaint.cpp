@@ -5,7 +5,11 @@
 #include <QPolygonF>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace ChartPaint {
@@ -63,35 +67,72 @@ void topFace(QPainter& painter, const Column& c, const QColor& colour) {
 
 namespace {
 
-// One pass of a box blur of the given radius along rows (step 1) or columns (step = row length)
-// of a coverage buffer, with the edges counted as empty.
-void boxBlur(std::vector<quint8>& values, int count, int lines, int step, int lineStep, int radius) {
-    std::vector<quint8> scratch(static_cast<size_t>(count));
-    const int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        quint8* data = values.data() + size_t(l) * size_t(lineStep);
+// A box average of 2 * radius + 1 values, with the edges counted as empty: a multiply and a shift
+// instead of a division per value (exact for every sum of up to window * 255).
+struct BoxAverage {
+    explicit BoxAverage(int radius) : window(2 * radius + 1), scale(((1u << 24) + window - 1) / window) {}
+    quint8 operator()(int sum) const { return quint8((quint32(sum) * scale) >> 24); }
+    int window;
+    quint32 scale;
+};
+
+// One pass of a box blur of the given radius along every row of a w x h coverage buffer. `row`
+// is scratch space: fresh memory costs a page fault every 4 KB, so the passes share theirs.
+void blurRows(std::vector<quint8>& values, int w, int h, int radius, std::vector<quint8>& row) {
+    const BoxAverage average(radius);
+    row.resize(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        quint8* data = values.data() + size_t(y) * size_t(w);
+        std::copy(data, data + w, row.begin());
         int sum = 0;
-        for (int i = 0; i < std::min(radius, count); ++i) {
-            sum += data[size_t(i) * size_t(step)];
+        for (int i = 0; i < std::min(radius, w); ++i) {
+            sum += row[size_t(i)];
         }
-        for (int i = 0; i < count; ++i) {
-            if (i + radius < count) {
-                sum += data[size_t(i + radius) * size_t(step)];
+        for (int i = 0; i < w; ++i) {
+            if (i + radius < w) {
+                sum += row[size_t(i + radius)];
             }
             if (i - radius - 1 >= 0) {
-                sum -= data[size_t(i - radius - 1) * size_t(step)];
+                sum -= row[size_t(i - radius - 1)];
             }
-            scratch[size_t(i)] = quint8(sum / window);
-        }
-        for (int i = 0; i < count; ++i) {
-            data[size_t(i) * size_t(step)] = scratch[size_t(i)];
+            data[i] = average(sum);
         }
     }
 }
 
-} // namespace
-
-namespace {
+// The same along every column, row by row: one running sum per column, so that memory is read in
+// the order it lies in. `source` and `sums` are scratch space.
+void blurColumns(std::vector<quint8>& values, int w, int h, int radius, std::vector<quint8>& source,
+                 std::vector<int>& sums) {
+    const BoxAverage average(radius);
+    source = values;
+    sums.assign(static_cast<size_t>(w), 0);
+    auto line = [&](int y) { return source.data() + size_t(y) * size_t(w); };
+    for (int y = 0; y < std::min(radius, h); ++y) {
+        const quint8* in = line(y);
+        for (int x = 0; x < w; ++x) {
+            sums[size_t(x)] += in[x];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        if (y + radius < h) {
+            const quint8* in = line(y + radius);
+            for (int x = 0; x < w; ++x) {
+                sums[size_t(x)] += in[x];
+            }
+        }
+        if (y - radius - 1 >= 0) {
+            const quint8* out = line(y - radius - 1);
+            for (int x = 0; x < w; ++x) {
+                sums[size_t(x)] -= out[x];
+            }
+        }
+        quint8* target = values.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            target[x] = average(sums[size_t(x)]);
+        }
+    }
+}
 
 // The rectangle of pixels whose alpha is not 0 (empty when the image is fully transparent).
 QRect coverage(const QImage& image) {
@@ -99,110 +140,111 @@ QRect coverage(const QImage& image) {
     int bottom = -1;
     int left = image.width();
     int right = -1;
+    const int width = image.width();
+    const auto empty = [](QRgb pixel) { return qAlpha(pixel) == 0; };
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int first = 0;
-        while (first < image.width() && qAlpha(row[first]) == 0) {
-            ++first;
-        }
-        if (first == image.width()) {
+        const QRgb* end = row + width;
+        const QRgb* first = std::find_if_not(row, end, empty);
+        if (first == end) {
             continue;
         }
-        int last = image.width() - 1;
-        while (qAlpha(row[last]) == 0) {
+        const QRgb* last = end - 1;
+        while (empty(*last)) {
             --last;
         }
         top = std::min(top, y);
         bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
+        left = std::min(left, int(first - row));
+        right = std::max(right, int(last - row));
     }
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-} // namespace
-
-namespace {
-
-// The blurred coverage of `source` at half its resolution, in the shadow's colour, and the
-// rectangle of source pixels it stands for (empty when the source shows nothing).
-QImage halfShadow(const QImage& source, const QColor& colour, qreal blur, QRect* covered) {
-    // Only what the layer shows and the blur's reach around it are worked on.
-    const qreal sigma = blur * source.devicePixelRatio() / 2;
+// The blurred coverage of `cover` in the shadow's colour, at the cover's own resolution, and the
+// rectangle of cover pixels it stands for (empty when the cover shows nothing).
+QImage blurredShadow(const QImage& cover, const QColor& colour, qreal blur, QRect* covered) {
+    // Only what the cover shows and the blur's reach around it are worked on.
+    const qreal sigma = blur * cover.devicePixelRatio() / 2;
     const int reach = int(std::ceil(3 * sigma)) + 2;
-    const QRect area = coverage(source).adjusted(-reach, -reach, reach, reach).intersected(source.rect());
+    const QRect area = coverage(cover).adjusted(-reach, -reach, reach, reach).intersected(cover.rect());
     *covered = area;
     if (area.isEmpty()) {
         return {};
     }
-    // The blur runs at half the resolution: a spread of several points hides the coarser grid, and a
-    // quarter of the pixels keeps a chart's first frame short.
-    const int w = (area.width() + 1) / 2;
-    const int h = (area.height() + 1) / 2;
+    const int w = area.width();
+    const int h = area.height();
     std::vector<quint8> alpha(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
-        const int y0 = area.top() + 2 * y;
-        const auto* row0 = reinterpret_cast<const QRgb*>(source.constScanLine(y0));
-        const auto* row1 =
-            reinterpret_cast<const QRgb*>(source.constScanLine(std::min(y0 + 1, area.bottom())));
+        const auto* row = reinterpret_cast<const QRgb*>(cover.constScanLine(area.top() + y)) + area.left();
+        quint8* values = alpha.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
-            const int x0 = area.left() + 2 * x;
-            const int x1 = std::min(x0 + 1, area.right());
-            const int sum = qAlpha(row0[x0]) + qAlpha(row0[x1]) + qAlpha(row1[x0]) + qAlpha(row1[x1]);
-            alpha[size_t(y) * size_t(w) + size_t(x)] = quint8(sum / 4);
+            values[x] = quint8(qAlpha(row[x]));
         }
     }
-    // Three box passes each way come close to a Gaussian of about half the blur as its spread.
-    const qreal halfSigma = sigma / 2;
-    const int r = std::max(1, qRound((std::sqrt(4 * halfSigma * halfSigma + 1) - 1) / 2));
+    // Three box passes each way come close to a Gaussian of the given spread.
+    const int r = std::max(1, qRound((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+    std::vector<quint8> line;
+    std::vector<quint8> copy;
+    std::vector<int> sums;
     for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(alpha, w, h, 1, w, r);
-        boxBlur(alpha, h, w, w, 1, r);
+        blurRows(alpha, w, h, r, line);
+        blurColumns(alpha, w, h, r, copy, sums);
     }
-    QImage small(w, h, QImage::Format_ARGB32_Premultiplied);
+    // One premultiplied pixel for each of the 256 coverage values.
+    std::array<QRgb, 256> shades{};
+    const int red = colour.red();
+    const int green = colour.green();
+    const int blue = colour.blue();
+    const int opacity = colour.alpha();
+    for (int value = 0; value < 256; ++value) {
+        const int a = value * opacity / 255;
+        shades[size_t(value)] = qRgba(red * a / 255, green * a / 255, blue * a / 255, a);
+    }
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(small.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        const quint8* values = alpha.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
-            const int a = alpha[size_t(y) * size_t(w) + size_t(x)] * colour.alpha() / 255;
-            row[x] = qRgba(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255, a);
+            row[x] = shades[values[x]];
         }
     }
-    return small;
+    return shadow;
 }
 
 } // namespace
 
-QImage softShadow(const QImage& layer, const QColor& colour, qreal blur) {
-    const QImage source = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
-    QRect area;
-    const QImage small = halfShadow(source, colour, blur, &area);
-    if (!small.isNull()) {
-        QPainter painter(&shadow);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRect(area);
-        painter.drawImage(QRect(area.topLeft(), small.size() * 2), small);
+void paintSoftShadow(QPainter& painter, const QSizeF& size, const QColor& colour, qreal blur, QPointF offset,
+                     const std::function<void(QPainter&)>& draw) {
+    // What casts the shadow is drawn at half the device's resolution: a blur of several points
+    // hides the coarser grid, and a quarter of the pixels keeps a chart's first frame short.
+    const qreal coverRatio = painter.device()->devicePixelRatioF() / 2;
+    QImage cover((size * coverRatio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    if (cover.isNull()) {
+        return; // out of memory: the chart goes without its shadow
     }
-    shadow.setDevicePixelRatio(source.devicePixelRatio());
-    return shadow;
-}
-
-void paintSoftShadow(QPainter& painter, const QImage& layer, const QColor& colour, qreal blur,
-                     QPointF offset) {
-    const QImage source = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Transparent premultiplied pixels are all zero; QImage::fill would hand a large image to the
+    // raster engine's pool of threads.
+    std::memset(cover.bits(), 0, size_t(cover.sizeInBytes()));
+    {
+        // Scaled by hand: a painter leaves a pixel ratio under 1 out.
+        QPainter on(&cover);
+        on.scale(coverRatio, coverRatio);
+        draw(on);
+    }
+    cover.setDevicePixelRatio(coverRatio);
     QRect area;
-    const QImage small = halfShadow(source, colour, blur, &area);
-    if (small.isNull()) {
+    const QImage shadow = blurredShadow(cover, colour, blur, &area);
+    if (shadow.isNull()) {
         return;
     }
-    // Straight from the half-size picture onto the chart: no full-size copy of the shadow is made.
-    const qreal ratio = source.devicePixelRatio();
+    // Straight from the cover's resolution onto the chart: no full-size copy of the shadow is made.
+    const QRectF target(QPointF(area.topLeft()) / coverRatio, QSizeF(area.size()) / coverRatio);
     const PainterSaver saver(painter);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(offset);
-    painter.setClipRect(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio));
-    painter.drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(small.size() * 2) / ratio), small);
+    painter.setClipRect(target);
+    painter.drawImage(target, shadow);
 }
 
 QStringList wrappedLines(const QFont& font, const QString& text, const QSizeF& box) {

@@ -10,6 +10,8 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <functional>
+
 namespace ChartPaint {
 
 // Keeps the painter's state for the length of a scope: saved when made, restored when it ends,
@@ -48,12 +50,11 @@ void frontFace(QPainter& painter, const Column& column, const QColor& colour);
 void sideFace(QPainter& painter, const Column& column, const QColor& colour);
 void topFace(QPainter& painter, const Column& column, const QColor& colour);
 
-// The soft shadow of what `layer` shows: its coverage blurred over about `blur` points and filled
-// with `colour`, in an image of the layer's size to be drawn at the shadow's offset.
-QImage softShadow(const QImage& layer, const QColor& colour, qreal blur);
-// The same shadow painted straight onto `painter`, moved by `offset`, without a full-size image.
-void paintSoftShadow(QPainter& painter, const QImage& layer, const QColor& colour, qreal blur,
-                     QPointF offset);
+// A soft shadow under a chart of `size` points: what `draw` draws (in the chart's points) is
+// blurred over about `blur` points, filled with `colour` and painted onto `painter`, moved by
+// `offset`. Only the alpha of the drawing counts, and no image of the chart's full size is made.
+void paintSoftShadow(QPainter& painter, const QSizeF& size, const QColor& colour, qreal blur, QPointF offset,
+                     const std::function<void(QPainter&)>& draw);
 
 // The lines a wrapping label of the box's size shows: the text broken at word boundaries (between
 // any two Chinese characters, within a word too long for the width), as many whole lines as the

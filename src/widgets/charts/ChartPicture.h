@@ -1,17 +1,24 @@
 #pragma once
 
+#include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QWidget>
+
+#include <cstring>
 
 // The finished picture of a chart, kept between paints: a chart draws its figures once and
 // later paints (an expose, a scroll of its container, a window moved over it) only copy the
 // picture. It is drawn anew when its owner calls invalidate() (the data changed) or when the
 // widget's size or pixel ratio changed.
+//
+// An invalidated picture keeps its memory and is cleared for the next drawing: a new image of a
+// chart's size is mostly the cost of the system handing out fresh pages, which a moving needle or
+// a reload would otherwise pay at every frame. The clearing is one memset on this thread, where
+// QImage::fill would hand a large image to the raster engine's pool of threads.
 class ChartPicture {
 public:
-    void invalidate() { m_pixmap = QPixmap(); }
-    bool isValid() const { return !m_pixmap.isNull(); }
+    void invalidate() { m_valid = false; }
+    bool isValid() const { return m_valid; }
 
     // Paints the picture of `widget` onto `painter`, first drawing it with `draw(QPainter&)` on
     // a transparent ground when it is missing or out of date.
@@ -21,17 +28,29 @@ public:
         if (pixels.isEmpty()) {
             return;
         }
-        if (m_pixmap.isNull() || m_pixmap.size() != pixels || m_pixmap.devicePixelRatio() != ratio) {
-            m_pixmap = QPixmap(pixels);
-            m_pixmap.setDevicePixelRatio(ratio);
-            m_pixmap.fill(Qt::transparent);
-            QPainter picture(&m_pixmap);
+        if (m_image.size() != pixels) {
+            m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_valid = false;
+            if (m_image.isNull()) {
+                return; // out of memory: nothing is drawn rather than a crash
+            }
+        }
+        if (m_image.devicePixelRatio() != ratio) {
+            m_image.setDevicePixelRatio(ratio);
+            m_valid = false;
+        }
+        if (!m_valid) {
+            // Transparent premultiplied pixels are all zero.
+            std::memset(m_image.bits(), 0, size_t(m_image.sizeInBytes()));
+            QPainter picture(&m_image);
             picture.setRenderHint(QPainter::TextAntialiasing);
             draw(picture);
+            m_valid = true;
         }
-        painter.drawPixmap(QPointF(0, 0), m_pixmap);
+        painter.drawImage(QPointF(0, 0), m_image);
     }
 
 private:
-    QPixmap m_pixmap;
+    QImage m_image;
+    bool m_valid = false;
 };

@@ -4,7 +4,7 @@
 #include "widgets/charts/ChartPaint.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 namespace {
 constexpr double kMarginBottom = 40; // points under the plot floor
@@ -77,6 +77,56 @@ void lineChartView::drawScale(QPainter& painter, const QRectF& rect) {
     }
 }
 
+namespace {
+
+// One series as drawn: its points (the axis corner first) and the text at each point.
+struct SeriesShape {
+    QColor colour;
+    QPolygonF points;
+    QList<QPair<QPointF, QString>> labels;
+};
+
+// The lines, markers and point texts of every series, each in its colour or all in `ink` when
+// it is valid.
+void drawSeries(QPainter& painter, const QList<SeriesShape>& shapes, const QColor& ink = QColor()) {
+    const ChartPaint::PainterSaver saver(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(ChartFonts::system(10));
+    constexpr qreal kLineWidth = 1.5;
+    for (const SeriesShape& shape : shapes) {
+        const QColor colour = ink.isValid() ? ink : shape.colour;
+        const QPolygonF& points = shape.points;
+        // The line is drawn as what a round-capped, round-joined stroke is: flat-capped segments,
+        // which the rasteriser draws on its fast road for straight lines, and a dot of the pen's
+        // width at every point. Stroked as one path it took some 30 times longer.
+        painter.setPen(QPen(colour, kLineWidth, Qt::SolidLine, Qt::FlatCap));
+        for (qsizetype j = 1; j < points.size(); ++j) {
+            painter.drawLine(points.at(j - 1), points.at(j));
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        for (const QPointF& point : points) {
+            painter.drawEllipse(point, kLineWidth / 2, kLineWidth / 2);
+        }
+        // The markers: a small circle round each point.
+        painter.setPen(QPen(colour, kLineWidth));
+        painter.setBrush(Qt::NoBrush);
+        for (qsizetype j = 1; j < points.size(); ++j) {
+            const QPointF& point = points.at(j);
+            painter.drawEllipse(QRectF(point.x() - 1.5, point.y() - 1.5, 3, 3));
+        }
+        painter.setPen(colour);
+        for (const auto& [topLeft, text] : shape.labels) {
+            if (!text.isEmpty()) {
+                ChartFonts::drawTextAt(painter, topLeft, text);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void lineChartView::drawColumn(QPainter& painter, const QRectF& rect) {
     const double h = rect.height();
     const ChartGroups& groups = m_data.groupData;
@@ -84,59 +134,33 @@ void lineChartView::drawColumn(QPainter& painter, const QRectF& rect) {
         return;
     }
 
-    // Lines, markers and texts go onto a layer of their own first: its soft shadow is painted
-    // under it.
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    QImage layer((rect.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-        QPainter on(&layer);
-        on.setRenderHint(QPainter::Antialiasing);
-        on.setRenderHint(QPainter::TextAntialiasing);
-        on.setFont(ChartFonts::system(10));
-        const QPointF corner = ChartMath::lineAxisCorner(h);
-        for (int k = 0; k < groups.size(); ++k) {
-            const QColor colour = k == 0 ? color1() : color2();
-            const QVariantList& series = groups.at(k);
-            const QVariantList texts = m_data.dataArray.value(k);
-            if (series.isEmpty()) {
-                continue;
-            }
-            // Each segment runs from the previous point; the first one from the axis corner.
-            QPainterPath path(corner);
-            QList<QPair<QPointF, QString>> labels;
-            for (int j = 0; j < series.size(); ++j) {
-                const QPointF point = ChartMath::linePoint(j, m_width, h, ChartMath::floatValue(series.at(j)),
-                                                           maxScaleValue, maxScaleHeight);
-                path.lineTo(point);
-                // A missing text reads "(null)" and is left out, and so is a reply's "null" figure.
-                QString shown = ChartMath::objectText(texts.value(j));
-                if (shown == QLatin1String("(null)") || shown == QLatin1String("null")) {
-                    shown.clear();
-                }
-                labels.append({ChartMath::linePointTextTopLeft(j, m_width, point.y(), k), shown});
-            }
-            // The markers: a small circle round each point.
-            QPainterPath markers;
-            for (int j = 1; j < path.elementCount(); ++j) {
-                const QPointF point = path.elementAt(j);
-                markers.addEllipse(QRectF(point.x() - 1.5, point.y() - 1.5, 3, 3));
-            }
-            QPen linePen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            linePen.setMiterLimit(1);
-            on.setPen(linePen);
-            on.setBrush(Qt::NoBrush);
-            on.drawPath(path);
-            on.drawPath(markers);
-            on.setPen(colour);
-            for (const auto& [topLeft, text] : labels) {
-                if (!text.isEmpty()) {
-                    ChartFonts::drawTextAt(on, topLeft, text);
-                }
-            }
+    QList<SeriesShape> shapes;
+    const QPointF corner = ChartMath::lineAxisCorner(h);
+    for (int k = 0; k < groups.size(); ++k) {
+        const QVariantList& series = groups.at(k);
+        const QVariantList texts = m_data.dataArray.value(k);
+        if (series.isEmpty()) {
+            continue;
         }
+        // Each segment runs from the previous point; the first one from the axis corner.
+        SeriesShape shape{k == 0 ? color1() : color2(), {corner}, {}};
+        for (int j = 0; j < series.size(); ++j) {
+            const QPointF point = ChartMath::linePoint(j, m_width, h, ChartMath::floatValue(series.at(j)),
+                                                       maxScaleValue, maxScaleHeight);
+            shape.points.append(point);
+            // A missing text reads "(null)" and is left out, and so is a reply's "null" figure.
+            QString shown = ChartMath::objectText(texts.value(j));
+            if (shown == QLatin1String("(null)") || shown == QLatin1String("null")) {
+                shown.clear();
+            }
+            shape.labels.append({ChartMath::linePointTextTopLeft(j, m_width, point.y(), k), shown});
+        }
+        shapes.append(shape);
     }
-    ChartPaint::paintSoftShadow(painter, layer, kShadowColour, kShadowBlur, kShadowOffset);
-    painter.drawImage(QPointF(0, 0), layer);
+
+    // What the lines, markers and texts cover casts a soft shadow; the series are then drawn over
+    // it.
+    ChartPaint::paintSoftShadow(painter, rect.size(), kShadowColour, kShadowBlur, kShadowOffset,
+                                [&shapes](QPainter& cover) { drawSeries(cover, shapes, Qt::black); });
+    drawSeries(painter, shapes);
 }
