@@ -531,6 +531,30 @@ private slots:
         QCOMPARE(view.bounds(), box);
     }
 
+    // A paint of the view copies the picture its rows drew; new rows are drawn anew, with nothing
+    // of the old ones left.
+    void view_paintFollowsTheRows() {
+        const auto cities = OutlineTables::cities();
+        const auto painted = [](OutlineMapView& view) {
+            QImage image(view.size(), QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            view.QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const QJsonArray first{row(id(cities[0]), "1", "a", "5"), row(id(cities[1]), "1", "b", "5")};
+        const QJsonArray second{row(id(cities[1]), "1", "b", "-5")};
+        DrawProvince reused;
+        reused.setPath(first);
+        const QImage before = painted(reused);
+        QCOMPARE(painted(reused), before);
+        reused.setPath(second);
+        DrawProvince fresh;
+        fresh.setPath(second);
+        const QImage after = painted(reused);
+        QVERIFY(after != before);
+        QCOMPARE(after, painted(fresh));
+    }
+
     void county_twoCountiesKeepTheirPlaces() {
         const auto counties = OutlineTables::counties();
         DrawCity view;
