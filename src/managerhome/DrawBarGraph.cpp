@@ -26,8 +26,11 @@ const QRect kSegmentFrame(0, 0, 200, 30); // points before its 0.6 scale
 constexpr double kSegmentScale = 0.6;
 const QPoint kSegmentOrigin(15, 14);
 const QRect kColumnChartFrame(0, 50, 490, 250); // points before the 0.9 scale
-const QRect kLineAreaFrame(10, 35, 470, 240);
-constexpr int kLineHeight = 240;  // points
+const QRect kLineAreaFrame(10, 35, 470, 270);
+constexpr int kLineHeight = 240; // points
+// Under the chart, room for its area names, turned up to the right: seven or eight characters
+// reach some 25 points below the chart's frame.
+constexpr int kLineTextRoom = 30; // points
 constexpr int kPointSpacing = 30; // points per record of the line chart
 constexpr int kLineMargin = 50;   // points
 const QColor kActualLine(165, 199, 89);
@@ -202,10 +205,13 @@ void DrawBarGraph::reloadLineView(const QJsonValue& reply) {
     const int width = lineWidth(int(records.size()));
     lineArea = new ScrollView(this);
     lineArea->setGeometry(kLineAreaFrame);
-    lineArea->setContentSize(QSizeF(width, kLineHeight));
+    lineArea->setContentSize(QSizeF(width, kLineHeight + kLineTextRoom));
     lv = new lineChartView;
     lv->setData(series);
+    lv->setTextRoomBelow(kLineTextRoom);
     lv->setAttribute(Qt::WA_TranslucentBackground);
-    lineArea->addContentSubview(lv, StatisticsDashboard::scaledFrame(QRect(0, 0, width, kLineHeight)));
+    lineArea->addContentSubview(
+        lv,
+        StatisticsDashboard::scaledFrame(QRect(0, 0, width, kLineHeight)).adjusted(0, 0, 0, kLineTextRoom));
     lineArea->show();
 }

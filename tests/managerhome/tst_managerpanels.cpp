@@ -309,8 +309,23 @@ private slots:
         QVERIFY(!chart->v);
         QTRY_VERIFY(chart->lv);
         QCOMPARE(env.server().requests(kFour).last().param("iType"), QString("2"));
-        QCOMPARE(chart->lineArea->geometry(), QRect(10, 35, 470, 240));
-        QCOMPARE(chart->lineArea->contentSize(), QSizeF(width, 240));
+        QCOMPARE(chart->lineArea->geometry(), QRect(10, 35, 470, 270));
+        QCOMPARE(chart->lineArea->contentSize(), QSizeF(width, 270));
+        // The chart stands where it stood, 216 points high, with room under it for its area names,
+        // which are turned up to the right: none is cut at the widget's bottom edge.
+        QCOMPARE(chart->lv->geometry().top(), 12);
+        QCOMPARE(chart->lv->geometry().height(), 216 + 30);
+        QCOMPARE(chart->lv->textRoomBelow(), 30);
+        QImage names(chart->lv->size(), QImage::Format_ARGB32_Premultiplied);
+        names.fill(Qt::transparent);
+        chart->lv->render(&names);
+        int lowest = -1;
+        for (int y = 0; y < names.height(); ++y) {
+            for (int x = 0; x < names.width(); ++x) {
+                lowest = qAlpha(names.pixel(x, y)) > 0 ? y : lowest;
+            }
+        }
+        QVERIFY2(lowest > 216 && lowest < names.height() - 2, qPrintable(QString::number(lowest)));
         QCOMPARE(chart->lv->data().px, 450);
         QCOMPARE(chart->lv->data().colorArray, QList<QColor>({QColor(165, 199, 89), QColor(228, 204, 134)}));
         QVERIFY(chart->realLabel->isVisible() && chart->budgetLabel->isVisible() &&

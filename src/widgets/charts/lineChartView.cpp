@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
+
 namespace {
 constexpr double kMarginBottom = 40; // points under the plot floor
 // The lines, markers and point texts cast a soft shadow down and to the right.
@@ -26,9 +28,10 @@ void lineChartView::setSeriesColour(int index, const QColor& colour) {
 
 void lineChartView::paintChart(QPainter& painter, const QRectF& area) {
     painter.setRenderHint(QPainter::Antialiasing);
-    calcScales(area);
-    drawScale(painter, area);
-    drawColumn(painter, area);
+    const QRectF frame(area.topLeft(), QSizeF(area.width(), std::max(0.0, area.height() - m_textRoomBelow)));
+    calcScales(frame);
+    drawScale(painter, frame);
+    drawColumn(painter, frame);
 }
 
 void lineChartView::calcScales(const QRectF&) {

@@ -34,6 +34,14 @@ public:
     void setYAxisLabel(const QStringList& labels) { set(&ChartData::yAxisLabel, labels); }
     void setYTitle(const QString& title) { set(&ChartData::yTitle, title); }
     void setChartType(int type) { set(&ChartData::chartType, type); }
+    // Points under the frame the chart is laid out in, for the turned category texts: a long one
+    // reaches below that frame, where a widget of the frame's height would cut it. A screen with
+    // long categories makes the widget this much taller; the chart stands where it stood.
+    void setTextRoomBelow(int points) {
+        m_textRoomBelow = points;
+        dataChanged();
+    }
+    int textRoomBelow() const { return m_textRoomBelow; }
 
 protected:
     void paintChart(QPainter& painter, const QRectF& area) override;
@@ -45,6 +53,7 @@ private:
     void drawColumn(QPainter& painter, const QRectF& rect);
 
     int m_width = 0;
+    int m_textRoomBelow = 0;
     double maxValue = 0;
     double minValue = 0;
     double maxScaleValue = 5;
