@@ -148,6 +148,9 @@ private slots:
         QTRY_COMPARE(screen->names().size(), 5);
         QTRY_VERIFY(!LoadRoad::isLoading(screen, PagingState::kind()));
         const auto pullDown = [table] {
+            // As a user's next pull: the list has first settled back from the last one. A pull set
+            // while the last one's offset is still there moves nothing and pulls nothing.
+            QTRY_COMPARE(table->contentOffset(), QPointF(0, 0));
             table->setContentOffset(QPointF(0, -70));
             table->tableViewDidEndDragging();
         };
