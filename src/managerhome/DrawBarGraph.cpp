@@ -26,11 +26,11 @@ const QRect kSegmentFrame(0, 0, 200, 30); // points before its 0.6 scale
 constexpr double kSegmentScale = 0.6;
 const QPoint kSegmentOrigin(15, 14);
 const QRect kColumnChartFrame(0, 50, 490, 250); // points before the 0.9 scale
-const QRect kLineAreaFrame(10, 35, 470, 270);
-constexpr int kLineHeight = 240; // points
+constexpr int kLineHeight = 240;                // points
 // Under the chart, room for its area names, turned up to the right: seven or eight characters
 // reach some 25 points below the chart's frame.
 constexpr int kLineTextRoom = 30; // points
+const QRect kLineAreaFrame(10, 35, 470, kLineHeight + kLineTextRoom);
 constexpr int kPointSpacing = 30; // points per record of the line chart
 constexpr int kLineMargin = 50;   // points
 const QColor kActualLine(165, 199, 89);

@@ -1,5 +1,7 @@
 #include "widgets/charts/ChartPaint.h"
 
+#include "widgets/charts/ChartPicture.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -70,9 +71,8 @@ namespace {
 // A box average of 2 * radius + 1 values, with the edges counted as empty: a multiply and a shift
 // instead of a division per value (exact for every sum of up to window * 255).
 struct BoxAverage {
-    explicit BoxAverage(int radius) : window(2 * radius + 1), scale(((1u << 24) + window - 1) / window) {}
+    explicit BoxAverage(int radius) : scale(((1u << 24) + 2u * radius) / (2u * radius + 1)) {}
     quint8 operator()(int sum) const { return quint8((quint32(sum) * scale) >> 24); }
-    int window;
     quint32 scale;
 };
 
@@ -223,9 +223,7 @@ void paintSoftShadow(QPainter& painter, const QSizeF& size, const QColor& colour
     if (cover.isNull()) {
         return; // out of memory: the chart goes without its shadow
     }
-    // Transparent premultiplied pixels are all zero; QImage::fill would hand a large image to the
-    // raster engine's pool of threads.
-    std::memset(cover.bits(), 0, size_t(cover.sizeInBytes()));
+    ChartPicture::clear(cover);
     {
         // Scaled by hand: a painter leaves a pixel ratio under 1 out.
         QPainter on(&cover);

@@ -13,10 +13,13 @@
 //
 // An invalidated picture keeps its memory and is cleared for the next drawing: a new image of a
 // chart's size is mostly the cost of the system handing out fresh pages, which a moving needle or
-// a reload would otherwise pay at every frame. The clearing is one memset on this thread, where
-// QImage::fill would hand a large image to the raster engine's pool of threads.
+// a reload would otherwise pay at every frame.
 class ChartPicture {
 public:
+    // Makes a premultiplied image fully transparent (all its bytes zero) with one memset on this
+    // thread, where QImage::fill would hand a large image to the raster engine's pool of threads.
+    static void clear(QImage& image) { std::memset(image.bits(), 0, size_t(image.sizeInBytes())); }
+
     void invalidate() { m_valid = false; }
     bool isValid() const { return m_valid; }
 
@@ -40,8 +43,7 @@ public:
             m_valid = false;
         }
         if (!m_valid) {
-            // Transparent premultiplied pixels are all zero.
-            std::memset(m_image.bits(), 0, size_t(m_image.sizeInBytes()));
+            clear(m_image);
             QPainter picture(&m_image);
             picture.setRenderHint(QPainter::TextAntialiasing);
             draw(picture);
