@@ -374,7 +374,7 @@ void CustViewController::sendChange(const QString& kind, const QStringList& valu
         QJsonValue change;
         QJsonValue reload;
     };
-    LoadRoad::start(
+    LoadRoad::send(
         this, QStringLiteral("change"),
         [change, reload] {
             Outcome outcome{ApplicationGlobal().getInfo(change), ApplicationGlobal().getInfo(reload)};

@@ -452,7 +452,7 @@ void AddInfoViewController::Submit() {
 void AddInfoViewController::send(bool withPhoto) {
     const Fields values = fields();
     submitButton->setEnabled(false);
-    LoadRoad::start(
+    LoadRoad::send(
         this, kSubmitKind,
         [values, withPhoto] {
             if (!withPhoto) {

@@ -129,7 +129,7 @@ void AddMyShareViewController::submmit() {
             .text(QLatin1StringView("shareInfoMessage"), infotext->toPlainText())
             .arg(QLatin1StringView("shareManagerId"), managerID);
     submitButton->setEnabled(false);
-    LoadRoad::start(
+    LoadRoad::send(
         this, kSubmitKind, [request] { return ApplicationGlobal().getInfo(request); },
         [this](const QJsonValue& reply) { endloadSubmit(reply); }, LoadRoad::Shield::BusyLayer);
 }

@@ -75,7 +75,7 @@ void MyShareDetailViewController::didHaveShare() {
             .arg(QLatin1StringView("shareManagerId"), user.managerID)
             .arg(QLatin1StringView("shareInfoId"),
                  StringUtil::toNotNilString(data.value(QLatin1StringView("id"))));
-    LoadRoad::start(
+    LoadRoad::send(
         this, QStringLiteral("viewed"), [request] { return ApplicationGlobal().getInfo(request); },
         [this](const QJsonValue& reply) { endHaveShare(reply); });
 }

@@ -12,21 +12,39 @@ namespace {
 
 constexpr char kStateName[] = "quendraLoadState";
 
+// The ticket of the latest load of a kind, and whether its running work is
+// stopped or runs out once it is no longer wanted.
+struct Latest {
+    Ticket ticket;
+    bool runsOut = false;
+
+    // The load's screen went or a newer load of its kind started: work not yet
+    // begun never begins, and a load's running transfers end now rather than at
+    // their time limit, which frees the pool's thread for the work still wanted.
+    void leave() const {
+        if (runsOut) {
+            ticket->drop();
+        } else {
+            ticket->stop();
+        }
+    }
+};
+
 // What the road keeps for one screen: the latest load of each kind with its
 // ticket, the loads still under way and how many of them shield the screen. It
 // lives as a child of the screen, so it goes with it, and the work the screen
-// started and the pool has not begun goes with it too.
+// started goes with it too.
 class LoadState : public QObject {
 public:
     explicit LoadState(QWidget* screen) : QObject(screen) { setObjectName(QLatin1String(kStateName)); }
     ~LoadState() override {
-        for (const Ticket& ticket : std::as_const(tickets)) {
-            ticket->drop();
+        for (const Latest& load : std::as_const(tickets)) {
+            load.leave();
         }
     }
 
     QHash<QString, int> latest;
-    QHash<QString, Ticket> tickets; // of the latest load of each kind
+    QHash<QString, Latest> tickets; // of the latest load of each kind
     QHash<QString, int> pending;
     int shielded = 0;
     int covered = 0;
@@ -112,16 +130,17 @@ private:
 
 } // namespace
 
-LoadRoad::Started LoadRoad::begin(QWidget* screen, const QString& kind, Shield shield) {
+LoadRoad::Started LoadRoad::begin(QWidget* screen, const QString& kind, Shield shield, Leaving leaving) {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
     LoadState* state = stateOf(screen, true);
     const int generation = ++state->latest[kind];
-    // The earlier load of this kind is stale now: if it waits for a thread, it never starts.
-    Ticket& ticket = state->tickets[kind];
-    if (ticket) {
-        ticket->drop();
+    // The earlier load of this kind is stale now: it leaves as if its screen went.
+    Latest& load = state->tickets[kind];
+    if (load.ticket) {
+        load.leave();
     }
-    ticket = std::make_shared<WorkTicket>();
+    const Ticket ticket = std::make_shared<WorkTicket>();
+    load = Latest{ticket, leaving == Leaving::RunOut};
     ++state->pending[kind];
     if (shield != Shield::None) {
         if (state->shielded++ == 0) {
@@ -165,7 +184,7 @@ void LoadRoad::release(QWidget* screen, Shield shield) {
 void LoadRoad::cancel(QWidget* screen, const QString& kind) {
     if (LoadState* state = stateOf(screen, false)) {
         ++state->latest[kind];
-        if (const Ticket ticket = state->tickets.take(kind)) {
+        if (const Ticket ticket = state->tickets.take(kind).ticket) {
             ticket->stop();
         }
     }

@@ -21,8 +21,15 @@
 //
 // Work that has not started when its screen goes, or when a newer load of its
 // kind starts, never starts: the pool's threads go to work that is still
-// wanted. Work that has started runs to its end and its result is dropped;
-// only cancel() also stops its transfers.
+// wanted. Work that has started then has its transfers stopped at once (a
+// silent server would hold the thread for the whole time limit), and its
+// result is dropped.
+//
+// A request that changes something on the server (a form's submit, a removal)
+// goes by send() instead: once it has started it runs to its end even when its
+// screen goes or another of its kind starts, so that the server gets it whole;
+// only its result is dropped then. Work of a send that has not started when
+// its screen goes never starts, like that of a load.
 //
 // Where the screen must take no input while it waits (what a request that held
 // the GUI thread used to do), the load is shielded: with Shield::BusyLayer the
@@ -37,8 +44,35 @@ public:
     template <typename Screen, typename Work, typename Done>
     static void start(Screen* screen, const QString& kind, Work work, Done done,
                       Shield shield = Shield::None) {
+        launch(screen, kind, std::move(work), std::move(done), shield, Leaving::Stop);
+    }
+
+    // As start(), for a request that changes something on the server: running
+    // work is never stopped by its screen going or a newer send of its kind.
+    template <typename Screen, typename Work, typename Done>
+    static void send(Screen* screen, const QString& kind, Work work, Done done,
+                     Shield shield = Shield::None) {
+        launch(screen, kind, std::move(work), std::move(done), shield, Leaving::RunOut);
+    }
+
+    // Drops every load of `kind` still under way for the screen: work not yet
+    // started never starts, running work's transfers stop (a send's too), and
+    // no result lands.
+    static void cancel(QWidget* screen, const QString& kind);
+    // A load of `kind` was started and has not handed over yet.
+    static bool isLoading(QWidget* screen, const QString& kind);
+    // The screen takes no input now (a shielded load is under way).
+    static bool isShielded(QWidget* screen);
+
+private:
+    // What becomes of running work that is no longer wanted: its transfers stop, or it runs out.
+    enum class Leaving { Stop, RunOut };
+
+    template <typename Screen, typename Work, typename Done>
+    static void launch(Screen* screen, const QString& kind, Work work, Done done, Shield shield,
+                       Leaving leaving) {
         using Result = std::decay_t<std::invoke_result_t<Work&>>;
-        const Started started = begin(screen, kind, shield);
+        const Started started = begin(screen, kind, shield, leaving);
         const int generation = started.generation;
         QPointer<QWidget> guard(screen);
         startWorker(
@@ -62,20 +96,11 @@ public:
             });
     }
 
-    // Drops every load of `kind` still under way for the screen: work not yet
-    // started never starts, running work's transfers stop, and no result lands.
-    static void cancel(QWidget* screen, const QString& kind);
-    // A load of `kind` was started and has not handed over yet.
-    static bool isLoading(QWidget* screen, const QString& kind);
-    // The screen takes no input now (a shielded load is under way).
-    static bool isShielded(QWidget* screen);
-
-private:
     struct Started {
         int generation;
         Ticket ticket;
     };
-    static Started begin(QWidget* screen, const QString& kind, Shield shield);
+    static Started begin(QWidget* screen, const QString& kind, Shield shield, Leaving leaving);
     static bool finish(QWidget* screen, const QString& kind, int generation, Shield shield);
     static void release(QWidget* screen, Shield shield);
 };

@@ -704,7 +704,7 @@ void AddBusinessViewController::submit() {
     }
     const Request request = submitRequest();
     submitButton->setEnabled(false); // one press, one request
-    LoadRoad::start(
+    LoadRoad::send(
         this, kSendKind, [request] { return ApplicationGlobal().getInfo(request); },
         [this](const QJsonValue& reply) { endloadSubmit(reply); }, LoadRoad::Shield::BusyLayer);
 }

@@ -258,7 +258,7 @@ void OpportunitiesToFollowUpViewController::removeInfo(const QJsonObject& row) {
         Request(QLatin1StringView("IProjectMsg"), QStringLiteral("queryType=deleteProject"))
             .arg(QLatin1StringView("projId"),
                  StringUtil::toNotNilString(row.value(QLatin1StringView("projId"))));
-    LoadRoad::start(
+    LoadRoad::send(
         this, kRemoveKind, [request] { return ApplicationGlobal().getInfo(request); },
         [this, row](const QJsonValue& reply) { endLoadRemove(reply, row); }, LoadRoad::Shield::BusyLayer);
 }

@@ -108,7 +108,7 @@ void DoFeedbackController::storeAction() {
             .arg(QLatin1StringView("sysType"), QStringLiteral("qorl"))
             .arg(QLatin1StringView("mobileType"), model)
             .arg(QLatin1StringView("terminalType"), model);
-    LoadRoad::start(
+    LoadRoad::send(
         this, QStringLiteral("feedback"),
         [request] {
             QJsonValue reply = ApplicationGlobal().getInfo(request);

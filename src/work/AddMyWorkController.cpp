@@ -320,7 +320,7 @@ void AddMyWorkController::Submit() {
             .arg(QLatin1StringView("serveType"), serveID)
             .arg(QLatin1StringView("workType"), workID);
     submitB->setEnabled(false);
-    LoadRoad::start(
+    LoadRoad::send(
         this, kSendKind, [request] { return ApplicationGlobal().getInfo(request); },
         [this](const QJsonValue& reply) { submitted(reply); }, LoadRoad::Shield::BusyLayer);
 }

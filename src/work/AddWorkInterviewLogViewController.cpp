@@ -63,7 +63,7 @@ void AddWorkInterviewLogViewController::location_xy() {
         return;
     }
     const LogFields values = fields();
-    LoadRoad::start(
+    LoadRoad::send(
         this, QStringLiteral("check-in"),
         [values] {
             CheckIn result;

@@ -340,7 +340,7 @@ void AddWorkLogViewController::send(bool withPhoto) {
     const QString photo = withPhoto ? image_name : QString();
     const LogRequest sendLog = logRequest(withPhoto);
     submitButton->setEnabled(false);
-    LoadRoad::start(
+    LoadRoad::send(
         this, QStringLiteral("submit"),
         [sendLog, latnId, photo, withPhoto] {
             const QString shortLatn = ApplicationGlobal::getShortLatn(latnId);

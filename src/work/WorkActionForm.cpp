@@ -111,7 +111,7 @@ void WorkActionForm::submit() {
     }
     const Request send = request(fieldText, detailText, code);
     submitB->setEnabled(false);
-    LoadRoad::start(
+    LoadRoad::send(
         this, kSendKind,
         [send] {
             SettingsStore::setString(SettingsKey::WorkRefresh, QStringLiteral("isRefresh"));

@@ -280,17 +280,30 @@ private slots:
 
     void covers_data() {
         QTest::addColumn<int>("index");
-        QTest::newRow("年") << 0;
-        QTest::newRow("月") << 1;
+        QTest::addColumn<bool>("lateDay"); // the day's arrears table and progress chart come after the switch
+        QTest::newRow("年") << 0 << false;
+        QTest::newRow("月") << 1 << false;
+        QTest::newRow("年, the day panels answer late") << 0 << true;
+        QTest::newRow("月, the day panels answer late") << 1 << true;
     }
     // In year and month mode the covers lie over everything of the arrears and progress panels:
     // a tap there reaches the cover, its pixels are the cover's (no table text, no chart), and a
-    // double tap on the arrears table opens nothing.
+    // double tap on the arrears table opens nothing; also when the day's table and chart arrive
+    // after the switch.
     void covers() {
         QFETCH(int, index);
-        open();
+        QFETCH(bool, lateDay);
+        if (lateDay) {
+            env.server().setDelay(kServlet, "totalDept", 1500);
+            env.server().setDelay(kServlet, "timeSchedule", 1500);
+        }
+        open(!lateDay);
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         screen->segment()->select(index);
+        if (lateDay) {
+            QVERIFY(!screen->customView() && !screen->v3());
+            QTRY_VERIFY(screen->customView() && screen->v3());
+        }
         QTRY_VERIFY(screen->v1() && screen->v2());
         for (int number : {2, 4}) {
             QWidget* panel = number == 2 ? screen->rightUpView() : screen->rihgtDownView();

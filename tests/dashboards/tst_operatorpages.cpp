@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace DashboardTestData;
+using Match = FakeServer::Match;
 
 // The pages the home page's bar opens, as the user reaches them.
 class OperatorPagesTest : public QObject {
@@ -247,6 +248,33 @@ private slots:
         QCOMPARE(env.query(kServlet),
                  commonQuery("incomeStruct", picked.toString("yyyyMM")) + "&period=month" + logSuffix());
         QCOMPARE(income->dataBtn()->text(), "  " + picked.toString("yyyy年MM月"));
+    }
+
+    // The year picked while the month's structure is still on its way: the month's table, come
+    // while the statistics month is read, is dropped, and the table shows the year's rows.
+    void incomeYear_dropsTheLateMonthStructure() {
+        openIncome();
+        const Match month{{"period", "month"}};
+        env.server().setReply(
+            kServlet, "incomeStruct",
+            replyOf(1,
+                    [](int) {
+                        return QJsonObject{{"incomeItem", "1"}, {"incomeItemDetail", "迟到的月"}};
+                    }),
+            month);
+        env.server().setDelay(kServlet, "incomeStruct", 300, month);
+        env.server().clearRequests();
+        pickAndConfirm(income->datepickershow(), QDate::currentDate().addMonths(-2));
+        QTRY_VERIFY(!env.server().requests(kServlet).isEmpty());
+        env.server().setDelay("JSONData", "QStatCycleId", 1500);
+        income->segment()->select(0);
+        QTest::qWait(900); // the month's answer is in by now, the statistics month not yet
+        QVERIFY(!income->customView());
+        QTRY_VERIFY(income->customView());
+        QCOMPARE(env.server().requests(kServlet).last().param("period"), QString("year"));
+        QCOMPARE(income->customView()->height(), 25 * 6); // the year's five rows under the header
+        QTest::qWait(100);
+        QCOMPARE(income->customView()->height(), 25 * 6);
     }
 
     void statMonth_data() {

@@ -242,25 +242,69 @@ private slots:
         QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
     }
 
-    // A cancelled load's transfer ends at once, without waiting for the silent server.
-    void cancel_stopsTheTransferUnderWay() {
-        env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
-        QWidget screen;
-        std::atomic<qint64> took{-1};
-        LoadRoad::start(
-            &screen, QStringLiteral("page"),
-            [&took] {
-                QElapsedTimer timer;
-                timer.start();
-                ApplicationGlobal().getInfo(listRequest());
-                took = timer.elapsed();
-                return 0;
-            },
-            [](int) {});
+    // A transfer nobody waits for any more ends at once instead of holding its thread until the
+    // server answers: the load was cancelled, its screen went, or a newer load of its kind
+    // started. A send (a request that changes something on the server) runs to its end instead.
+    void unwantedTransfer_stops_data() {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("load cancelled") << false << "cancelled" << true;
+        QTest::newRow("load, screen closed") << false << "closed" << true;
+        QTest::newRow("load, newer load of the kind") << false << "newer" << true;
+        QTest::newRow("send cancelled") << true << "cancelled" << true;
+        QTest::newRow("send, screen closed") << true << "closed" << false;
+        QTest::newRow("send, newer send of the kind") << true << "newer" << false;
+    }
+    void unwantedTransfer_stops() {
+        QFETCH(bool, sent);
+        QFETCH(QString, why);
+        QFETCH(bool, stops);
+        constexpr int kAnswerMs = 1500;
+        env.server().setDelay(QStringLiteral("JSONData"), QStringLiteral("qLatn"), kAnswerMs);
+        auto screen = std::make_unique<QWidget>();
+        // Both ends of the transfer on one clock, which the test reads too.
+        struct Outcome {
+            QElapsedTimer clock;
+            std::atomic<qint64> began{-1};
+            std::atomic<qint64> ended{-1};
+            std::atomic<bool> answered{false};
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        outcome->clock.start();
+        const auto work = [outcome] {
+            outcome->began = outcome->clock.elapsed();
+            outcome->answered = !ApplicationGlobal().getInfo(listRequest()).isUndefined();
+            outcome->ended = outcome->clock.elapsed();
+            return 0;
+        };
+        const auto launch = [sent, &screen](auto task) {
+            if (sent) {
+                LoadRoad::send(screen.get(), QStringLiteral("page"), task, [](int) {});
+            } else {
+                LoadRoad::start(screen.get(), QStringLiteral("page"), task, [](int) {});
+            }
+        };
+        launch(work);
         QTRY_COMPARE(int(env.server().requests(QStringLiteral("JSONData")).size()), 1);
-        LoadRoad::cancel(&screen, QStringLiteral("page"));
-        QTRY_VERIFY_WITH_TIMEOUT(took >= 0, 5000);
-        QVERIFY2(took < 500, QByteArray::number(took.load()));
+        const qint64 left = outcome->clock.elapsed();
+        if (why == QLatin1String("cancelled")) {
+            LoadRoad::cancel(screen.get(), QStringLiteral("page"));
+        } else if (why == QLatin1String("closed")) {
+            screen.reset();
+        } else {
+            launch([] { return 1; });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->ended >= 0, 10000);
+        if (stops) {
+            QVERIFY2(outcome->ended - left < 500, QByteArray::number(outcome->ended - left));
+            QVERIFY(!outcome->answered);
+        } else {
+            QVERIFY2(outcome->ended - outcome->began >= kAnswerMs,
+                     QByteArray::number(outcome->ended - outcome->began));
+            QVERIFY(outcome->answered);
+        }
+        QTRY_VERIFY(poolIdle());
     }
 
     // With the pool full of requests to a silent server, more loads waiting and

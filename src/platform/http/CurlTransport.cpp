@@ -54,14 +54,20 @@ int checkQuit(void* limits, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 // is, and the transfers under way with their cancel flag. A transfer that waits
 // on a silent server notices the quit or its cancellation only at its next
 // progress check, up to a second later; shutting its socket down wakes it at once.
+// A cancellation that comes while the transfer is only beginning finds it here
+// all the same: the flag is read under the lock that the wake-up takes, so a
+// transfer either is seen by the wake-up or sees the flag itself.
 class OpenSockets {
 public:
     curl_socket_t open(CURL* handle, int family, int type, int protocol) {
+        std::lock_guard<std::mutex> locker(lock);
+        if (cancelled(handle)) {
+            return CURL_SOCKET_BAD; // no new connection for a transfer that was stopped
+        }
         const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
         if (fd < 0) {
             return CURL_SOCKET_BAD;
         }
-        std::lock_guard<std::mutex> locker(lock);
         sockets[fd] = handle;
         return fd;
     }
@@ -72,10 +78,13 @@ public:
         }
         return ::close(fd);
     }
-    void begin(CURL* handle, const std::atomic<bool>* cancelled) {
-        if (cancelled) {
+    void begin(CURL* handle, const std::atomic<bool>* cancelFlag) {
+        if (cancelFlag) {
             std::lock_guard<std::mutex> locker(lock);
-            active[handle] = cancelled;
+            active[handle] = cancelFlag;
+            if (cancelFlag->load()) {
+                shutDownLocked(handle); // a kept connection it would reuse
+            }
         }
     }
     void end(CURL* handle) {
@@ -91,14 +100,26 @@ public:
     void shutDownCancelled() {
         std::lock_guard<std::mutex> locker(lock);
         for (const auto& [fd, handle] : sockets) {
-            const auto transfer = active.find(handle);
-            if (transfer != active.end() && transfer->second->load()) {
+            if (cancelled(handle)) {
                 ::shutdown(fd, SHUT_RDWR);
             }
         }
     }
 
 private:
+    // Both with the lock held.
+    bool cancelled(CURL* handle) const {
+        const auto transfer = active.find(handle);
+        return transfer != active.end() && transfer->second->load();
+    }
+    void shutDownLocked(CURL* handle) {
+        for (const auto& [fd, owner] : sockets) {
+            if (owner == handle) {
+                ::shutdown(fd, SHUT_RDWR);
+            }
+        }
+    }
+
     std::mutex lock;
     std::map<int, CURL*> sockets;
     std::map<CURL*, const std::atomic<bool>*> active;
