@@ -15,6 +15,7 @@
 #include "platform/Popover.h"
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
+#include "widgets/charts/ChartMath.h"
 #include "widgets/charts/Gauge.h"
 #include "widgets/charts/NTChartView.h"
 #include "widgets/charts/SingleNTChartView.h"
@@ -23,11 +24,13 @@
 #include "widgets/tables/MessageStrip.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -314,7 +317,7 @@ private slots:
         // The chart stands where it stood, 216 points high, with room under it for its area names,
         // which are turned up to the right: none is cut at the widget's bottom edge.
         QCOMPARE(chart->lv->geometry().top(), 12);
-        QCOMPARE(chart->lv->geometry().height(), 216 + 30);
+        QCOMPARE(chart->lv->geometry().height(), 216 + 27);
         QCOMPARE(chart->lv->textRoomBelow(), 30);
         QImage names(chart->lv->size(), QImage::Format_ARGB32_Premultiplied);
         names.fill(Qt::transparent);
@@ -332,6 +335,55 @@ private slots:
                 chart->tubiao1->isVisible());
         QVERIFY(!chart->realLabel2->isVisible());
         QCOMPARE(chart->budgetLabel->text(), QString("预算发展(个)"));
+    }
+
+    void chart_comparisonEndsInView_data() {
+        QTest::addColumn<int>("areas");
+        QTest::newRow("20 areas") << 20;
+        QTest::newRow("40 areas") << 40;
+    }
+    // Scrolled to its end, the comparison shows the last area's point on both lines and its name:
+    // the chart is drawn at 0.9 with its frame, so nothing of it runs past the content. The last
+    // area stands out (both lines jump to it, and it alone has a name), so that what is found
+    // there is its own drawing, not a neighbour's.
+    void chart_comparisonEndsInView() {
+        QFETCH(int, areas);
+        QJsonArray records;
+        for (int i = 1; i <= areas; ++i) {
+            const bool last = i == areas;
+            records.append(QJsonObject{{"areaName", last ? "终点片区" : ""},
+                                       {"monthlyIncome", last ? "100" : "10"},
+                                       {"expectedTarget", last ? "0" : "50"}});
+        }
+        env.server().setReply(kFour, "QDetail", QJsonDocument(records).toJson(), {{"iType", "2"}});
+        openChart("2", true);
+        chart->segment->select(1);
+        QTRY_VERIFY(chart->lv && !BusyLayer::over(chart.get()));
+        ScrollView* area = chart->lineArea;
+        const double contentWidth = area->contentSize().width();
+        QCOMPARE(contentWidth, 30.0 * areas + 50);
+        area->setContentOffset(QPointF(contentWidth - area->width(), 0));
+        const QImage shown = area->grab().toImage();
+
+        // The chart's own places (a 240-point frame, points 30 apart), shrunk to 0.9 in the view.
+        const QPointF origin = chart->lv->geometry().topLeft();
+        const auto place = [&origin](const QPointF& point) { return (origin + point * 0.9).toPoint(); };
+        const double scaleTop = ChartMath::scaleTop(100);
+        const double scaleHeight = 5 * 200 / 6.0;
+        const QList<QPair<double, QColor>> lastPoints{{100, QColor(165, 199, 89)},
+                                                      {0, QColor(228, 204, 134)}};
+        for (const auto& [value, colour] : lastPoints) {
+            const QPoint point =
+                place(ChartMath::linePoint(areas - 1, 30, 240, value, scaleTop, scaleHeight));
+            QVERIFY2(area->rect().contains(point), qPrintable(QStringLiteral("%1").arg(point.x())));
+            QVERIFY2(holds(shown, QRect(point - QPoint(2, 2), QSize(5, 5)), colour, 40),
+                     qPrintable(colour.name()));
+        }
+        // The name rises to the right from the middle of its 80 x 14 box under the point.
+        const QPoint nameMiddle = place(QPointF(30 * (areas - 1) + 40, 240 - 20 + 7));
+        const QRect nameEnd(nameMiddle + QPoint(0, -20), nameMiddle + QPoint(30, 2));
+        QVERIFY(area->rect().contains(nameEnd));
+        QVERIFY(holds(shown, nameEnd, Qt::black, 120));
     }
 
     // A quick switch back: the comparison reply that comes late never lands over the overall chart.
@@ -611,6 +663,22 @@ private slots:
     }
 
 private:
+    // Whether some pixel of `region` is within `tolerance` (summed over the channels) of `colour`.
+    static bool holds(const QImage& image, const QRect& region, const QColor& colour, int tolerance) {
+        const QRect inside = region.intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                        std::abs(pixel.blue() - colour.blue()) <=
+                    tolerance) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     void openGauges(bool isMouth, const QString& day = QString()) {
         gauges = std::make_unique<DrawInstrumentPanel>();
         gauges->setAreaId(kAreaId);
