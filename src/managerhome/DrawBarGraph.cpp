@@ -187,7 +187,7 @@ void DrawBarGraph::showLegends(bool comparison) {
 void DrawBarGraph::reloadNTView(const QJsonValue& reply) {
     showLegends(false);
     removeCharts();
-    const ChartData series = seriesOf(reply.toArray(), QLatin1StringView("budgetRevenue"),
+    const ChartData series = seriesOf(AreaScreenParts::recordsOf(reply), QLatin1StringView("budgetRevenue"),
                                       QLatin1StringView("realIncomes"), QLatin1StringView("dateInfo"));
     v = new SingleNTChartView(StatisticsDashboard::scaledFrame(kColumnChartFrame), this);
     v->setTransformScale(kChartScale);
@@ -199,7 +199,7 @@ void DrawBarGraph::reloadNTView(const QJsonValue& reply) {
 void DrawBarGraph::reloadLineView(const QJsonValue& reply) {
     showLegends(true);
     removeCharts();
-    const QJsonArray records = reply.toArray();
+    const QJsonArray records = AreaScreenParts::recordsOf(reply);
     ChartData series = seriesOf(records, QLatin1StringView("monthlyIncome"),
                                 QLatin1StringView("expectedTarget"), QLatin1StringView("areaName"));
     series.px = kLineAreaWidth;

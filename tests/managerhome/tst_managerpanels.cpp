@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -400,6 +401,102 @@ private slots:
         QVERIFY(chart->realLabel2->isVisible());
     }
 
+    void malformedAnswer_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("servlet");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QByteArray>("answer");
+        struct Asked {
+            const char* screen;
+            const char* servlet;
+            const char* type;
+            const char* panel;
+        };
+        const Asked asked[] = {
+            {"gauges", "FourLevelsService", "CompletionRate", ""},
+            {"overall", "FourLevelsService", "QDetail", ""},
+            {"comparison", "FourLevelsService", "QDetail", ""},
+            {"income", "FourLevelsService", "QIncomesDetail", "leftUpView"},
+            {"income", "JSONData", "QAreaBPad", "leftUpView"},
+            {"income", "FourLevelsService", "QIncomesChartsDetail", "incomeView"},
+            {"income", "FourLevelsService", "QIncomesInfoDetail", "downView"},
+            {"month", "FourLevelsService", "QBusMonthChartsDetail", "incomeView"},
+            {"month", "JSONData", "QAreaBPad", "incomeView"},
+            {"month", "FourLevelsService", "QBusMonthDetail", "rightUpView"},
+            {"month", "FourLevelsService", "QBusMonthInfoDetail", "downView"},
+            {"day", "FourLevelsService", "QBusDayChartsDetail", "incomeView"},
+            {"day", "FourLevelsService", "QBusDayDetail", "rightUpView"},
+            {"day", "FourLevelsService", "QBusDayInfoDetail", "downView"},
+        };
+        const QList<QPair<const char*, QByteArray>> answers{
+            {"object", "{}"},
+            {"text", "\"x\""},
+            {"number", "3"},
+            {"list of values", "[1, \"x\"]"},
+            {"a record and a value", R"([{"areaId": "320106", "yearTarget": "9"}, 7])"},
+        };
+        for (const Asked& ask : asked) {
+            for (const auto& [name, answer] : answers) {
+                QTest::addRow("%s %s, %s", ask.screen, ask.type, name)
+                    << ask.screen << ask.servlet << ask.type << ask.panel << answer;
+            }
+        }
+    }
+    // Only a list of records is an answer: anything else is said as a failure on the panel that
+    // asked for it, and the other panels of the screen say nothing.
+    void malformedAnswer() {
+        QFETCH(QString, screen);
+        QFETCH(QString, servlet);
+        QFETCH(QString, type);
+        QFETCH(QString, panel);
+        QFETCH(QByteArray, answer);
+        FakeServer::Match match;
+        if (screen == "overall" || screen == "comparison") {
+            match = {{"iType", screen == "overall" ? "1" : "2"}};
+        }
+        env.server().setReply(servlet, type, answer, match);
+        QMap<QString, QWidget*> panels; // by name; "" for a panel that is a screen of its own
+        if (screen == "gauges") {
+            openGauges(true);
+            panels = {{"", gauges.get()}};
+        } else if (screen == "overall" || screen == "comparison") {
+            openChart(QString(), true);
+            if (screen == "comparison") {
+                chart->segment->select(1);
+                QTRY_VERIFY(chart->lv && !BusyLayer::over(chart.get()));
+            }
+            panels = {{"", chart.get()}};
+        } else if (screen == "income") {
+            fee = std::make_unique<ZQAreaFeeController>();
+            fee->setAreaId(kAreaId);
+            fee->show();
+            panels = {{"leftUpView", fee->leftUpView},
+                      {"incomeView", fee->incomeView},
+                      {"downView", fee->downView}};
+            QTRY_VERIFY(fee->lv && fee->customView && !busy(panels.values()));
+        } else {
+            development = std::make_unique<ZQAreaNewController>();
+            development->setAreaId(kAreaId);
+            development->setDateString("20261209");
+            development->setIsMouth(screen == "month");
+            development->show();
+            panels = {{"incomeView", development->incomeView},
+                      {"rightUpView", development->rightUpView},
+                      {"downView", development->downView}};
+            QTRY_VERIFY(development->v && development->customView && !busy(panels.values()));
+        }
+        for (auto shown = panels.cbegin(); shown != panels.cend(); ++shown) {
+            MessageStrip* strip = MessageStrip::current(shown.value());
+            if (shown.key() == panel) {
+                QVERIFY2(strip, qPrintable(type));
+                QCOMPARE(strip->text(), QString("获取数据失败！"));
+            } else {
+                QVERIFY2(!strip, qPrintable(shown.key()));
+            }
+        }
+    }
+
     // Area income -------------------------------------------------------------------
 
     void fee_opens() {
@@ -663,6 +760,11 @@ private slots:
     }
 
 private:
+    static bool busy(const QList<QWidget*>& panels) {
+        return std::any_of(panels.begin(), panels.end(),
+                           [](QWidget* panel) { return BusyLayer::over(panel); });
+    }
+
     // Whether some pixel of `region` is within `tolerance` (summed over the channels) of `colour`.
     static bool holds(const QImage& image, const QRect& region, const QColor& colour, int tolerance) {
         const QRect inside = region.intersected(image.rect());
