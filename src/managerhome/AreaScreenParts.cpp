@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace AreaScreenParts {
 
 namespace {
@@ -230,8 +232,20 @@ QLabel* makeNameLabel(QWidget* screen, const QRect& frame) {
     return label;
 }
 
+bool isRecordList(const QJsonValue& reply) {
+    if (!reply.isArray()) {
+        return false;
+    }
+    const QJsonArray list = reply.toArray();
+    return std::all_of(list.begin(), list.end(), [](const QJsonValue& record) { return record.isObject(); });
+}
+
+QJsonArray recordsOf(const QJsonValue& reply) {
+    return isRecordList(reply) ? reply.toArray() : QJsonArray();
+}
+
 bool failed(QWidget* panel, const QJsonValue& reply) {
-    if (reply.isUndefined()) {
+    if (!isRecordList(reply)) {
         MessageStrip::flash(panel, PagingState::failureText());
         return true;
     }

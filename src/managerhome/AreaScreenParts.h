@@ -92,7 +92,12 @@ QPushButton* makeButton(QWidget* screen, const QString& text, const QRect& frame
 // The area name label of the top line, in white on the screen's dark ground.
 QLabel* makeNameLabel(QWidget* screen, const QRect& frame);
 
-// Shows the failure strip over a panel whose reply did not come; true when it did not.
+// Whether a reply is an answer these screens can read: a list of records. No reply, an object, a
+// bare value or a list holding anything but records comes from a fault; only [] means no data.
+bool isRecordList(const QJsonValue& reply);
+// The records of a reply, or none when it is no list of records (then it is drawn as no reply).
+QJsonArray recordsOf(const QJsonValue& reply);
+// Shows the failure strip over a panel whose reply is no list of records; true when it is none.
 bool failed(QWidget* panel, const QJsonValue& reply);
 
 } // namespace AreaScreenParts

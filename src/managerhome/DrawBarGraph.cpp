@@ -26,9 +26,10 @@ const QRect kSegmentFrame(0, 0, 200, 30); // points before its 0.6 scale
 constexpr double kSegmentScale = 0.6;
 const QPoint kSegmentOrigin(15, 14);
 const QRect kColumnChartFrame(0, 50, 490, 250); // points before the 0.9 scale
+constexpr double kChartScale = 0.9;             // both charts, about their frame's centre
 constexpr int kLineHeight = 240;                // points
 // Under the chart, room for its area names, turned up to the right: seven or eight characters
-// reach some 25 points below the chart's frame.
+// reach some 25 points below the chart's frame (before the chart's scale).
 constexpr int kLineTextRoom = 30; // points
 const QRect kLineAreaFrame(10, 35, 470, kLineHeight + kLineTextRoom);
 constexpr int kPointSpacing = 30; // points per record of the line chart
@@ -186,9 +187,10 @@ void DrawBarGraph::showLegends(bool comparison) {
 void DrawBarGraph::reloadNTView(const QJsonValue& reply) {
     showLegends(false);
     removeCharts();
-    const ChartData series = seriesOf(reply.toArray(), QLatin1StringView("budgetRevenue"),
+    const ChartData series = seriesOf(AreaScreenParts::recordsOf(reply), QLatin1StringView("budgetRevenue"),
                                       QLatin1StringView("realIncomes"), QLatin1StringView("dateInfo"));
     v = new SingleNTChartView(StatisticsDashboard::scaledFrame(kColumnChartFrame), this);
+    v->setTransformScale(kChartScale);
     v->setData(series);
     v->setAttribute(Qt::WA_TranslucentBackground);
     v->show();
@@ -197,7 +199,7 @@ void DrawBarGraph::reloadNTView(const QJsonValue& reply) {
 void DrawBarGraph::reloadLineView(const QJsonValue& reply) {
     showLegends(true);
     removeCharts();
-    const QJsonArray records = reply.toArray();
+    const QJsonArray records = AreaScreenParts::recordsOf(reply);
     ChartData series = seriesOf(records, QLatin1StringView("monthlyIncome"),
                                 QLatin1StringView("expectedTarget"), QLatin1StringView("areaName"));
     series.px = kLineAreaWidth;
@@ -206,12 +208,14 @@ void DrawBarGraph::reloadLineView(const QJsonValue& reply) {
     lineArea = new ScrollView(this);
     lineArea->setGeometry(kLineAreaFrame);
     lineArea->setContentSize(QSizeF(width, kLineHeight + kLineTextRoom));
+    // The chart shrinks about the centre of its frame, its points and names with it, so that the
+    // last area's point and name lie inside the content as the first one's do.
     lv = new lineChartView;
+    lv->setTransformScale(kChartScale);
     lv->setData(series);
     lv->setTextRoomBelow(kLineTextRoom);
     lv->setAttribute(Qt::WA_TranslucentBackground);
-    lineArea->addContentSubview(
-        lv,
-        StatisticsDashboard::scaledFrame(QRect(0, 0, width, kLineHeight)).adjusted(0, 0, 0, kLineTextRoom));
+    lineArea->addContentSubview(lv, StatisticsDashboard::scaledFrame(QRect(0, 0, width, kLineHeight))
+                                        .adjusted(0, 0, 0, qRound(kLineTextRoom * kChartScale)));
     lineArea->show();
 }

@@ -165,7 +165,7 @@ void DrawInstrumentPanel::refloadView(const QJsonValue& reply) {
         pages->addContentSubview(title, kTitleFrame.translated(x, 0));
     }
 
-    const QJsonObject record = reply.toArray().at(0).toObject();
+    const QJsonObject record = AreaScreenParts::recordsOf(reply).at(0).toObject();
     for (int i = 0; i < kinds.size(); ++i) {
         auto* wrapper = new DrawGuange;
         // Taps are read by the pages, so that a swipe that starts on a gauge still turns the page.

@@ -153,7 +153,7 @@ void ZQAreaFeeController::dataOnLoad3() {
 
 // A reply without the shown area leaves the figures and the name as they were.
 void ZQAreaFeeController::reloadLeft(const LeftReply& reply) {
-    const QJsonObject record = recordOfArea(reply.figures.toArray(), areaId);
+    const QJsonObject record = recordOfArea(recordsOf(reply.figures), areaId);
     if (!record.isEmpty()) {
         yearTarget->setText(StringUtil::text(record.value(QLatin1StringView("yearTarget"))));
         yearAccumulative->setText(StringUtil::text(record.value(QLatin1StringView("yearAccumulative"))));
@@ -164,7 +164,7 @@ void ZQAreaFeeController::reloadLeft(const LeftReply& reply) {
         expectedTargetDeviRate->setText(StringUtil::text(deviation) + QLatin1Char('%'));
         showDeviation(expectedTargetDeviRate, deviation);
     }
-    areaNameArray = reply.areas.toArray();
+    areaNameArray = recordsOf(reply.areas);
     const QJsonObject area = recordOfArea(areaNameArray, areaId);
     if (!area.isEmpty()) {
         showName(StringUtil::text(area.value(QLatin1StringView("areaName"))));
@@ -178,7 +178,7 @@ void ZQAreaFeeController::reloadLineView(const QJsonValue& reply) {
     delete lineArea.data();
     ChartSeries incomes;
     QStringList labels;
-    const QJsonArray records = reply.toArray();
+    const QJsonArray records = recordsOf(reply);
     for (const QJsonValue& value : records) {
         const QJsonObject record = value.toObject();
         incomes.append(ChartMath::floatValue(record.value(QLatin1StringView("monthlyIncome")).toVariant()));
@@ -204,7 +204,7 @@ void ZQAreaFeeController::reloadLineView(const QJsonValue& reply) {
 
 void ZQAreaFeeController::reloadDown(const TableReply& reply) {
     const int month = tableMonth(reply.cycle, QDate::currentDate());
-    placeTable(downView, customView, monthColumns(), kClassColumns + month, reply.records.toArray());
+    placeTable(downView, customView, monthColumns(), kClassColumns + month, recordsOf(reply.records));
     failed(downView, reply.records);
 }
 

@@ -202,13 +202,13 @@ void ZQAreaNewController::loadAll() {
 // Hand-overs ----------------------------------------------------------------------
 
 void ZQAreaNewController::reloadLeft(const LeftReply& reply) {
-    areaNameArray = reply.areas.toArray();
+    areaNameArray = recordsOf(reply.areas);
     const QJsonObject area = recordOfArea(areaNameArray, areaId);
     if (!area.isEmpty()) {
         showName(StringUtil::text(area.value(QLatin1StringView("areaName"))));
     }
     QList<QJsonObject> records;
-    for (const QJsonValue& value : reply.chart.toArray()) {
+    for (const QJsonValue& value : recordsOf(reply.chart)) {
         records.append(value.toObject());
     }
     ChartData series = StatisticsDashboard::columnData(
@@ -223,7 +223,7 @@ void ZQAreaNewController::reloadLeft(const LeftReply& reply) {
 
 // A group without a record of its own (a reply of fewer than four, or none) reads "0".
 void ZQAreaNewController::reloadRight(const QJsonValue& reply) {
-    const QJsonArray records = reply.toArray();
+    const QJsonArray records = recordsOf(reply);
     for (int group = 0; group < groups.size(); ++group) {
         const int index = groupRecords().at(group);
         const QList<QLabel*>& labels = groups.at(group);
@@ -247,10 +247,10 @@ void ZQAreaNewController::reloadRight(const QJsonValue& reply) {
 
 void ZQAreaNewController::reloadDown(const TableReply& reply, bool day) {
     if (day) {
-        placeTable(downView, customView, dayColumns(), int(dayColumns().size()), reply.records.toArray());
+        placeTable(downView, customView, dayColumns(), int(dayColumns().size()), recordsOf(reply.records));
     } else {
         const int month = tableMonth(reply.cycle, QDate::currentDate());
-        placeTable(downView, customView, monthColumns(), kClassColumns + month, reply.records.toArray());
+        placeTable(downView, customView, monthColumns(), kClassColumns + month, recordsOf(reply.records));
     }
     failed(downView, reply.records);
 }

@@ -15,6 +15,7 @@
 #include "platform/Popover.h"
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
+#include "widgets/charts/ChartMath.h"
 #include "widgets/charts/Gauge.h"
 #include "widgets/charts/NTChartView.h"
 #include "widgets/charts/SingleNTChartView.h"
@@ -23,11 +24,14 @@
 #include "widgets/tables/MessageStrip.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -314,7 +318,7 @@ private slots:
         // The chart stands where it stood, 216 points high, with room under it for its area names,
         // which are turned up to the right: none is cut at the widget's bottom edge.
         QCOMPARE(chart->lv->geometry().top(), 12);
-        QCOMPARE(chart->lv->geometry().height(), 216 + 30);
+        QCOMPARE(chart->lv->geometry().height(), 216 + 27);
         QCOMPARE(chart->lv->textRoomBelow(), 30);
         QImage names(chart->lv->size(), QImage::Format_ARGB32_Premultiplied);
         names.fill(Qt::transparent);
@@ -334,6 +338,55 @@ private slots:
         QCOMPARE(chart->budgetLabel->text(), QString("预算发展(个)"));
     }
 
+    void chart_comparisonEndsInView_data() {
+        QTest::addColumn<int>("areas");
+        QTest::newRow("20 areas") << 20;
+        QTest::newRow("40 areas") << 40;
+    }
+    // Scrolled to its end, the comparison shows the last area's point on both lines and its name:
+    // the chart is drawn at 0.9 with its frame, so nothing of it runs past the content. The last
+    // area stands out (both lines jump to it, and it alone has a name), so that what is found
+    // there is its own drawing, not a neighbour's.
+    void chart_comparisonEndsInView() {
+        QFETCH(int, areas);
+        QJsonArray records;
+        for (int i = 1; i <= areas; ++i) {
+            const bool last = i == areas;
+            records.append(QJsonObject{{"areaName", last ? "终点片区" : ""},
+                                       {"monthlyIncome", last ? "100" : "10"},
+                                       {"expectedTarget", last ? "0" : "50"}});
+        }
+        env.server().setReply(kFour, "QDetail", QJsonDocument(records).toJson(), {{"iType", "2"}});
+        openChart("2", true);
+        chart->segment->select(1);
+        QTRY_VERIFY(chart->lv && !BusyLayer::over(chart.get()));
+        ScrollView* area = chart->lineArea;
+        const double contentWidth = area->contentSize().width();
+        QCOMPARE(contentWidth, 30.0 * areas + 50);
+        area->setContentOffset(QPointF(contentWidth - area->width(), 0));
+        const QImage shown = area->grab().toImage();
+
+        // The chart's own places (a 240-point frame, points 30 apart), shrunk to 0.9 in the view.
+        const QPointF origin = chart->lv->geometry().topLeft();
+        const auto place = [&origin](const QPointF& point) { return (origin + point * 0.9).toPoint(); };
+        const double scaleTop = ChartMath::scaleTop(100);
+        const double scaleHeight = 5 * 200 / 6.0;
+        const QList<QPair<double, QColor>> lastPoints{{100, QColor(165, 199, 89)},
+                                                      {0, QColor(228, 204, 134)}};
+        for (const auto& [value, colour] : lastPoints) {
+            const QPoint point =
+                place(ChartMath::linePoint(areas - 1, 30, 240, value, scaleTop, scaleHeight));
+            QVERIFY2(area->rect().contains(point), qPrintable(QStringLiteral("%1").arg(point.x())));
+            QVERIFY2(holds(shown, QRect(point - QPoint(2, 2), QSize(5, 5)), colour, 40),
+                     qPrintable(colour.name()));
+        }
+        // The name rises to the right from the middle of its 80 x 14 box under the point.
+        const QPoint nameMiddle = place(QPointF(30 * (areas - 1) + 40, 240 - 20 + 7));
+        const QRect nameEnd(nameMiddle + QPoint(0, -20), nameMiddle + QPoint(30, 2));
+        QVERIFY(area->rect().contains(nameEnd));
+        QVERIFY(holds(shown, nameEnd, Qt::black, 120));
+    }
+
     // A quick switch back: the comparison reply that comes late never lands over the overall chart.
     void chart_lateReplyDropped() {
         openChart(QString(), true);
@@ -346,6 +399,102 @@ private slots:
         QVERIFY(!chart->lv && !chart->lineArea);
         QCOMPARE(chart->findChildren<SingleNTChartView*>().size(), 1);
         QVERIFY(chart->realLabel2->isVisible());
+    }
+
+    void malformedAnswer_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("servlet");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QByteArray>("answer");
+        struct Asked {
+            const char* screen;
+            const char* servlet;
+            const char* type;
+            const char* panel;
+        };
+        const Asked asked[] = {
+            {"gauges", "FourLevelsService", "CompletionRate", ""},
+            {"overall", "FourLevelsService", "QDetail", ""},
+            {"comparison", "FourLevelsService", "QDetail", ""},
+            {"income", "FourLevelsService", "QIncomesDetail", "leftUpView"},
+            {"income", "JSONData", "QAreaBPad", "leftUpView"},
+            {"income", "FourLevelsService", "QIncomesChartsDetail", "incomeView"},
+            {"income", "FourLevelsService", "QIncomesInfoDetail", "downView"},
+            {"month", "FourLevelsService", "QBusMonthChartsDetail", "incomeView"},
+            {"month", "JSONData", "QAreaBPad", "incomeView"},
+            {"month", "FourLevelsService", "QBusMonthDetail", "rightUpView"},
+            {"month", "FourLevelsService", "QBusMonthInfoDetail", "downView"},
+            {"day", "FourLevelsService", "QBusDayChartsDetail", "incomeView"},
+            {"day", "FourLevelsService", "QBusDayDetail", "rightUpView"},
+            {"day", "FourLevelsService", "QBusDayInfoDetail", "downView"},
+        };
+        const QList<QPair<const char*, QByteArray>> answers{
+            {"object", "{}"},
+            {"text", "\"x\""},
+            {"number", "3"},
+            {"list of values", "[1, \"x\"]"},
+            {"a record and a value", R"([{"areaId": "320106", "yearTarget": "9"}, 7])"},
+        };
+        for (const Asked& ask : asked) {
+            for (const auto& [name, answer] : answers) {
+                QTest::addRow("%s %s, %s", ask.screen, ask.type, name)
+                    << ask.screen << ask.servlet << ask.type << ask.panel << answer;
+            }
+        }
+    }
+    // Only a list of records is an answer: anything else is said as a failure on the panel that
+    // asked for it, and the other panels of the screen say nothing.
+    void malformedAnswer() {
+        QFETCH(QString, screen);
+        QFETCH(QString, servlet);
+        QFETCH(QString, type);
+        QFETCH(QString, panel);
+        QFETCH(QByteArray, answer);
+        FakeServer::Match match;
+        if (screen == "overall" || screen == "comparison") {
+            match = {{"iType", screen == "overall" ? "1" : "2"}};
+        }
+        env.server().setReply(servlet, type, answer, match);
+        QMap<QString, QWidget*> panels; // by name; "" for a panel that is a screen of its own
+        if (screen == "gauges") {
+            openGauges(true);
+            panels = {{"", gauges.get()}};
+        } else if (screen == "overall" || screen == "comparison") {
+            openChart(QString(), true);
+            if (screen == "comparison") {
+                chart->segment->select(1);
+                QTRY_VERIFY(chart->lv && !BusyLayer::over(chart.get()));
+            }
+            panels = {{"", chart.get()}};
+        } else if (screen == "income") {
+            fee = std::make_unique<ZQAreaFeeController>();
+            fee->setAreaId(kAreaId);
+            fee->show();
+            panels = {{"leftUpView", fee->leftUpView},
+                      {"incomeView", fee->incomeView},
+                      {"downView", fee->downView}};
+            QTRY_VERIFY(fee->lv && fee->customView && !busy(panels.values()));
+        } else {
+            development = std::make_unique<ZQAreaNewController>();
+            development->setAreaId(kAreaId);
+            development->setDateString("20261209");
+            development->setIsMouth(screen == "month");
+            development->show();
+            panels = {{"incomeView", development->incomeView},
+                      {"rightUpView", development->rightUpView},
+                      {"downView", development->downView}};
+            QTRY_VERIFY(development->v && development->customView && !busy(panels.values()));
+        }
+        for (auto shown = panels.cbegin(); shown != panels.cend(); ++shown) {
+            MessageStrip* strip = MessageStrip::current(shown.value());
+            if (shown.key() == panel) {
+                QVERIFY2(strip, qPrintable(type));
+                QCOMPARE(strip->text(), QString("获取数据失败！"));
+            } else {
+                QVERIFY2(!strip, qPrintable(shown.key()));
+            }
+        }
     }
 
     // Area income -------------------------------------------------------------------
@@ -611,6 +760,27 @@ private slots:
     }
 
 private:
+    static bool busy(const QList<QWidget*>& panels) {
+        return std::any_of(panels.begin(), panels.end(),
+                           [](QWidget* panel) { return BusyLayer::over(panel); });
+    }
+
+    // Whether some pixel of `region` is within `tolerance` (summed over the channels) of `colour`.
+    static bool holds(const QImage& image, const QRect& region, const QColor& colour, int tolerance) {
+        const QRect inside = region.intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                        std::abs(pixel.blue() - colour.blue()) <=
+                    tolerance) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     void openGauges(bool isMouth, const QString& day = QString()) {
         gauges = std::make_unique<DrawInstrumentPanel>();
         gauges->setAreaId(kAreaId);

@@ -6,5 +6,9 @@ ChartView::ChartView(const QRect& frame, QWidget* parent) : QWidget(parent) {
 
 void ChartView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    m_picture.paint(*this, painter, [this](QPainter& picture) { paintChart(picture, QRectF(rect())); });
+    m_picture.paint(*this, painter, [this](QPainter& picture) {
+        // The chart is laid out in its unscaled frame and the painter shrinks it into the view.
+        picture.scale(m_scale, m_scale);
+        paintChart(picture, QRectF(0, 0, width() / m_scale, height() / m_scale));
+    });
 }

@@ -25,6 +25,17 @@ public:
 
     static QColor defaultColorForIndex(unsigned index) { return ChartMath::defaultColorForIndex(index); }
 
+    // A scale transform of the view, as a layout gives a chart (0.9 on the dashboards): the view
+    // is placed at `scale` times its layout frame's size, scaled about that frame's centre, and
+    // the chart is drawn for the layout frame's own size and shrunk with it. What a chart places
+    // at fixed distances (a line chart's 30-point spacing, its texts) so stays inside the frame
+    // shown, as it stays inside the layout frame. 1 draws the chart at the view's own size.
+    void setTransformScale(double scale) {
+        m_scale = scale > 0 ? scale : 1.0;
+        dataChanged();
+    }
+    double transformScale() const { return m_scale; }
+
 protected:
     void paintEvent(QPaintEvent* event) final;
     // Draws the whole chart onto a transparent picture of the view's size.
@@ -41,4 +52,5 @@ protected:
 
 private:
     ChartPicture m_picture;
+    double m_scale = 1.0;
 };
