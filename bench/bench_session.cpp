@@ -2,6 +2,10 @@
 // - the GUI thread's time for one settings write (a hand-over key; a whole
 //   session of two keys), median and longest of many (goal: at most 2 ms), and
 //   the longest write of each log-in below (goal: none over 16 ms);
+// - writes on the GUI thread while two other threads read and write keys of
+//   their own: keys lost or read back wrong, in memory and, once flushed, in
+//   the file (goal: none), and the GUI thread's longest write (goal: at most
+//   2 ms);
 // - how often a log-in tap on the form writes the settings file before the
 //   shell shows (goal: at most once);
 // - the resident memory over 50 log-out/log-in cycles through the login form
@@ -23,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -30,18 +35,22 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kWrites = 300;
+constexpr int kConcurrentWrites = 3000; // each of the three threads
 constexpr int kCycles = 50;
 constexpr int kSettleMs = 300; // the shell's own loads against the local sample server
 
@@ -160,6 +169,56 @@ std::vector<double> timeWrites(const std::function<void(int)>& write) {
     return times;
 }
 
+QString concurrentKey(char thread, int i) {
+    return QStringLiteral("bench%1%2").arg(QLatin1Char(thread)).arg(i);
+}
+
+QString concurrentValue(char thread, int i) {
+    return QStringLiteral("%1-%2").arg(i).arg(QLatin1Char(thread));
+}
+
+// The GUI thread writes while two other threads each write keys of their own
+// and read the others'; answers the GUI thread's times in milliseconds.
+std::vector<double> timeConcurrentWrites() {
+    std::atomic<bool> go{false};
+    const auto worker = [&go](char own, char other) {
+        return std::thread([&go, own, other] {
+            while (!go.load()) {
+                std::this_thread::yield();
+            }
+            for (int i = 0; i < kConcurrentWrites; ++i) {
+                SettingsStore::setString(concurrentKey(own, i), concurrentValue(own, i));
+                SettingsStore::contains(concurrentKey(other, i));
+                SettingsStore::string(concurrentKey('g', i / 2));
+            }
+        });
+    };
+    std::thread a = worker('a', 'b');
+    std::thread b = worker('b', 'a');
+    go = true;
+    std::vector<double> times;
+    for (int i = 0; i < kConcurrentWrites; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        SettingsStore::setString(concurrentKey('g', i), concurrentValue('g', i));
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    a.join();
+    b.join();
+    return times;
+}
+
+// Keys of the concurrent writes that do not read back as written.
+int concurrentKeysLost(const std::function<QString(const QString&)>& read) {
+    int lost = 0;
+    for (const char thread : {'g', 'a', 'b'}) {
+        for (int i = 0; i < kConcurrentWrites; ++i) {
+            lost += read(concurrentKey(thread, i)) != concurrentValue(thread, i) ? 1 : 0;
+        }
+    }
+    return lost;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -195,6 +254,37 @@ int main(int argc, char* argv[]) {
                 static_cast<double>(flushClock.nsecsElapsed()) / 1e6);
     SettingsStore::remove(SettingsKey::userInfo);
     SettingsStore::remove(SettingsKey::userInfoApp);
+
+    // ---- concurrent writes
+    const std::vector<double> concurrentWrites = timeConcurrentWrites();
+    const int lostInMemory =
+        concurrentKeysLost([](const QString& key) { return SettingsStore::string(key); });
+    SettingsStore::flush();
+    int lostInFile = 3 * kConcurrentWrites;
+    {
+        // A copy, so that QSettings reads it afresh.
+        const QString copy = home.path() + QStringLiteral("/concurrent.ini");
+        if (QFile::copy(SettingsStore::fileName(), copy)) {
+            const QSettings file(copy, QSettings::IniFormat);
+            lostInFile =
+                concurrentKeysLost([&file](const QString& key) { return file.value(key).toString(); });
+        }
+    }
+    std::printf("writes on the GUI thread while two other threads read and write their own keys (%d each): "
+                "keys lost or wrong %d in memory, %d in the file; GUI-thread write median %.3f ms, "
+                "longest %.3f ms\n",
+                kConcurrentWrites, lostInMemory, lostInFile, median(concurrentWrites),
+                longest(concurrentWrites));
+    {
+        SettingsStore::Batch cleanUp;
+        for (const char thread : {'g', 'a', 'b'}) {
+            for (int i = 0; i < kConcurrentWrites; ++i) {
+                cleanUp.remove(concurrentKey(thread, i));
+            }
+        }
+        cleanUp.commit();
+        SettingsStore::flush();
+    }
 
     // ---- log-in / log-out cycles
     QWidget window;

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -49,13 +50,18 @@ struct Store {
     // a fold begun before holds values that no longer count.
     quint64 epoch = 0;
 
-    // The journal this process appends to (-1: none open), its identity and
-    // the bytes this process knows it to hold. Any other size means another
-    // process wrote to it.
+    // The journal whose records the values hold (journalKnown), its identity and
+    // the bytes this process knows it to hold; any other size means another
+    // process wrote to it. journalFd is where this process appends (-1: not
+    // open, e.g. a journal left behind that could be read but not written).
+    bool journalKnown = false;
     int journalFd = -1;
     dev_t journalDevice = 0;
     ino_t journalInode = 0;
     off_t journalSize = 0;
+    // Writes whose record could not be appended: they live in the values only
+    // until a fold puts them into the file.
+    quint64 unjournaled = 0;
 
     // The store thread's share.
     std::condition_variable wake;
@@ -65,11 +71,12 @@ struct Store {
     bool folding = false;
     bool renaming = false; // a fold's file is being renamed into place
     ino_t landing = 0;     // and this is its identity
-    std::condition_variable_any landed;
-    QByteArray toSync; // the file renamed last and not yet synced, or empty
-    Clock::time_point syncDue;
-    bool syncing = false;
-    bool flushRequested = false;
+    // Left-over temporaries of a killed fold go once a journal left behind is in the file.
+    bool sweepTemporaries = false;
+    // Folds failed in a row; while any did, the next is tried at retryAt.
+    int failedFolds = 0;
+    Clock::time_point retryAt;
+    bool warned = false; // the log said the file cannot be written; said again only after a fold landed
 };
 
 Store& store() {
@@ -80,8 +87,22 @@ Store& store() {
 std::atomic<quint64> writes{0};
 std::atomic<qint64> longestWrite{0}; // nanoseconds
 
-// A sync waits a little after a fold, so that a burst of writes costs one sync.
-constexpr std::chrono::milliseconds kSyncDelay{500};
+// A fold that failed (a read-only folder, a full disk) is tried again after
+// these waits, doubled from the first up to the longest.
+constexpr std::chrono::milliseconds kFirstRetry{1000};
+constexpr std::chrono::milliseconds kLongestRetry{60000};
+
+// Called with the store locked: a fault with the file or the journal goes to the
+// log once, not once per write, until a fold lands again.
+void complain(Store& s, const char* what, const QByteArray& path) {
+    if (!s.warned) {
+        s.warned = true;
+        qCWarning(lcSettings,
+                  "settings: %s %s (%s); the values are kept in memory and in the journal, and written "
+                  "again later",
+                  what, path.constData(), std::strerror(errno));
+    }
+}
 
 // ---- reading the file: QSettings reads its own INI dialect, whoever wrote it
 
@@ -402,39 +423,59 @@ void closeJournal(Store& s) {
         ::close(s.journalFd);
     }
     s.journalFd = -1;
+    s.journalKnown = false;
     s.journalSize = 0;
+}
+
+bool noteJournal(Store& s, int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
+    }
+    s.journalKnown = true;
+    s.journalDevice = info.st_dev;
+    s.journalInode = info.st_ino;
+    s.journalSize = info.st_size;
+    return true;
 }
 
 // Called with the store locked: the record goes to the end of the journal,
 // opened (and made) on first use. A plain write: no rename, no sync.
 bool appendToJournal(Store& s, const QByteArray& record) {
     if (s.journalFd < 0) {
-        s.journalFd = openForWriting(s.journalPath, O_APPEND);
-        struct stat info {};
-        if (s.journalFd < 0 || ::fstat(s.journalFd, &info) != 0) {
-            qCWarning(lcSettings, "settings: cannot write %s", s.journalPath.constData());
-            closeJournal(s);
+        const int fd = openForWriting(s.journalPath, O_APPEND);
+        if (fd < 0) {
+            complain(s, "cannot write", s.journalPath);
             return false;
         }
-        s.journalDevice = info.st_dev;
-        s.journalInode = info.st_ino;
-        s.journalSize = info.st_size;
+        if (noteJournal(s, fd)) {
+            s.journalFd = fd;
+        } else {
+            ::close(fd);
+            complain(s, "cannot write", s.journalPath);
+            return false;
+        }
     }
     const bool written = writeAll(s.journalFd, record);
+    const int error = errno;
     // Counted even when cut short: the journal then holds those bytes too.
     struct stat info {};
     s.journalSize = ::fstat(s.journalFd, &info) == 0 ? info.st_size : s.journalSize + record.size();
     if (!written) {
-        qCWarning(lcSettings, "settings: cannot append to %s", s.journalPath.constData());
+        errno = error;
+        complain(s, "cannot append to", s.journalPath);
     }
     return written;
 }
 
 void storeLoop(Store& s);
 
-// Called with the store locked: the store's thread folds the journal into the file.
+// Called with the store locked: the store's thread folds the journal into the
+// file, at once, or at the next retry while folds keep failing.
 void wantFold(Store& s) {
-    s.foldWanted = true;
+    if (s.failedFolds == 0) {
+        s.foldWanted = true;
+    }
     if (!s.threadStarted) {
         s.threadStarted = true;
         std::thread(storeLoop, std::ref(s)).detach();
@@ -443,34 +484,6 @@ void wantFold(Store& s) {
         }
     }
     s.wake.notify_all();
-}
-
-// Called with the store locked, where a write must be in the file before it
-// returns: the journal could not be written, or a journal left behind is
-// taken in. The whole file anew, in a file of its own renamed over the old
-// one, so that a reader or a crash sees either the old file or the new one.
-bool replaceFileNow(Store& s) {
-    // A fold's older file must not land over this one.
-    s.landed.wait(s.lock, [&s] { return !s.renaming; });
-    const QByteArray temporary = temporaryName(s.nativePath);
-    const int fd = openForWriting(temporary, O_TRUNC);
-    if (fd < 0) {
-        qCWarning(lcSettings, "settings: cannot write %s", temporary.constData());
-        return false;
-    }
-    const bool written = writeAll(fd, iniText(s.values));
-    ::close(fd);
-    if (!written || ::rename(temporary.constData(), s.nativePath.constData()) != 0) {
-        qCWarning(lcSettings, "settings: cannot replace %s", s.nativePath.constData());
-        ::unlink(temporary.constData());
-        return false;
-    }
-    s.stamp = FileStamp::of(s.nativePath);
-    ++s.epoch;
-    s.toSync = s.nativePath;
-    s.syncDue = Clock::now() + kSyncDelay;
-    wantFold(s); // wakes the thread for the sync; a fold with nothing new changes nothing
-    return true;
 }
 
 // Files a fold of another process left half-written when it was killed.
@@ -488,41 +501,94 @@ void removeStaleTemporaries(const Store& s) {
     }
 }
 
+// Called with the store locked: the journal left behind becomes this process's
+// journal, its records read over the values. It stays on disk until a fold has
+// put the file that holds them on the disk, so a kill or a power cut before
+// that finds it again.
+void takeInJournal(Store& s) {
+    closeJournal(s);
+    QByteArray bytes;
+    int fd = ::open(s.journalPath.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int reader = ::open(s.journalPath.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (reader >= 0 && ::fstat(reader, &info) == 0) {
+        bytes.resize(info.st_size);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n =
+                ::pread(reader, bytes.data() + done, static_cast<size_t>(bytes.size() - done), done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            done += n;
+        }
+        bytes.truncate(done);
+        s.journalKnown = true;
+        s.journalDevice = info.st_dev;
+        s.journalInode = info.st_ino;
+        s.journalSize = done;
+    }
+    if (reader >= 0) {
+        ::close(reader);
+    }
+    if (fd >= 0 && s.journalKnown) {
+        s.journalFd = fd;
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
+    const int applied = replayJournal(bytes, s.values);
+    qCInfo(lcSettings, "settings: %d journal records taken in", applied);
+    s.sweepTemporaries = true;
+    wantFold(s);
+}
+
 // Called with the store locked: brings the values up to the file and the
 // journal on disk.
 //
 // - A journal this process did not write all of (one left behind by a process
 //   that ended before folding it in, or appended to by another process) is
-//   read over the file's values and folded in at once, and goes.
+//   read over the file's values, becomes this process's journal and is folded
+//   in by the store's thread.
 // - A file changed by another writer while this process's own journal holds
 //   writes not yet folded in: the other writer's file counts, and those
 //   writes go with the journal.
+// - The file this process's own fold is renaming into place is no change: the
+//   old file or the new one, whichever a look finds meanwhile.
 void refresh(Store& s) {
     const QString path = SettingsStore::fileName();
     if (path != s.path) {
-        // The writes not yet folded into the file left behind go into it first.
-        if (s.loaded && s.journalFd >= 0 && replaceFileNow(s)) {
-            ::unlink(s.journalPath.constData());
-        }
+        // The journal of the file left behind stays beside it, to be taken in
+        // when that file is opened again.
         closeJournal(s);
         s.path = path;
         s.nativePath = QFile::encodeName(path);
         s.journalPath = s.nativePath + ".journal";
         s.loaded = false;
+        s.unjournaled = 0;
+        s.failedFolds = 0; // another file, which may well be writable
         ++s.epoch;
     }
     const FileStamp file = FileStamp::of(s.nativePath);
     struct stat journal {};
     const bool journalThere = ::stat(s.journalPath.constData(), &journal) == 0;
-    const bool journalOurs = s.journalFd >= 0 && journalThere && journal.st_dev == s.journalDevice &&
+    const bool journalOurs = s.journalKnown && journalThere && journal.st_dev == s.journalDevice &&
                              journal.st_ino == s.journalInode && journal.st_size == s.journalSize;
     const bool replay = journalThere && !journalOurs;
-    if (s.loaded && (journalOurs || (!journalThere && s.journalFd < 0))) {
+    if (s.loaded && (journalOurs || (!journalThere && !s.journalKnown))) {
         if (file == s.stamp) {
             return;
         }
         if (s.renaming && file.exists && file.inode == s.landing) {
-            s.stamp = file; // this process's own fold landing
+            s.stamp = file; // this process's own fold landed
+            return;
+        }
+        if (s.renaming && file.exists && s.stamp.exists && file.device == s.stamp.device &&
+            file.inode == s.stamp.inode) {
+            // The file the fold replaces, looked at while the rename takes its
+            // name away (which changes its stamp): still this process's own.
             return;
         }
         if (journalOurs) {
@@ -535,83 +601,11 @@ void refresh(Store& s) {
     s.values = file.exists ? readFile(s.path) : QMap<QString, QVariant>();
     s.stamp = file;
     s.loaded = true;
+    s.unjournaled = 0;
     ++s.epoch;
-    if (!replay) {
-        return;
+    if (replay) {
+        takeInJournal(s);
     }
-    QFile left(s.path + QStringLiteral(".journal"));
-    if (!left.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    const int applied = replayJournal(left.readAll(), s.values);
-    qCInfo(lcSettings, "settings: %d journal records taken in", applied);
-    if (replaceFileNow(s)) {
-        ::unlink(s.journalPath.constData());
-        closeJournal(s);
-        removeStaleTemporaries(s);
-    }
-}
-
-// Called with the store locked, and locked again on return: the values as
-// they are now become the file, in a file of its own renamed over the old
-// one; the journal goes when the file holds all it holds. Nothing is held
-// locked while the file is written or renamed, so a write never waits for it.
-void fold(Store& s, std::unique_lock<std::mutex>& guard) {
-    s.foldWanted = false;
-    if (!s.loaded || s.journalFd < 0) {
-        return; // nothing in a journal of this process
-    }
-    s.folding = true;
-    const QMap<QString, QVariant> values = s.values;
-    const QByteArray target = s.nativePath;
-    const quint64 epoch = s.epoch;
-    const off_t covered = s.journalSize;
-    guard.unlock();
-
-    const QByteArray temporary = temporaryName(target);
-    const int fd = openForWriting(temporary, O_TRUNC);
-    const bool written = fd >= 0 && writeAll(fd, iniText(values));
-    struct stat info {};
-    const bool known = fd >= 0 && ::fstat(fd, &info) == 0;
-    if (fd >= 0) {
-        ::close(fd);
-    }
-
-    guard.lock();
-    // A file changed by another writer, or values read in anew, meanwhile: what
-    // was written is no longer the truth.
-    if (!written || !known || s.epoch != epoch || FileStamp::of(target) != s.stamp) {
-        if (!written || !known) {
-            qCWarning(lcSettings, "settings: cannot write %s", temporary.constData());
-        }
-        ::unlink(temporary.constData());
-        s.folding = false;
-        return;
-    }
-    s.renaming = true;
-    s.landing = info.st_ino;
-    guard.unlock();
-    const bool renamed = ::rename(temporary.constData(), target.constData()) == 0;
-    const FileStamp landed = FileStamp::of(target);
-    guard.lock();
-    s.renaming = false;
-    s.folding = false;
-    s.landed.notify_all();
-    if (!renamed) {
-        qCWarning(lcSettings, "settings: cannot replace %s", target.constData());
-        ::unlink(temporary.constData());
-        return;
-    }
-    if (s.epoch == epoch && landed.exists && landed.inode == info.st_ino) {
-        s.stamp = landed;
-        if (s.journalFd >= 0 && s.journalSize == covered) {
-            // Everything the journal holds is in the file now.
-            ::unlink(s.journalPath.constData());
-            closeJournal(s);
-        }
-    }
-    s.toSync = target;
-    s.syncDue = Clock::now() + kSyncDelay;
 }
 
 void fsyncPath(const QByteArray& path, int flags) {
@@ -622,32 +616,120 @@ void fsyncPath(const QByteArray& path, int flags) {
     }
 }
 
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArrayLiteral(".");
+}
+
+// Called with the store locked: a fold could not write or replace the file.
+// Said once; tried again after a wait that grows with each failure.
+void foldFailed(Store& s, const char* what, const QByteArray& path) {
+    complain(s, what, path);
+    ++s.failedFolds;
+    const int doublings = std::min(s.failedFolds - 1, 6);
+    s.retryAt =
+        Clock::now() + std::min<std::chrono::milliseconds>(kFirstRetry * (1 << doublings), kLongestRetry);
+}
+
+// Called with the store locked, and locked again on return: the values as
+// they are now become the file, in a file of its own, synced, then renamed
+// over the old one; once the folder holding the new name is synced too, the
+// journal goes if the file holds all it holds. Nothing is held locked while
+// the file is written, synced or renamed, so a write never waits for it.
+void fold(Store& s, std::unique_lock<std::mutex>& guard) {
+    s.foldWanted = false;
+    if (!s.loaded || (!s.journalKnown && s.unjournaled == 0)) {
+        s.failedFolds = 0; // nothing is waiting for the file
+        return;
+    }
+    s.folding = true;
+    const QMap<QString, QVariant> values = s.values;
+    const QByteArray target = s.nativePath;
+    const quint64 epoch = s.epoch;
+    const off_t covered = s.journalSize;
+    const quint64 unjournaled = s.unjournaled;
+    guard.unlock();
+
+    const QByteArray temporary = temporaryName(target);
+    const int fd = openForWriting(temporary, O_TRUNC);
+    bool written = fd >= 0 && writeAll(fd, iniText(values)) && ::fsync(fd) == 0;
+    struct stat info {};
+    written = written && ::fstat(fd, &info) == 0;
+    const int writeError = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+
+    guard.lock();
+    if (!written) {
+        ::unlink(temporary.constData());
+        s.folding = false;
+        errno = writeError;
+        foldFailed(s, "cannot write", temporary);
+        return;
+    }
+    // A file changed by another writer, or values read in anew, meanwhile: what
+    // was written is no longer the truth.
+    if (s.epoch != epoch || FileStamp::of(target) != s.stamp) {
+        ::unlink(temporary.constData());
+        s.folding = false;
+        return;
+    }
+    s.renaming = true;
+    s.landing = info.st_ino;
+    guard.unlock();
+    const bool renamed = ::rename(temporary.constData(), target.constData()) == 0;
+    const int renameError = errno;
+    // The new name on the disk too before the journal may go.
+    fsyncPath(folderOf(target), O_RDONLY | O_DIRECTORY);
+    const FileStamp landed = FileStamp::of(target);
+    guard.lock();
+    s.renaming = false;
+    s.folding = false;
+    if (!renamed) {
+        ::unlink(temporary.constData());
+        errno = renameError;
+        foldFailed(s, "cannot replace", target);
+        return;
+    }
+    s.failedFolds = 0;
+    if (s.warned) {
+        s.warned = false;
+        qCInfo(lcSettings, "settings: %s written again", target.constData());
+    }
+    if (s.epoch != epoch || !landed.exists || landed.inode != info.st_ino) {
+        return;
+    }
+    s.stamp = landed;
+    s.unjournaled -= unjournaled;
+    if (s.journalKnown && s.journalSize == covered) {
+        // Everything the journal holds is in the file now.
+        ::unlink(s.journalPath.constData());
+        closeJournal(s);
+    }
+    if (s.sweepTemporaries) {
+        s.sweepTemporaries = false;
+        removeStaleTemporaries(s);
+    }
+}
+
 // The store's thread: folds the journal into the file as soon as a write asks
-// for it, and brings each replaced file to the disk (the folder's entry
-// included) a little later, or at once when flush() asks.
+// for it, or, while folds keep failing, when the next retry is due.
 void storeLoop(Store& s) {
     std::unique_lock<std::mutex> guard(s.lock);
     for (;;) {
+        if (!s.foldWanted && s.failedFolds > 0 && Clock::now() >= s.retryAt) {
+            s.foldWanted = true;
+        }
         if (s.foldWanted) {
             fold(s, guard);
             continue;
         }
-        if (!s.toSync.isEmpty() && (s.flushRequested || Clock::now() >= s.syncDue)) {
-            const QByteArray path = std::exchange(s.toSync, QByteArray());
-            s.syncing = true;
-            guard.unlock();
-            fsyncPath(path, O_RDONLY);
-            const qsizetype slash = path.lastIndexOf('/');
-            fsyncPath(slash > 0 ? path.left(slash) : QByteArrayLiteral("."), O_RDONLY | O_DIRECTORY);
-            guard.lock();
-            s.syncing = false;
-            continue;
-        }
         s.idle.notify_all();
-        if (s.toSync.isEmpty()) {
-            s.wake.wait(guard);
+        if (s.failedFolds > 0) {
+            s.wake.wait_until(guard, s.retryAt);
         } else {
-            s.wake.wait_until(guard, s.syncDue);
+            s.wake.wait(guard);
         }
     }
 }
@@ -720,7 +802,7 @@ void SettingsStore::Batch::commit() {
         // Counted before the write is kept: whoever sees the count also reads the new values.
         writes.fetch_add(1);
         if (!appendToJournal(s, ::journalRecord(made))) {
-            replaceFileNow(s); // no journal to keep it: the file itself, at once
+            ++s.unjournaled; // kept in memory until a fold gets it into the file
         }
         wantFold(s);
     }
@@ -759,10 +841,10 @@ void SettingsStore::flush() {
     if (!s.threadStarted) {
         return;
     }
-    s.flushRequested = true;
+    // One fold at once, even while failed folds wait for their retry.
+    s.foldWanted = true;
     s.wake.notify_all();
-    s.idle.wait(guard, [&s] { return !s.foldWanted && !s.folding && s.toSync.isEmpty() && !s.syncing; });
-    s.flushRequested = false;
+    s.idle.wait(guard, [&s] { return !s.foldWanted && !s.folding; });
 }
 
 bool SettingsStore::contains(const QString& key) {

@@ -19,14 +19,16 @@
 // appends its changes to a journal beside the file (Quendra.ini.journal) before
 // it returns: a plain write, which a killed process keeps, with no rename and
 // no wait for the disk. The store's own thread then folds the journal into the
-// file (a new file renamed over the old one, so that a reader sees either the
-// old file or the new one), removes the journal once the file holds all of it,
-// and syncs the file to the disk a little later; the application waits for that
-// at quit (flush()). A journal found on disk that this process did not write
-// (one left behind by a process that ended first) is read over the file and
-// folded in at once; a record cut short in it is passed over. A write that
-// changes nothing writes nothing. Several keys that belong together are written
-// with a Batch, as one record.
+// file (a new file, synced to the disk, then renamed over the old one, so that
+// a reader sees either the old file or the new one) and removes the journal
+// once the renamed file is on the disk and holds all of it; the application
+// waits for that at quit (flush()). A fold that cannot write the file says so
+// once in the log and is tried again later; the values stay in memory and in
+// the journal meanwhile. A journal found on disk that this process did not
+// write (one left behind by a process that ended first) is read over the file
+// and becomes this process's journal, folded in by the store's thread; a record
+// cut short in it is passed over. A write that changes nothing writes nothing.
+// Several keys that belong together are written with a Batch, as one record.
 class SettingsStore {
 public:
     // Changes that reach the file together, in one write, when committed.
@@ -62,7 +64,8 @@ public:
     // The longest time one write took its caller so far, in nanoseconds;
     // `reset` starts the count anew.
     static qint64 longestWriteNsecs(bool reset = false);
-    // Waits until every write so far is folded into the file and on the disk.
+    // Waits until every write so far is folded into the file and on the disk,
+    // or until one more fold failed (the writes then stay in the journal).
     // Runs by itself when the application object goes.
     static void flush();
 

@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
@@ -40,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -143,8 +145,29 @@ QJsonArray sampleSession() {
                       QJsonObject{{"managerID", "M2502"}, {"staffName", "王晓明"}, {"areaID", "320104"}}};
 }
 
-// The child of settings_sessionSurvivesKill: stores a session in the settings
-// folder it is given, says how many writes that took, and waits to be killed.
+std::atomic<int> settingsWarnings{0};
+QtMessageHandler previousHandler = nullptr;
+
+// Counts the settings store's warnings, which may come from its own thread,
+// and passes every other message on.
+void countSettingsWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && qstrcmp(context.category, "quendra.settings") == 0) {
+        ++settingsWarnings;
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
+constexpr int kCounterKeys = 16;
+
+QString counterKey(qint64 n) {
+    return QStringLiteral("n%1").arg(n % kCounterKeys);
+}
+
+// The child of settings_writesSurviveKills: stores a session in the settings
+// folder it is given and says how many writes that took; then writes counters
+// from `start` on (counter n to counterKey(n)) while another thread reads,
+// says each counter once its write returned, and goes on until it is killed.
 int storeSession(int argc, char* argv[]) {
     qputenv("XDG_CONFIG_HOME", argv[2]);
     QCoreApplication app(argc, argv);
@@ -152,8 +175,18 @@ int storeSession(int argc, char* argv[]) {
     User::storeReply(sampleSession(), {QStringLiteral("userInfo"), QStringLiteral("userInfoApp")});
     std::printf("stored in %llu\n", static_cast<unsigned long long>(SettingsStore::writeCount() - before));
     std::fflush(stdout);
-    for (;;) {
-        ::pause();
+    std::thread([] {
+        for (qint64 n = 0;; ++n) {
+            SettingsStore::contains(counterKey(n));
+            SettingsStore::array(QStringLiteral("userInfo"));
+        }
+    }).detach();
+    for (qint64 n = argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;; ++n) {
+        SettingsStore::setString(counterKey(n), QString::number(n));
+        const QByteArray said = QByteArray::number(n) + '\n';
+        if (::write(STDOUT_FILENO, said.constData(), static_cast<size_t>(said.size())) != said.size()) {
+            return 1;
+        }
     }
 }
 
@@ -288,27 +321,188 @@ private slots:
         SettingsStore::flush();
     }
 
-    void settings_sessionSurvivesKill() {
-        QProcess child;
+    // Writes on the GUI thread while two other threads read and write keys of their own: every write that
+    // returned reads back as written, in memory and, once flushed, in the file, whatever the store's thread
+    // was folding meanwhile.
+    void settings_concurrentWritesAllKept() {
+        constexpr int kEach = 3000;
+        const auto key = [](char thread, int i) {
+            return QStringLiteral("%1%2").arg(QLatin1Char(thread)).arg(i);
+        };
+        const auto valueOf = [](char thread, int i) {
+            return QStringLiteral("%1-%2").arg(i).arg(QLatin1Char(thread));
+        };
+        std::atomic<bool> go{false};
+        const auto worker = [&](char own, char other) {
+            return std::thread([&, own, other] {
+                while (!go.load()) {
+                    std::this_thread::yield();
+                }
+                for (int i = 0; i < kEach; ++i) {
+                    SettingsStore::setString(key(own, i), valueOf(own, i));
+                    SettingsStore::contains(key(other, i));
+                    SettingsStore::string(key('g', i / 2));
+                }
+            });
+        };
+        std::thread a = worker('a', 'b');
+        std::thread b = worker('b', 'a');
+        go = true;
+        for (int i = 0; i < kEach; ++i) {
+            SettingsStore::setString(key('g', i), valueOf('g', i));
+        }
+        a.join();
+        b.join();
+
+        const auto wrongKeys = [&](const std::function<QString(const QString&)>& read) {
+            QStringList wrong;
+            for (const char thread : {'g', 'a', 'b'}) {
+                for (int i = 0; i < kEach; ++i) {
+                    if (read(key(thread, i)) != valueOf(thread, i)) {
+                        wrong << key(thread, i);
+                    }
+                }
+            }
+            return wrong;
+        };
+        const QStringList inMemory = wrongKeys([](const QString& k) { return SettingsStore::string(k); });
+        QVERIFY2(inMemory.isEmpty(), qPrintable(QStringLiteral("%1 of %2 lost or wrong in memory, e.g. %3")
+                                                    .arg(inMemory.size())
+                                                    .arg(3 * kEach)
+                                                    .arg(inMemory.mid(0, 5).join(QLatin1Char(' ')))));
+        SettingsStore::flush();
+        // Read from a copy: QSettings may answer from a file it read before of the same size and time.
+        QTemporaryDir copyFolder;
+        const QString copy = copyFolder.path() + QStringLiteral("/copy.ini");
+        QVERIFY(QFile::copy(SettingsStore::fileName(), copy));
+        const QSettings file(copy, QSettings::IniFormat);
+        const QStringList inFile = wrongKeys([&file](const QString& k) { return file.value(k).toString(); });
+        QVERIFY2(inFile.isEmpty(), qPrintable(QStringLiteral("%1 of %2 lost or wrong in the file, e.g. %3")
+                                                  .arg(inFile.size())
+                                                  .arg(3 * kEach)
+                                                  .arg(inFile.mid(0, 5).join(QLatin1Char(' ')))));
+    }
+
+    // A process killed at any moment, while it writes, while its store's thread folds, or while it takes
+    // in the journal the one killed before left: every write that returned before the kill is there at the
+    // next start, and nothing half-written stays beside the file. Each round's child starts on the folder
+    // the one before was killed in; the check reads a copy of that folder as a next start would.
+    void settings_writesSurviveKills() {
+        constexpr int kKills = 100;
+        constexpr qint64 kRoundSpan = 100000000; // counters of round r begin at r * kRoundSpan
+        QTemporaryDir work;
+        const QString childHome = work.path() + QStringLiteral("/child");
+        QVERIFY(QDir().mkpath(childHome + QStringLiteral("/Quendra")));
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&configHome] { qputenv("XDG_CONFIG_HOME", configHome); });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        child.setProcessEnvironment(environment);
-        const QString configHome =
-            QFileInfo(QFileInfo(SettingsStore::fileName()).absolutePath()).absolutePath();
-        child.start(QCoreApplication::applicationFilePath(), {kStoreSession, configHome});
-        QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 10000);
-        QCOMPARE(child.readLine().trimmed(), QByteArray("stored in 1"));
-        child.kill(); // SIGKILL: no quit, no flush
-        QVERIFY(child.waitForFinished(5000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QMap<QString, qint64> returned; // the last counter each key was written with, as the children said
+        int killedWhileWriting = 0;
 
-        QCOMPARE(User::storedReply(), sampleSession());
-        QCOMPARE(SettingsStore::array("userInfoApp"), sampleSession());
-        // Nothing half-written is left beside it.
-        const QStringList leftovers = QDir(QFileInfo(SettingsStore::fileName()).absolutePath())
-                                          .entryList(QDir::Files | QDir::Hidden | QDir::System);
-        QCOMPARE(leftovers, QStringList{QStringLiteral("Quendra.ini")});
+        for (int round = 0; round < kKills; ++round) {
+            QProcess child;
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {kStoreSession, childHome, QString::number(round * kRoundSpan)});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForReadyRead(20000));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(QRandomGenerator::global()->bounded(20000)));
+            child.kill(); // SIGKILL: no quit, no flush
+            QVERIFY(child.waitForFinished(10000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            const QList<QByteArray> said = child.readAllStandardOutput().split('\n');
+            // The children after the first find the session stored and write nothing for it.
+            QCOMPARE(said.first(), QByteArray(round == 0 ? "stored in 1" : "stored in 0"));
+            for (const QByteArray& line : said.mid(1)) {
+                if (!line.isEmpty()) {
+                    returned[counterKey(line.toLongLong())] = line.toLongLong();
+                }
+            }
+            killedWhileWriting += said.size() > 2 ? 1 : 0;
+
+            // The next start, on a copy of the folder as the kill left it.
+            const QString next = work.path() + QStringLiteral("/next%1").arg(round);
+            QVERIFY(QDir().mkpath(next + QStringLiteral("/Quendra")));
+            const QDir left(childHome + QStringLiteral("/Quendra"));
+            for (const QString& name : left.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                QVERIFY(QFile::copy(left.filePath(name), next + QStringLiteral("/Quendra/") + name));
+            }
+            qputenv("XDG_CONFIG_HOME", next.toUtf8());
+            QCOMPARE(SettingsStore::array(QStringLiteral("userInfoApp")), sampleSession());
+            for (auto it = returned.cbegin(); it != returned.cend(); ++it) {
+                const QString stored = SettingsStore::string(it.key());
+                const qint64 n = stored.toLongLong();
+                // This write or a later one of the same key, which may have returned unsaid.
+                QVERIFY2(n >= it.value() && counterKey(n) == it.key() && n < (round + 1) * kRoundSpan,
+                         qPrintable(QStringLiteral("kill %1: %2 holds \"%3\", written up to %4")
+                                        .arg(round)
+                                        .arg(it.key(), stored)
+                                        .arg(it.value())));
+            }
+            SettingsStore::flush();
+            QCOMPARE(
+                QDir(next + QStringLiteral("/Quendra")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                QStringList{QStringLiteral("Quendra.ini")});
+        }
+        // Most kills came while the child was writing, not before its first counter.
+        QVERIFY2(killedWhileWriting > kKills / 2, qPrintable(QString::number(killedWhileWriting)));
+    }
+
+    // A fold that cannot write the file (a folder where its new file would go stops it, for root too): the
+    // writes are kept in memory and in the journal, the log says so once, the fold is tried again until it
+    // lands, and a start meanwhile takes the journal in.
+    void settings_foldCannotWrite_keepsWrites() {
+        QTemporaryDir home;
+        const QString folder = home.path() + QStringLiteral("/Quendra");
+        const QString blocker = folder + QStringLiteral("/Quendra.ini.new%1").arg(::getpid());
+        QVERIFY(QDir().mkpath(blocker));
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&configHome] { qputenv("XDG_CONFIG_HOME", configHome); });
+        settingsWarnings = 0;
+        previousHandler = qInstallMessageHandler(countSettingsWarnings);
+        const auto uninstall = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+
+        constexpr int kWrites = 200;
+        for (int i = 0; i < kWrites; ++i) {
+            SettingsStore::setString(QStringLiteral("k%1").arg(i), QString::number(i));
+            if (i % 50 == 0) {
+                SettingsStore::flush(); // a fold tried at once, which fails again
+            }
+        }
+        for (int i = 0; i < kWrites; ++i) {
+            QCOMPARE(SettingsStore::string(QStringLiteral("k%1").arg(i)), QString::number(i));
+        }
+        QCOMPARE(settingsWarnings.load(), 1);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/Quendra.ini")));
+
+        // A start now, on a copy of the folder: the journal is taken in.
+        const QString next = home.path() + QStringLiteral("/next");
+        QVERIFY(QDir().mkpath(next + QStringLiteral("/Quendra")));
+        QVERIFY(QFile::copy(folder + QStringLiteral("/Quendra.ini.journal"),
+                            next + QStringLiteral("/Quendra/Quendra.ini.journal")));
+        qputenv("XDG_CONFIG_HOME", next.toUtf8());
+        for (int i = 0; i < kWrites; ++i) {
+            QCOMPARE(SettingsStore::string(QStringLiteral("k%1").arg(i)), QString::number(i));
+        }
+        SettingsStore::flush();
+        QCOMPARE(QSettings(next + QStringLiteral("/Quendra/Quendra.ini"), QSettings::IniFormat)
+                     .value(QStringLiteral("k%1").arg(kWrites - 1))
+                     .toString(),
+                 QString::number(kWrites - 1));
+
+        // Back in the blocked folder, which this process takes in as its own again; once nothing is in the
+        // way, a retry lands the file without a write asking for it.
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        QCOMPARE(SettingsStore::string(QStringLiteral("k0")), QStringLiteral("0"));
+        QVERIFY(QDir(blocker).removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(folder + QStringLiteral("/Quendra.ini.journal")), 40000);
+        QCOMPARE(QSettings(folder + QStringLiteral("/Quendra.ini"), QSettings::IniFormat)
+                     .value(QStringLiteral("k%1").arg(kWrites - 1))
+                     .toString(),
+                 QString::number(kWrites - 1));
     }
 
     void viewTags_findDepthFirst() {

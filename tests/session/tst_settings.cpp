@@ -599,9 +599,9 @@ private slots:
 
     // A journal left behind by a process that ended before folding it in is
     // read over the file at the next start: whole records in order, a record
-    // cut short or damaged passed over (the records after it still count). It
-    // is folded into the file at once, and neither it nor a half-written file
-    // of the killed fold stays beside the file.
+    // cut short or damaged passed over (the records after it still count). The
+    // store's thread folds it into the file, and then neither it nor a
+    // half-written file of the killed fold stays beside the file.
     void journalLeftBehind_isTakenIn_data() {
         QTest::addColumn<QByteArray>("journal");
         QTest::addColumn<QStringList>("expected"); // key=value, in key order
@@ -660,6 +660,7 @@ private slots:
             return values;
         };
         QCOMPARE(shown([](const QString& key) { return SettingsStore::string(key); }), expected);
+        SettingsStore::flush();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{"Quendra.ini"});
         // Read from a copy: QSettings keeps the file it read before in memory and takes a file of the same
