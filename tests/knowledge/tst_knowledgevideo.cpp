@@ -626,7 +626,8 @@ private slots:
         QVERIFY(host.requests().first().startsWith("\x16\x03")); // a TLS handshake record
         QCOMPARE(screen->player()->notice(), QString());
         QCOMPARE(screen->player()->contentUrl(), host.url("https"));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        // The TLS set-up alone may take seconds on a loaded machine in the sanitizer build.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
     }
 
