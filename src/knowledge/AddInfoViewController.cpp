@@ -9,6 +9,7 @@
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
+#include "platform/HandOver.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
@@ -25,11 +26,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 const QString kTip = QStringLiteral("提示");
 const QString kChoose = QStringLiteral("请选择");
 const QString kCancel = QStringLiteral("取消");
 const QString kFailed = QStringLiteral("提交失败！");
+const QString kAccepted = QStringLiteral("提交成功！"); // an accepted item whose answer has no text
+const QString kPhotoNotSent = QStringLiteral("信息已提交，但图片未能上传，照片已保留，可再次提交。");
 const QRect kPreview(180, 420, 300, 270);
 constexpr int kPictureSheet = 50000;
 constexpr int kTypeSheet = 50001;
@@ -452,9 +457,10 @@ void AddInfoViewController::Submit() {
 void AddInfoViewController::send(bool withPhoto) {
     const Fields values = fields();
     submitButton->setEnabled(false);
+    const QPointer<AddInfoViewController> self(this);
     LoadRoad::send(
         this, kSubmitKind,
-        [values, withPhoto] {
+        [values, withPhoto, self] {
             if (!withPhoto) {
                 return ApplicationGlobal::getInfourl(values.request(QString()));
             }
@@ -462,9 +468,15 @@ void AddInfoViewController::send(bool withPhoto) {
             QJsonValue reply =
                 ApplicationGlobal().getInfo(values.request(PhotoUpload::storedPath(shortLatn, values.photo)));
             // The pair goes on its own: the answer is shown at once, and the
-            // upload, whose outcome the form does not wait for, may outlive it.
+            // upload may outlive the form. A pair that did not arrive with an
+            // accepted item is told, since the item on the server then has no picture.
+            const bool accepted = firstValue(reply, QLatin1StringView("ResultNum")) == QLatin1String("1");
             const QString photo = values.photo;
-            WorkerPool::run([photo, shortLatn] { PhotoUpload::post(photo, shortLatn); });
+            WorkerPool::run([photo, shortLatn, accepted, self] {
+                if (!PhotoUpload::post(photo, shortLatn).ok && accepted) {
+                    handOver(self, [](AddInfoViewController* form) { form->photoNotSent(); });
+                }
+            });
             return reply;
         },
         [this, withPhoto](const QJsonValue& reply) { showResult(reply, withPhoto); },
@@ -483,13 +495,30 @@ void AddInfoViewController::showResult(const QJsonValue& reply, bool withPhoto) 
         return;
     }
     const QString result = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultNum")));
-    AlertPresenter::show(this, kTip,
-                         StringUtil::toNotNilString(record.value(QLatin1StringView("ResultDesc"))), {button},
-                         tag, [result](int) {
-                             if (result == QLatin1String("1")) {
-                                 SettingsStore::setString(SettingsKey::myinfo, QStringLiteral("sumbit"));
-                             }
-                         });
+    QString message = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultDesc")));
+    if (message.isEmpty()) { // never an alert without a message
+        message = result == QLatin1String("1") ? kAccepted : kFailed;
+    }
+    AlertPresenter::show(this, kTip, message, {button}, tag, [result](int) {
+        if (result == QLatin1String("1")) {
+            SettingsStore::setString(SettingsKey::myinfo, QStringLiteral("sumbit"));
+        }
+    });
+    if (std::exchange(photoFailureWaiting, false)) {
+        photoNotSent();
+    }
+}
+
+// The item was accepted but its photo pair did not reach the upload service (no
+// answer in time, an error, a broken connection). The photo stays on the form
+// and in the documents folder, so that it can be sent again. Told after the
+// item's own answer, which a quick failure of the upload may overtake.
+void AddInfoViewController::photoNotSent() {
+    if (LoadRoad::isLoading(this, kSubmitKind)) {
+        photoFailureWaiting = true;
+        return;
+    }
+    AlertPresenter::tip(this, kPhotoNotSent);
 }
 
 // ---- closing: the list comes back to its place, the form waits off screen

@@ -20,8 +20,9 @@ class QPushButton;
 // behind blanks), the detail text, an auditor from the list the server gives for
 // the chosen type, and an optional photo from the library or the camera. An item
 // with a photo goes with its stored path and the photo pair is posted after it,
-// whatever the answer; one without goes on the road that keeps the blanks. An
-// accepted item leaves "myinfo" = "sumbit" for the list; the form stays open.
+// whatever the answer; a pair that does not arrive with an accepted item is
+// told. One without goes on the road that keeps the blanks. An accepted item
+// leaves "myinfo" = "sumbit" for the list; the form stays open.
 class AddInfoViewController : public QWidget {
     Q_OBJECT
 public:
@@ -95,9 +96,11 @@ private:
     Fields fields() const;
     void send(bool withPhoto);
     void showResult(const QJsonValue& reply, bool withPhoto);
+    void photoNotSent();
     void endEditing();
 
     QPointer<AlertView> confirmation; // the open "没有上传图片" question
     bool auditorsFailed = false;      // the last auditor load got no list
+    bool photoFailureWaiting = false; // a photo pair failed before its item's answer was shown
     FormSlide slide{this};
 };

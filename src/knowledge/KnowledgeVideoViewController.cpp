@@ -190,6 +190,9 @@ void KnowledgeVideoViewController::exitedFullscreen() {
 }
 
 // A video that ended or failed in full screen comes back to the embedded view.
+// A video that cannot be fetched or played leaves the player black, so the
+// screen says so, as it does for a list that did not come; the player reports
+// each failure once.
 void KnowledgeVideoViewController::playbackFinished(MoviePlayer::FinishReason reason) {
     switch (reason) {
     case MoviePlayer::FinishReason::PlaybackEnded:
@@ -197,6 +200,7 @@ void KnowledgeVideoViewController::playbackFinished(MoviePlayer::FinishReason re
         break;
     case MoviePlayer::FinishReason::PlaybackError:
         qCInfo(lcKnowledgeVideo) << "playbackFinished. Reason: Playback Error";
+        MessageStrip::flash(this, PagingState::failureText());
         break;
     }
     moviePlayer->setFullscreen(false, true);

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -32,6 +33,7 @@ constexpr char kModuleName[] = "quendra_media";
 constexpr double kFullscreenSlide = 0.3; // seconds
 const QString kFetchKind = QStringLiteral("movie");
 constexpr qint64 kMaxMovieBytes = 64 * 1024 * 1024; // a short product video, with room to spare
+std::atomic<qint64> maxMovieOverride{0};
 // A movie plays while it downloads, so its download may take longer than a
 // reply's 60 s; a stalled one still gives up after the stall time.
 constexpr int kMovieTransferSeconds = 600;
@@ -129,7 +131,7 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
     using Outcome = MovieFetched::Outcome;
     MovieFetched result;
     HttpDownload how;
-    how.maxBodyBytes = kMaxMovieBytes;
+    how.maxBodyBytes = MoviePlayer::maxMovieBytes();
     how.totalSeconds = kMovieTransferSeconds;
     if (QFileInfo::exists(file)) {
         const QJsonObject validators = readValidators(file);
@@ -302,6 +304,15 @@ bool MoviePlayer::isStreaming() const {
     return fetch == Fetch::Streaming;
 }
 
+qint64 MoviePlayer::maxMovieBytes() {
+    const qint64 bytes = maxMovieOverride.load();
+    return bytes > 0 ? bytes : kMaxMovieBytes;
+}
+
+void MoviePlayer::setMaxMovieBytes(qint64 bytes) {
+    maxMovieOverride = bytes;
+}
+
 QWidget* MoviePlayer::surface() const {
     MoviePlayerBackend* player = engine();
     return player ? player->view() : nullptr;
@@ -346,6 +357,7 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
     content = url;
     playWanted = false;
     refused = false;
+    failureTold = false;
     dropStream();
     showNotice(QString());
     MoviePlayerBackend* player = engine();
@@ -364,7 +376,15 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
         return;
     }
     if (isLocal(url)) {
-        player->setSource(url.isLocalFile() ? url : QUrl::fromLocalFile(url.path()));
+        const QUrl file = url.isLocalFile() ? url : QUrl::fromLocalFile(url.path());
+        // The player would take a missing file, say nothing and report itself playing.
+        if (!QFileInfo(file.toLocalFile()).isFile()) {
+            qCWarning(lcMoviePlayer) << "no movie file at" << url;
+            refused = true;
+            player->setSource(QUrl());
+            return;
+        }
+        player->setSource(file);
         return;
     }
     qCWarning(lcMoviePlayer) << "refused to open" << url << "(only http, https and local files)";
@@ -414,6 +434,7 @@ void MoviePlayer::dropStream() {
     LoadRoad::cancel(this, kFetchKind);
     fetch = Fetch::None;
     reopen = false;
+    endPending = false;
     if (stream) {
         stream->abandon();
         if (MoviePlayerBackend* player = engine()) {
@@ -432,17 +453,26 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     }
     const QString file = cachedMovieFile(content);
     const bool wanted = std::exchange(playWanted, false);
+    const bool ended = std::exchange(endPending, false);
     if (result.outcome == Outcome::Downloaded && fetch == Fetch::Streaming && !reopen && stream) {
         // It plays on from the download's file, now whole.
         fetch = Fetch::None;
         player->setSeekable(true);
+        if (ended) {
+            emit playbackFinished(FinishReason::PlaybackEnded);
+        }
         return;
     }
+    // A kept copy that could not be checked plays as it is: when the server
+    // cannot be reached, and also when it answers the check with an error (a
+    // 404 or 500 of a server under repair), so that a field worker on a poor
+    // link or behind a broken server still sees the video. A check that had
+    // begun to bring a new movie and broke off is a failure: the copy may be
+    // the old one, and the new one is not whole.
     const bool keptCopy = result.outcome == Outcome::Failed && !result.bodyArrived && QFileInfo::exists(file);
     if (result.outcome == Outcome::Failed && !keptCopy) {
-        qCWarning(lcMoviePlayer) << "cannot fetch" << content << result.error;
         dropStream();
-        emit playbackFinished(FinishReason::PlaybackError);
+        fail(QStringLiteral("cannot fetch %1: %2").arg(content.toString(), result.error));
         return;
     }
     if (keptCopy) {
@@ -464,15 +494,36 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     }
 }
 
-void MoviePlayer::failLater() {
+void MoviePlayer::failLater(const QString& why) {
     // Reported from the event loop like a real failure.
-    QTimer::singleShot(0, this, [this] { emit playbackFinished(FinishReason::PlaybackError); });
+    QTimer::singleShot(0, this, [this, why] { fail(why); });
+}
+
+// The download, the player and a refusal may each notice that a movie cannot
+// play (a download cut off also ends the player's reading): the user hears of
+// it once, until another movie is set. The player is stopped, so that it does
+// not claim to play what failed.
+void MoviePlayer::fail(const QString& why) {
+    if (failureTold) {
+        return;
+    }
+    failureTold = true;
+    qCWarning(lcMoviePlayer).noquote() << why;
+    playWanted = false;
+    if (MoviePlayerBackend* player = engine(); player && !stream) {
+        player->stop();
+    }
+    emit playbackFinished(FinishReason::PlaybackError);
 }
 
 void MoviePlayer::play() {
     MoviePlayerBackend* player = engine();
-    if (!player || refused) {
-        failLater();
+    if (!player) {
+        failLater(QStringLiteral("cannot play %1: no media module").arg(content.toString()));
+        return;
+    }
+    if (refused) {
+        failLater(QStringLiteral("cannot play %1").arg(content.toString()));
         return;
     }
     if (fetch == Fetch::Waiting) {
@@ -487,6 +538,7 @@ void MoviePlayer::play() {
 
 void MoviePlayer::stop() {
     playWanted = false;
+    endPending = false;
     MoviePlayerBackend* player = engine();
     if (!player) {
         return;
@@ -527,11 +579,20 @@ void MoviePlayer::backendFailed(const QString& error) {
         playWanted = true;
         return;
     }
-    qCWarning(lcMoviePlayer) << "cannot play" << content << error;
-    emit playbackFinished(FinishReason::PlaybackError);
+    fail(QStringLiteral("cannot play %1: %2").arg(content.toString(), error));
 }
 
+// An end while the movie still downloads is either its real end (the rest of
+// the file holds no pictures) or where a broken-off download left the player's
+// reading: the download's outcome tells which, so the end waits for it.
 void MoviePlayer::backendEnded() {
+    if (failureTold) {
+        return;
+    }
+    if (fetch == Fetch::Streaming && arrival && !arrival->isComplete()) {
+        endPending = true;
+        return;
+    }
     emit playbackFinished(FinishReason::PlaybackEnded);
 }
 

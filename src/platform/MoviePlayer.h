@@ -32,8 +32,10 @@ class QLabel;
 // first; others once they are whole), while the rest arrives. A copy already
 // in the cache is checked with the server first (a conditional request): a
 // replaced movie is downloaded again, an unchanged one plays from the cache,
-// and when the server cannot be reached the copy plays. A download that fails
-// or stalls ends the play with an error.
+// and when the server cannot be reached or answers with an error the copy
+// plays. A download that fails or stalls ends the play with an error, and so
+// does a local file that is not there. Each movie set reports its failure once,
+// however many parts of the player notice it.
 //
 // Full screen is the application's window: the picture and its controls cover
 // the whole window until full screen is left again, by the control or by code.
@@ -67,6 +69,11 @@ public:
     // The movie plays from a download that is still under way.
     bool isStreaming() const;
 
+    // The largest movie that is downloaded, 64 MiB; a larger one fails. Tests
+    // lower it; a value <= 0 restores it.
+    static qint64 maxMovieBytes();
+    static void setMaxMovieBytes(qint64 bytes);
+
 signals:
     void willEnterFullscreen();
     void didEnterFullscreen();
@@ -90,17 +97,20 @@ private:
     void fetched(const MovieFetched& result);
     void openStream();
     void dropStream();
-    void failLater();
+    void failLater(const QString& why);
+    void fail(const QString& why);
     void backendEnded();
     void backendFailed(const QString& error);
 
     QPointer<QLabel> noticeLabel; // no module, or a refused address
     QUrl content;
     bool fullscreen = false;
-    bool refused = false;    // the address is not one that is opened
-    bool playWanted = false; // play() came while the movie was not there yet
+    bool refused = false;     // the address is not one that is opened, or its file is missing
+    bool failureTold = false; // the movie set last has reported its failure
+    bool playWanted = false;  // play() came while the movie was not there yet
     Fetch fetch = Fetch::None;
     std::shared_ptr<MovieArrival> arrival; // the download the player reads, while streaming
     std::unique_ptr<MovieStreamDevice> stream;
-    bool reopen = false; // the stream was closed by a stop and is opened again by play()
+    bool reopen = false;     // the stream was closed by a stop and is opened again by play()
+    bool endPending = false; // the player ended while the download was still under way
 };

@@ -122,7 +122,7 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total) {
     }
     qint64 at = 0;
     bool first = true;
-    while (at + 8 <= present) {
+    while (present - at >= 8) {
         if (!file.seek(at)) {
             return total;
         }
@@ -135,7 +135,7 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total) {
         int headSize = 8;
         if (boxSize == 1) {
             if (head.size() < 16) {
-                return at + 16 <= present ? total : -1;
+                return present - at >= 16 ? total : -1;
             }
             boxSize = qFromBigEndian<qint64>(head.constData() + 8);
             headSize = 16;
@@ -149,8 +149,13 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total) {
         if (boxSize < headSize) {
             return total; // broken: let the player judge the whole file
         }
+        // A size comes from the file and may be as large as its field holds: a
+        // box said to run past the movie's end runs to its end, so that no sum
+        // below leaves the range of a qint64.
+        boxSize = std::min(boxSize, total - at);
         if (type == "moov") {
-            return std::min(total, at + boxSize + kStartMargin);
+            const qint64 headerEnd = at + boxSize;
+            return headerEnd >= total - kStartMargin ? total : headerEnd + kStartMargin;
         }
         if (type == "mdat") {
             return total; // the pictures come before the header

@@ -5,9 +5,11 @@
 #include "FakeServer.h"
 #include "knowledge/KnowledgeVideoViewController.h"
 #include "platform/ImageResource.h"
+#include "platform/MoviePlayerStream.h"
 #include "platform/ScrollView.h"
 #include "widgets/tables/MessageStrip.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,11 +27,18 @@
 #include <QtEndian>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -93,6 +102,233 @@ private:
     int fd = -1;
 };
 
+// A movie host of the test's own, for what the sample server cannot do: it
+// answers every GET with its movie (an ETag, the whole size announced, the
+// connection closed after), at a rate, or with another status; it can break
+// off after a byte count or hold at one until released. It
+// records what arrived and whether the client went away before the whole body.
+class MovieHost {
+public:
+    MovieHost() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, 8) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin_port);
+        }
+        acceptor = std::thread([this] { acceptLoop(); });
+    }
+    ~MovieHost() {
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        acceptor.join();
+        for (std::thread& connection : connections) {
+            connection.join();
+        }
+        ::close(fd);
+    }
+
+    QUrl url(const QString& scheme = "http") const {
+        return QUrl(QString("%1://127.0.0.1:%2/v.mp4").arg(scheme).arg(port));
+    }
+    void setMovie(const QByteArray& bytes) {
+        set([&] { movie = bytes; });
+    }
+    void setStatus(int code) {
+        set([&] { status = code; });
+    } // 200: the movie
+    void setRate(qint64 bytesPerSecond) {
+        set([&] { rate = bytesPerSecond; });
+    }
+    void setCutAt(qint64 bytes) {
+        set([&] { cutAt = bytes; });
+    } // -1: never
+    void setHoldAt(qint64 bytes) {
+        set([&] { holdAt = bytes; });
+    } // -1: never
+    QList<QByteArray> requests() const {
+        return get([&] { return heads; });
+    }
+    qint64 sent() const {
+        return get([&] { return sentBytes; });
+    } // body bytes of the last answer
+    bool clientLeft() const {
+        return get([&] { return left; });
+    }
+    bool holding() const {
+        return get([&] { return held; });
+    }
+
+    int port = 0;
+
+private:
+    template <typename Fn> void set(Fn fn) {
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            fn();
+        }
+        changed.notify_all();
+    }
+    template <typename Fn> auto get(Fn fn) const -> decltype(fn()) {
+        std::lock_guard<std::mutex> locker(lock);
+        return fn();
+    }
+    bool stopped() const {
+        return get([&] { return stopping; });
+    }
+
+    void acceptLoop() {
+        while (!stopped()) {
+            pollfd waiting{fd, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0) {
+                continue;
+            }
+            const int client = ::accept(fd, nullptr, nullptr);
+            if (client >= 0) {
+                connections.emplace_back([this, client] {
+                    serve(client);
+                    ::close(client);
+                });
+            }
+        }
+    }
+
+    // Reads the request's head; a TLS greeting is kept as it came.
+    QByteArray readHead(int client) {
+        QByteArray head;
+        char buffer[4096];
+        while (!head.contains("\r\n\r\n") && !stopped()) {
+            pollfd waiting{client, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0) {
+                continue;
+            }
+            const ssize_t got = ::recv(client, buffer, sizeof(buffer), 0);
+            if (got <= 0) {
+                break;
+            }
+            head.append(buffer, got);
+            if (head.startsWith('\x16')) {
+                break; // a TLS handshake, which this host does not speak
+            }
+        }
+        return head;
+    }
+
+    bool sendAll(int client, const char* data, qint64 size) {
+        while (size > 0) {
+            const ssize_t put = ::send(client, data, size_t(size), MSG_NOSIGNAL);
+            if (put <= 0) {
+                return false;
+            }
+            data += put;
+            size -= put;
+        }
+        return true;
+    }
+
+    void serve(int client) {
+        const QByteArray head = readHead(client);
+        set([&] {
+            heads.append(head);
+            sentBytes = 0;
+            left = false;
+        });
+        if (!head.startsWith("GET ")) {
+            return;
+        }
+        std::unique_lock<std::mutex> locker(lock);
+        const QByteArray body = status == 200 ? movie : QByteArray("no such movie");
+        QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) +
+                            " X\r\nContent-Length: " + QByteArray::number(body.size()) +
+                            "\r\nContent-Type: video/mp4\r\nETag: \"m1\"\r\n"
+                            "Last-Modified: Sat, 12 Dec 2026 10:00:00 GMT\r\nConnection: close\r\n\r\n";
+        locker.unlock();
+        if (!sendAll(client, answer.constData(), answer.size())) {
+            return;
+        }
+        qint64 at = 0;
+        while (at < body.size()) {
+            locker.lock();
+            changed.wait(locker, [&] {
+                held = holdAt >= 0 && at >= holdAt;
+                return stopping || !held;
+            });
+            const qint64 perSlice = rate > 0 ? std::max<qint64>(1, rate / 20) : 64 * 1024;
+            qint64 end = std::min<qint64>(body.size(), at + perSlice);
+            if (holdAt > at) {
+                end = std::min(end, holdAt);
+            }
+            const bool cut = cutAt >= 0 && end >= cutAt;
+            if (cut) {
+                end = cutAt;
+            }
+            const bool paced = rate > 0;
+            if (stopping) {
+                return;
+            }
+            locker.unlock();
+            if (!sendAll(client, body.constData() + at, end - at)) {
+                set([&] { left = true; });
+                return;
+            }
+            at = end;
+            set([&] { sentBytes = at; });
+            if (cut) {
+                return;
+            }
+            if (paced) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    }
+
+    int fd = -1;
+    std::thread acceptor;
+    std::vector<std::thread> connections;
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    bool stopping = false;
+    QByteArray movie;
+    int status = 200;
+    qint64 rate = 0;
+    qint64 cutAt = -1;
+    qint64 holdAt = -1;
+    bool held = false;
+    QList<QByteArray> heads;
+    qint64 sentBytes = 0;
+    bool left = false;
+};
+
+// What the player's cache folder holds of a video: its kept copy, the download
+// under way and what the server said of the copy.
+QStringList cachedFiles(const QUrl& url) {
+    const QFileInfo kept(keptCopy(url));
+    return kept.dir().entryList({kept.fileName() + "*"}, QDir::Files);
+}
+
+// MP4 boxes for the start reckoning: a size, a type and a body of that size.
+QByteArray box(const char* type, qint64 size) {
+    QByteArray out(8, '\0');
+    qToBigEndian<quint32>(quint32(size), out.data());
+    out.replace(4, 4, type);
+    return out + QByteArray(size - 8, '\0');
+}
+
+// A box whose 64-bit size field says `size`, followed by nothing.
+QByteArray largeBox(const char* type, quint64 size) {
+    QByteArray out(16, '\0');
+    qToBigEndian<quint32>(1, out.data());
+    out.replace(4, 4, type);
+    qToBigEndian<quint64>(size, out.data() + 8);
+    return out;
+}
+
 } // namespace
 
 // The product videos: the list, the buttons in rows of four, the player playing
@@ -109,7 +345,10 @@ private slots:
         stage->show();
     }
 
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        MoviePlayer::setMaxMovieBytes(0);
+    }
 
     void list_buttonsInRowsOfFourAndTheFirstVideoPlays() {
         KnowledgeVideoViewController* screen = open();
@@ -237,24 +476,28 @@ private slots:
         QCOMPARE(player->isPlaying(), playsOn);
     }
 
-    void failedFetch_data() {
-        QTest::addColumn<bool>("silent");
-        QTest::newRow("the host cannot be reached") << false;
-        QTest::newRow("the host accepts and never answers") << true;
+    // A video that cannot be fetched or played is told on the screen with the
+    // failure strip, once per failure: one error from the player, which then
+    // does not claim to play; a second tap fails and is told again. The player
+    // only ever opens a fetched file (opening waits on the GUI thread for the
+    // host to answer), so the window goes on painting while a fetch waits.
+    void failure_isToldOnce_data() {
+        QTest::addColumn<QString>("address"); // empty: the sample server, which never answers
+        QTest::newRow("the host cannot be reached") << "http://127.0.0.1:1/v.mp4";
+        QTest::newRow("the host accepts and never answers") << "";
+        QTest::newRow("a malformed address") << "http://127.0.0.1:99999/v.mp4";
+        QTest::newRow("a local file that is not there") << "file:///nonexistent/quendra/v.mp4";
     }
 
-    // A video that cannot be fetched ends with an error. The player only ever
-    // opens a fetched file (opening waits on the GUI thread for the host to
-    // answer), so the window goes on painting while the fetch waits.
-    void failedFetch() {
-        QFETCH(bool, silent);
-        QString url = "http://127.0.0.1:1/v.mp4";
+    void failure_isToldOnce() {
+        QFETCH(QString, address);
+        const bool silent = address.isEmpty();
         if (silent) {
             env.server().setFault("JSONSearch", "movie", FakeServer::Fault::Silent);
-            url = env.server().baseUrl() + "JSONSearch?QType=movie";
+            address = env.server().baseUrl() + "JSONSearch?QType=movie";
         }
-        env.server().setReply("JSONSearch", "QTolvVideoInfo",
-                              "[{\"videoName\":\"离线视频\",\"videoUrl\":\"" + url.toUtf8() + "\"}]");
+        listVideo(address);
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
         QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
         KnowledgeVideoViewController* screen = open();
         QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
@@ -274,13 +517,276 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(paints > before, 1000);
             }
             QCOMPARE(finished.size(), 0);
+            QVERIFY(!MessageStrip::current(screen));
         }
         // The test environment's stall limit is a few seconds.
+        for (int tap = 1; tap <= 2; ++tap) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), tap, 15000);
+            QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
+                     MoviePlayer::FinishReason::PlaybackError);
+            QVERIFY(MessageStrip::current(screen));
+            QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
+            QCOMPARE(screen->player()->contentUrl(), QUrl(address));
+            QVERIFY(!screen->player()->isPlaying());
+            // Nothing more comes of the same failure.
+            QTest::qWait(300);
+            QCOMPARE(finished.size(), tap);
+            QVERIFY(!screen->player()->isPlaying());
+            if (tap == 1) {
+                QTest::mouseClick(screen->buttons().first(), Qt::LeftButton);
+            }
+        }
+    }
+
+    // A download that breaks off while its start plays is told once; nothing
+    // of it is kept, so the next play fetches the whole video again.
+    void brokenDownload_isToldAndNothingKept() {
+        MovieHost host;
+        const QByteArray movie = paddedVideo(2 * 1000 * 1000);
+        host.setMovie(movie);
+        host.setRate(250 * 1000);
+        host.setCutAt(1500 * 1000);
+        listVideo(host.url().toString());
+        KnowledgeVideoViewController* screen = open();
+        MoviePlayer* player = screen->player();
+        QSignalSpy finished(player, &MoviePlayer::playbackFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming() && player->isPlaying(), 6000);
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
                  MoviePlayer::FinishReason::PlaybackError);
-        QCOMPARE(screen->player()->contentUrl(), QUrl(url));
+        QVERIFY(MessageStrip::current(screen));
+        QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
+        QCOMPARE(host.sent(), 1500 * 1000);
+        QTRY_COMPARE(cachedFiles(host.url()), QStringList());
+        QTest::qWait(300);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!player->isPlaying());
+
+        host.setCutAt(-1);
+        host.setRate(0);
+        QTest::mouseClick(screen->buttons().first(), Qt::LeftButton);
+        QTRY_COMPARE(host.requests().size(), 2);
+        QVERIFY(!host.requests().last().toLower().contains("if-none-match"));
+        QTRY_VERIFY(player->isPlaying());
+        QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // Closing the screen while its video downloads stops the transfer, and no
+    // part of the video stays behind.
+    void closingMidDownload_stopsTheTransfer() {
+        MovieHost host;
+        const QByteArray movie = paddedVideo(2 * 1000 * 1000);
+        host.setMovie(movie);
+        host.setRate(200 * 1000);
+        listVideo(host.url().toString());
+        KnowledgeVideoViewController* screen = open();
+        QTRY_VERIFY_WITH_TIMEOUT(host.sent() > 300 * 1000, 10000);
+        QVERIFY(!cachedFiles(host.url()).isEmpty()); // the download under way
+        screen->canel();
+        QTRY_VERIFY_WITH_TIMEOUT(host.clientLeft(), 10000);
+        QVERIFY(host.sent() < movie.size());
+        QTRY_COMPARE(cachedFiles(host.url()), QStringList());
+    }
+
+    // A video over the size the player takes (64 MiB, lowered here) stops
+    // downloading at the limit and is told; nothing of it is kept.
+    void overTheLimit_stopsAndIsTold() {
+        MoviePlayer::setMaxMovieBytes(600 * 1000);
+        MovieHost host;
+        const QByteArray movie = paddedVideo(3 * 1000 * 1000);
+        host.setMovie(movie);
+        host.setRate(1000 * 1000);
+        listVideo(host.url().toString());
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
+        KnowledgeVideoViewController* screen = open();
+        QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackError);
+        QVERIFY(MessageStrip::current(screen));
+        QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
         QVERIFY(!screen->player()->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(host.clientLeft(), 10000);
+        QVERIFY(host.sent() < movie.size());
+        QTRY_COMPARE(cachedFiles(host.url()), QStringList());
+    }
+
+    // An https address is not refused: the player sets out to fetch it. This
+    // host speaks no TLS, so the greeting it receives shows the attempt, and the
+    // handshake that fails is told like any failed fetch.
+    void httpsAddress_isFetched() {
+        MovieHost host;
+        listVideo(host.url("https").toString());
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
+        KnowledgeVideoViewController* screen = open();
+        QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
+        QTRY_COMPARE(host.requests().size(), 1);
+        QVERIFY(host.requests().first().startsWith("\x16\x03")); // a TLS handshake record
+        QCOMPARE(screen->player()->notice(), QString());
+        QCOMPARE(screen->player()->contentUrl(), host.url("https"));
+        // The TLS set-up alone may take seconds on a loaded machine in the sanitizer build.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
+    }
+
+    // A growing file is opened only once its header and the first pictures
+    // after it are in: held short of that, the player waits. Then it plays while
+    // the rest arrives, and ends once, with every picture shown.
+    void growingFile_opensOnceItsStartIsIn() {
+        MovieHost host;
+        QByteArray movie = paddedVideo(1000 * 1000);
+        QBuffer reader(&movie);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
+        QVERIFY2(start > sampleVideo("product-1.mp4").size() && start < movie.size(),
+                 qPrintable(QString::number(start)));
+        host.setMovie(movie);
+        host.setHoldAt(start - 1);
+        listVideo(host.url().toString());
+        KnowledgeVideoViewController* screen = open();
+        MoviePlayer* player = screen->player();
+        auto* picture = player->findChild<QVideoWidget*>();
+        QVERIFY(picture);
+        int frames = 0;
+        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
+                [&frames](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
+        QSignalSpy finished(player, &MoviePlayer::playbackFinished);
+        QTRY_VERIFY(host.holding());
+        QTest::qWait(300);
+        QVERIFY(!player->isStreaming());
+        QVERIFY(!player->isPlaying());
+        QCOMPARE(frames, 0);
+
+        host.setRate(200 * 1000);
+        host.setHoldAt(-1);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming(), 10000);
+        QVERIFY(host.sent() >= start);
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Ended");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        QVERIFY2(frames >= 20, qPrintable(QString("%1 frames shown").arg(frames)));
+        QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // Reads of a movie still on its way: a player thread waits for its bytes;
+    // the GUI thread never waits and gets an error, never the end of the movie;
+    // the end of a whole movie reads as its end, a broken-off one as an error.
+    void growingFile_reads_data() {
+        QTest::addColumn<QString>("state"); // "arriving", "gui", "whole", "broken"
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<qint64>("read");
+        QTest::newRow("a player thread waits for bytes on their way")
+            << "arriving" << qint64(150) << qint64(100);
+        QTest::newRow("the GUI thread does not wait: an error") << "gui" << qint64(150) << qint64(-1);
+        QTest::newRow("the end of a whole movie") << "whole" << qint64(300) << qint64(0);
+        QTest::newRow("past a broken-off download: an error") << "broken" << qint64(150) << qint64(-1);
+    }
+
+    void growingFile_reads() {
+        QFETCH(QString, state);
+        QFETCH(qint64, at);
+        QFETCH(qint64, read);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("movie.part");
+        QVERIFY(writeFile(path, QByteArray(300, 'm')));
+        auto arrival = std::make_shared<MovieArrival>(path);
+        arrival->setExpected(state == "whole" ? 300 : 400);
+        arrival->arrived(state == "whole" ? 300 : 100);
+        if (state == "whole") {
+            arrival->finish(true);
+        } else if (state == "broken") {
+            arrival->finish(false);
+        }
+        MovieStreamDevice device(arrival);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QVERIFY(device.seek(at));
+        char buffer[100];
+        qint64 got = -2;
+        if (state == "gui") {
+            got = device.read(buffer, sizeof(buffer));
+            QCOMPARE(device.shortReadsOnGuiThread(), 1);
+        } else {
+            std::thread player([&] { got = device.read(buffer, sizeof(buffer)); });
+            if (state == "arriving") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                arrival->arrived(300);
+            }
+            player.join();
+        }
+        QCOMPARE(got, read);
+    }
+
+    // Where a movie may be opened, from the boxes that have arrived. Sizes read
+    // from the file may be as large as their 64-bit fields hold; the reckoning
+    // stays within range (the sanitizer build stops on an overflow).
+    void playableFrom_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("expected");
+        constexpr qint64 margin = 256 * 1024;
+        constexpr qint64 big = 10 * 1000 * 1000;
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+        const QByteArray ftyp = box("ftyp", 24);
+        QTest::newRow("header first") << ftyp + box("moov", 1000) + box("mdat", 16) << big << 1024 + margin;
+        QTest::newRow("header near the end") << ftyp + box("moov", 1000) << qint64(2000) << qint64(2000);
+        QTest::newRow("pictures before the header") << ftyp + box("mdat", 1000) << big << big;
+        QTest::newRow("not MP4") << box("RIFF", 100) << big << big;
+        QTest::newRow("too little yet") << ftyp + QByteArray(4, '\0') << big << qint64(-1);
+        QTest::newRow("a header said to run past the end")
+            << ftyp + largeBox("moov", quint64(top)) << big << big;
+        QTest::newRow("a box said to run past the end")
+            << ftyp + largeBox("free", quint64(top - 8)) << big << big;
+        QTest::newRow("a size past the signed range") << ftyp + largeBox("free", ~quint64(0)) << big << big;
+        QTest::newRow("the largest movie, header first")
+            << ftyp + box("moov", 1000) + box("mdat", 16) << top << 1024 + margin;
+        QTest::newRow("the largest movie, a box to its end")
+            << ftyp + largeBox("free", quint64(top)) << top << top;
+        QTest::newRow("the largest movie, a header to its end")
+            << ftyp + largeBox("moov", quint64(top - 24)) << top << top;
+    }
+
+    void playableFrom() {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, total);
+        QFETCH(qint64, expected);
+        QBuffer file(&head);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(moviePlayableFrom(file, head.size(), total), expected);
+    }
+
+    // A kept copy whose check the server answers with an error (a 404 or 500 of
+    // a server under repair) plays as it is, as when the server cannot be
+    // reached: a field worker on a poor link still sees the video.
+    void keptCopy_playsWhenItsCheckFails_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << 404;
+        QTest::newRow("500") << 500;
+    }
+
+    void keptCopy_playsWhenItsCheckFails() {
+        QFETCH(int, status);
+        MovieHost host;
+        const QByteArray movie = sampleVideo("product-2.mp4");
+        host.setMovie(movie);
+        listVideo(host.url().toString());
+        KnowledgeVideoViewController* first = open();
+        QTRY_VERIFY(first->player()->isPlaying());
+        QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
+        delete first;
+
+        host.setStatus(status);
+        KnowledgeVideoViewController* again = open();
+        QSignalSpy finished(again->player(), &MoviePlayer::playbackFinished);
+        QTRY_COMPARE(host.requests().size(), 2);
+        QVERIFY(host.requests().last().toLower().contains("if-none-match: \"m1\""));
+        QTRY_VERIFY(again->player()->isPlaying());
+        QVERIFY(!MessageStrip::current(again));
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(readFile(keptCopy(host.url())), movie);
     }
 
     // Only http(s) and local files are opened. Another address is refused at
@@ -498,6 +1004,12 @@ private:
         player.setContentUrl(url);
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
+    }
+
+    // The video list holds one video at `address`.
+    void listVideo(const QString& address) {
+        env.server().setReply("JSONSearch", "QTolvVideoInfo",
+                              "[{\"videoName\":\"离线视频\",\"videoUrl\":\"" + address.toUtf8() + "\"}]");
     }
 
     QUrl videoUrl(int index) {

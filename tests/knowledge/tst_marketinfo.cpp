@@ -61,6 +61,7 @@ private slots:
         *camera = FakeCameraControl();
         ImagePicker::setChosenFileForTests(QString());
         PhotoUpload::setClock({});
+        PhotoUpload::setTimeoutSeconds(0);
     }
 
     // The n-th load after a start asks for page n; page 1 replaces, later pages
@@ -554,22 +555,35 @@ private slots:
     }
 
     // Only an accepted item leaves the mark; no record or no answer shows "提交失败！".
+    // An answer without a text never gives an empty alert.
     void sendOutcome_data() {
         QTest::addColumn<QString>("variant");
+        QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << "refused" << false << "审核人不在本区域，信息未保存";
-        QTest::newRow("no record") << "norecord" << false << "提交失败！";
-        QTest::newRow("no answer") << "" << true << "提交失败！";
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("refused") << "refused" << QByteArray() << false << "审核人不在本区域，信息未保存"
+                                 << false;
+        QTest::newRow("no record") << "norecord" << QByteArray() << false << "提交失败！" << false;
+        QTest::newRow("no answer") << "" << QByteArray() << true << "提交失败！" << false;
+        QTest::newRow("accepted without a text")
+            << "" << QByteArray(R"([{"ResultNum":"1"}])") << false << "提交成功！" << true;
+        QTest::newRow("refused without a text")
+            << "" << QByteArray(R"([{"ResultNum":"0","ResultDesc":"  "}])") << false << "提交失败！" << false;
     }
     void sendOutcome() {
         QFETCH(QString, variant);
+        QFETCH(QByteArray, reply);
         QFETCH(bool, fails);
         QFETCH(QString, message);
+        QFETCH(bool, marked);
         env.server().setVariant(QStringLiteral("QInfoA"), variant);
         if (fails) {
             env.server().setFault(QStringLiteral("JSONArchive"), QStringLiteral("QInfoA"),
                                   FakeServer::Fault::Http500);
+        }
+        if (!reply.isEmpty()) {
+            env.server().setReply(QStringLiteral("JSONArchive"), QStringLiteral("QInfoA"), reply);
         }
         AddInfoViewController* form = openForm();
         form->infoName->setText(QStringLiteral("校园卡"));
@@ -579,7 +593,71 @@ private slots:
         QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20003);
         QCOMPARE(AlertPresenter::current()->message(), message);
         AlertPresenter::current()->press(0);
-        QVERIFY(SettingsStore::string(SettingsKey::myinfo).isEmpty());
+        QCOMPARE(SettingsStore::string(SettingsKey::myinfo), marked ? QStringLiteral("sumbit") : QString());
+        QVERIFY(form->submitButton->isEnabled());
+    }
+
+    // A photo pair that does not reach the upload service (no answer within the
+    // time-out, an error page, a broken connection) is told once, after the
+    // item's own answer, when the item was accepted; the photo stays on the form
+    // and in the documents folder for another submit. A refused item says so
+    // itself and nothing more is told.
+    void send_photoNotSentIsTold_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no answer") << int(FakeServer::Fault::Silent) << "" << true;
+        QTest::newRow("HTTP 500") << int(FakeServer::Fault::Http500) << "" << true;
+        QTest::newRow("connection broken") << int(FakeServer::Fault::Drop) << "" << true;
+        QTest::newRow("item refused") << int(FakeServer::Fault::Http500) << "refused" << false;
+        QTest::newRow("photo arrives") << int(FakeServer::Fault::None) << "" << false;
+    }
+    void send_photoNotSentIsTold() {
+        QFETCH(int, fault);
+        QFETCH(QString, variant);
+        QFETCH(bool, told);
+        const QString notSent = QStringLiteral("信息已提交，但图片未能上传，照片已保留，可再次提交。");
+        PhotoUpload::setTimeoutSeconds(2);
+        env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
+                              FakeServer::Fault(fault));
+        env.server().setVariant(QStringLiteral("QInfoA"), variant);
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(QStringLiteral("校园卡"));
+        chooseAuditor(form, 0);
+        ImagePicker::setChosenFileForTests(
+            QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
+                .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261121141500.jpg")));
+        form->pictureButton->click();
+        AlertPresenter::current()->pressButton(QStringLiteral("浏览照片"));
+        QTRY_COMPARE(form->image_name, QStringLiteral("qorl20261212103000.jpg"));
+        AlertPresenter::clearHistory();
+        form->submitButton->click();
+        QTRY_COMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), 1);
+        const auto toldCount = [&notSent] {
+            int count = 0;
+            for (const AlertPresenter::Record& alert : AlertPresenter::history()) {
+                count += alert.message == notSent ? 1 : 0;
+            }
+            return count;
+        };
+        if (told) {
+            QTRY_COMPARE_WITH_TIMEOUT(toldCount(), 1, 15000);
+            const QList<AlertPresenter::Record> shown = AlertPresenter::history();
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown.first().tag, 20002); // the item's answer first
+            QCOMPARE(shown.first().message, QStringLiteral("信息提交成功！"));
+            QCOMPARE(shown.last().title, QStringLiteral("提示"));
+        } else {
+            QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20002);
+            // The upload's outcome comes within its time-out.
+            QTest::qWait(2500);
+        }
+        QCOMPARE(toldCount(), told ? 1 : 0);
+        QCOMPARE(form->image_name, QStringLiteral("qorl20261212103000.jpg"));
+        QVERIFY(!form->imageview->pixmap().isNull());
+        const QDir documents(PhotoUpload::documentsFolder());
+        QVERIFY(documents.exists(form->image_name));
+        QVERIFY(documents.exists(QLatin1Char('s') + form->image_name));
         QVERIFY(form->submitButton->isEnabled());
     }
 
