@@ -17,11 +17,13 @@
 #include "widgets/tables/MessageStrip.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -100,6 +102,18 @@ private:
     void tapAt(const QPointF& mapPoint) {
         QTRY_VERIFY(!gis()->isAnimating());
         QTest::mouseClick(gis(), Qt::LeftButton, {}, gis()->toScreen(mapPoint).toPoint());
+    }
+    void dragBy(const QPoint& from, const QPoint& by) {
+        QTest::mousePress(gis(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) {
+            const QPointF at = from + QPointF(by) * step / 10.0;
+            QMouseEvent move(QEvent::MouseMove, at, gis()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(gis(), &move);
+        }
+        QTest::mouseRelease(gis(), Qt::LeftButton, {}, from + by);
+    }
+    QString strip() const {
+        return MessageStrip::current(map) ? MessageStrip::current(map)->text() : QString();
     }
     static int popoversAlive() {
         int count = 0;
@@ -424,6 +438,31 @@ private slots:
         const int last = int(map->children().size()) - 1;
         QVERIFY(map->children().indexOf(map->gridButton) >= last - 1);
         QCOMPARE(env.server().requests("JSONData").size() >= 2, true);
+    }
+
+    // Tiles that keep failing are told on the strip. The user's drag asks the base layer again, and its
+    // coming back leaves the map where the user dragged it: only the load's first layers look for the user.
+    void failingTiles_toldOnTheStrip_andTheirReturnKeepsTheView() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+        env.server().setFault("gis/tiles", "*", FakeServer::Fault::Http500);
+        openGrids();
+        waitForPosition();
+        auto* base = qobject_cast<GisTiledLayer*>(gis()->layer("Tiled Layer"));
+        QTRY_VERIFY(base->failing());
+        QTRY_COMPARE(strip(), QString("获取数据失败！"));
+        const int positions = int(env.server().requests("JSONData").size());
+
+        env.server().setFault("gis/tiles", "*", FakeServer::Fault::None);
+        dragBy(QPoint(300, 300), QPoint(200, 120));
+        const QPointF dragged = gis()->center();
+        QVERIFY(dragged != QPointF(129500.5, 145500.25));
+        QTRY_VERIFY(base->loadCount() == 2 && base->isLoaded() && !base->failing());
+        QVERIFY(!grid()->locating());
+        QTest::qWait(2 * GridGisLayer::kPositionPollMs);
+        QVERIFY(!gis()->isAnimating());
+        QCOMPARE(gis()->center(), dragged);
+        QCOMPARE(gis()->resolution(), 2.0);
+        QCOMPARE(env.server().requests("JSONData").size(), positions);
     }
 
     // Lookups --------------------------------------------------------------------------------------------
