@@ -8,7 +8,9 @@
 // Identify: the map screen on the grid layer while the tile and picture
 // services take 3 s for every answer and the map is panned between taps, so that
 // tiles are always under way: how long after a tap on a grid the identify
-// request reaches the server (goal: within 50 ms).
+// request reaches the server (goal: within 50 ms), and how long until the grid's
+// figures popover shows (which waits out the double-tap time, so that the second
+// tap of a double tap still reaches the map).
 #include "BenchSetup.h"
 #include "FakeServer.h"
 #include "TimedApplication.h"
@@ -192,6 +194,7 @@ int identify(FakeServer& server) {
         server.setDelay(QString::fromLatin1(route), QStringLiteral("*"), kSlowTilesMs);
     }
     std::vector<double> leaves;
+    std::vector<double> shows;
     int busyAtTap = 0;
     int tapsSeen = 0;
     QObject::connect(gis, &GisMapView::tapped, gis, [&tapsSeen] { ++tapsSeen; });
@@ -227,6 +230,12 @@ int identify(FakeServer& server) {
             return 1;
         }
         leaves.push_back(double(took.nsecsElapsed()) / 1e6);
+        const auto shown = [map] { return map->gisLayer->popover && map->gisLayer->popover->isPresented(); };
+        if (!waitFor(shown, 10000)) {
+            std::fprintf(stderr, "no figures popover after tap %d\n", i + 1);
+            return 1;
+        }
+        shows.push_back(double(took.nsecsElapsed()) / 1e6);
         spin(100);
     }
     std::printf("identify with tiles and pictures taking %d ms: %d map fetches running at a tap\n",
@@ -234,6 +243,9 @@ int identify(FakeServer& server) {
     std::printf(
         "  tap to identify request at the server: median %.1f ms, worst %.1f ms (%d taps); goal: 50 ms\n",
         percentile(leaves, 0.5), percentile(leaves, 1.0), kTaps);
+    std::printf("  tap to figures popover shown: median %.1f ms, worst %.1f ms (double-tap time %d ms)\n",
+                percentile(shows, 0.5), percentile(shows, 1.0),
+                QGuiApplication::styleHints()->mouseDoubleClickInterval());
     return 0;
 }
 } // namespace

@@ -8,7 +8,6 @@
 #include "grids/LocalNetwork.h"
 #include "grids/MapViewController.h"
 #include "platform/AlertPresenter.h"
-#include "platform/HandOver.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
@@ -18,9 +17,11 @@
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleHints>
 
 #include <cmath>
 
@@ -35,6 +36,10 @@ const QString kGisToken = QStringLiteral("9F4A6E02B7D135C8F06E9A3B417C2D5E");
 const QString kLoadKind = QStringLiteral("gisLoad");
 const QString kPointKind = QStringLiteral("gisPoint");
 const QString kFiguresKind = QStringLiteral("gridFigures");
+const QString kIdentifyKind = QStringLiteral("gisIdentify");
+const QString kMyGridsKind = QStringLiteral("gisMyGrids");
+const QString kSearchKind = QStringLiteral("gisSearch");
+const QString kNoData = QStringLiteral("没有数据加载");
 
 const QColor kFoundFill(0, 0, 255, 128); // translucent blue
 const QString kMarkerPicture = QStringLiteral("GpsDisplay.png");
@@ -114,13 +119,14 @@ GridGisLayer::GridGisLayer(MapViewController* owner) : QObject(owner), screen(ow
     // The base map did not come (token, description, or its tiles keep failing); the map asks again itself.
     connect(gis, &GisMapView::baseLayerFailing, this,
             [this] { MessageStrip::flash(screen, PagingState::failureText()); });
-    connect(gis, &GisMapView::tapped, this, [this](const QPointF& screenPoint, const QPointF& mapPoint) {
-        isgps = QStringLiteral("no");
-        if (popover) {
-            popover->dismiss();
+    doubleTapWait.setSingleShot(true);
+    connect(&doubleTapWait, &QTimer::timeout, this, &GridGisLayer::tapSettled);
+    connect(gis, &GisMapView::tapped, this, &GridGisLayer::mapTapped);
+    // The second tap of a double tap zooms; the first one's lookup is dropped before it shows anything.
+    connect(gis, &GisMapView::doubleTapped, this, [this] {
+        if (tapPending) {
+            dropIdentify();
         }
-        screenpoint = screenPoint;
-        identifyAt(mapPoint);
     });
     connect(gis, &GisMapView::calloutAccessoryTapped, this, [this] {
         if (haveCalloutFeature) {
@@ -132,6 +138,13 @@ GridGisLayer::GridGisLayer(MapViewController* owner) : QObject(owner), screen(ow
 GridGisLayer::~GridGisLayer() {
     stopLocating();
     dropPopover();
+}
+
+void GridGisLayer::stopLookups() {
+    dropIdentify();
+    for (const QString& kind : {kMyGridsKind, kSearchKind, kFiguresKind}) {
+        LoadRoad::cancel(screen, kind);
+    }
 }
 
 // The narrowing goes through a volatile store, which no optimiser may drop or
@@ -411,8 +424,46 @@ void GridGisLayer::markPosition(const QPointF& point) {
 
 // Identify --------------------------------------------------------------------------------------
 
+// A tap's identify leaves at once, but what it finds is shown only once the
+// double-tap time has passed without a second tap: the highlight, the figures
+// popover and the figures' busy layer would otherwise lie over the map and take
+// the second tap of a double tap, which zooms the map instead.
+void GridGisLayer::mapTapped(const QPointF& screenPoint, const QPointF& mapPoint) {
+    sendIdentify(mapPoint, true);
+    tapPending = true;
+    tapScreenPoint = screenPoint;
+    tapMapPoint = mapPoint;
+    doubleTapWait.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+void GridGisLayer::tapSettled() {
+    if (tapAnswer) {
+        showTap();
+    }
+}
+
+void GridGisLayer::showTap() {
+    const GisTaskResult result = *tapAnswer;
+    tapAnswer.reset();
+    tapPending = false;
+    isgps = QStringLiteral("no");
+    screenpoint = tapScreenPoint;
+    mappoint1 = tapMapPoint;
+    makeFiguresPopover(); // in place of the last lookup's, shown or not
+    identifyResults(result);
+}
+
+// The lookup at the position.
 void GridGisLayer::identifyAt(const QPointF& point) {
     mappoint1 = point;
+    sendIdentify(point, false);
+    makeFiguresPopover();
+}
+
+// One identify at a time: a newer lookup stops the one under way, so that a
+// silent service never holds more than one of the pool's threads.
+void GridGisLayer::sendIdentify(const QPointF& point, bool forTap) {
+    dropIdentify();
     GisIdentifyParameters parameters;
     parameters.layerIds = gridLayerIds();
     parameters.layerOption = QStringLiteral("all");
@@ -423,22 +474,30 @@ void GridGisLayer::identifyAt(const QPointF& point) {
     parameters.returnGeometry = true;
     parameters.wkid = gis->wkid();
     const QString service = GisService::serviceAddress(twiceLayer);
-    const quint64 mine = ++identifyGeneration;
-    const QPointer<GridGisLayer> guard(this);
-    startWorker([guard, service, parameters, mine] {
-        const GisTaskResult result = GisService::identify(service, parameters);
-        handOver(guard, [result, mine](GridGisLayer* layer) {
-            if (mine == layer->identifyGeneration) {
-                layer->identifyResults(result);
+    LoadRoad::start(
+        screen, kIdentifyKind, [service, parameters] { return GisService::identify(service, parameters); },
+        [this, forTap](const GisTaskResult& result) {
+            if (!forTap) {
+                identifyResults(result);
+                return;
+            }
+            tapAnswer = result;
+            if (!doubleTapWait.isActive()) {
+                showTap();
             }
         });
-    });
-    makeFiguresPopover();
+}
+
+void GridGisLayer::dropIdentify() {
+    LoadRoad::cancel(screen, kIdentifyKind);
+    doubleTapWait.stop();
+    tapPending = false;
+    tapAnswer.reset();
 }
 
 void GridGisLayer::identifyResults(const GisTaskResult& result) {
     if (!result.error.isEmpty()) {
-        taskFailed(result.error);
+        lookupFailed();
         return;
     }
     if (!graphicsLayerTwo) {
@@ -469,8 +528,10 @@ void GridGisLayer::identifyResults(const GisTaskResult& result) {
     graphicsLayerTwo->refresh();
 }
 
-void GridGisLayer::taskFailed(const QString& error) {
-    AlertPresenter::show(screen, QStringLiteral("Error"), error, {QStringLiteral("OK")});
+// An identify or find that failed (no answer, an error, an answer that is none) fails as every
+// request of the application does.
+void GridGisLayer::lookupFailed() {
+    MessageStrip::flash(screen, PagingState::failureText());
 }
 
 // Figures ----------------------------------------------------------------------------------------
@@ -573,7 +634,11 @@ void GridGisLayer::enddataOnBusinessInformation(const QJsonValue& reply) {
     const QJsonArray records = reply.toArray();
     if (!reply.isArray() || (!records.isEmpty() && !records.first().isObject())) {
         MessageStrip::flash(screen, PagingState::failureText());
-    } else if (!records.isEmpty()) {
+    } else if (records.isEmpty()) {
+        // The grid has no figures: said over the popover (the alert belongs to it), whose rows keep their
+        // labels.
+        AlertPresenter::tip(popover && popover->isPresented() ? viewC.data() : screen, kNoData);
+    } else {
         griddic = records.first().toObject();
         const QString manager = textOf(griddic.value(QLatin1String("managerId")));
         own = !manager.isEmpty() && manager == signedInUser().managerID;
@@ -605,17 +670,11 @@ void GridGisLayer::findMyGrids() {
     parameters.searchFields = {QStringLiteral("MANAGER_ID")};
     parameters.searchText = signedInUser().managerID;
     const QString service = GisService::serviceAddress(twiceLayer);
-    const QPointer<GridGisLayer> guard(this);
-    const QPointer<GisGraphicsLayer> forLayer = graphicsLayer;
-    startWorker([guard, service, parameters, forLayer] {
-        const GisTaskResult result = GisService::find(service, parameters);
-        handOver(guard, [result, forLayer](GridGisLayer* layer) {
-            // A reply for the layers of an earlier load is dropped.
-            if (forLayer && forLayer == layer->graphicsLayer) {
-                layer->findResults(result, true);
-            }
-        });
-    });
+    // A newer load's find stops the last one's, whose layers are gone.
+    LoadRoad::cancel(screen, kMyGridsKind);
+    LoadRoad::start(
+        screen, kMyGridsKind, [service, parameters] { return GisService::find(service, parameters); },
+        [this](const GisTaskResult& result) { findResults(result, true); });
 }
 
 void GridGisLayer::searchGrids() {
@@ -627,23 +686,18 @@ void GridGisLayer::searchGrids() {
     parameters.searchFields = {QStringLiteral("GRID_NAME")};
     parameters.searchText = screen->searchbar->text();
     const QString service = GisService::serviceAddress(twiceLayer);
-    const QPointer<GridGisLayer> guard(this);
-    const quint64 mine = ++searchGeneration;
-    startWorker([guard, service, parameters, mine] {
-        const GisTaskResult result = GisService::find(service, parameters);
-        handOver(guard, [result, mine](GridGisLayer* layer) {
-            if (mine == layer->searchGeneration) {
-                layer->findResults(result, false);
-            }
-        });
-    });
+    // A newer search stops the one under way.
+    LoadRoad::cancel(screen, kSearchKind);
+    LoadRoad::start(
+        screen, kSearchKind, [service, parameters] { return GisService::find(service, parameters); },
+        [this](const GisTaskResult& result) { findResults(result, false); });
     screen->searchbar->clearFocus();
     gis->zoomToEnvelope(cityExtent(), WKID, true);
 }
 
 void GridGisLayer::findResults(const GisTaskResult& result, bool myGrids) {
     if (!result.error.isEmpty()) {
-        taskFailed(result.error);
+        lookupFailed();
         return;
     }
     if (!graphicsLayer) {
@@ -716,8 +770,8 @@ void GridGisLayer::rowSelected(int tag, int row) {
     if (screen->popover) {
         screen->popover->dismiss();
     }
-    // The chosen row is the grid looked up last: an identify still under way answers too late.
-    ++identifyGeneration;
+    // The chosen row is the grid looked up last: an identify still under way is dropped.
+    dropIdentify();
     const QPointF point = envelopes.at(row).center();
     const GisFeature feature = features.at(row);
     makeFiguresPopover();

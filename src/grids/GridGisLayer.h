@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 class MapViewController;
 class Popover;
 class QPushButton;
@@ -52,6 +54,8 @@ public:
     void positionArrived(float longitude, float latitude);
     // The search bar's search.
     void searchGrids();
+    // Stops the lookups under way (identify, find, the figures): the screen is going.
+    void stopLookups();
 
     // The tables the layer fills: the figures (50001), the name search (50002), the user's grids (50003).
     int rowCount(int tag) const;
@@ -91,7 +95,12 @@ private:
     void endLoading(const QJsonArray& reply, bool failed);
     void buildLayers();
     void markPosition(const QPointF& point);
+    void mapTapped(const QPointF& screenPoint, const QPointF& mapPoint);
+    void tapSettled();
+    void showTap();
     void identifyAt(const QPointF& point);
+    void sendIdentify(const QPointF& point, bool forTap);
+    void dropIdentify();
     void identifyResults(const GisTaskResult& result);
     void findMyGrids();
     void findResults(const GisTaskResult& result, bool myGrids);
@@ -104,7 +113,7 @@ private:
     void presentFigures(const QRectF& anchor, bool arrowRight);
     void pollPosition();
     void stopLocating();
-    void taskFailed(const QString& error);
+    void lookupFailed();
     QList<int> gridLayerIds() const;
     GisEnvelope cityExtent() const { return {xmin, ymin, xmax, ymax}; }
 
@@ -114,6 +123,10 @@ private:
     GisFeature calloutFeature;
     bool haveCalloutFeature = false;
     QPointer<QWidget> anchor;
-    quint64 identifyGeneration = 0;
-    quint64 searchGeneration = 0;
+    // The tap whose identify is under way or answered, while a second tap may still make it a double tap.
+    QTimer doubleTapWait;
+    bool tapPending = false;
+    std::optional<GisTaskResult> tapAnswer;
+    QPointF tapScreenPoint;
+    QPointF tapMapPoint;
 };

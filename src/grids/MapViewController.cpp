@@ -207,6 +207,10 @@ MapViewController::MapViewController(QWidget* parent) : QWidget(parent) {
 }
 
 MapViewController::~MapViewController() {
+    // The grid map's lookups stop with the screen: a silent map service keeps no thread of the pool.
+    if (gisLayer) {
+        gisLayer->stopLookups();
+    }
     // The panels may lie in a popover's content at this moment; the popover goes with the window.
     if (popover) {
         takeBackPanels();

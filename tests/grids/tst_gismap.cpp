@@ -1,15 +1,19 @@
 #include "TestEnvironment.h"
+#include "core/ApplicationGlobal.h"
+#include "core/Request.h"
 #include "core/SettingsKeys.h"
 #include "grids/GridGisLayer.h"
 #include "grids/GridViewController.h"
 #include "grids/MapViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
+#include "platform/BusyLayer.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
+#include "platform/WorkerPool.h"
 #include "platform/map/GisMapView.h"
 #include "platform/map/GisMath.h"
 #include "platform/map/StreetMapView.h"
@@ -17,11 +21,15 @@
 #include "widgets/tables/MessageStrip.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 
 #include <memory>
@@ -101,6 +109,30 @@ private:
         QTRY_VERIFY(!gis()->isAnimating());
         QTest::mouseClick(gis(), Qt::LeftButton, {}, gis()->toScreen(mapPoint).toPoint());
     }
+    // A tap of the mouse or a finger at `at` ending at the event time `ms`; `doubleClick`: its press comes
+    // as the second press of a mouse double click does.
+    void tapWithTime(const QPoint& at, ulong ms, bool doubleClick = false) {
+        const auto send = [this, at](QEvent::Type type, ulong time) {
+            QMouseEvent event(type, at, gis()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+            event.setTimestamp(time);
+            QApplication::sendEvent(gis(), &event);
+        };
+        send(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, ms - 60);
+        send(QEvent::MouseButtonRelease, ms);
+    }
+    void dragBy(const QPoint& from, const QPoint& by) {
+        QTest::mousePress(gis(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) {
+            const QPointF at = from + QPointF(by) * step / 10.0;
+            QMouseEvent move(QEvent::MouseMove, at, gis()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(gis(), &move);
+        }
+        QTest::mouseRelease(gis(), Qt::LeftButton, {}, from + by);
+    }
+    QString strip() const {
+        return MessageStrip::current(map) ? MessageStrip::current(map)->text() : QString();
+    }
     static int popoversAlive() {
         int count = 0;
         for (QWidget* widget : QApplication::allWidgets()) {
@@ -140,6 +172,7 @@ private slots:
     void cleanup() {
         host.reset();
         QTest::qWait(0);
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1); // the platform's own again
     }
 
     // Pure arithmetic ---------------------------------------------------------------------------
@@ -426,7 +459,104 @@ private slots:
         QCOMPARE(env.server().requests("JSONData").size() >= 2, true);
     }
 
+    // Tiles that keep failing are told on the strip. The user's drag asks the base layer again, and its
+    // coming back leaves the map where the user dragged it: only the load's first layers look for the user.
+    void failingTiles_toldOnTheStrip_andTheirReturnKeepsTheView() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+        env.server().setFault("gis/tiles", "*", FakeServer::Fault::Http500);
+        openGrids();
+        waitForPosition();
+        auto* base = qobject_cast<GisTiledLayer*>(gis()->layer("Tiled Layer"));
+        QTRY_VERIFY(base->failing());
+        QTRY_COMPARE(strip(), QString("获取数据失败！"));
+        const int positions = int(env.server().requests("JSONData").size());
+
+        env.server().setFault("gis/tiles", "*", FakeServer::Fault::None);
+        dragBy(QPoint(300, 300), QPoint(200, 120));
+        const QPointF dragged = gis()->center();
+        QVERIFY(dragged != QPointF(129500.5, 145500.25));
+        QTRY_VERIFY(base->loadCount() == 2 && base->isLoaded() && !base->failing());
+        QVERIFY(!grid()->locating());
+        QTest::qWait(2 * GridGisLayer::kPositionPollMs);
+        QVERIFY(!gis()->isAnimating());
+        QCOMPARE(gis()->center(), dragged);
+        QCOMPARE(gis()->resolution(), 2.0);
+        QCOMPARE(env.server().requests("JSONData").size(), positions);
+    }
+
+    // The grid picture of a view the user has left that comes late never takes the place of the
+    // picture of the view shown.
+    void latePictureOfAnEarlierView_neverReplacesTheShownOne() {
+        openGrids();
+        waitForPosition();
+        auto* grids = qobject_cast<GisDynamicLayer*>(gis()->layer("Dynamic Layer"));
+        QTRY_VERIFY(grids->imageEnvelope() == gis()->visibleArea() && !grids->image().isNull());
+        const int pictures = int(env.server().requests("gis/image").size());
+        env.server().setDelay("gis/image", "*", 1500);
+        gis()->zoomToResolution(2.0, QPointF(127000, 146000), false);
+        QTRY_COMPARE(env.server().requests("gis/image").size(), pictures + 1);
+        env.server().setDelay("gis/image", "*", 0);
+        // Far enough that the two views share no ground; a grid's edge runs down the middle of the second.
+        gis()->zoomToResolution(2.0, QPointF(131000, 146000), false);
+        QTRY_VERIFY(grids->imageEnvelope() == gis()->visibleArea());
+        QTest::qWait(1500 + 500); // the first view's picture would have come by now
+        QCOMPARE(grids->imageEnvelope(), gis()->visibleArea());
+        const QImage shown = gis()->grab().toImage();
+        const auto reddish = [&shown](int x) {
+            const QColor pixel = shown.pixelColor(x, 200);
+            return pixel.red() - pixel.green() > 60;
+        };
+        QVERIFY(reddish(476) || reddish(477) || reddish(478));
+        QVERIFY(!reddish(700));
+    }
+
     // Lookups --------------------------------------------------------------------------------------------
+
+    // A double tap on a grid zooms in one level and leaves nothing of its first tap (no highlight,
+    // callout, popover, busy layer or figures request), however soon that tap's identify answers; the
+    // identify itself leaves at once.
+    void doubleTapOnAGrid_zoomsAndLeavesNothingOfItsFirstTap_data() {
+        QTest::addColumn<bool>("mouse");
+        QTest::addColumn<int>("identifyDelay");
+        QTest::newRow("finger, identify in 50 ms") << false << 50;
+        QTest::newRow("finger, at once") << false << 0;
+        QTest::newRow("mouse double click") << true << 50;
+    }
+    void doubleTapOnAGrid_zoomsAndLeavesNothingOfItsFirstTap() {
+        QFETCH(bool, mouse);
+        QFETCH(int, identifyDelay);
+        openGrids();
+        waitForPosition();
+        gis()->zoomToResolution(2.0, kOthersGridCentre, false);
+        // Time enough on a loaded machine between the two taps sent below; their own times lie 150 ms apart.
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
+        env.server().setDelay("gis/identify", "*", identifyDelay);
+        env.server().setDelay("JSONGrid", "QGridS", 400);
+        const QList<GisGraphic> highlight = graphics("Graphics Layer top");
+        const QString calloutDetail = gis()->callout().detail;
+        const int identifies = int(env.server().requests("gis/identify").size());
+        const int figures = int(env.server().requests("JSONGrid").size());
+        const QPoint at = gis()->toScreen(kOthersGridCentre).toPoint();
+        const QPointF under = gis()->toMap(at + QPoint(4, 4));
+
+        tapWithTime(at, 10000);
+        QTRY_COMPARE(env.server().requests("gis/identify").size(), identifies + 1);
+        QTest::qWait(identifyDelay + 50); // its answer is in
+        tapWithTime(at + QPoint(4, 4), 10150, mouse);
+        QTRY_VERIFY(!gis()->isAnimating());
+        QCOMPARE(gis()->resolution(), 1.0);
+        QVERIFY(qAbs(gis()->toScreen(under).x() - at.x() - 4) < 0.01);
+
+        QTest::qWait(1500 + 600); // past the double-tap time and the figures' answer
+        QVERIFY(!grid()->popover || !grid()->popover->isPresented());
+        QVERIFY(!BusyLayer::over(map));
+        QCOMPARE(env.server().requests("JSONGrid").size(), figures);
+        QCOMPARE(graphics("Graphics Layer top").size(), highlight.size());
+        QCOMPARE(graphics("Graphics Layer top").first().attributes, highlight.first().attributes);
+        QCOMPARE(gis()->callout().detail, calloutDetail);
+        QCOMPARE(grid()->isgps, QString("yes"));
+        QVERIFY(AlertPresenter::history().isEmpty());
+    }
 
     void tap_showsTheFiguresAndMoreOnlyForOwnGrids_data() {
         QTest::addColumn<QPointF>("at");
@@ -643,6 +773,13 @@ private slots:
         QTRY_VERIFY(!LoadRoad::isLoading(map, "gridFigures"));
         QVERIFY(!grid()->moreButton->isVisible());
         QCOMPARE(figureRows().first(), QString("网格名称："));
+        // No figures for the grid is said, over the popover, which stays.
+        QCOMPARE(AlertPresenter::history().size(), 1);
+        QCOMPARE(AlertPresenter::history().last().title, QString("提示"));
+        QCOMPARE(lastAlert(), QString("没有数据加载"));
+        QVERIFY(!strip().contains(QStringLiteral("失败")));
+        QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("知道了")));
+        QVERIFY(grid()->popover && grid()->popover->isPresented());
     }
 
     void nameSearch_findsPartsAndZoomsToTheCity() {
@@ -707,13 +844,76 @@ private slots:
                  graphics("Graphics Layer top").first().attributes.value("GRID_ID").toString());
     }
 
-    void taskError_showsItsDescription() {
+    // An identify or a find that fails says so as every request does, on the strip, and no alert in
+    // another language comes up; an answer that is not the service's (an empty object or list) is a failure.
+    void lookupFailure_flashesTheStrip_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<FakeServer::Fault>("fault");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("identify: the service's error")
+            << "gis/identify" << FakeServer::Fault::None << QByteArray(R"({"error":"service down"})");
+        QTest::newRow("identify: an empty object")
+            << "gis/identify" << FakeServer::Fault::None << QByteArray("{}");
+        QTest::newRow("identify: an empty list")
+            << "gis/identify" << FakeServer::Fault::None << QByteArray("[]");
+        QTest::newRow("identify: HTTP 500") << "gis/identify" << FakeServer::Fault::Http500 << QByteArray();
+        QTest::newRow("identify: cut off") << "gis/identify" << FakeServer::Fault::Drop << QByteArray();
+        QTest::newRow("search: not JSON") << "gis/find" << FakeServer::Fault::NotJson << QByteArray();
+        QTest::newRow("search: an empty object") << "gis/find" << FakeServer::Fault::None << QByteArray("{}");
+    }
+    void lookupFailure_flashesTheStrip() {
+        QFETCH(QString, route);
+        QFETCH(FakeServer::Fault, fault);
+        QFETCH(QByteArray, reply);
         openGrids();
         waitForPosition();
-        env.server().setReply("gis/identify", "*", R"({"error":"service down"})");
-        tapAt(kOwnGridCentre);
-        QTRY_COMPARE(lastAlert(), QString("service down"));
-        QCOMPARE(AlertPresenter::history().last().title, QString("Error"));
+        env.server().setFault(route, "*", fault);
+        env.server().setReply(route, "*", reply);
+        const int asked = int(env.server().requests(route).size());
+        if (route == QLatin1String("gis/identify")) {
+            tapAt(kOwnGridCentre);
+        } else {
+            map->searchbar->setText(QStringLiteral("鼓楼"));
+            emit map->searchbar->returnPressed();
+        }
+        QTRY_COMPARE(env.server().requests(route).size(), asked + 1);
+        QTRY_COMPARE(strip(), QString("获取数据失败！"));
+        QVERIFY(AlertPresenter::history().isEmpty());
+        QVERIFY(!grid()->popover || !grid()->popover->isPresented());
+    }
+
+    // A silent identify service holds one thread at most: each newer lookup stops the one under way and
+    // the screen's going stops the last, so the next tap and the next screen are answered at once.
+    void silentIdentify_holdsUpNeitherTheNextTapNorTheNextScreen() {
+        env.server().setFault("gis/identify", "*", FakeServer::Fault::Silent);
+        openGrids();
+        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), 10000);
+        QTRY_COMPARE(env.server().requests("gis/identify").size(), 1); // the position's, unanswered
+        gis()->zoomToResolution(2.0, kOwnGridCentre, false);
+        for (int tap = 0; tap < 4; ++tap) {
+            QElapsedTimer took;
+            took.start();
+            tapAt(kOwnGridCentre + QPointF(100 * tap, 0));
+            QTRY_COMPARE_WITH_TIMEOUT(env.server().requests("gis/identify").size(), 2 + tap, 1000);
+            QVERIFY2(took.elapsed() < 1000, QByteArray::number(took.elapsed()));
+        }
+        QTRY_VERIFY(WorkerPool::busyCount() - WorkerPool::mapBusyCount() <= 1);
+
+        host.reset(); // the screen goes with its window
+        QWidget next;
+        bool answered = false;
+        QElapsedTimer took;
+        took.start();
+        LoadRoad::start(
+            &next, QStringLiteral("page"),
+            [] {
+                return ApplicationGlobal().getInfo(
+                    Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios&queryType=qLatn")));
+            },
+            [&answered](const QJsonValue& reply) { answered = reply.isArray(); });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 1000);
+        QVERIFY2(took.elapsed() < 1000, QByteArray::number(took.elapsed()));
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerPool::busyCount() - WorkerPool::mapBusyCount(), 0, 2000);
     }
 };
 

@@ -89,6 +89,8 @@ void GisTiledLayer::load() {
                     emit layer->loadFailed();
                     return;
                 }
+                // A layer that stood before and comes back (a new token after failing tiles) is no new map.
+                const bool first = !layer->scheme.isValid();
                 layer->failed = false;
                 layer->scheme = described;
                 if (!layer->store) {
@@ -98,7 +100,7 @@ void GisTiledLayer::load() {
                 } else {
                     layer->view()->tileStoreFor(address, tiles);
                 }
-                layer->view()->tiledLoaded(layer);
+                layer->view()->tiledLoaded(layer, first);
                 emit layer->loaded();
                 emit layer->changed();
             });
@@ -300,12 +302,12 @@ void GisMapView::userActed() {
     }
 }
 
-void GisMapView::tiledLoaded(GisTiledLayer* layer) {
+void GisMapView::tiledLoaded(GisTiledLayer* layer, bool first) {
     const bool base = !stack.isEmpty() && stack.first() == layer;
     if (base && layer->tileScheme().wkid != 0) {
         spatialReference = layer->tileScheme().wkid;
     }
-    if (base) {
+    if (base && first) {
         emit layersLoaded();
     }
 }
@@ -622,6 +624,7 @@ void GisMapView::releaseAt(const QPointF& point, quint64 timestamp) {
     if (taps.tapEndsDoubleTap(point, timestamp)) {
         const double target = (isAnimating() ? toResolution : port.resolution) / kDoubleTapStep;
         zoomHolding(toMap(point), point, target, true);
+        emit doubleTapped();
         return;
     }
     emit tapped(point, toMap(point));

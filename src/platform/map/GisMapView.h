@@ -184,7 +184,9 @@ struct GisCallout {
 //
 // When the base layer (the first tiled layer) cannot load or its tiles keep
 // failing, baseLayerFailing() says so; the user's next touch, click or wheel
-// asks a failing tiled layer again.
+// asks a failing tiled layer again. layersLoaded() is told once per base
+// layer, when it first stands: a layer that comes back after failing changes
+// nothing of the view.
 class GisMapView : public QWidget {
     Q_OBJECT
 public:
@@ -227,8 +229,10 @@ public:
 
 signals:
     void tapped(const QPointF& screen, const QPointF& map);
+    // The tap reported last was the first of a double tap, whose second tap zoomed the map.
+    void doubleTapped();
     void calloutAccessoryTapped();
-    // The base layer (the first tiled layer) has loaded its description.
+    // The base layer (the first tiled layer) has loaded its description, for the first time.
     void layersLoaded();
     // The base layer's token or description did not come, or its tiles keep failing.
     void baseLayerFailing();
@@ -247,7 +251,7 @@ protected:
 
 private:
     friend class GisTiledLayer;
-    void tiledLoaded(GisTiledLayer* layer);
+    void tiledLoaded(GisTiledLayer* layer, bool first);
     void tiledFailed(GisTiledLayer* layer);
     void userActed();
     void pressAt(const QPointF& point);

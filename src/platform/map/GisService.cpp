@@ -193,7 +193,13 @@ GisTaskResult parseResults(const QByteArray& json) {
         result.error = object.value(QLatin1String("error")).toString(QStringLiteral("error"));
         return result;
     }
-    for (const QJsonValue item : object.value(QLatin1String("results")).toArray()) {
+    // An answer without its list of results (an empty object, say) found nothing out: it is no answer.
+    const QJsonValue results = object.value(QLatin1String("results"));
+    if (!results.isArray()) {
+        result.error = QStringLiteral("an answer without results");
+        return result;
+    }
+    for (const QJsonValue item : results.toArray()) {
         const QJsonObject record = item.toObject();
         GisFeature feature;
         feature.layerId = record.value(QLatin1String("layerId")).toInt();
