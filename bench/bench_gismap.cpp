@@ -1,4 +1,4 @@
-// The grid map, two figures.
+// The grid map, three figures.
 //
 // Pinch: the GIS map at the map screen's size (954 x 698) with its base,
 // annotation and grid layers from the sample server and more than 100 tiles in
@@ -11,6 +11,10 @@
 // request reaches the server (goal: within 50 ms), and how long until the grid's
 // figures popover shows (which waits out the double-tap time, so that the second
 // tap of a double tap still reaches the map).
+//
+// Switch back: the map screen switched from the grid map, whose tiles never
+// answer, back to the street map, and the street map zoomed to a new level: how
+// long until its first tile there arrives.
 #include "BenchSetup.h"
 #include "FakeServer.h"
 #include "TimedApplication.h"
@@ -24,6 +28,7 @@
 #include "platform/TableView.h"
 #include "platform/WorkerPool.h"
 #include "platform/map/GisMapView.h"
+#include "platform/map/StreetMapView.h"
 #include "platform/map/TileStore.h"
 
 #include <QApplication>
@@ -47,6 +52,7 @@ const QPointF kOwnGrid(127500, 146500); // a grid of the sample data, away from 
 constexpr int kPinchSteps = 120;
 constexpr int kTaps = 12;
 constexpr int kSlowTilesMs = 3000;
+constexpr int kSwitches = 5;
 
 double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
@@ -167,6 +173,28 @@ int pinch(TimedApplication& app, QPointingDevice* touchscreen) {
     return 0;
 }
 
+// The map screen as the shell makes it, in a window of the tablet's size.
+MapViewController* openMapScreen(QWidget& window) {
+    window.resize(1024, 748);
+    window.show();
+    auto* map = new MapViewController(&window);
+    map->setGeometry(70, 50, 954, 698);
+    map->show();
+    map->initWithBaiduMap();
+    return map;
+}
+
+// Row 1 of the layer popover: from one map to the other.
+void switchMaps(MapViewController* map) {
+    map->addgridLayer();
+    emit map->layerTable->didSelectRow({0, 1});
+}
+
+bool gridLayerLoaded(MapViewController* map) {
+    return waitFor(
+        [map] { return map->gisLayer && map->gisLayer->graphicsLayer && !map->gisLayer->isMyGrid; }, 20000);
+}
+
 int identify(FakeServer& server) {
     const QJsonObject record{{"managerID", "M2501"},
                              {"staffID", "S10086"},
@@ -175,16 +203,9 @@ int identify(FakeServer& server) {
                              {"staffName", "钱经理"}};
     SettingsStore::setArray(SettingsKey::userInfo, QJsonArray{record});
     QWidget window;
-    window.resize(1024, 748);
-    window.show();
-    auto* map = new MapViewController(&window);
-    map->setGeometry(70, 50, 954, 698);
-    map->show();
-    map->initWithBaiduMap();
-    map->addgridLayer();
-    emit map->layerTable->didSelectRow({0, 1});
-    if (!waitFor([map] { return map->gisLayer && map->gisLayer->graphicsLayer && !map->gisLayer->isMyGrid; },
-                 20000)) {
+    MapViewController* map = openMapScreen(window);
+    switchMaps(map);
+    if (!gridLayerLoaded(map)) {
         std::fprintf(stderr, "the grid layer did not load\n");
         return 1;
     }
@@ -248,6 +269,59 @@ int identify(FakeServer& server) {
                 QGuiApplication::styleHints()->mouseDoubleClickInterval());
     return 0;
 }
+// The street map after the grid map: the map screen on the grid layer while every
+// tile of the grid map hangs, switched back to the street map, which then zooms to
+// a level it has not fetched yet: how long until its first tile there arrives.
+int switchBack(FakeServer& server) {
+    server.reset();
+    QWidget window;
+    MapViewController* map = openMapScreen(window);
+    StreetMapView* street = map->baidumapView;
+    const auto settled = [street] {
+        return !street->showsUserLocation() && street->tileStore()->pendingCount() == 0;
+    };
+    if (!waitFor(settled, 20000)) {
+        std::fprintf(stderr, "the street map did not settle\n");
+        return 1;
+    }
+    server.setFault(QStringLiteral("gis/tiles"), QStringLiteral("*"), FakeServer::Fault::Silent);
+    std::vector<double> firstTiles;
+    int hangingAtSwitch = 0;
+    for (int round = 0; round < kSwitches; ++round) {
+        switchMaps(map); // to the grid map
+        if (!gridLayerLoaded(map) ||
+            !waitFor([] { return WorkerPool::mapBusyCount() == WorkerPool::kMapLaneThreads; }, 5000)) {
+            std::fprintf(stderr, "the grid map's tiles did not hang in round %d\n", round + 1);
+            return 1;
+        }
+        hangingAtSwitch = std::max(hangingAtSwitch, WorkerPool::mapBusyCount());
+        switchMaps(map); // back to the street map, which looks for the user again
+        if (!waitFor(settled, 20000)) {
+            std::fprintf(stderr, "the street map did not settle in round %d\n", round + 1);
+            return 1;
+        }
+        street->setZoomLevel(16 - round); // a level not fetched yet
+        const QList<TileId> wanted = street->visibleTiles();
+        QElapsedTimer took;
+        took.start();
+        const auto anyTile = [street, &wanted] {
+            return std::any_of(wanted.cbegin(), wanted.cend(),
+                               [street](const TileId& tile) { return street->tileStore()->contains(tile); });
+        };
+        if (!waitFor(anyTile, 60000)) {
+            std::fprintf(stderr, "no street tile came in round %d\n", round + 1);
+            return 1;
+        }
+        firstTiles.push_back(double(took.nsecsElapsed()) / 1e6);
+    }
+    server.reset();
+    std::printf(
+        "street map after the grid map whose tiles hang (%d map fetches running before each switch)\n",
+        hangingAtSwitch);
+    std::printf("  first tile at a new zoom: median %.1f ms, worst %.1f ms (%d switches)\n",
+                percentile(firstTiles, 0.5), percentile(firstTiles, 1.0), kSwitches);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -274,5 +348,8 @@ int main(int argc, char* argv[]) {
     if (const int failed = pinch(app, touchscreen)) {
         return failed;
     }
-    return identify(server);
+    if (const int failed = identify(server)) {
+        return failed;
+    }
+    return switchBack(server);
 }

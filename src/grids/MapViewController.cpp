@@ -325,6 +325,7 @@ void MapViewController::makeStreetMap() {
     baidumapView->lower();
     mapView->lower();
     baidumapView->show();
+    mapView->hide(); // one map at a time: the street map first
     placeSearch = new PlaceClient(this, ServerConfig::placeServiceUrl());
 
     connect(baidumapView, &StreetMapView::userLocationUpdated, this,
@@ -686,10 +687,13 @@ void MapViewController::switchLayer() {
         // The no-map prompt belongs to the grid layer and goes with it.
         viewPrompt->hide();
         baidumapView->show();
+        // The grid map under it is hidden, not only covered: a hidden map lets go of its tiles.
+        mapView->hide();
         startTracking();
     } else {
         isAddLayer = true;
         baidumapView->hide();
+        mapView->show();
         if (!gisLayer) {
             gisLayer = new GridGisLayer(this);
         }

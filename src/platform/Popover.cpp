@@ -4,12 +4,66 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTouchEvent>
 
 #include <algorithm>
 
 namespace {
 constexpr char kPopoverName[] = "quendraPopover";
 constexpr int kRadius = 8; // points
+
+// A finger that closed a popover has done its work: the rest of its touch (the
+// moves and the lift that reach the widget under it) is eaten here, so that the
+// map under the finger neither pans nor takes a tap. It lives apart from the
+// popover, which is gone before the finger lifts.
+class TouchSwallow : public QObject {
+public:
+    static void eatRestOfTouch() {
+        static QPointer<TouchSwallow> swallow;
+        if (!swallow) {
+            swallow = new TouchSwallow(qApp);
+        }
+        if (!swallow->eating) {
+            swallow->eating = true;
+            qApp->installEventFilter(swallow);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::TouchBegin: // a new touch is the user's next action
+            stop();
+            return false;
+        case QEvent::TouchUpdate:
+            if (watched->isWidgetType()) {
+                event->accept();
+                return true;
+            }
+            return false;
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            if (watched->isWidgetType()) {
+                stop();
+                event->accept();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+    void stop() {
+        eating = false;
+        qApp->removeEventFilter(this);
+    }
+    bool eating = false;
+};
+
 } // namespace
 
 Popover::Popover(QWidget* contentWidget) : content(contentWidget) {
@@ -240,10 +294,16 @@ bool Popover::eventFilter(QObject* watched, QEvent* event) {
         content->setGeometry(panelRect().adjusted(kBorder, kBorder, -kBorder, -kBorder));
         update();
     }
-    if (presented && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    // A finger on a view that takes touch itself (a map) never becomes a mouse press: it closes the
+    // popover the same way.
+    const bool touch = event->type() == QEvent::TouchBegin;
+    if (presented && (event->type() == QEvent::MouseButtonPress || touch) && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        const auto* press = static_cast<QMouseEvent*>(event);
-        const QPoint inside = mapFromGlobal(press->globalPosition().toPoint());
+        const QList<QEventPoint>& points = static_cast<QPointerEvent*>(event)->points();
+        if (points.isEmpty()) {
+            return QWidget::eventFilter(watched, event);
+        }
+        const QPoint inside = mapFromGlobal(points.first().globalPosition().toPoint());
         const bool onSheet =
             std::any_of(sheets.cbegin(), sheets.cend(), [widget](const QPointer<QWidget>& s) {
                 return s && (s == widget || s->isAncestorOf(widget));
@@ -251,6 +311,10 @@ bool Popover::eventFilter(QObject* watched, QEvent* event) {
         if (widget->window() == window() && !panelRect().contains(inside) && widget != this &&
             !isAncestorOf(widget) && !onSheet) {
             dismiss();
+            if (touch) {
+                event->accept();
+                TouchSwallow::eatRestOfTouch();
+            }
             return true;
         }
     }

@@ -8,7 +8,8 @@
 
 // A panel anchored to a widget, with an arrow pointing at it. It lies over the
 // anchor's window, wholly inside it, holds one content widget and closes when
-// the user taps anywhere outside it (that tap does nothing else). Sheets and
+// the user taps anywhere outside it, with the mouse or a finger (that tap does
+// nothing else: a finger that closed it neither pans nor taps a map under it). Sheets and
 // alerts opened from its content belong to it: a tap on them never closes it.
 // A closed popover deletes itself.
 //

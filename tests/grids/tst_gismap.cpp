@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -61,6 +62,7 @@ private:
     TestEnvironment env;
     std::unique_ptr<QWidget> host;
     QPointer<MapViewController> map;
+    QPointingDevice* touchscreen = nullptr;
 
     GridGisLayer* grid() const { return map->gisLayer; }
     GisMapView* gis() const { return grid()->mapView(); }
@@ -160,9 +162,12 @@ private slots:
     void initTestCase() {
         qputenv("QUENDRA_GIS_USER", "xqv_mobile");
         qputenv("QUENDRA_GIS_PASSWORD", "pqrvzet");
+        touchscreen = QTest::createTouchDevice();
     }
+    void cleanupTestCase() { delete touchscreen; }
     void init() {
         env.reset();
+        TileStore::setTimeLimits(0, 0);
         AppInfo::setBundleVersion("1.0");
         setUser(kPlainNetwork);
         host = std::make_unique<QWidget>();
@@ -508,6 +513,94 @@ private slots:
         };
         QVERIFY(reddish(476) || reddish(477) || reddish(478));
         QVERIFY(!reddish(700));
+    }
+
+    // The grid map under the street map is hidden, not merely covered: it asks for no tile, lets go of
+    // the map lane, and asks again once it shows.
+    void coveredGridMap_asksForNoTile() {
+        openGrids();
+        waitForPosition();
+        env.server().setFault("gis/tiles", "*", FakeServer::Fault::Silent);
+        gis()->zoomToResolution(1.0, kCity.center(), false); // tiles of a level not fetched yet
+        QTRY_COMPARE(WorkerPool::mapBusyCount(), WorkerPool::kMapLaneThreads);
+        switchToGrids(); // back to the street map
+        QVERIFY(!gis()->isVisible());
+        for (TileStore* store : gis()->findChildren<TileStore*>()) {
+            QCOMPARE(store->pendingCount(), 0);
+        }
+        // The transfers under way were stopped (a request already on its way may still be logged).
+        QTRY_COMPARE(WorkerPool::mapBusyCount(), 0);
+        env.server().clearRequests();
+        gis()->zoomToResolution(0.5, kCity.center() + QPointF(3000, 0), false);
+        gis()->update();
+        QTest::qWait(300);
+        QCOMPARE(env.server().requests("gis/tiles").size(), 0);
+        QCOMPARE(env.server().requests("gis/image").size(), 0);
+
+        switchToGrids(); // the grids again: the map asks for what it shows
+        QVERIFY(gis()->isVisible());
+        QTRY_VERIFY(!env.server().requests("gis/tiles").isEmpty());
+    }
+
+    // A finger outside the layer popover closes it and is no drag and no tap of the grid map.
+    void touchOutsideLayerPopover_closesItOnly_data() {
+        QTest::addColumn<QPoint>("moveBy");
+        QTest::newRow("a tap") << QPoint(0, 0);
+        QTest::newRow("a drag") << QPoint(150, 80);
+    }
+    void touchOutsideLayerPopover_closesItOnly() {
+        QFETCH(QPoint, moveBy);
+        openGrids();
+        waitForPosition();
+        if (grid()->popover) {
+            grid()->popover->dismiss(); // the figures of the position's grid
+        }
+        map->addgridLayer();
+        QPointer<Popover> shown = map->popover.data();
+        QVERIFY(shown && shown->isPresented());
+        gis()->zoomToResolution(2.0, kOthersGridCentre, false);
+        env.server().clearRequests();
+        const QPointF centre = gis()->center();
+        const QPoint at = gis()->toScreen(kOthersGridCentre).toPoint();
+        QTest::touchEvent(gis(), touchscreen).press(0, at);
+        QVERIFY(!shown || !shown->isPresented());
+        for (int step = 1; step <= 4; ++step) {
+            QTest::touchEvent(gis(), touchscreen).move(0, at + moveBy * step / 4);
+        }
+        QTest::touchEvent(gis(), touchscreen).release(0, at + moveBy);
+        QTRY_VERIFY(!shown);
+        QCOMPARE(gis()->center(), centre);
+        QTest::qWait(300);
+        QCOMPARE(env.server().requests("gis/identify").size(), 0);
+        QVERIFY(!grid()->popover || !grid()->popover->isPresented());
+
+        // The next finger is the map's again.
+        QTest::touchEvent(gis(), touchscreen).press(0, at);
+        QTest::touchEvent(gis(), touchscreen).release(0, at);
+        QTRY_COMPARE(env.server().requests("gis/identify").size(), 1);
+    }
+
+    // A tile server that neither answers nor fails is told: each tile gives up after its own limit,
+    // and a base map that stays grey says so through the screen's strip within the telling limit.
+    void silentTileServer_isTold() {
+        const auto stall = TestEnvironment::serverStallLimit(); // silent tiles hang as they would
+        TileStore::setTimeLimits(1, 4000);                      // 10 s and 25 s in the application
+        env.server().setFault("gis/tiles", "*", FakeServer::Fault::Silent);
+        // No tile of an earlier test answers from the disk cache.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tiles"))
+            .removeRecursively();
+        QElapsedTimer took;
+        took.start();
+        openGrids();
+        QTRY_VERIFY_WITH_TIMEOUT(MessageStrip::current(map) &&
+                                     MessageStrip::current(map)->text() == QString("获取数据失败！"),
+                                 15000);
+        QVERIFY2(took.elapsed() < 10000, qPrintable(QString::number(took.elapsed())));
+        auto* base = qobject_cast<GisTiledLayer*>(gis()->layer("Tiled Layer"));
+        QVERIFY(base->failing());
+        QCOMPARE(base->tileStore()->memoryCount(), 0);
+        // The hung tiles were given up and counted, not left holding the lane.
+        QVERIFY(env.server().requests("gis/tiles").size() > WorkerPool::kMapLaneThreads);
     }
 
     // Lookups --------------------------------------------------------------------------------------------

@@ -156,6 +156,11 @@ private slots:
             << QByteArray(R"({"status":0,"results":[{"name":"甲","lat":"nan","lng":1},)"
                           R"({"name":"乙","lat":32,"lng":"inf"},{"name":"丙","lat":32,"lng":118}]})")
             << 1 << GeoCoordinate{32, 118};
+        QTest::newRow("a text, null or nothing is no number")
+            << QByteArray(R"({"status":0,"results":[{"name":"甲","lat":"abc","lng":"118"},)"
+                          R"({"name":"乙","lat":null,"lng":null},{"name":"丁"},)"
+                          R"({"name":"戊","lat":true,"lng":118},{"name":"丙","lat":" 32.5 ","lng":"118"}]})")
+            << 1 << GeoCoordinate{32.5, 118};
     }
     void replyCoordinates_areCheckedBeforeUse() {
         QFETCH(QByteArray, body);

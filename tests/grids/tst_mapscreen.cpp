@@ -1,3 +1,4 @@
+#include "MapRoutes.h"
 #include "TestEnvironment.h"
 #include "grids/BuildingsViewController.h"
 #include "grids/GridGisLayer.h"
@@ -11,6 +12,7 @@
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
+#include "platform/WorkerPool.h"
 #include "platform/map/StreetMapView.h"
 #include "platform/map/TileStore.h"
 #include "widgets/tables/MessageStrip.h"
@@ -18,9 +20,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +48,7 @@ private:
     TestEnvironment env;
     std::unique_ptr<QWidget> host;
     QPointer<MapViewController> map;
+    QPointingDevice* touchscreen = nullptr;
 
     QByteArray sent(const QString& route, int n = 0) const {
         const QByteArray query = env.query(route, n);
@@ -91,6 +97,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { touchscreen = QTest::createTouchDevice(); }
+    void cleanupTestCase() { delete touchscreen; }
     void init() {
         env.reset();
         // Each test fetches its tiles anew: none lies in the disk cache yet.
@@ -565,6 +573,136 @@ private slots:
         QVERIFY(street()->grab().toImage().pixelColor(20, 680) != kGround);
     }
 
+    // A finger on the map outside the open search popover closes it, and does nothing else: no pan,
+    // no mark, no long press, however it moves or rests.
+    void touchOutsidePopover_closesItAndNothingElse_data() {
+        QTest::addColumn<QPoint>("moveBy");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("a tap") << QPoint(0, 0) << 0;
+        QTest::newRow("a drag") << QPoint(120, 60) << 0;
+        QTest::newRow("a press held past a long press") << QPoint(0, 0) << StreetMapView::kLongPressMs + 200;
+    }
+    void touchOutsidePopover_closesItAndNothingElse() {
+        QFETCH(QPoint, moveBy);
+        QFETCH(int, holdMs);
+        openMap();
+        map->search();
+        QPointer<Popover> shown = map->popover.data();
+        QVERIFY(shown && shown->isPresented());
+        const GeoCoordinate centre = street()->centerCoordinate();
+        const QList<MapAnnotation> markers = street()->annotations();
+        const QPoint at(600, 450);
+        QTest::touchEvent(street(), touchscreen).press(0, at);
+        QVERIFY(!shown || !shown->isPresented());
+        for (int step = 1; step <= 4; ++step) {
+            QTest::touchEvent(street(), touchscreen).move(0, at + moveBy * step / 4);
+        }
+        QTest::qWait(holdMs);
+        QTest::touchEvent(street(), touchscreen).release(0, at + moveBy);
+        QTRY_VERIFY(!shown);
+        QCOMPARE(street()->centerCoordinate(), centre);
+        QCOMPARE(street()->annotations().size(), markers.size());
+        QCOMPARE(street()->annotations().first().title, markers.first().title);
+        QTest::qWait(200);
+        QCOMPARE(env.server().requests("geocode/reverse").size(), 0);
+
+        // The next finger reaches the map again: its tap marks the point under it.
+        const GeoCoordinate under = street()->coordinateForPoint(at);
+        QTest::touchEvent(street(), touchscreen).press(0, at);
+        QTest::touchEvent(street(), touchscreen).release(0, at);
+        QCOMPARE(map->baidulat, float(under.latitude));
+        QCOMPARE(map->baidulon, float(under.longitude));
+        QTRY_COMPARE(env.server().requests("geocode/reverse").size(), 1);
+    }
+
+    // The address of a pressed point is the user's own question: it leaves at once while every tile
+    // the map wants hangs and holds the map lane.
+    void longPress_lookupPassesHangingTiles() {
+        const auto stall = TestEnvironment::serverStallLimit(); // silent tiles hang as they would
+        const QByteArray shared = qgetenv("QUENDRA_TILE_URL");
+        qputenv("QUENDRA_TILE_URL", shared + "?hanging");
+        env.server().setFault("tiles", "*", FakeServer::Fault::Silent);
+        openMap();
+        qputenv("QUENDRA_TILE_URL", shared);
+        street()->setZoomLevel(16); // tiles of a level not asked yet
+        QTRY_COMPARE(WorkerPool::mapBusyCount(), WorkerPool::kMapLaneThreads);
+        QElapsedTimer took;
+        took.start();
+        emit street()->longPressed(kXinjiekou);
+        QTRY_VERIFY_WITH_TIMEOUT(env.server().requests("geocode/reverse").size() == 1, 5000);
+        QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+        QTRY_VERIFY(street()->annotations().first().title.contains(QStringLiteral("新街口")));
+        QCOMPARE(WorkerPool::mapBusyCount(), WorkerPool::kMapLaneThreads); // the tiles still hang
+    }
+
+    // A place whose coordinate is no number (a text, null, missing) gets no pin and no row; the map
+    // never goes to 0°, 0° for it.
+    void placeReply_withoutUsableCoordinates_isLeftOut() {
+        openMap();
+        env.server().setReply(
+            "place/search", "*",
+            R"({"status":0,"results":[{"name":"甲","address":"一","lat":"abc","lng":"118.7"},)"
+            R"({"name":"乙","address":"二","lat":null,"lng":null},)"
+            R"({"name":"丙","address":"三"},)"
+            R"({"name":"丁","address":"四","lat":"32.05","lng":118.78}]})");
+        searchPlaces(QStringLiteral("银行"));
+        QTRY_COMPARE(map->baidusearchArray.size(), 1);
+        QVERIFY(placeRow(0).startsWith(QStringLiteral("1、丁--四")));
+        QCOMPARE(street()->annotations().size(), 1);
+        const GeoCoordinate expected{32.05, 118.78};
+        QCOMPARE(street()->annotations().first().coordinate, expected);
+        QCOMPARE(street()->centerCoordinate(), expected);
+        QCOMPARE(map->baidulat, float(32.05));
+    }
+
+    // A second search under way shows the busy layer over the rows of the first until its answer.
+    void secondSearchUnderWay_showsTheBusyLayer() {
+        openMap();
+        searchPlaces(QStringLiteral("银行"));
+        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_VERIFY(!BusyLayer::over(map));
+        env.server().setDelay("place/search", "*", 1500);
+        map->searchbaiducontent->setText(QStringLiteral("医院"));
+        map->onClickOk();
+        QVERIFY(BusyLayer::over(map));
+        QVERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行")));
+        QTRY_VERIFY_WITH_TIMEOUT(!BusyLayer::over(map), 10000);
+        QVERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("医院")));
+    }
+
+    // However far north or south the map looks at its widest, it asks for no row outside the world.
+    void lowZoom_asksOnlyRowsOfTheWorld_data() {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("the north edge") << 85.0 << 3.0;
+        QTest::newRow("the south edge") << -85.0 << 3.0;
+        QTest::newRow("the equator, between levels") << 0.0 << 3.4;
+        QTest::newRow("the south edge, between levels") << -80.0 << 3.45;
+    }
+    void lowZoom_asksOnlyRowsOfTheWorld() {
+        QFETCH(double, latitude);
+        QFETCH(double, zoom);
+        openMap();
+        street()->setZoomLevel(zoom);
+        street()->setCenterCoordinate({latitude, 118.78});
+        const int level = int(std::lround(street()->zoomLevel()));
+        const QList<TileId> shown = street()->visibleTiles();
+        QVERIFY(!shown.isEmpty());
+        for (const TileId& tile : shown) {
+            QVERIFY2(tile.y >= 0 && tile.y < (1 << level) && tile.x >= 0 && tile.x < (1 << level),
+                     qPrintable(QStringLiteral("%1/%2/%3").arg(tile.zoom).arg(tile.x).arg(tile.y)));
+        }
+        QTRY_COMPARE(street()->tileStore()->pendingCount(), 0);
+        street()->grab();
+        for (const FakeServer::Request& request : env.server().requests("tiles")) {
+            const QStringList parts = request.path.split('/'); // "", "tiles", z, x, "y.png"
+            QCOMPARE(parts.size(), 5);
+            const int z = parts.at(2).toInt();
+            const int y = parts.at(4).section('.', 0, 0).toInt();
+            QVERIFY2(y >= 0 && y < (1 << z), qPrintable(request.path));
+        }
+    }
+
     void tileStore_cancelsTilesThatLeftTheView() {
         TileStore store;
         store.setUrlTemplate(
@@ -604,12 +742,36 @@ private slots:
             store.want({tile});
             QTRY_VERIFY(store.contains(tile));
         }
-        QVERIFY(QFile::exists(TileStore::diskFolder(urlTemplate) + QStringLiteral("/7/106/52.tile")));
+        // The write runs on a worker after the tile came: it is waited for, never assumed done.
+        QTRY_VERIFY(QFile::exists(TileStore::diskFolder(urlTemplate) + QStringLiteral("/7/106/52.tile")));
         TileStore again;
         again.setUrlTemplate(urlTemplate);
         again.want({tile});
         QTRY_VERIFY(again.contains(tile));
         QCOMPARE(env.server().requests("tiles").size(), 1);
+    }
+
+    // A cache file that was cut short (a power cut after the write) is no tile: it is fetched again
+    // and kept whole.
+    void tileStore_shortCacheFile_isFetchedAgain() {
+        const QString urlTemplate =
+            QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png?short").arg(env.server().hostAndPort());
+        const TileId tile{7, 107, 52};
+        const QString file = TileStore::diskFolder(urlTemplate) + QStringLiteral("/7/107/52.tile");
+        QDir().mkpath(QFileInfo(file).path());
+        const QByteArray whole = MapRoutes::tilePng(tile.zoom, tile.x, tile.y);
+        QFile cut(file);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(whole.size() / 3));
+        cut.close();
+        TileStore store;
+        store.setUrlTemplate(urlTemplate);
+        store.want({tile});
+        QTRY_VERIFY(store.contains(tile));
+        QCOMPARE(env.server().requests("tiles").size(), 1);
+        QTRY_VERIFY(QFileInfo(file).size() > whole.size() / 3);
+        QVERIFY(!QImage(file).isNull());
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{"52.tile"});
     }
 };
 

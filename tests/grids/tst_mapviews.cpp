@@ -68,6 +68,7 @@ private slots:
     void cleanupTestCase() { delete touchscreen; }
     void init() {
         env.reset();
+        TileStore::setTimeLimits(0, 0);
         QTRY_VERIFY(WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0);
         WorkerPool::resetFigures();
     }
@@ -317,6 +318,38 @@ private slots:
                                  TileStore::kRetryMs + 5000);
         QCOMPARE(store.retryDelayFor(tiles.first()), 2 * TileStore::kRetryMs);
         QCOMPARE(failing.size(), 1);
+    }
+
+    // A silent service is told as a failing one: a tile that hangs past its limit has failed (six in a
+    // row are told), and tiles missing for the telling limit with none arriving are told as well.
+    void silentTiles_areToldOnce_data() {
+        QTest::addColumn<int>("tileSeconds");
+        QTest::addColumn<int>("tellAfterMs");
+        QTest::newRow("hung tiles count as failures") << 1 << 600000;
+        QTest::newRow("missing too long") << 600 << 1500;
+    }
+    void silentTiles_areToldOnce() {
+        QFETCH(int, tileSeconds);
+        QFETCH(int, tellAfterMs);
+        const auto stall = TestEnvironment::serverStallLimit(); // silent tiles hang as they would
+        TileStore::setTimeLimits(tileSeconds, tellAfterMs);
+        env.server().setFault(QStringLiteral("tiles"), QStringLiteral("*"), FakeServer::Fault::Silent);
+        auto store = std::make_unique<TileStore>();
+        store->setUrlTemplate(streetTiles(QStringLiteral("silent")));
+        QSignalSpy failing(store.get(), &TileStore::keepsFailing);
+        QList<TileId> tiles;
+        for (int x = 0; x < TileStore::kFailuresToTell; ++x) {
+            tiles.append({12, 3400 + x, 1661});
+        }
+        QElapsedTimer took;
+        took.start();
+        store->want(tiles);
+        QTRY_COMPARE_WITH_TIMEOUT(failing.size(), 1, 15000);
+        QVERIFY2(took.elapsed() < 10000, QByteArray::number(took.elapsed()));
+        QTest::qWait(300);
+        QCOMPARE(failing.size(), 1);
+        store.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(WorkerPool::mapBusyCount(), 0, 10000);
     }
 
     // A hidden map fetches nothing: hiding it stops its tiles, showing it asks for them again.

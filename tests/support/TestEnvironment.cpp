@@ -91,6 +91,11 @@ QJsonArray TestEnvironment::sessionRecord(const QString& areaId, const QString& 
     return QJsonArray{record};
 }
 
+std::shared_ptr<void> TestEnvironment::serverStallLimit() {
+    HttpClient::setStallSeconds(0); // the application's own limit
+    return std::shared_ptr<void>(nullptr, [](void*) { HttpClient::setStallSeconds(kTestStallSeconds); });
+}
+
 QByteArray TestEnvironment::query(const QString& servlet, int n) const {
     const auto requests = fake.requests(servlet);
     if (n < 0 || n >= requests.size()) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -53,6 +54,10 @@ public:
     // the tests with a private keyring of their own and sets QUENDRA_TEST_KEYRING; a test program run
     // by hand outside it may have none.
     static bool secretServiceAnswers();
+
+    // Until the returned guard goes, a silent route hangs as long as a real silent server makes it
+    // (the application's stall limit), not the short stall limit of the tests.
+    [[nodiscard]] static std::shared_ptr<void> serverStallLimit();
 
     // The raw query (after "?") of the n-th request the server received for a servlet.
     QByteArray query(const QString& servlet, int n = 0) const;

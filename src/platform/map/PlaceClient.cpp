@@ -1,6 +1,5 @@
 #include "platform/map/PlaceClient.h"
 
-#include "platform/HandOver.h"
 #include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 
@@ -9,9 +8,12 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <limits>
+
 namespace {
 
 const QString kSearchKind = QStringLiteral("placeSearch");
+const QString kLookupKind = QStringLiteral("addressLookup");
 
 QJsonObject objectOf(const QByteArray& body, bool ok) {
     if (!ok) {
@@ -34,8 +36,15 @@ int statusOf(const QJsonObject& reply) {
     return PlaceClient::kNoReply;
 }
 
+// A coordinate value as a number; not a number (so the place is left out) when it is
+// missing, null or a text that is no number: such a place must not stand at 0°, 0°.
 double numberOf(const QJsonValue& value) {
-    return value.isString() ? value.toString().toDouble() : value.toDouble();
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    bool number = false;
+    const double parsed = value.isString() ? value.toString().trimmed().toDouble(&number) : 0;
+    return number ? parsed : std::numeric_limits<double>::quiet_NaN();
 }
 
 QByteArray encoded(const QString& value) {
@@ -68,41 +77,34 @@ bool PlaceClient::placeSearch(const QString& city, const QString& keyword, int p
             const HttpResponse response = HttpClient::get(url);
             return readSearch(response.body, response.ok, pageIndex);
         },
-        [this](const PlaceSearchResult& result) { emit placesFound(result); });
+        [this](const PlaceSearchResult& result) { emit placesFound(result); },
+        // The rows of the last search stay until the answer comes: the busy layer says one is coming.
+        LoadRoad::Shield::BusyLayer);
     return true;
 }
 
-// The lookup is map traffic: it runs in the pool's map lane, so a slow place
-// service never holds the threads of the screens' requests. A newer lookup stops
-// the older one, whose answer is dropped.
+// The lookup answers the user's own press, so it takes the owner's load road like
+// a screen's request and never waits behind tiles in the map lane. A newer lookup
+// stops the older one, whose answer is dropped.
 bool PlaceClient::reverseGeocode(const GeoCoordinate& coordinate) {
     if (!owner || base.isEmpty()) {
         return false;
     }
-    if (lookup) {
-        lookup->stop();
-    }
-    lookup = std::make_shared<WorkTicket>();
+    LoadRoad::cancel(owner.data(), kLookupKind);
     const QByteArray url = reverseUrl(coordinate);
-    const quint64 mine = ++lookupGeneration;
-    const QPointer<PlaceClient> guard(this);
-    WorkerPool::run(
-        [guard, url, coordinate, mine] {
+    LoadRoad::start(
+        owner.data(), kLookupKind,
+        [url, coordinate] {
             const HttpResponse response = HttpClient::get(url);
-            const AddressResult result = readAddress(response.body, response.ok, coordinate);
-            handOver(guard, [result, mine](PlaceClient* client) {
-                if (mine == client->lookupGeneration && client->owner) {
-                    emit client->addressFound(result);
-                }
-            });
+            return readAddress(response.body, response.ok, coordinate);
         },
-        lookup, {}, WorkerPool::Lane::Map);
+        [this](const AddressResult& result) { emit addressFound(result); });
     return true;
 }
 
 PlaceClient::~PlaceClient() {
-    if (lookup) {
-        lookup->stop();
+    if (owner) {
+        LoadRoad::cancel(owner.data(), kLookupKind);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/WorkerPool.h"
 #include "platform/map/TileMath.h"
 
 #include <QList>
@@ -37,10 +36,10 @@ struct AddressResult {
 //         -> {"status": 0, "results": [{"name", "address", "lat", "lng"}, ...]}
 //     <base>geocode/reverse?lat=<lat>&lng=<lng>
 //         -> {"status": 0, "address": "..."}
-// Pages are counted from 0. The searches run on the owner's load road, the
-// address lookups in the worker pool's map lane: the answers arrive on the GUI
-// thread while the owner exists, and a newer search (or lookup) makes the answer
-// of an older one stale.
+// Pages are counted from 0. The searches and the address lookups run on the
+// owner's load road (never behind the tiles of the map lane): the answers arrive
+// on the GUI thread while the owner exists, and a newer search (or lookup) makes
+// the answer of an older one stale.
 class PlaceClient : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +52,7 @@ public:
     ~PlaceClient() override;
 
     // False, and nothing is sent, when the city or the keyword is blank or there is no service.
+    // The busy layer covers the owner until the answer is there.
     bool placeSearch(const QString& city, const QString& keyword, int pageIndex);
     // False, and nothing is sent, when there is no service.
     bool reverseGeocode(const GeoCoordinate& coordinate);
@@ -72,6 +72,4 @@ signals:
 private:
     QPointer<QWidget> owner;
     QString base;
-    Ticket lookup; // the address lookup under way
-    quint64 lookupGeneration = 0;
 };

@@ -8,12 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
-
+#include <atomic>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -36,8 +37,11 @@ struct Fetched {
     QByteArray body; // what the service sent, for the disk cache; empty when the disk had the tile
 };
 
+std::atomic<int> tileLimitSeconds{TileStore::kTileSeconds};
+std::atomic<int> tellLimitMs{TileStore::kTellAfterMs};
+
 // Runs on a pool thread: the disk cache first, then the service.
-Fetched fetchTile(const QString& url, const QString& file) {
+Fetched fetchTile(const QString& url, const QString& file, int limitSeconds) {
     QImage image;
     if (!file.isEmpty()) {
         QFile cached(file);
@@ -48,22 +52,39 @@ Fetched fetchTile(const QString& url, const QString& file) {
     if (!image.isNull()) {
         return {forDrawing(image), {}};
     }
-    const HttpResponse response = HttpClient::get(url.toUtf8());
-    if (!response.ok || !image.loadFromData(response.body)) {
+    QByteArray body;
+    HttpDownload how;
+    how.totalSeconds = std::min(limitSeconds, HttpClient::totalSeconds());
+    how.received = [&body](const char* data, qint64 size, qint64) {
+        body.append(data, size);
+        return true;
+    };
+    const HttpResponse response = HttpClient::download(url.toUtf8(), how);
+    if (!response.ok || !image.loadFromData(body)) {
         return {};
     }
-    return {forDrawing(image), response.body};
+    return {forDrawing(image), body};
 }
 
-// Runs on a pool thread: keeps a tile the store took.
+// Runs on a pool thread: keeps a tile the store took. A cache needs no sync of the
+// disk: the tile is written under a name of this thread's own and renamed over the
+// tile's, so a reader finds the whole tile or none. What a crash or a power cut
+// may still leave (a short or empty file) does not decode and is fetched again.
 void keepOnDisk(const QString& file, const QByteArray& body) {
     if (!QDir().mkpath(QFileInfo(file).path())) {
         return;
     }
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(body);
-        out.commit();
+    const QString partial = file + QStringLiteral(".part%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return;
+    }
+    const bool written = out.write(body) == body.size();
+    out.close();
+    // rename(2) replaces a tile already there in one step, which QFile::rename refuses to do.
+    if (!written || out.error() != QFileDevice::NoError ||
+        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(partial);
     }
 }
 
@@ -72,6 +93,21 @@ void keepOnDisk(const QString& file, const QByteArray& body) {
 TileStore::TileStore(QObject* parent) : QObject(parent), cache(kMemoryTiles) {
     retry.setSingleShot(true);
     connect(&retry, &QTimer::timeout, this, [this] { want(lastWanted); });
+    missingTooLong.setSingleShot(true);
+    connect(&missingTooLong, &QTimer::timeout, this, &TileStore::tellFailing);
+}
+
+int TileStore::tileSeconds() {
+    return tileLimitSeconds.load();
+}
+
+int TileStore::tellAfterMs() {
+    return tellLimitMs.load();
+}
+
+void TileStore::setTimeLimits(int tileSeconds, int tellAfterMs) {
+    tileLimitSeconds = tileSeconds > 0 ? tileSeconds : kTileSeconds;
+    tellLimitMs = tellAfterMs > 0 ? tellAfterMs : kTellAfterMs;
 }
 
 TileStore::~TileStore() {
@@ -115,6 +151,7 @@ void TileStore::setUrlTemplate(const QString& urlTemplate, const QString& cacheN
     failuresInARow = 0;
     toldFailing = false;
     retry.stop();
+    missingTooLong.stop();
     ++generation;
     templateText = urlTemplate;
     const QString key = cacheName.isEmpty() ? urlTemplate : cacheName;
@@ -158,7 +195,29 @@ void TileStore::want(const QList<TileId>& tiles) {
         queued.append(tile);
     }
     scheduleRetry();
+    watchMissing();
     startFetches();
+}
+
+// A map that stays grey says so even when its service neither answers nor fails
+// fast enough for a run of failures: the watch runs while a wanted tile is
+// missing, and a tile that arrives starts it anew.
+void TileStore::watchMissing() {
+    const bool missing =
+        !templateText.isEmpty() && std::any_of(lastWanted.cbegin(), lastWanted.cend(),
+                                               [this](const TileId& tile) { return !cache.contains(tile); });
+    if (!missing) {
+        missingTooLong.stop();
+    } else if (!missingTooLong.isActive()) {
+        missingTooLong.start(tellAfterMs());
+    }
+}
+
+void TileStore::tellFailing() {
+    if (!toldFailing) {
+        toldFailing = true;
+        emit keepsFailing();
+    }
 }
 
 // The retry wakes when the first failed tile still wanted is due again.
@@ -188,15 +247,17 @@ void TileStore::startFetches() {
         const QString url = TileMath::tileUrl(templateText, tile);
         const QString file = folder.isEmpty() ? QString() : diskPath(folder, tile);
         const Fetch mine{generation, ticket.get()};
+        const int limitSeconds = tileSeconds();
         WorkerPool::run(
-            [guard, tile, url, file, mine] {
-                const Fetched fetched = fetchTile(url, file);
+            [guard, tile, url, file, mine, limitSeconds] {
+                const Fetched fetched = fetchTile(url, file, limitSeconds);
                 handOver(guard, [tile, fetched, file, mine](TileStore* store) {
                     store->arrived(tile, fetched.image, mine);
                     // Only a tile the store took goes to the disk: one of an old address never does.
                     if (mine.generation == store->generation && !fetched.image.isNull() &&
                         !fetched.body.isEmpty() && !file.isEmpty()) {
-                        WorkerPool::run([file, body = fetched.body] { keepOnDisk(file, body); });
+                        WorkerPool::run([file, body = fetched.body] { keepOnDisk(file, body); }, {}, {},
+                                        WorkerPool::Lane::Map);
                     }
                 });
             },
@@ -223,6 +284,8 @@ void TileStore::arrived(const TileId& tile, const QImage& image, const Fetch& fe
         failuresInARow = 0;
         toldFailing = false;
         cache.insert(tile, new QImage(image));
+        missingTooLong.stop();
+        watchMissing();
         emit tileReady(tile);
     } else if (stillWanted) {
         // Nothing came (no answer, not an image): an empty square until the retry,
@@ -231,9 +294,8 @@ void TileStore::arrived(const TileId& tile, const QImage& image, const Fetch& fe
         failure.since.start();
         ++failure.count;
         scheduleRetry();
-        if (++failuresInARow >= kFailuresToTell && !toldFailing) {
-            toldFailing = true;
-            emit keepsFailing();
+        if (++failuresInARow >= kFailuresToTell) {
+            tellFailing();
         }
     }
     startFetches();

@@ -19,10 +19,13 @@
 // that leaves the view before its fetch started never starts, and one whose
 // transfer runs is stopped. A tile that could not be had is asked for again
 // while it is still wanted, first after kRetryMs and then after twice as long
-// each time it fails again, up to kMaxRetryMs. A run of kFailuresToTell failed
-// fetches with no tile between them is told once (keepsFailing()); a tile that
-// arrives ends the run. The fetches run in the worker pool's map lane, so they
-// never hold the threads the screens' own requests need.
+// each time it fails again, up to kMaxRetryMs. A tile whose answer has not come
+// within tileSeconds() has failed (a silent service gives up its threads long
+// before a request's own limit). A run of kFailuresToTell failed fetches with no
+// tile between them, or tellAfterMs() of missing tiles without one arriving, is
+// told once (keepsFailing()); a tile that arrives ends the run. The fetches and
+// the disk cache's writes run in the worker pool's map lane, so they never hold
+// the threads the screens' own requests need.
 //
 // A tile that arrives for an address that is no longer the store's (a new
 // token, another service) is dropped: neither kept nor drawn.
@@ -40,6 +43,14 @@ public:
     static constexpr int kRetryMs = 5000;      // a tile that failed is asked for again after this
     static constexpr int kMaxRetryMs = 240000; // the longest wait before a failing tile is asked again
     static constexpr int kFailuresToTell = 6;  // failed fetches in a row that make the store say so
+    static constexpr int kTileSeconds = 10;    // a tile not come by then has failed
+    static constexpr int kTellAfterMs = 25000; // missing tiles without one arriving, told after this
+
+    // The limits in force (kTileSeconds and kTellAfterMs unless a test set others); a value <= 0
+    // restores the default. Fetches started later use them.
+    static int tileSeconds();
+    static int tellAfterMs();
+    static void setTimeLimits(int tileSeconds, int tellAfterMs);
 
     explicit TileStore(QObject* parent = nullptr);
     ~TileStore() override;
@@ -71,7 +82,8 @@ public:
 
 signals:
     void tileReady(const TileId& tile);
-    // kFailuresToTell fetches failed in a row: said once per run of failures.
+    // kFailuresToTell fetches failed in a row, or tiles stayed missing for tellAfterMs() with none
+    // arriving: said once per run of failures.
     void keepsFailing();
 
 private:
@@ -86,6 +98,8 @@ private:
     void startFetches();
     void scheduleRetry();
     void arrived(const TileId& tile, const QImage& image, const Fetch& fetch);
+    void watchMissing();
+    void tellFailing();
 
     QString templateText;
     QString cacheKey;
@@ -99,4 +113,5 @@ private:
     bool toldFailing = false;
     QList<TileId> lastWanted;
     QTimer retry;
+    QTimer missingTooLong; // runs while wanted tiles are missing and none arrived
 };
