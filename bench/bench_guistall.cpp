@@ -11,6 +11,7 @@
 // any single run (the idle loop's own gap shows when it did).
 #include "BenchSetup.h"
 #include "FakeServer.h"
+#include "FirstFrame.h"
 #include "Heartbeat.h"
 #include "TimedApplication.h"
 
@@ -41,23 +42,6 @@
 #include <vector>
 
 namespace {
-
-// Notes the first paint of a window or of anything on it.
-class FirstFrame : public QObject {
-public:
-    explicit FirstFrame(QWidget* watchedWindow) : window(watchedWindow) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && widget && (widget == window || window->isAncestorOf(widget))) {
-            seen = true;
-        }
-        return false;
-    }
-    bool seen = false;
-
-private:
-    QWidget* window;
-};
 
 constexpr int kRuns = 5;
 constexpr char kOneRun[] = "--one-run";

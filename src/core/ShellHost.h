@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/PictureCache.h"
+
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -15,5 +18,11 @@ void setMaker(Maker maker);
 
 // A new main shell as a child of `parent` (an empty screen when none was registered).
 QWidget* makeShell(QWidget* parent);
+
+// The pictures of the shell's home pages, named by the shell with its maker. The welcome has them
+// rendered on a worker while the user signs in (PictureCache::prepare), so that the first home
+// page of a run finds them ready instead of rendering them in its first frames.
+void setPictures(QList<PictureCache::Picture> pictures);
+void preparePictures();
 
 } // namespace ShellHost

@@ -2,6 +2,7 @@
 
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
+#include "platform/PictureCache.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -195,9 +196,11 @@ void BJGridItem::paintEvent(QPaintEvent*) {
         painter.rotate(angle * 180.0 / M_PI);
         painter.translate(-width() / 2.0, -height() / 2.0);
     }
-    const QPixmap picture = ImageResource::pixmap(normalImage, size());
+    // The picture is kept for the run at the cell's own size, as a cell paints at every step of its
+    // shake and moves; the shrink of a delete draws it smaller.
+    const QImage picture = PictureCache::kept(PictureCache::named(normalImage, QSize(kWidth, kHeight)));
     if (!picture.isNull()) {
-        painter.drawPixmap(rect(), picture);
+        painter.drawImage(rect(), picture);
         return;
     }
     // No picture file: a tile with the entry's name, so the strip still reads.

@@ -137,6 +137,17 @@ void BUPOViewController::viewDidLoad() {
 
 // Entries and slots -----------------------------------------------------------
 
+QList<PictureCache::Picture> BUPOViewController::pictures() {
+    const QSize cell(BJGridItem::kWidth, BJGridItem::kHeight);
+    QList<PictureCache::Picture> shown{PictureCache::named(QStringLiteral("bupo_back.png")),
+                                       PictureCache::named(QStringLiteral("addButton.png"), cell),
+                                       PictureCache::named(QStringLiteral("deletbutton.png"))};
+    for (const Entry& entry : kEntries) {
+        shown.append(PictureCache::named(QString::fromUtf8(entry.cellImage), cell));
+    }
+    return shown;
+}
+
 QStringList BUPOViewController::entryForRow(int row) {
     if (row < 0 || row >= kEntryCount) {
         return {};

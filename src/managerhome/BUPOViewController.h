@@ -3,6 +3,7 @@
 #include "managerhome/BJGridItem.h"
 #include "managerhome/BUPOViewControllerDelegate.h"
 #include "platform/GuardedDelegate.h"
+#include "platform/PictureCache.h"
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
 
@@ -33,6 +34,9 @@ public:
 
     void setDelegateHome(BUPOViewControllerDelegate* host) { delegateHome = host; }
     void setDelegateManagerHome(BUPOViewControllerDelegate* host) { delegateManagerHome = host; }
+
+    // The pictures the strip shows: its background, the add cell, the delete badge and every cell's.
+    static QList<PictureCache::Picture> pictures();
 
     // An entry as stored: its tag in decimal, the cell image and the key.
     static QStringList entryForRow(int row);

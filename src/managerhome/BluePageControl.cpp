@@ -15,6 +15,12 @@ BluePageControl::BluePageControl(const QRect& frame, QWidget* parent) : PageCont
     inactiveImage = ImageResource::pixmap(QLatin1String(kInactiveImage), QSize(kDotSize, kDotSize));
 }
 
+QList<PictureCache::Picture> BluePageControl::pictures() {
+    const QSize dot(kDotSize, kDotSize);
+    return {PictureCache::named(QLatin1String(kActiveImage), dot),
+            PictureCache::named(QLatin1String(kInactiveImage), dot)};
+}
+
 QString BluePageControl::activeImageName() {
     return QLatin1String(kActiveImage);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PageControl.h"
+#include "platform/PictureCache.h"
 
 #include <QPixmap>
 
@@ -17,6 +18,8 @@ public:
 
     static QString activeImageName();
     static QString inactiveImageName();
+    // The two dots' pictures.
+    static QList<PictureCache::Picture> pictures();
 
 private:
     QPixmap activeImage;

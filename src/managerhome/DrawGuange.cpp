@@ -19,6 +19,10 @@ DrawGuange::DrawGuange(QWidget* parent) : QWidget(parent) {
     test = new Gauge(QRect(origin, kGaugeSize), this);
 }
 
+QList<PictureCache::Picture> DrawGuange::pictures() {
+    return Gauge::pictures(kGaugeSize);
+}
+
 void DrawGuange::setGaugeValue(double value, bool animation) {
     test->setGaugeValue(value, animation);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PictureCache.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +17,9 @@ public:
     static constexpr int kHeight = 96; // points: the dial stands 2 points above the layout, under the title
 
     explicit DrawGuange(QWidget* parent = nullptr);
+
+    // The dial and needle pictures of the gauge it holds.
+    static QList<PictureCache::Picture> pictures();
 
     void setGaugeValue(double value, bool animation);
     void setLabelText(const QString& text);

@@ -100,6 +100,11 @@ int DrawInstrumentPanel::needleValue(const QJsonValue& rate) {
     return ChartMath::intValue(rate.toVariant());
 }
 
+QList<PictureCache::Picture> DrawInstrumentPanel::pictures() {
+    return QList<PictureCache::Picture>{PictureCache::named(kGaugeBackground)} + DrawGuange::pictures() +
+           BluePageControl::pictures();
+}
+
 Request DrawInstrumentPanel::request(bool isMouth, const QString& areaId, const QString& dateString) {
     User user;
     user.userInfo(User::storedReply());

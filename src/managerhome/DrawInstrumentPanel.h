@@ -2,6 +2,7 @@
 
 #include "managerhome/DrawInstrumentPanelDelegate.h"
 #include "platform/GuardedDelegate.h"
+#include "platform/PictureCache.h"
 #include "platform/ScrollView.h"
 
 #include <QJsonValue>
@@ -64,6 +65,8 @@ public:
     static int gaugeX(int index) { return 25 + 157 * index; }
     // The needle's value for a rate text: its whole part, 0 for no number.
     static int needleValue(const QJsonValue& rate);
+    // The pictures the panel shows: the gauges' cards, dials and needles and the page dots.
+    static QList<PictureCache::Picture> pictures();
     // The request of a mode, with the user's manager and network ids.
     static Request request(bool isMouth, const QString& areaId, const QString& dateString);
 

@@ -42,8 +42,15 @@ const QString kIncomeCode = QStringLiteral("1");
 } // namespace
 
 ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : QWidget(parent) {
+    // Usually rendered while the user signed in; otherwise the worker starts on them now, and the
+    // gauges, built when their reply comes, find theirs ready.
+    PictureCache::prepare(pictures());
     buildLayout();
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
+}
+
+QList<PictureCache::Picture> ManagerHomePageViewController::pictures() {
+    return BUPOViewController::pictures() + DrawInstrumentPanel::pictures();
 }
 
 void ManagerHomePageViewController::buildLayout() {

@@ -15,6 +15,7 @@
 #include "managerhome/drawmap/DrawMapController.h"
 #include "platform/CoverFlowView.h"
 #include "platform/GuardedDelegate.h"
+#include "platform/PictureCache.h"
 
 #include <QLabel>
 #include <QList>
@@ -48,6 +49,9 @@ public:
     static constexpr double kSlideSeconds = 0.5; // area screens in and out
 
     explicit ManagerHomePageViewController(QWidget* parent = nullptr);
+
+    // The pictures the page and its panels show at every opening, for rendering ahead.
+    static QList<PictureCache::Picture> pictures();
 
     void setDelegate(HomePageViewControllerDelegate* shell) { delegate = shell; }
     HomePageViewControllerDelegate* getDelegate() const { return delegate.get(); }

@@ -1,32 +1,12 @@
 #include "platform/FontWarmUp.h"
 
-#include <QCoreApplication>
+#include "platform/BackgroundThread.h"
+
 #include <QFontDatabase>
-
-#include <memory>
-#include <thread>
-
-namespace {
-struct Worker {
-    std::thread thread;
-    void join() {
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
-    ~Worker() { join(); }
-};
-} // namespace
+#include <QStringList>
 
 void FontWarmUp::start() {
-    auto* app = QCoreApplication::instance();
-    if (!app) {
-        return;
-    }
-    // The font database guards itself; whichever thread asks first fills it.
-    auto worker = std::make_shared<Worker>();
-    worker->thread = std::thread([] { QFontDatabase::families(); });
-    // Joined when the event loop ends, before the application object takes the
-    // font database with it.
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [worker] { worker->join(); });
+    // The font database guards itself; whichever thread asks first fills it. Joined before the
+    // application object takes the font database with it.
+    BackgroundThread::start([] { QFontDatabase::families(); });
 }

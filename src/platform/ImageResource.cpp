@@ -1,5 +1,7 @@
 #include "platform/ImageResource.h"
 
+#include "platform/PictureCache.h"
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -71,9 +73,22 @@ QImage ImageResource::readFile(const QString& path, const QSize& size) {
                : picture;
 }
 
+// Defined here, where image names are looked up.
+PictureCache::Picture PictureCache::named(const QString& name, const QSize& size) {
+    return {resourcePath(name), size};
+}
+
 QPixmap ImageResource::pixmap(const QString& name, const QSize& size) {
-    const QString path = resourcePath(name);
-    return path.isEmpty() ? QPixmap() : QPixmap::fromImage(readFile(path, size));
+    const PictureCache::Picture wanted = PictureCache::named(name, size);
+    if (wanted.path.isEmpty()) {
+        return {};
+    }
+    // A picture prepared for a screen is taken as kept (waiting for its worker if it is still
+    // being rendered); any other is read here and not kept.
+    if (PictureCache::holds(wanted)) {
+        return QPixmap::fromImage(PictureCache::kept(wanted));
+    }
+    return QPixmap::fromImage(readFile(wanted.path, size));
 }
 
 void ImageResource::setImage(QLabel* view, const QString& name) {

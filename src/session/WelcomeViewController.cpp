@@ -55,8 +55,10 @@ WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) 
     // library on its worker, which would otherwise compete with that frame.
     ViewDidLoad::afterFirstFrame(this, [this] {
         viewDidLoad();
-        // The dashboards' charts come a few screens later; their fonts are loaded meanwhile.
+        // The dashboards' charts come a few screens later; their fonts are loaded meanwhile, and
+        // the home pages' pictures are rendered on a worker.
         ChartFonts::prepareInIdleTime();
+        ShellHost::preparePictures();
     });
 }
 

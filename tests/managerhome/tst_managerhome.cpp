@@ -16,6 +16,7 @@
 #include "platform/DialogPresentation.h"
 #include "platform/ImageResource.h"
 #include "platform/Pause.h"
+#include "platform/PictureCache.h"
 #include "shell/HomePageRule.h"
 #include "widgets/charts/PCPieChart.h"
 #include "widgets/tables/MessageStrip.h"
@@ -99,6 +100,18 @@ private slots:
         QCOMPARE(page()->bUPView()->pos(), QPoint(10, 550));
         QVERIFY(!page()->pagedView());
         QVERIFY(env.server().requests(kServlet).isEmpty());
+    }
+
+    // The pictures the page has rendered ahead are files it has, each drawing something.
+    void pictures_renderedAheadAreReal() {
+        const QList<PictureCache::Picture> pictures = ManagerHomePageViewController::pictures();
+        QVERIFY(pictures.size() > 5);
+        for (const PictureCache::Picture& picture : pictures) {
+            QVERIFY2(!picture.path.isEmpty(), qPrintable(QString::number(pictures.indexOf(picture))));
+            const QImage image = PictureCache::kept(picture);
+            QVERIFY2(!image.isNull(), qPrintable(picture.path));
+            QVERIFY2(!picture.size.isValid() || image.size() == picture.size, qPrintable(picture.path));
+        }
     }
 
     // An area tap, an indicator change in day mode, another area tap: the

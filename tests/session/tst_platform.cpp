@@ -8,6 +8,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ImageResource.h"
 #include "platform/InstanceChannel.h"
+#include "platform/PictureCache.h"
 #include "platform/Popover.h"
 #include "platform/QtTranslations.h"
 #include "platform/SettingsStore.h"
@@ -631,6 +632,46 @@ private slots:
         QCOMPARE(ImageResource::pixmap("guide1.svg", QSize(200, 100)).size(), QSize(200, 100));
         QVERIFY(!ImageResource::pixmap("text.png").isNull()); // drawn as SVG under the same name
         QVERIFY(ImageResource::pixmap("no-such-image.png").isNull());
+    }
+
+    // A kept picture is rendered once: every later call, from any thread, gets that one rendering
+    // (one cache key), at the size asked for and as the file reads.
+    void pictureCache_keepsOneRendering() {
+        const PictureCache::Picture picture =
+            PictureCache::named(QStringLiteral("guide2.svg"), QSize(120, 60));
+        QVERIFY(!picture.path.isEmpty());
+        const QImage first = PictureCache::kept(picture);
+        QCOMPARE(first.size(), QSize(120, 60));
+        QCOMPARE(first, ImageResource::readFile(picture.path, picture.size));
+        QCOMPARE(PictureCache::kept(picture).cacheKey(), first.cacheKey());
+        qint64 onWorker = 0;
+        std::thread worker([&] { onWorker = PictureCache::kept(picture).cacheKey(); });
+        worker.join();
+        QCOMPARE(onWorker, first.cacheKey());
+        // Another size is another rendering; a name without a file none.
+        QCOMPARE(PictureCache::kept({picture.path, QSize(60, 30)}).size(), QSize(60, 30));
+        QVERIFY(PictureCache::kept(PictureCache::named(QStringLiteral("no-such-image.png"))).isNull());
+    }
+
+    // Prepared pictures are rendered on a worker; the image views then show the kept renderings.
+    void pictureCache_preparesOnAWorker() {
+        const QList<PictureCache::Picture> pictures{
+            PictureCache::named(QStringLiteral("guide3.svg")),
+            PictureCache::named(QStringLiteral("guide4.svg"), QSize(90, 50))};
+        QVERIFY(!PictureCache::isPrepared(pictures));
+        PictureCache::prepare(pictures);
+        QTRY_VERIFY_WITH_TIMEOUT(PictureCache::isPrepared(pictures), 20000);
+        const QImage kept = PictureCache::kept(pictures.at(1));
+        QCOMPARE(kept.size(), QSize(90, 50));
+        const auto shown = [](const QPixmap& pixmap) {
+            return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        QCOMPARE(shown(ImageResource::pixmap(QStringLiteral("guide4.svg"), QSize(90, 50))), kept);
+        QCOMPARE(shown(ImageResource::pixmap(QStringLiteral("guide3.svg"))),
+                 ImageResource::readFile(pictures.at(0).path));
+        // Preparing again starts nothing new; unknown names are left out.
+        PictureCache::prepare(pictures + QList{PictureCache::named(QStringLiteral("no-such-image.png"))});
+        QCOMPARE(PictureCache::kept(pictures.at(1)).cacheKey(), kept.cacheKey());
     }
 
     // Work started after a screen's first frame: never inside the call, after a

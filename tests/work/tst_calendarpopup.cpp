@@ -1,12 +1,50 @@
 #include "platform/CalendarPopup.h"
 
 #include <QCalendarWidget>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(DatePeriod)
+
+namespace {
+
+// Where the calendar draws a day of the shown month, in the picker's coordinates. The first grid
+// row holds the weekday names; in the first week a number above 7 is the month before's.
+QRect dayCell(CalendarPopup& picker, int day) {
+    auto* grid = picker.calendarWidget()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    if (!grid) {
+        return {};
+    }
+    const QAbstractItemModel* model = grid->model();
+    for (int row = 1; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const int shown = model->index(row, column).data().toInt();
+            if (shown == day && !(row == 1 && shown > 7)) {
+                const QRect cell = grid->visualRect(model->index(row, column));
+                return QRect(grid->viewport()->mapTo(&picker, cell.topLeft()), cell.size());
+            }
+        }
+    }
+    return {};
+}
+
+// The darkest pixel of a cell: the colour its number is written in.
+int inkLightness(const QImage& image, const QRect& cell) {
+    int darkest = 255;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            darkest = qMin(darkest, QColor(image.pixel(x, y)).lightness());
+        }
+    }
+    return darkest;
+}
+
+} // namespace
 
 class CalendarPopupTest : public QObject {
     Q_OBJECT
@@ -93,6 +131,54 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QCOMPARE(picker->period(), DatePeriod::oneDay(QDate(2026, 12, 17)));
         picker->dismiss();
+    }
+
+    // Turning the calendar to another month with its arrows writes the days outside the bounds
+    // of that month in the disabled text colour too, and the days inside in the ordinary one.
+    void turnedMonth_greysDaysOutOfBounds_data() {
+        QTest::addColumn<QDate>("preset");
+        QTest::addColumn<QList<int>>("turns"); // +1 the next month's arrow, -1 the previous one's
+        QTest::addColumn<int>("month");        // the month then shown
+        QTest::addColumn<int>("outside");      // a day of the month then shown, outside the bounds
+        QTest::addColumn<int>("inside");       // a weekday inside them (weekends are written in red)
+        // Bounds 10 March to 20 April 2026.
+        QTest::newRow("next month") << QDate(2026, 3, 15) << QList<int>{1} << 4 << 25 << 15;
+        QTest::newRow("previous month") << QDate(2026, 4, 15) << QList<int>{-1} << 3 << 5 << 20;
+        QTest::newRow("there and back") << QDate(2026, 4, 15) << QList<int>{-1, 1, -1} << 3 << 6 << 19;
+    }
+    void turnedMonth_greysDaysOutOfBounds() {
+        QFETCH(QDate, preset);
+        QFETCH(QList<int>, turns);
+        QFETCH(int, month);
+        QFETCH(int, outside);
+        QFETCH(int, inside);
+        CalendarPopup picker;
+        // The preset first, so that the bounds are drawn on its month and any other month shown
+        // takes its greying from the turn alone.
+        picker.setPeriod(DatePeriod::oneDay(preset));
+        picker.setDateRange(QDate(2026, 3, 10), QDate(2026, 4, 20));
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        for (int turn : turns) {
+            auto* arrow = picker.calendarWidget()->findChild<QToolButton*>(
+                turn > 0 ? QStringLiteral("qt_calendar_nextmonth") : QStringLiteral("qt_calendar_prevmonth"));
+            QVERIFY(arrow);
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        }
+        QCOMPARE(picker.calendarWidget()->monthShown(), month);
+
+        const QImage image = picker.grab().toImage();
+        const QRect out = dayCell(picker, outside);
+        const QRect in = dayCell(picker, inside);
+        QVERIFY(!out.isEmpty() && !in.isEmpty());
+        const int disabled =
+            picker.calendarWidget()->palette().color(QPalette::Disabled, QPalette::Text).lightness();
+        const int outInk = inkLightness(image, out);
+        const int inInk = inkLightness(image, in);
+        const QString seen =
+            QStringLiteral("outside %1, inside %2, disabled text %3").arg(outInk).arg(inInk).arg(disabled);
+        QVERIFY2(qAbs(outInk - disabled) <= 30, qPrintable(seen));
+        QVERIFY2(inInk < 80, qPrintable(seen));
     }
 
 private:

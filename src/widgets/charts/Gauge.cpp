@@ -1,6 +1,5 @@
 #include "widgets/charts/Gauge.h"
 
-#include "platform/ImageResource.h"
 #include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/ChartMath.h"
 #include "widgets/charts/ChartPaint.h"
@@ -17,8 +16,17 @@ constexpr int kAnimationMs = 600; // an animated needle move
 constexpr int kLabelCount = 6;    // scale steps: 0, 20, ..., 120
 constexpr int kTickCount = 30;    // tick steps
 
+const QString kDialPicture = QStringLiteral(":/charts/images/gaugeback.svg");
+const QString kNeedlePicture = QStringLiteral(":/charts/images/pointer1.svg");
+
+// The needle picture points straight up; it is sized to the dial.
+QSize needleSize(int width) {
+    return {qMax(2, qRound(width * 0.07)), qMax(4, qRound(width * 0.5))};
+}
+
+// Every gauge of a size shows the same dial and needle: they are rendered once in a run and kept.
 QImage renderPicture(const QString& path, const QSize& size) {
-    return size.isEmpty() ? QImage() : ImageResource::readFile(path, size);
+    return size.isEmpty() ? QImage() : PictureCache::kept({path, size});
 }
 
 } // namespace
@@ -29,6 +37,10 @@ Gauge::Gauge(const QRect& frame, QWidget* parent) : QWidget(parent) {
     m_scoleNum = frame.width() != 0 ? 100.0 / frame.width() : 1;
     setTextLabel(kLabelCount);
     m_needleAngle = m_gaugeAngle;
+}
+
+QList<PictureCache::Picture> Gauge::pictures(const QSize& size) {
+    return {{kDialPicture, size}, {kNeedlePicture, needleSize(size.width())}};
 }
 
 double Gauge::transToRadian(double degrees) {
@@ -131,7 +143,7 @@ void Gauge::paintEvent(QPaintEvent*) {
 void Gauge::drawDial(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_gaugeView.size() != size()) {
-        m_gaugeView = renderPicture(QStringLiteral(":/charts/images/gaugeback.svg"), size());
+        m_gaugeView = renderPicture(kDialPicture, size());
     }
     painter.drawImage(QPointF(0, 0), m_gaugeView);
     setLineMark(painter, kTickCount);
@@ -170,10 +182,9 @@ void Gauge::setLineMark(QPainter& painter, int n) {
 }
 
 void Gauge::drawNeedle(QPainter& painter) {
-    // The needle picture points straight up; it is sized to the dial.
-    const QSize needle(qMax(2, qRound(width() * 0.07)), qMax(4, qRound(width() * 0.5)));
+    const QSize needle = needleSize(width());
     if (m_pointer.size() != needle) {
-        m_pointer = renderPicture(QStringLiteral(":/charts/images/pointer1.svg"), needle);
+        m_pointer = renderPicture(kNeedlePicture, needle);
     }
     const ChartPaint::PainterSaver saver(painter);
     painter.translate(width() / 2.0, height() / 2.0);

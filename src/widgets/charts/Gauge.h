@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PictureCache.h"
 #include "widgets/charts/ChartPicture.h"
 
 #include <QImage>
@@ -16,6 +17,9 @@ class Gauge : public QWidget {
 
 public:
     explicit Gauge(const QRect& frame = {}, QWidget* parent = nullptr);
+
+    // The dial and needle pictures a gauge of this size shows, for a screen to prepare.
+    static QList<PictureCache::Picture> pictures(const QSize& size);
 
     // Sets the caption under the centre; a later call replaces the text.
     void setLabelText(const QString& text);

@@ -11,6 +11,7 @@
 #include "widgets/charts/lineChartView.h"
 
 #include <QJsonValue>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -244,6 +245,44 @@ private slots:
             QVERIFY2(qRed(pixel) > 180, qPrintable(QString::number(pixel, 16))); // faint, not a copy
         }
         QCOMPARE(rgbAt(image, 200, 70), white());
+    }
+
+    // The soft shadow fades out on every side of what casts it: shaded just outside the caster's
+    // edge, fainter a few points further, nothing beyond the blur's reach. A 20-point square at
+    // (50, 50) cast with the line chart's blur and offset: its shadow square is (53, 55)-(73, 75).
+    void softShadow_fadesOnEverySide_data() {
+        QTest::addColumn<QPoint>("edge");    // the pixel just outside the shadow square's edge
+        QTest::addColumn<QPoint>("outward"); // one point further out
+        QTest::newRow("left") << QPoint(52, 65) << QPoint(-1, 0);
+        QTest::newRow("right") << QPoint(73, 65) << QPoint(1, 0);
+        QTest::newRow("top") << QPoint(63, 54) << QPoint(0, -1);
+        QTest::newRow("bottom") << QPoint(63, 75) << QPoint(0, 1);
+    }
+    void softShadow_fadesOnEverySide() {
+        QFETCH(QPoint, edge);
+        QFETCH(QPoint, outward);
+        QImage image(140, 140, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            ChartPaint::paintSoftShadow(
+                painter, image.size(), QColor(24, 116, 205), 8, QPointF(3, 5),
+                [](QPainter& cover) { cover.fillRect(QRectF(50, 50, 20, 20), Qt::black); });
+        }
+        // On white the shadow's blue takes most from the red channel: less red is a darker shade.
+        const auto shade = [&](int pointsOut) { return 255 - qRed(image.pixel(edge + pointsOut * outward)); };
+        const int inside = shade(-4);
+        const int near = shade(1);
+        const int further = shade(5);
+        const QString seen = QStringLiteral("inside %1, near %2, further %3, far %4")
+                                 .arg(inside)
+                                 .arg(near)
+                                 .arg(further)
+                                 .arg(shade(18));
+        QVERIFY2(inside > near && near > further && further > 0, qPrintable(seen));
+        QVERIFY2(shade(18) == 0 &&
+                     rgbAt(image, edge.x() + 18 * outward.x(), edge.y() + 18 * outward.y()) == white(),
+                 qPrintable(seen));
     }
 
     // Point texts: a "null" figure or no text at all writes nothing; a JSON number writes itself.
