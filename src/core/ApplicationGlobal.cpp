@@ -7,6 +7,7 @@
 #include "platform/AppInfo.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
+#include "platform/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -224,7 +225,13 @@ QByteArray servletOf(const QByteArray& url) {
 
 QJsonValue parseReply(const HttpResponse& response, const QByteArray& url) {
     if (!response.ok) {
-        qCWarning(lcRequest) << "request failed:" << response.error << servletOf(url);
+        const WorkTicket* ticket = WorkerPool::currentTicket();
+        if (ticket && ticket->stopped()) {
+            // A load nobody waits for any more (its screen went, a newer one replaced it).
+            qCDebug(lcRequest) << "request stopped:" << servletOf(url);
+        } else {
+            qCWarning(lcRequest) << "request failed:" << response.error << servletOf(url);
+        }
         qCDebug(lcRequest) << "failed request:" << forLog(url);
         return QJsonValue(QJsonValue::Undefined);
     }

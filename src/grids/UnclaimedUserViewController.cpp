@@ -258,9 +258,16 @@ void UnclaimedUserViewController::dataOnLoad(Task task) {
         break;
     }
     }
-    LoadRoad::start(
-        this, QStringLiteral("claim"), std::move(work),
-        [this, task](const Answer& answer) { answered(task, answer); }, LoadRoad::Shield::BusyLayer);
+    auto done = [this, task](const Answer& answer) { answered(task, answer); };
+    // A claim or a state change, once sent, runs to its end even when the screen is
+    // left meanwhile: only its answer is dropped. Lookups stop with the screen.
+    if (task == Task::ClaimBuilding || task == Task::ClaimRoom || task == Task::ChangeStatus) {
+        LoadRoad::send(this, QStringLiteral("claim"), std::move(work), std::move(done),
+                       LoadRoad::Shield::BusyLayer);
+    } else {
+        LoadRoad::start(this, QStringLiteral("claim"), std::move(work), std::move(done),
+                        LoadRoad::Shield::BusyLayer);
+    }
 }
 
 void UnclaimedUserViewController::answered(Task task, const Answer& answer) {

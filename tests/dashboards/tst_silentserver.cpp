@@ -77,8 +77,9 @@ private slots:
     // once it is left, the next screen's one request reaches the server at once.
     void leaveHungDashboard_nextScreenAsksAtOnce() {
         QFETCH(QString, dashboard);
-        QWidget* screen = dashboard == "home" ? static_cast<QWidget*>(new SecretaryViewController(stage.get()))
-                                              : new SecretaryDevelopingViewController(stage.get());
+        QWidget* screen = dashboard == "home"
+                              ? static_cast<QWidget*>(new SecretaryViewController(stage.get()))
+                              : new SecretaryDevelopingViewController(stage.get());
         screen->show();
         QTRY_VERIFY(env.server().requests(kServlet).size() >= WorkerPool::kThreads);
         QTRY_COMPARE(WorkerPool::busyCount(), WorkerPool::kThreads);
@@ -89,8 +90,8 @@ private slots:
         KnowledgeHandOver::store({"a:b:c", "标题", "0", "终端知识", "南京", "正文"});
         auto* detail = new KnowledgeDetailViewController(stage.get());
         detail->show();
-        const qint64 waited = msUntil([this] { return !env.server().requests(kSearchServlet).isEmpty(); },
-                                      kPromptMs);
+        const qint64 waited =
+            msUntil([this] { return !env.server().requests(kSearchServlet).isEmpty(); }, kPromptMs);
         QVERIFY2(waited >= 0, "the next screen's request waited for the left dashboard's transfers");
         qInfo("%s: the next screen's request at the server %lld ms after leaving", qPrintable(dashboard),
               static_cast<long long>(left.elapsed()));
@@ -110,7 +111,8 @@ private slots:
         QElapsedTimer switched;
         switched.start();
         screen->segment()->select(1);
-        const qint64 waited = msUntil([this] { return env.server().requests(kServlet).size() == 2; }, kPromptMs);
+        const qint64 waited =
+            msUntil([this] { return env.server().requests(kServlet).size() == 2; }, kPromptMs);
         QVERIFY2(waited >= 0, "the month's requests waited for the day's transfers");
         qInfo("the month's requests at the server %lld ms after the switch",
               static_cast<long long>(switched.elapsed()));
