@@ -409,23 +409,29 @@ void MoviePlayer::startFetch(const QUrl& url) {
 
 // Enough of the movie is in: it plays while the rest arrives.
 void MoviePlayer::streamReady(const std::shared_ptr<MovieArrival>& from) {
-    if (from != arrival || fetch != Fetch::Waiting || !engine()) {
+    if (from != arrival || fetch != Fetch::Waiting || !engine() || !openStream()) {
         return;
     }
     fetch = Fetch::Streaming;
-    openStream();
     if (std::exchange(playWanted, false)) {
         engine()->play();
     }
 }
 
-void MoviePlayer::openStream() {
-    stream = std::make_unique<MovieStreamDevice>(arrival);
-    stream->open(QIODevice::ReadOnly);
+// A download that is quicker than the GUI thread may be whole and renamed to
+// its kept name before the stream opens it: then nothing opens here, and the
+// whole movie is opened by name once the download's outcome is in.
+bool MoviePlayer::openStream() {
+    auto device = std::make_unique<MovieStreamDevice>(arrival);
+    if (!device->open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    stream = std::move(device);
     reopen = false;
     engine()->setSourceDevice(stream.get(), content);
     // A move to a part not yet in would hold the GUI thread until it came.
     engine()->setSeekable(arrival->isComplete());
+    return true;
 }
 
 // Ends reading from a download: reads that wait end first, so that unloading
@@ -530,8 +536,9 @@ void MoviePlayer::play() {
         playWanted = true; // once the movie's start is here
         return;
     }
-    if (reopen) {
-        openStream();
+    if (reopen && !openStream()) {
+        playWanted = true; // the whole movie, once the download's outcome is in
+        return;
     }
     player->play();
 }

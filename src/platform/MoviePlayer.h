@@ -95,7 +95,7 @@ private:
     void startFetch(const QUrl& url);
     void streamReady(const std::shared_ptr<MovieArrival>& from);
     void fetched(const MovieFetched& result);
-    void openStream();
+    bool openStream();
     void dropStream();
     void failLater(const QString& why);
     void fail(const QString& why);
