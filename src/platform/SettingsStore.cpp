@@ -541,7 +541,6 @@ void takeInJournal(Store& s) {
     }
     const int applied = replayJournal(bytes, s.values);
     qCInfo(lcSettings, "settings: %d journal records taken in", applied);
-    s.sweepTemporaries = true;
     wantFold(s);
 }
 
@@ -598,6 +597,12 @@ void refresh(Store& s) {
     } else if (!journalThere) {
         closeJournal(s);
     }
+    if (!s.loaded) {
+        // Files of folds killed before they were renamed go once this file is
+        // read, after the journal left with them when there is one.
+        s.sweepTemporaries = true;
+        wantFold(s);
+    }
     s.values = file.exists ? readFile(s.path) : QMap<QString, QVariant>();
     s.stamp = file;
     s.loaded = true;
@@ -640,6 +645,10 @@ void fold(Store& s, std::unique_lock<std::mutex>& guard) {
     s.foldWanted = false;
     if (!s.loaded || (!s.journalKnown && s.unjournaled == 0)) {
         s.failedFolds = 0; // nothing is waiting for the file
+        if (s.loaded && s.sweepTemporaries) {
+            s.sweepTemporaries = false;
+            removeStaleTemporaries(s);
+        }
         return;
     }
     s.folding = true;
