@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(sent, types);
         QTEST(screen->v2()->removeLine(), "removeLine");
         QCOMPARE(screen->v1()->isNeedShowFloatData(), index == 2);
-        QVERIFY(screen->customView() && screen->v3()); // kept, or rebuilt in day mode
+        QTRY_VERIFY(screen->customView() && screen->v3()); // kept, or rebuilt in day mode once it lands
         QCOMPARE(screen->viewp(2)->isHidden(), index == 2);
         QCOMPARE(screen->viewp(1)->isHidden(), index != 2);
     }

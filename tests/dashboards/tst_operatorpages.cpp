@@ -86,7 +86,8 @@ private slots:
         QTRY_COMPARE(env.server().requests(kServlet).size(), 4);
         for (const char* type : {"gridDeptTop15ByMoney", "gridDeptTop15ByRate", "contractDeptTop15ByMoney",
                                  "contractDeptTop15ByRate"}) {
-            QVERIFY2(env.queryStartingWith(kServlet, commonQuery(type, statCycle) + "&").size() > 0, type);
+            QTRY_VERIFY2(env.queryStartingWith(kServlet, commonQuery(type, statCycle) + "&").size() > 0,
+                         type);
         }
         QTEST(page->dateBtn()->text(), "title");
         // A second press of the open page's button creates nothing.
