@@ -171,7 +171,7 @@ void DrawBarGraph::Selectbutton(int index) {
 }
 
 void DrawBarGraph::removeCharts() {
-    delete v.data();
+    delete columnArea.data();
     delete lineArea.data();
 }
 
@@ -189,11 +189,20 @@ void DrawBarGraph::reloadNTView(const QJsonValue& reply) {
     removeCharts();
     const ChartData series = seriesOf(AreaScreenParts::recordsOf(reply), QLatin1StringView("budgetRevenue"),
                                       QLatin1StringView("realIncomes"), QLatin1StringView("dateInfo"));
-    v = new SingleNTChartView(StatisticsDashboard::scaledFrame(kColumnChartFrame), this);
+    // The chart shows where its frame shrinks to at 0.9. Its columns share 0.8 of its width and every
+    // period adds a gap of 5 points, so beyond some 16 periods the last ones would run past its edge:
+    // the chart is then made as wide as they need and scrolls sideways in that place.
+    columnArea = new ScrollView(this);
+    columnArea->setGeometry(StatisticsDashboard::scaledFrame(kColumnChartFrame));
+    const QRect chartFrame(0, 0, SingleNTChartView::fittingWidth(series, columnArea->width(), kChartScale),
+                           columnArea->height());
+    columnArea->setContentSize(chartFrame.size());
+    v = new SingleNTChartView;
     v->setTransformScale(kChartScale);
     v->setData(series);
     v->setAttribute(Qt::WA_TranslucentBackground);
-    v->show();
+    columnArea->addContentSubview(v, chartFrame);
+    columnArea->show();
 }
 
 void DrawBarGraph::reloadLineView(const QJsonValue& reply) {

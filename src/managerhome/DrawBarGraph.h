@@ -71,6 +71,7 @@ public:
 
     QString cType;
     QPointer<SingleNTChartView> v;
+    QPointer<ScrollView> columnArea; // holds `v`; scrolls sideways when the periods need a wider chart
     QPointer<lineChartView> lv;
     QPointer<ScrollView> lineArea;
 

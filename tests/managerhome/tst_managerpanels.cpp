@@ -295,7 +295,74 @@ private slots:
                 !chart->tubiao1->isVisible());
         QCOMPARE(chart->segment->selectedSegmentIndex(), 0);
         QVERIFY(chart->v);
-        QCOMPARE(chart->v->geometry(), QRect(24, 62, 441, 225));
+        QCOMPARE(chart->columnArea->geometry(), QRect(24, 62, 441, 225));
+        QCOMPARE(chart->v->geometry(), QRect(0, 0, 441, 225));
+    }
+
+    void chart_overallEndsInView_data() {
+        QTest::addColumn<int>("periods");
+        QTest::newRow("7 periods") << 7;
+        QTest::newRow("16 periods") << 16;
+        QTest::newRow("17 periods") << 17;
+        QTest::newRow("31 periods") << 31;
+    }
+    // Every period can be seen: up to 16 the chart stands whole where it always stood; more make it
+    // wider, and scrolled to its end it shows the last period's two columns and its label. Only the
+    // last period has a label and tall columns, so that what is found there is its own drawing.
+    void chart_overallEndsInView() {
+        QFETCH(int, periods);
+        QJsonArray records;
+        for (int i = 1; i <= periods; ++i) {
+            const bool last = i == periods;
+            records.append(QJsonObject{{"dateInfo", last ? QStringLiteral("12月%1日").arg(i) : QString()},
+                                       {"budgetRevenue", last ? "100" : "10"},
+                                       {"realIncomes", last ? "80" : "10"}});
+        }
+        env.server().setReply(kFour, "QDetail", QJsonDocument(records).toJson(), {{"iType", "1"}});
+        openChart(QString(), true);
+        ScrollView* area = chart->columnArea;
+        QCOMPARE(area->geometry(), QRect(24, 62, 441, 225));
+        const double contentWidth = area->contentSize().width();
+        QCOMPARE(area->contentSize().height(), 225.0);
+        if (periods <= 16) {
+            QCOMPARE(contentWidth, 441.0);
+        } else {
+            QVERIFY2(contentWidth > 441, qPrintable(QString::number(contentWidth)));
+        }
+        QCOMPARE(chart->v->width(), int(contentWidth));
+        area->setContentOffset(QPointF(contentWidth - area->width(), 0));
+        const QImage shown = area->grab().toImage();
+
+        // The chart's own places (its width before the 0.9 scale, a floor 60 above its bottom),
+        // shrunk to 0.9 in the view.
+        const auto place = [this, area](const QPointF& point) {
+            return chart->v->mapTo(area, (point * 0.9).toPoint());
+        };
+        const double w = chart->v->width() / 0.9;
+        const double cw = ChartMath::singleColumnWidth(w, periods);
+        const double floor = 250 - 60;
+        const double unit = (5 * floor / 6) / ChartMath::scaleTop(100);
+        const QList<double> lastValues{100, 80};
+        for (int k = 0; k < 2; ++k) {
+            const double left = ChartMath::singleColumnLeft(periods - 1, k, cw);
+            const double top = floor - lastValues.at(k) * unit;
+            QList<std::pair<QPoint, QColor>> faces{
+                {place(QPointF(left + cw / 2, (top + floor) / 2)), QColor(168, 193, 91)}};
+            if (k == 1) { // the side face of the first series lies behind the second series' column
+                faces.append({place(QPointF(left + cw + 5, (top + floor) / 2 - 5)), QColor(98, 130, 7)});
+            }
+            for (const auto& [point, colour] : faces) {
+                QVERIFY2(area->rect().contains(point), qPrintable(QStringLiteral("%1").arg(point.x())));
+                QVERIFY2(holds(shown, QRect(point - QPoint(1, 1), QSize(3, 3)), colour, 40),
+                         qPrintable(colour.name()));
+            }
+        }
+        const QString label = QStringLiteral("12月%1日").arg(periods);
+        const QRectF box = ChartMath::singleLabelRect(periods - 1, cw, 250, label);
+        // The box's far edges are the first points past it.
+        const QRect labelShown(place(box.topLeft()), place(box.bottomRight()) - QPoint(1, 1));
+        QVERIFY2(area->rect().contains(labelShown), qPrintable(QStringLiteral("%1").arg(labelShown.right())));
+        QVERIFY(holds(shown, labelShown, Qt::black, 120));
     }
 
     void chart_comparisonWidth_data() {

@@ -347,6 +347,16 @@ QRectF singleLabelRect(int j, double columnWidth, double h, const QString& text)
     return {x, h - 55, 60, 10};
 }
 
+double singleChartRight(double w, int n, int series, double depth, double labelWidth) {
+    if (n <= 0) {
+        return 0;
+    }
+    const double cw = singleColumnWidth(w, n);
+    const double columns = singleColumnLeft(n - 1, series - 1, cw) + cw + depth;
+    const double label = singleLabelRect(n - 1, cw, 0, QString()).x() + labelWidth;
+    return std::max(columns, label);
+}
+
 int linePointSpacing(int px, int n) {
     if (30 * n + 60 < px) {
         return n > 0 ? (px - 60) / n : 0;

@@ -140,6 +140,10 @@ double singleColumnLeft(int j, int k, double columnWidth);
 double singleColumnWidth(double w, int n);
 // Label rectangle: 60 x 10, 30 x 30 from 5 characters, 30 x 55 from 9.
 QRectF singleLabelRect(int j, double columnWidth, double h, const QString& text);
+// How far right a chart w wide draws its last category of n: the columns of its `series` side by
+// side with their side faces `depth` deep, and its label, which paints `labelWidth` points from its
+// left edge.
+double singleChartRight(double w, int n, int series, double depth, double labelWidth);
 
 // Line chart: spacing of the points spread over px points.
 int linePointSpacing(int px, int n);

@@ -5,15 +5,40 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr double kMarginBottom = 60; // points under the plot floor
 constexpr double kDepth = 10;
+constexpr int kWidestGrowth = 60; // points a chart may grow per category to hold its last one
 const QColor kFront(168, 193, 91);
 const QColor kSide(98, 130, 7);
 const QColor kTop(165, 199, 89);
 } // namespace
 
 SingleNTChartView::SingleNTChartView(const QRect& frame, QWidget* parent) : ChartView(frame, parent) {}
+
+int SingleNTChartView::fittingWidth(const ChartData& data, int minWidth, double scale) {
+    const int n = ChartMath::firstFilledCount(data.groupData);
+    if (n == 0) {
+        return minWidth;
+    }
+    const QString last = data.xAxisLabel.value(n - 1);
+    const double labelRoom = ChartMath::singleLabelRect(n - 1, 0, 0, last).width();
+    const double labelWidth = std::min(labelRoom, ChartFonts::textWidth(ChartFonts::system(11), last));
+    const int series = int(data.groupData.size());
+    // The chart is drawn for the view's width over the scale, so the width grows by whole points of
+    // the view. Two series' columns take 0.8 of a wider chart's width, so the drawing falls behind
+    // the edge; more series on few categories grow as fast as the width, and no width holds them.
+    const int widest = minWidth + kWidestGrowth * n;
+    for (int width = minWidth; width <= widest; ++width) {
+        const double w = width / (scale > 0 ? scale : 1.0);
+        if (ChartMath::singleChartRight(w, n, series, kDepth, labelWidth) <= w) {
+            return width;
+        }
+    }
+    return minWidth;
+}
 
 void SingleNTChartView::paintChart(QPainter& painter, const QRectF& area) {
     painter.setRenderHint(QPainter::Antialiasing);

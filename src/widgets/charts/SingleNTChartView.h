@@ -19,6 +19,12 @@ public:
     void setChartTitle(const QStringList& titles) { set(&ChartData::chartTitle, titles); }
     void setChartType(int type) { set(&ChartData::chartType, type); }
 
+    // The narrowest view width from `minWidth` up at which a chart of `data`, drawn at `scale`,
+    // holds its last category's columns and label: the categories are laid out over the width, so
+    // a chart of many of them runs past its right edge unless it is made wider. The series are
+    // taken as equally long, as the callers give them.
+    static int fittingWidth(const ChartData& data, int minWidth, double scale);
+
 protected:
     void paintChart(QPainter& painter, const QRectF& area) override;
 

@@ -228,6 +228,27 @@ private slots:
         QCOMPARE(singleLabelRect(0, cw, 250, "一二三四五六七八九十"), QRectF(70, 195, 30, 55));
     }
 
+    void singleChart_lastCategoryRight_data() {
+        QTest::addColumn<double>("w");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("labelWidth");
+        QTest::addColumn<double>("right");
+        // 10 categories: columns 17.2 wide, 39.2 apart; the last pair ends at 60 + 9 x 39.2 + 2 x 17.2
+        // and its side face 10 further, right of a 30-point label at 70 + 9 x 39.2.
+        QTest::newRow("10, the columns reach further") << 490.0 << 10 << 30.0 << 457.2;
+        // 16: columns 10.75 wide, 25.75 apart; the label from 456.25 is the furthest, inside 490.
+        QTest::newRow("16, the label reaches further") << 490.0 << 16 << 30.0 << 486.25;
+        QTest::newRow("17 run past 490") << 490.0 << 17 << 30.0 << 70 + 16 * (430 * 0.4 / 17 + 15) + 30;
+        QTest::newRow("no category") << 490.0 << 0 << 30.0 << 0.0;
+    }
+    void singleChart_lastCategoryRight() {
+        QFETCH(double, w);
+        QFETCH(int, n);
+        QFETCH(double, labelWidth);
+        QFETCH(double, right);
+        QCOMPARE(singleChartRight(w, n, 2, 10, labelWidth), right);
+    }
+
     void bars_rowsLengthsTexts() {
         QCOMPARE(qRound(barRowY(0, 2, 220) * 100), 6333);
         QCOMPARE(qRound(barRowY(1, 2, 220) * 100), 12667);
