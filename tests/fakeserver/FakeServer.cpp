@@ -14,8 +14,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -203,16 +207,31 @@ bool FakeServer::start(int port) {
     server->Post(
         ".*", [handler](const httplib::Request& req, httplib::Response& res) { handler(req, res, nullptr); });
 
+    // The library's own socket options set SO_REUSEPORT, with which a second server binds the port
+    // that a first one listens on and the kernel deals the connections out between the two. Without
+    // it that bind fails; SO_REUSEADDR still lets a restart bind beside its last run's connections
+    // that wait out their TIME_WAIT.
+    server->set_socket_options([](int socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    errno = 0;
     if (port == 0) {
         boundPort = server->bind_to_any_port("127.0.0.1");
     } else {
         boundPort = server->bind_to_port("127.0.0.1", port) ? port : -1;
     }
     if (boundPort <= 0) {
+        // The library closes the socket and returns; the bind's errno is what is left.
+        const int error = errno;
+        bindError = error == EADDRINUSE ? QStringLiteral("the port is taken: another program listens on it")
+                    : error != 0        ? QString::fromLocal8Bit(std::strerror(error))
+                                        : QStringLiteral("the socket could not be bound");
         server.reset();
         boundPort = 0;
         return false;
     }
+    bindError.clear();
     thread = std::thread([this] { server->listen_after_bind(); });
     // The socket is bound already, so connections queue up until the loop runs;
     // waiting for it keeps stop() from racing the start.

@@ -87,8 +87,10 @@ public:
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
-    // Listens on 127.0.0.1; port 0 picks a free one. False when it cannot listen.
+    // Listens on 127.0.0.1; port 0 picks a free one. False when it cannot listen, also when another
+    // program listens on that port already (the port is never shared); startError() says why.
     bool start(int port = 0);
+    QString startError() const { return bindError; }
     void stop();
     int port() const { return boundPort; }
     QString baseUrl() const; // "http://127.0.0.1:<port>/app/"
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int boundPort = 0;
+    QString bindError;
     std::atomic<bool> stopping{false};
     std::atomic<qint64> staticRate{0};
 

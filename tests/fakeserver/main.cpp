@@ -42,7 +42,10 @@ int main(int argc, char* argv[]) {
         server.setVariant(type, name);
     }
     if (!server.start(port)) {
-        std::fprintf(stderr, "quendra-fakeserver: cannot listen on 127.0.0.1:%d\n", port);
+        std::fprintf(stderr,
+                     "quendra-fakeserver: cannot listen on 127.0.0.1:%d: %s\n"
+                     "quendra-fakeserver: choose another port with --port N\n",
+                     port, qPrintable(server.startError()));
         return 1;
     }
     std::printf("quendra-fakeserver: serving %s\n", qPrintable(server.baseUrl()));

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,6 +224,42 @@ private slots:
         QCOMPARE(other.missingFixtures().size(), 1);
         other.clearRequests();
         QCOMPARE(server->requests().size(), 2);
+    }
+
+    // A port that a server listens on is refused to a second one, in the library and in the program,
+    // which says so and how to choose another; every request keeps going to the first. Once the
+    // first has stopped, the port is free again at once, beside its connections that wait out
+    // their TIME_WAIT.
+    void takenPort_isRefused() {
+        FakeServer first(fixtures.path());
+        QVERIFY(first.start());
+        const int port = first.port();
+        FakeServer second(fixtures.path());
+        QVERIFY(!second.start(port));
+        QCOMPARE(second.startError(), QStringLiteral("the port is taken: another program listens on it"));
+
+        QProcess program;
+        program.start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM), {"--port", QString::number(port)});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        // Qt may say something of its own first.
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(
+            said.endsWith(QStringLiteral("quendra-fakeserver: cannot listen on 127.0.0.1:%1: the port is "
+                                         "taken: another program listens on it\n"
+                                         "quendra-fakeserver: choose another port with --port N\n")
+                              .arg(port)),
+            qPrintable(said));
+
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(get(first, "/app/JSONData?QType=qList").body, QByteArray(R"(["list"])"));
+        }
+        QCOMPARE(first.requests().size(), 12);
+        first.stop();
+        FakeServer again(fixtures.path());
+        QVERIFY2(again.start(port), qPrintable(again.startError()));
+        QCOMPARE(get(again, "/app/JSONData?QType=qList").body, QByteArray(R"(["list"])"));
     }
 
     // Stopping one server does not end a silent route of another.
