@@ -4,10 +4,15 @@
 #include "platform/LoadRoad.h"
 #include "platform/ModuleLoader.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -31,6 +36,36 @@ void deliver(QPointer<QWidget> over, const QString& path, const std::function<vo
         },
         LoadRoad::Shield::BusyLayer);
 }
+
+// Qt's file list writes sizes and dates in the system's locale, which the environment sets (often
+// English, as in a demo under LANG=C.UTF-8), while the rest of the dialog speaks the application's
+// locale. This writes both in the application's locale; sorting and everything else are the file
+// list's own.
+class LocalisedFileList final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid()) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            return files->isDir(file) ? QVariant(QString()) : QLocale().formattedDataSize(files->size(file));
+        case kDateColumn:
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    // The columns of Qt's file list: name, size, type, date modified.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
 
 // Loaded on first use and kept for the rest of the run. QUENDRA_CAMERA_MODULE names another file.
 const CameraOffer* cameraOffer() {
@@ -122,13 +157,19 @@ void ImagePicker::pickFromLibrary(QWidget* over, std::function<void(const QImage
         QTimer::singleShot(0, over, [guard, path, chosen] { deliver(guard, path, chosen); });
         return;
     }
-    auto* dialog = new QFileDialog(over, QStringLiteral("浏览照片"), QString(),
+    auto* dialog = new QFileDialog(over, QStringLiteral("浏览照片"), libraryFolder(),
                                    QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setProxyModel(new LocalisedFileList(dialog));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [guard, chosen](const QString& path) { deliver(guard, path, chosen); });
     dialog->open();
+}
+
+QString ImagePicker::libraryFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
 }
 
 void ImagePicker::takePhoto(QWidget* over, std::function<void(const QImage&)> taken) {

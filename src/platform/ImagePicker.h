@@ -16,7 +16,10 @@ namespace ImagePicker {
 
 // The system lists a camera.
 bool hasCamera();
+// The chooser opens in the user's pictures folder (where a photo taken here is kept too), or in the
+// home folder where there is none.
 void pickFromLibrary(QWidget* over, std::function<void(const QImage&)> chosen);
+QString libraryFolder();
 // Shows the camera's preview over the window of `over`; "拍照" hands the picture
 // to `taken` and closes it, "取消" only closes it. Nothing opens without a camera.
 void takePhoto(QWidget* over, std::function<void(const QImage&)> taken);
