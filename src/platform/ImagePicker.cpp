@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLocale>
@@ -14,10 +15,15 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
 namespace {
+
+// The columns of Qt's file list: name, size, type, date modified.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
 
 QString testFile;
 
@@ -60,11 +66,6 @@ public:
             return QIdentityProxyModel::data(index, role);
         }
     }
-
-private:
-    // The columns of Qt's file list: name, size, type, date modified.
-    static constexpr int kSizeColumn = 1;
-    static constexpr int kDateColumn = 3;
 };
 
 // Loaded on first use and kept for the rest of the run. QUENDRA_CAMERA_MODULE names another file.
@@ -162,6 +163,10 @@ void ImagePicker::pickFromLibrary(QWidget* over, std::function<void(const QImage
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setProxyModel(new LocalisedFileList(dialog));
+    // The list's date column is too narrow for a date with its time: it is made as wide as they are.
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        list->header()->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
+    }
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [guard, chosen](const QString& path) { deliver(guard, path, chosen); });
     dialog->open();
