@@ -40,8 +40,10 @@ struct Fetched {
 std::atomic<int> tileLimitSeconds{TileStore::kTileSeconds};
 std::atomic<int> tellLimitMs{TileStore::kTellAfterMs};
 
-// Runs on a pool thread: the disk cache first, then the service.
-Fetched fetchTile(const QString& url, const QString& file, int limitSeconds) {
+// Runs on a pool thread: the disk cache first, then the service. A tile that
+// makes no progress for `stallSeconds` is given up; one that keeps coming, however
+// slowly, may take a request's whole time limit.
+Fetched fetchTile(const QString& url, const QString& file, int stallSeconds) {
     QImage image;
     if (!file.isEmpty()) {
         QFile cached(file);
@@ -54,7 +56,7 @@ Fetched fetchTile(const QString& url, const QString& file, int limitSeconds) {
     }
     QByteArray body;
     HttpDownload how;
-    how.totalSeconds = std::min(limitSeconds, HttpClient::totalSeconds());
+    how.stallSeconds = std::min(stallSeconds, HttpClient::stallSeconds());
     how.received = [&body](const char* data, qint64 size, qint64) {
         body.append(data, size);
         return true;
@@ -247,10 +249,10 @@ void TileStore::startFetches() {
         const QString url = TileMath::tileUrl(templateText, tile);
         const QString file = folder.isEmpty() ? QString() : diskPath(folder, tile);
         const Fetch mine{generation, ticket.get()};
-        const int limitSeconds = tileSeconds();
+        const int stallSeconds = tileSeconds();
         WorkerPool::run(
-            [guard, tile, url, file, mine, limitSeconds] {
-                const Fetched fetched = fetchTile(url, file, limitSeconds);
+            [guard, tile, url, file, mine, stallSeconds] {
+                const Fetched fetched = fetchTile(url, file, stallSeconds);
                 handOver(guard, [tile, fetched, file, mine](TileStore* store) {
                     store->arrived(tile, fetched.image, mine);
                     // Only a tile the store took goes to the disk: one of an old address never does.
