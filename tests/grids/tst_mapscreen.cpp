@@ -28,7 +28,9 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -74,11 +76,34 @@ private:
         env.server().clearRequests();
         AlertPresenter::clearHistory();
     }
-    // Marks a point as a long press does and waits for its address marker.
+    // A finger on the window at `at`, a point of the street map, as the touch screen sends it.
+    void fingerPress(const QPoint& at) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).press(0, street()->mapTo(host.get(), at));
+    }
+    void fingerMove(const QPoint& to) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).move(0, street()->mapTo(host.get(), to));
+    }
+    void fingerRelease(const QPoint& at) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).release(0, street()->mapTo(host.get(), at));
+    }
+    // A finger held on the point of `coordinate` (brought to the map's centre) until the press is a
+    // long one and the point's address is asked for; then lifted.
+    void longPressAt(const GeoCoordinate& coordinate) {
+        street()->setCenterCoordinate(coordinate);
+        const QPoint centre(street()->width() / 2, street()->height() / 2);
+        const qsizetype asked = env.server().requests("geocode/reverse").size();
+        fingerPress(centre);
+        QTRY_COMPARE(env.server().requests("geocode/reverse").size(), asked + 1);
+        fingerRelease(centre);
+    }
+    // Marks a point with a long press and waits for its address marker.
     void markXinjiekou() {
-        emit street()->longPressed(kXinjiekou);
-        QCOMPARE(street()->annotations().first().title, QStringLiteral("当前点击"));
-        QTRY_VERIFY(street()->annotations().first().title.contains(QStringLiteral("新街口")));
+        longPressAt(kXinjiekou);
+        QCOMPARE(map->baidulat, float(kXinjiekou.latitude));
+        QCOMPARE(map->baidulon, float(kXinjiekou.longitude));
+        QTRY_VERIFY(street()->annotations().size() == 1 &&
+                    street()->annotations().first().title.contains(QStringLiteral("新街口")) &&
+                    qAbs(street()->annotations().first().coordinate.longitude - kXinjiekou.longitude) < 1e-9);
     }
     void tapOpenBubble() {
         street()->grab(); // lays the bubble out where the user sees it
@@ -221,8 +246,7 @@ private slots:
     void addressLookupFails_keepsThePressedMarker() {
         openMap();
         env.server().setFault("geocode/reverse", "*", FakeServer::Fault::Http500);
-        emit street()->longPressed(kXinjiekou);
-        QTRY_COMPARE(env.server().requests("geocode/reverse").size(), 1);
+        longPressAt(kXinjiekou);
         QTest::qWait(200);
         QCOMPARE(street()->annotations().size(), 1);
         QCOMPARE(street()->annotations().first().title, QStringLiteral("当前点击"));
@@ -561,15 +585,29 @@ private slots:
         env.server().setFault("tiles", "*", FakeServer::Fault::Http500);
         openMap();
         qputenv("QUENDRA_TILE_URL", shared);
-        QTRY_VERIFY(env.server().requests("tiles").size() >= 3);
-        QTRY_COMPARE(street()->tileStore()->pendingCount(), 0);
-        QCOMPARE(street()->tileStore()->memoryCount(), 0);
+        TileStore* store = street()->tileStore();
+        // Every tile shown has failed (once or, on a slow machine, more often) and waits for its retry.
+        const auto longestRetry = [this, store] {
+            int longest = 0;
+            for (const TileId& tile : street()->visibleTiles()) {
+                const int wait = store->retryDelayFor(tile);
+                if (wait < 0) {
+                    return -1; // not failed yet
+                }
+                longest = std::max(longest, wait);
+            }
+            return longest;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(longestRetry() > 0, 15000);
+        QCOMPARE(store->memoryCount(), 0);
         QCOMPARE(street()->grab().toImage().pixelColor(20, 680), kGround);
         QVERIFY(AlertPresenter::history().isEmpty());
+        // The service answers again: each tile comes at its retry, however long its wait has grown.
+        const int waitMs = longestRetry();
         env.server().reset();
-        QTRY_VERIFY_WITH_TIMEOUT(street()->tileStore()->pendingCount() == 0 &&
-                                     street()->tileStore()->memoryCount() == street()->visibleTiles().size(),
-                                 TileStore::kRetryMs + 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(store->pendingCount() == 0 &&
+                                     store->memoryCount() == street()->visibleTiles().size(),
+                                 waitMs + 10000);
         QVERIFY(street()->grab().toImage().pixelColor(20, 680) != kGround);
     }
 
@@ -592,13 +630,13 @@ private slots:
         const GeoCoordinate centre = street()->centerCoordinate();
         const QList<MapAnnotation> markers = street()->annotations();
         const QPoint at(600, 450);
-        QTest::touchEvent(street(), touchscreen).press(0, at);
+        fingerPress(at);
         QVERIFY(!shown || !shown->isPresented());
         for (int step = 1; step <= 4; ++step) {
-            QTest::touchEvent(street(), touchscreen).move(0, at + moveBy * step / 4);
+            fingerMove(at + moveBy * step / 4);
         }
         QTest::qWait(holdMs);
-        QTest::touchEvent(street(), touchscreen).release(0, at + moveBy);
+        fingerRelease(at + moveBy);
         QTRY_VERIFY(!shown);
         QCOMPARE(street()->centerCoordinate(), centre);
         QCOMPARE(street()->annotations().size(), markers.size());
@@ -608,8 +646,8 @@ private slots:
 
         // The next finger reaches the map again: its tap marks the point under it.
         const GeoCoordinate under = street()->coordinateForPoint(at);
-        QTest::touchEvent(street(), touchscreen).press(0, at);
-        QTest::touchEvent(street(), touchscreen).release(0, at);
+        fingerPress(at);
+        fingerRelease(at);
         QCOMPARE(map->baidulat, float(under.latitude));
         QCOMPARE(map->baidulon, float(under.longitude));
         QTRY_COMPARE(env.server().requests("geocode/reverse").size(), 1);
