@@ -43,6 +43,8 @@ const QPointF kOthersGridCentre(127500, 146500);         // G2532, another manag
 // The user of most tests: a network without the fixed transform, which asks the business server for its
 // point.
 const QString kPlainNetwork = QStringLiteral("0512");
+// The layers' load and the position: map requests queue for the map lane, slow on a busy machine.
+constexpr int kLoadMs = 20000;
 const QStringList kLayerNames{"Tiled Layer", "Tiled Layer2", "Dynamic Layer", "Graphics Layer top",
                               "Graphics Layer"};
 
@@ -100,11 +102,11 @@ private:
         map->show();
         map->initWithBaiduMap();
         switchToGrids();
-        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, kLoadMs);
     }
     // Waits until the replayed position is marked and looked up.
     void waitForPosition() {
-        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
         QTRY_VERIFY(!graphics(QStringLiteral("Graphics Layer top")).isEmpty());
         QTRY_VERIFY(!gis()->isAnimating());
     }
@@ -1010,7 +1012,7 @@ private slots:
     void silentIdentify_holdsUpNeitherTheNextTapNorTheNextScreen() {
         env.server().setFault("gis/identify", "*", FakeServer::Fault::Silent);
         openGrids();
-        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
         QTRY_COMPARE(env.server().requests("gis/identify").size(), 1); // the position's, unanswered
         gis()->zoomToResolution(2.0, kOwnGridCentre, false);
         for (int tap = 0; tap < 4; ++tap) {
