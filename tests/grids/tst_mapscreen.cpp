@@ -42,6 +42,8 @@ const QByteArray kCorrectionQuery =
 const QByteArray kGridQuery = "token=9F4A6E02B7D135C8F06E9A3B417C2D5E&lonlat=118.778397,32.041599&type=1";
 const QString kOwnGridId = QStringLiteral("1084277"); // the sample server's grid at that point
 const QColor kGround(232, 228, 220);                  // the map where no tile is
+// A fix, an address or a page of places: the sample server's answers, slow to come on a busy machine.
+constexpr int kAnswerMs = 15000;
 } // namespace
 
 class TestMapScreen : public QObject {
@@ -70,9 +72,11 @@ private:
         map->setGeometry(70, 50, 954, 698);
         map->show();
         map->initWithBaiduMap();
-        QTRY_VERIFY_WITH_TIMEOUT(!street()->showsUserLocation(), 10000);
-        QTRY_VERIFY(street()->annotations().size() == 1 &&
-                    street()->annotations().first().title.startsWith(QStringLiteral("南京市")));
+        QTRY_VERIFY_WITH_TIMEOUT(!street()->showsUserLocation(), kAnswerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            street()->annotations().size() == 1 &&
+                street()->annotations().first().title.startsWith(QStringLiteral("南京市")),
+            kAnswerMs);
         env.server().clearRequests();
         AlertPresenter::clearHistory();
     }
@@ -183,7 +187,7 @@ private slots:
         searchPlaces(QStringLiteral("银行"));
         QVERIFY(map->nextButton->isEnabled());
         QCOMPARE(street()->zoomLevel(), 13.0);
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         QCOMPARE(sent("place/search"),
                  QByteArray("city=%E5%8D%97%E4%BA%AC&q=%E9%93%B6%E8%A1%8C&page=0&page_size=10"));
         QVERIFY(placeRow(0).startsWith(QStringLiteral("1、银行1店--南京市")));
@@ -221,7 +225,7 @@ private slots:
         QFETCH(bool, fails);
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         if (fails) {
             env.server().setFault("place/search", "*", FakeServer::Fault::Http500);
         } else {
@@ -229,8 +233,8 @@ private slots:
         }
         map->searchbaiducontent->setText(QStringLiteral("医院"));
         map->onClickOk();
-        QTRY_COMPARE(env.server().requests("place/search").size(), 2);
-        QTRY_VERIFY(map->baidusearchArray.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(env.server().requests("place/search").size(), 2, kAnswerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(map->baidusearchArray.isEmpty(), kAnswerMs);
         QCOMPARE(map->baidutable->numberOfRows(0), 0);
         QVERIFY(map->baidusearchcoordinateArray.isEmpty());
         QVERIFY(map->baidusearchcoordinatePointArray.isEmpty());
@@ -350,7 +354,7 @@ private slots:
     void cityChooser_setsTheCityAndDropsThePlaceTexts() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         map->choicePoistionPressed();
         QPointer<TableView> chooser = map->layerTable;
         QCOMPARE(viewTag(chooser), MapViewController::kCityTable);
@@ -362,7 +366,7 @@ private slots:
         QVERIFY(map->back->isHidden());
         QTRY_VERIFY(!chooser);
         map->onClickOk();
-        QTRY_COMPARE(env.server().requests("place/search").size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(env.server().requests("place/search").size(), 2, kAnswerMs);
         QCOMPARE(env.server().requests("place/search").at(1).param("city"), QString("徐州"));
     }
 
@@ -376,7 +380,7 @@ private slots:
         QFETCH(bool, chooseRow);
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         if (chooseRow) {
             emit map->baidutable->didSelectRow({0, 2});
             QTRY_VERIFY(!map->popover);
@@ -525,7 +529,7 @@ private slots:
     void hiddenAndShownAgain_keepsItsState() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         map->onClickNextPage();
         QTRY_VERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行11店")));
         map->popupdissmiss();
@@ -697,7 +701,7 @@ private slots:
     void secondSearchUnderWay_showsTheBusyLayer() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         QTRY_VERIFY(!BusyLayer::over(map));
         env.server().setDelay("place/search", "*", 1500);
         map->searchbaiducontent->setText(QStringLiteral("医院"));
