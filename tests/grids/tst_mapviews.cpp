@@ -413,7 +413,9 @@ private slots:
         map->hide();
         QCOMPARE(map->tileStore()->pendingCount(), 0);
         QTRY_COMPARE(WorkerPool::mapBusyCount(), 0); // the transfers under way were stopped
+        // The tile that waited for the lane was never sent, though the stopped transfers freed the lane.
         const qsizetype asked = env.server().requests(QStringLiteral("tiles")).size();
+        QCOMPARE(asked, WorkerPool::kMapLaneThreads);
         map->setZoomLevel(15);
         QTest::qWait(100);
         QCOMPARE(env.server().requests(QStringLiteral("tiles")).size(), asked);

@@ -90,6 +90,18 @@ void keepOnDisk(const QString& file, const QByteArray& body) {
     }
 }
 
+// Stops the fetches of several tiles at once. Every one is dropped before any is
+// stopped: a stopped transfer frees its thread of the map lane at once, and that
+// thread must not find another of these tiles still waiting and send it.
+void stopTogether(const QList<Ticket>& tickets) {
+    for (const Ticket& ticket : tickets) {
+        ticket->drop();
+    }
+    for (const Ticket& ticket : tickets) {
+        ticket->stop();
+    }
+}
+
 } // namespace
 
 TileStore::TileStore(QObject* parent) : QObject(parent), cache(kMemoryTiles) {
@@ -113,9 +125,7 @@ void TileStore::setTimeLimits(int tileSeconds, int tellAfterMs) {
 }
 
 TileStore::~TileStore() {
-    for (const Ticket& ticket : std::as_const(running)) {
-        ticket->stop();
-    }
+    stopTogether(running.values());
 }
 
 QString TileStore::diskFolder(const QString& urlTemplate) {
@@ -144,9 +154,7 @@ void TileStore::setUrlTemplate(const QString& urlTemplate, const QString& cacheN
     if (urlTemplate == templateText) {
         return;
     }
-    for (const Ticket& ticket : std::as_const(running)) {
-        ticket->stop();
-    }
+    stopTogether(running.values());
     running.clear();
     queued.clear();
     failed.clear();
@@ -176,14 +184,16 @@ bool TileStore::contains(const TileId& tile) const {
 void TileStore::want(const QList<TileId>& tiles) {
     lastWanted = tiles;
     const QSet<TileId> wanted(tiles.cbegin(), tiles.cend());
+    QList<Ticket> leaving;
     for (auto it = running.begin(); it != running.end();) {
         if (!wanted.contains(it.key())) {
-            it.value()->stop();
+            leaving.append(it.value());
             it = running.erase(it);
         } else {
             ++it;
         }
     }
+    stopTogether(leaving);
     queued.clear();
     for (const TileId& tile : tiles) {
         if (templateText.isEmpty() || cache.contains(tile) || running.contains(tile) ||
