@@ -63,6 +63,9 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
     if (download && download->totalSeconds > 0) {
         limits.totalSeconds = download->totalSeconds;
     }
+    if (download && download->stallSeconds > 0) {
+        limits.stallSeconds = download->stallSeconds;
+    }
     limits.maxBodyBytes = maxBodyBytes > 0 ? maxBodyBytes : bodyLimitBytes.load();
     limits.maxRedirects = HttpClient::kMaxRedirects;
     limits.quitting = &quitting;

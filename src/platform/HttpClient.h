@@ -52,6 +52,9 @@ struct HttpDownload {
     // > 0: the overall time limit of this transfer instead of totalSeconds(); the
     // stall limit still applies.
     int totalSeconds = 0;
+    // > 0: the seconds without a byte after which this transfer gives up, instead of
+    // stallSeconds() (a map tile waits less for a silent server than a reply does).
+    int stallSeconds = 0;
     // Each piece of a 2xx answer's body, with the whole body's size when the
     // answer gave it (else -1). Returning false stops the transfer. Runs on the
     // thread of the call. The body of another status is kept in the response.

@@ -26,6 +26,7 @@ namespace {
 constexpr int kSilentLimitMs = 120000; // a silent route gives up after two minutes at most
 constexpr int kNamedCandidates = 8;    // fixture files a missing-fixture message lists at most
 constexpr int kHandlerThreads = 64;    // requests answered at once (each delayed one holds a thread)
+constexpr size_t kTrickleSliceMs = 50; // a trickled body goes out a slice at a time, this far apart
 
 constexpr QLatin1String kLogParameters[] = {QLatin1String("queryAreaId"),  QLatin1String("logStaffId"),
                                             QLatin1String("logManagerId"), QLatin1String("logLatnId"),
@@ -166,6 +167,22 @@ bool FakeServer::start(int port) {
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) {
             res.set_header(name.toStdString(), value.toStdString());
+        }
+        if (reply.trickleMs > 0 && !reply.body.isEmpty()) {
+            const auto body = std::make_shared<std::string>(reply.body.toStdString());
+            const size_t slices =
+                std::clamp<size_t>(size_t(reply.trickleMs) / kTrickleSliceMs, 1, body->size());
+            const size_t slice = (body->size() + slices - 1) / slices;
+            const auto pause =
+                std::chrono::milliseconds(reply.trickleMs) / int((body->size() + slice - 1) / slice);
+            res.set_content_provider(
+                body->size(), reply.contentType.toStdString(),
+                [this, body, slice, pause](size_t offset, size_t length, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(pause);
+                    sink.write(body->data() + offset, std::min(length, slice));
+                    return !stopping.load();
+                });
+            return;
         }
         const qint64 rate = staticRate.load();
         if (reply.staticFile && rate > 0 && reply.status == 200) {
@@ -368,6 +385,12 @@ void FakeServer::setDelay(const QString& servlet, const QString& type, int milli
     setRule(delays, servlet, type, match, milliseconds);
 }
 
+void FakeServer::setTrickle(const QString& servlet, const QString& type, int milliseconds,
+                            const Match& match) {
+    QMutexLocker locker(&lock);
+    setRule(trickles, servlet, type, match, milliseconds);
+}
+
 void FakeServer::setReply(const QString& servlet, const QString& type, const QByteArray& body,
                           const Match& match) {
     QMutexLocker locker(&lock);
@@ -388,6 +411,7 @@ void FakeServer::reset() {
     QMutexLocker locker(&lock);
     faults.clear();
     delays.clear();
+    trickles.clear();
     replies.clear();
     variants.clear();
 }
@@ -440,6 +464,9 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
         }
         if (const auto* rule = bestRule(delays, request, type)) {
             reply.delayMs = rule->value;
+        }
+        if (const auto* rule = bestRule(trickles, request, type)) {
+            reply.trickleMs = rule->value;
         }
         if (const auto* rule = bestRule(replies, request, type)) {
             reply.body = rule->value;

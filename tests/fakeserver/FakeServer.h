@@ -111,12 +111,15 @@ public:
     // means an ordinary answer from the fixtures.
     void setFault(const QString& servlet, const QString& type, Fault fault, const Match& match = {});
     void setDelay(const QString& servlet, const QString& type, int milliseconds, const Match& match = {});
+    // The answer's body goes out in slices spread evenly over this many milliseconds: a slow
+    // link that keeps delivering (a weak mobile signal), unlike a delay, which sends nothing.
+    void setTrickle(const QString& servlet, const QString& type, int milliseconds, const Match& match = {});
     void setReply(const QString& servlet, const QString& type, const QByteArray& body,
                   const Match& match = {});
     void setVariant(const QString& type, const QString& variant);
     // Static files go out at most this many bytes a second, in slices every 50 ms; 0: at once.
     void setStaticRate(qint64 bytesPerSecond);
-    void reset(); // forgets faults, delays, replies, variants and the static rate
+    void reset(); // forgets faults, delays, trickles, replies, variants and the static rate
 
     // The log suffix the request helper appends; left out when matching fixtures.
     static bool isLogParameter(const QString& name);
@@ -132,6 +135,7 @@ private:
         bool drop = false;
         bool silent = false;
         int delayMs = 0;
+        int trickleMs = 0;
         bool staticFile = false; // sent at the static rate
         QList<QPair<QByteArray, QByteArray>> headers;
     };
@@ -175,6 +179,7 @@ private:
     QStringList missingLog;
     QList<Rule<Fault>> faults;
     QList<Rule<int>> delays;
+    QList<Rule<int>> trickles;
     QList<Rule<QByteArray>> replies;
     QMap<QString, QString> variants;
     QHash<QString, QByteArray> uploads; // posted pictures by "upload/<folder>/<name>"

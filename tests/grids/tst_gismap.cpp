@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -42,6 +43,8 @@ const QPointF kOthersGridCentre(127500, 146500);         // G2532, another manag
 // The user of most tests: a network without the fixed transform, which asks the business server for its
 // point.
 const QString kPlainNetwork = QStringLiteral("0512");
+// The layers' load and the position: map requests queue for the map lane, slow on a busy machine.
+constexpr int kLoadMs = 20000;
 const QStringList kLayerNames{"Tiled Layer", "Tiled Layer2", "Dynamic Layer", "Graphics Layer top",
                               "Graphics Layer"};
 
@@ -99,11 +102,11 @@ private:
         map->show();
         map->initWithBaiduMap();
         switchToGrids();
-        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, kLoadMs);
     }
     // Waits until the replayed position is marked and looked up.
     void waitForPosition() {
-        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
         QTRY_VERIFY(!graphics(QStringLiteral("Graphics Layer top")).isEmpty());
         QTRY_VERIFY(!gis()->isAnimating());
     }
@@ -111,8 +114,8 @@ private:
         QTRY_VERIFY(!gis()->isAnimating());
         QTest::mouseClick(gis(), Qt::LeftButton, {}, gis()->toScreen(mapPoint).toPoint());
     }
-    // A tap of the mouse or a finger at `at` ending at the event time `ms`; `doubleClick`: its press comes
-    // as the second press of a mouse double click does.
+    // A tap of the mouse at `at` ending at the event time `ms`; `doubleClick`: its press comes as the
+    // second press of a mouse double click does.
     void tapWithTime(const QPoint& at, ulong ms, bool doubleClick = false) {
         const auto send = [this, at](QEvent::Type type, ulong time) {
             QMouseEvent event(type, at, gis()->mapToGlobal(at), Qt::LeftButton,
@@ -122,6 +125,20 @@ private:
         };
         send(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, ms - 60);
         send(QEvent::MouseButtonRelease, ms);
+    }
+    // A finger on the window at `at`, a point of the grid map, as the touch screen sends it.
+    void fingerPress(const QPoint& at) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).press(0, gis()->mapTo(host.get(), at));
+    }
+    void fingerMove(const QPoint& to) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).move(0, gis()->mapTo(host.get(), to));
+    }
+    void fingerRelease(const QPoint& at) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).release(0, gis()->mapTo(host.get(), at));
+    }
+    void fingerTap(const QPoint& at) {
+        fingerPress(at);
+        fingerRelease(at);
     }
     void dragBy(const QPoint& from, const QPoint& by) {
         QTest::mousePress(gis(), Qt::LeftButton, {}, from);
@@ -562,12 +579,12 @@ private slots:
         env.server().clearRequests();
         const QPointF centre = gis()->center();
         const QPoint at = gis()->toScreen(kOthersGridCentre).toPoint();
-        QTest::touchEvent(gis(), touchscreen).press(0, at);
+        fingerPress(at);
         QVERIFY(!shown || !shown->isPresented());
         for (int step = 1; step <= 4; ++step) {
-            QTest::touchEvent(gis(), touchscreen).move(0, at + moveBy * step / 4);
+            fingerMove(at + moveBy * step / 4);
         }
-        QTest::touchEvent(gis(), touchscreen).release(0, at + moveBy);
+        fingerRelease(at + moveBy);
         QTRY_VERIFY(!shown);
         QCOMPARE(gis()->center(), centre);
         QTest::qWait(300);
@@ -575,8 +592,7 @@ private slots:
         QVERIFY(!grid()->popover || !grid()->popover->isPresented());
 
         // The next finger is the map's again.
-        QTest::touchEvent(gis(), touchscreen).press(0, at);
-        QTest::touchEvent(gis(), touchscreen).release(0, at);
+        fingerTap(at);
         QTRY_COMPARE(env.server().requests("gis/identify").size(), 1);
     }
 
@@ -621,8 +637,10 @@ private slots:
         openGrids();
         waitForPosition();
         gis()->zoomToResolution(2.0, kOthersGridCentre, false);
-        // Time enough on a loaded machine between the two taps sent below; their own times lie 150 ms apart.
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
+        // The taps' own times and the screen's wait for a second tap both run on the real clock; the
+        // double-tap time leaves room for a loaded machine between the two taps.
+        constexpr int kDoubleTapMs = 3000;
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleTapMs);
         env.server().setDelay("gis/identify", "*", identifyDelay);
         env.server().setDelay("JSONGrid", "QGridS", 400);
         const QList<GisGraphic> highlight = graphics("Graphics Layer top");
@@ -631,16 +649,26 @@ private slots:
         const int figures = int(env.server().requests("JSONGrid").size());
         const QPoint at = gis()->toScreen(kOthersGridCentre).toPoint();
         const QPointF under = gis()->toMap(at + QPoint(4, 4));
+        QElapsedTimer clock;
+        clock.start();
+        const auto tap = [&](const QPoint& point, bool second) {
+            if (mouse) {
+                tapWithTime(point, ulong(10000 + clock.elapsed()), second);
+            } else {
+                fingerTap(point);
+            }
+        };
 
-        tapWithTime(at, 10000);
+        tap(at, false);
         QTRY_COMPARE(env.server().requests("gis/identify").size(), identifies + 1);
-        QTest::qWait(identifyDelay + 50); // its answer is in
-        tapWithTime(at + QPoint(4, 4), 10150, mouse);
+        QTRY_VERIFY(!LoadRoad::isLoading(map, QStringLiteral("gisIdentify"))); // its answer is in, held
+        tap(at + QPoint(4, 4), true);
+        QVERIFY2(clock.elapsed() < kDoubleTapMs * 9 / 10, "the two taps lay too far apart for a double tap");
         QTRY_VERIFY(!gis()->isAnimating());
         QCOMPARE(gis()->resolution(), 1.0);
         QVERIFY(qAbs(gis()->toScreen(under).x() - at.x() - 4) < 0.01);
 
-        QTest::qWait(1500 + 600); // past the double-tap time and the figures' answer
+        QTest::qWait(kDoubleTapMs + 600); // past the double-tap time and the figures' answer
         QVERIFY(!grid()->popover || !grid()->popover->isPresented());
         QVERIFY(!BusyLayer::over(map));
         QCOMPARE(env.server().requests("JSONGrid").size(), figures);
@@ -953,6 +981,10 @@ private slots:
         QTest::newRow("identify: cut off") << "gis/identify" << FakeServer::Fault::Drop << QByteArray();
         QTest::newRow("search: not JSON") << "gis/find" << FakeServer::Fault::NotJson << QByteArray();
         QTest::newRow("search: an empty object") << "gis/find" << FakeServer::Fault::None << QByteArray("{}");
+        QTest::newRow("identify: results that are no records")
+            << "gis/identify" << FakeServer::Fault::None << QByteArray(R"({"results":[1,2]})");
+        QTest::newRow("search: results that are no records")
+            << "gis/find" << FakeServer::Fault::None << QByteArray(R"({"results":[1,2]})");
     }
     void lookupFailure_flashesTheStrip() {
         QFETCH(QString, route);
@@ -980,7 +1012,7 @@ private slots:
     void silentIdentify_holdsUpNeitherTheNextTapNorTheNextScreen() {
         env.server().setFault("gis/identify", "*", FakeServer::Fault::Silent);
         openGrids();
-        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
         QTRY_COMPARE(env.server().requests("gis/identify").size(), 1); // the position's, unanswered
         gis()->zoomToResolution(2.0, kOwnGridCentre, false);
         for (int tap = 0; tap < 4; ++tap) {

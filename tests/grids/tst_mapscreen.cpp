@@ -28,7 +28,9 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -40,6 +42,8 @@ const QByteArray kCorrectionQuery =
 const QByteArray kGridQuery = "token=9F4A6E02B7D135C8F06E9A3B417C2D5E&lonlat=118.778397,32.041599&type=1";
 const QString kOwnGridId = QStringLiteral("1084277"); // the sample server's grid at that point
 const QColor kGround(232, 228, 220);                  // the map where no tile is
+// A fix, an address or a page of places: the sample server's answers, slow to come on a busy machine.
+constexpr int kAnswerMs = 15000;
 } // namespace
 
 class TestMapScreen : public QObject {
@@ -68,17 +72,42 @@ private:
         map->setGeometry(70, 50, 954, 698);
         map->show();
         map->initWithBaiduMap();
-        QTRY_VERIFY_WITH_TIMEOUT(!street()->showsUserLocation(), 10000);
-        QTRY_VERIFY(street()->annotations().size() == 1 &&
-                    street()->annotations().first().title.startsWith(QStringLiteral("南京市")));
+        QTRY_VERIFY_WITH_TIMEOUT(!street()->showsUserLocation(), kAnswerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            street()->annotations().size() == 1 &&
+                street()->annotations().first().title.startsWith(QStringLiteral("南京市")),
+            kAnswerMs);
         env.server().clearRequests();
         AlertPresenter::clearHistory();
     }
-    // Marks a point as a long press does and waits for its address marker.
+    // A finger on the window at `at`, a point of the street map, as the touch screen sends it.
+    void fingerPress(const QPoint& at) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).press(0, street()->mapTo(host.get(), at));
+    }
+    void fingerMove(const QPoint& to) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).move(0, street()->mapTo(host.get(), to));
+    }
+    void fingerRelease(const QPoint& at) {
+        QTest::touchEvent(host->windowHandle(), touchscreen).release(0, street()->mapTo(host.get(), at));
+    }
+    // A finger held on the point of `coordinate` (brought to the map's centre) until the press is a
+    // long one and the point's address is asked for; then lifted.
+    void longPressAt(const GeoCoordinate& coordinate) {
+        street()->setCenterCoordinate(coordinate);
+        const QPoint centre(street()->width() / 2, street()->height() / 2);
+        const qsizetype asked = env.server().requests("geocode/reverse").size();
+        fingerPress(centre);
+        QTRY_COMPARE(env.server().requests("geocode/reverse").size(), asked + 1);
+        fingerRelease(centre);
+    }
+    // Marks a point with a long press and waits for its address marker.
     void markXinjiekou() {
-        emit street()->longPressed(kXinjiekou);
-        QCOMPARE(street()->annotations().first().title, QStringLiteral("当前点击"));
-        QTRY_VERIFY(street()->annotations().first().title.contains(QStringLiteral("新街口")));
+        longPressAt(kXinjiekou);
+        QCOMPARE(map->baidulat, float(kXinjiekou.latitude));
+        QCOMPARE(map->baidulon, float(kXinjiekou.longitude));
+        QTRY_VERIFY(street()->annotations().size() == 1 &&
+                    street()->annotations().first().title.contains(QStringLiteral("新街口")) &&
+                    qAbs(street()->annotations().first().coordinate.longitude - kXinjiekou.longitude) < 1e-9);
     }
     void tapOpenBubble() {
         street()->grab(); // lays the bubble out where the user sees it
@@ -158,7 +187,7 @@ private slots:
         searchPlaces(QStringLiteral("银行"));
         QVERIFY(map->nextButton->isEnabled());
         QCOMPARE(street()->zoomLevel(), 13.0);
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         QCOMPARE(sent("place/search"),
                  QByteArray("city=%E5%8D%97%E4%BA%AC&q=%E9%93%B6%E8%A1%8C&page=0&page_size=10"));
         QVERIFY(placeRow(0).startsWith(QStringLiteral("1、银行1店--南京市")));
@@ -196,7 +225,7 @@ private slots:
         QFETCH(bool, fails);
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         if (fails) {
             env.server().setFault("place/search", "*", FakeServer::Fault::Http500);
         } else {
@@ -204,8 +233,8 @@ private slots:
         }
         map->searchbaiducontent->setText(QStringLiteral("医院"));
         map->onClickOk();
-        QTRY_COMPARE(env.server().requests("place/search").size(), 2);
-        QTRY_VERIFY(map->baidusearchArray.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(env.server().requests("place/search").size(), 2, kAnswerMs);
+        QTRY_VERIFY_WITH_TIMEOUT(map->baidusearchArray.isEmpty(), kAnswerMs);
         QCOMPARE(map->baidutable->numberOfRows(0), 0);
         QVERIFY(map->baidusearchcoordinateArray.isEmpty());
         QVERIFY(map->baidusearchcoordinatePointArray.isEmpty());
@@ -221,8 +250,7 @@ private slots:
     void addressLookupFails_keepsThePressedMarker() {
         openMap();
         env.server().setFault("geocode/reverse", "*", FakeServer::Fault::Http500);
-        emit street()->longPressed(kXinjiekou);
-        QTRY_COMPARE(env.server().requests("geocode/reverse").size(), 1);
+        longPressAt(kXinjiekou);
         QTest::qWait(200);
         QCOMPARE(street()->annotations().size(), 1);
         QCOMPARE(street()->annotations().first().title, QStringLiteral("当前点击"));
@@ -326,7 +354,7 @@ private slots:
     void cityChooser_setsTheCityAndDropsThePlaceTexts() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         map->choicePoistionPressed();
         QPointer<TableView> chooser = map->layerTable;
         QCOMPARE(viewTag(chooser), MapViewController::kCityTable);
@@ -338,7 +366,7 @@ private slots:
         QVERIFY(map->back->isHidden());
         QTRY_VERIFY(!chooser);
         map->onClickOk();
-        QTRY_COMPARE(env.server().requests("place/search").size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(env.server().requests("place/search").size(), 2, kAnswerMs);
         QCOMPARE(env.server().requests("place/search").at(1).param("city"), QString("徐州"));
     }
 
@@ -352,7 +380,7 @@ private slots:
         QFETCH(bool, chooseRow);
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         if (chooseRow) {
             emit map->baidutable->didSelectRow({0, 2});
             QTRY_VERIFY(!map->popover);
@@ -501,7 +529,7 @@ private slots:
     void hiddenAndShownAgain_keepsItsState() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         map->onClickNextPage();
         QTRY_VERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行11店")));
         map->popupdissmiss();
@@ -561,15 +589,29 @@ private slots:
         env.server().setFault("tiles", "*", FakeServer::Fault::Http500);
         openMap();
         qputenv("QUENDRA_TILE_URL", shared);
-        QTRY_VERIFY(env.server().requests("tiles").size() >= 3);
-        QTRY_COMPARE(street()->tileStore()->pendingCount(), 0);
-        QCOMPARE(street()->tileStore()->memoryCount(), 0);
+        TileStore* store = street()->tileStore();
+        // Every tile shown has failed (once or, on a slow machine, more often) and waits for its retry.
+        const auto longestRetry = [this, store] {
+            int longest = 0;
+            for (const TileId& tile : street()->visibleTiles()) {
+                const int wait = store->retryDelayFor(tile);
+                if (wait < 0) {
+                    return -1; // not failed yet
+                }
+                longest = std::max(longest, wait);
+            }
+            return longest;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(longestRetry() > 0, 15000);
+        QCOMPARE(store->memoryCount(), 0);
         QCOMPARE(street()->grab().toImage().pixelColor(20, 680), kGround);
         QVERIFY(AlertPresenter::history().isEmpty());
+        // The service answers again: each tile comes at its retry, however long its wait has grown.
+        const int waitMs = longestRetry();
         env.server().reset();
-        QTRY_VERIFY_WITH_TIMEOUT(street()->tileStore()->pendingCount() == 0 &&
-                                     street()->tileStore()->memoryCount() == street()->visibleTiles().size(),
-                                 TileStore::kRetryMs + 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(store->pendingCount() == 0 &&
+                                     store->memoryCount() == street()->visibleTiles().size(),
+                                 waitMs + 10000);
         QVERIFY(street()->grab().toImage().pixelColor(20, 680) != kGround);
     }
 
@@ -592,13 +634,13 @@ private slots:
         const GeoCoordinate centre = street()->centerCoordinate();
         const QList<MapAnnotation> markers = street()->annotations();
         const QPoint at(600, 450);
-        QTest::touchEvent(street(), touchscreen).press(0, at);
+        fingerPress(at);
         QVERIFY(!shown || !shown->isPresented());
         for (int step = 1; step <= 4; ++step) {
-            QTest::touchEvent(street(), touchscreen).move(0, at + moveBy * step / 4);
+            fingerMove(at + moveBy * step / 4);
         }
         QTest::qWait(holdMs);
-        QTest::touchEvent(street(), touchscreen).release(0, at + moveBy);
+        fingerRelease(at + moveBy);
         QTRY_VERIFY(!shown);
         QCOMPARE(street()->centerCoordinate(), centre);
         QCOMPARE(street()->annotations().size(), markers.size());
@@ -608,8 +650,8 @@ private slots:
 
         // The next finger reaches the map again: its tap marks the point under it.
         const GeoCoordinate under = street()->coordinateForPoint(at);
-        QTest::touchEvent(street(), touchscreen).press(0, at);
-        QTest::touchEvent(street(), touchscreen).release(0, at);
+        fingerPress(at);
+        fingerRelease(at);
         QCOMPARE(map->baidulat, float(under.latitude));
         QCOMPARE(map->baidulon, float(under.longitude));
         QTRY_COMPARE(env.server().requests("geocode/reverse").size(), 1);
@@ -659,7 +701,7 @@ private slots:
     void secondSearchUnderWay_showsTheBusyLayer() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
         QTRY_VERIFY(!BusyLayer::over(map));
         env.server().setDelay("place/search", "*", 1500);
         map->searchbaiducontent->setText(QStringLiteral("医院"));

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -84,26 +85,26 @@ private slots:
         const QPoint at(300, 200);
         const GeoCoordinate under = map->coordinateForPoint(at);
 
-        QTest::touchEvent(map.get(), touchscreen).press(0, at);
-        QTest::touchEvent(map.get(), touchscreen).release(0, at);
+        QTest::touchEvent(map->windowHandle(), touchscreen).press(0, at);
+        QTest::touchEvent(map->windowHandle(), touchscreen).release(0, at);
         QCOMPARE(tapped.size(), 1);
         QCOMPARE(tapped.first().first().value<GeoCoordinate>(), under);
         QCOMPARE(held.size(), 0);
 
-        QTest::touchEvent(map.get(), touchscreen).press(0, at);
+        QTest::touchEvent(map->windowHandle(), touchscreen).press(0, at);
         QTest::qWait(StreetMapView::kLongPressMs / 2);
         QCOMPARE(held.size(), 0);
         QTRY_COMPARE(held.size(), 1);
         QCOMPARE(held.first().first().value<GeoCoordinate>(), under);
-        QTest::touchEvent(map.get(), touchscreen).release(0, at);
+        QTest::touchEvent(map->windowHandle(), touchscreen).release(0, at);
         QCOMPARE(tapped.size(), 1);
 
         // A finger that moves away pans: neither a tap nor, however long, a long press.
         const GeoCoordinate centre = map->centerCoordinate();
-        QTest::touchEvent(map.get(), touchscreen).press(0, at);
-        QTest::touchEvent(map.get(), touchscreen).move(0, at + QPoint(60, 0));
+        QTest::touchEvent(map->windowHandle(), touchscreen).press(0, at);
+        QTest::touchEvent(map->windowHandle(), touchscreen).move(0, at + QPoint(60, 0));
         QTest::qWait(StreetMapView::kLongPressMs + 100);
-        QTest::touchEvent(map.get(), touchscreen).release(0, at + QPoint(60, 0));
+        QTest::touchEvent(map->windowHandle(), touchscreen).release(0, at + QPoint(60, 0));
         QCOMPARE(tapped.size(), 1);
         QCOMPARE(held.size(), 1);
         QVERIFY(map->centerCoordinate().longitude < centre.longitude);
@@ -218,8 +219,8 @@ private slots:
         };
         const auto tap = [&](const QPoint& point) {
             if (touch) {
-                QTest::touchEvent(map.get(), touchscreen).press(0, point);
-                QTest::touchEvent(map.get(), touchscreen).release(0, point);
+                QTest::touchEvent(map->windowHandle(), touchscreen).press(0, point);
+                QTest::touchEvent(map->windowHandle(), touchscreen).release(0, point);
             } else {
                 mouse(QEvent::MouseButtonPress, point);
                 clock += 80;
@@ -352,17 +353,69 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(WorkerPool::mapBusyCount(), 0, 10000);
     }
 
+    // A tile whose server never sends a byte is given up once it has gone the tile's stall limit
+    // without one, long before a request's own limits, and waits for its retry.
+    void silentTile_isGivenUpAfterItsStallLimit() {
+        const auto stall = TestEnvironment::serverStallLimit(); // the application's limits
+        env.server().setFault(QStringLiteral("tiles"), QStringLiteral("*"), FakeServer::Fault::Silent);
+        TileStore store;
+        store.setUrlTemplate(streetTiles(QStringLiteral("mute")));
+        const TileId tile{12, 3400, 1663};
+        QElapsedTimer took;
+        took.start();
+        store.want({tile});
+        QTRY_VERIFY_WITH_TIMEOUT(store.retryDelayFor(tile) > 0, 30000);
+        const qint64 seconds = took.elapsed() / 1000;
+        QVERIFY2(seconds >= TileStore::kTileSeconds - 1 && seconds <= TileStore::kTileSeconds + 3,
+                 QByteArray::number(took.elapsed()));
+        QCOMPARE(store.pendingCount(), 0);
+        QCOMPARE(env.server().requests(QStringLiteral("tiles")).size(), 1);
+    }
+
+    // A slow but live link: every tile's bytes come steadily over 14 s, longer than a tile may go
+    // without a byte. Each tile is shown, none is cut off and asked again, and the map is not told as
+    // failing while tiles keep arriving, though the last come later than the telling limit.
+    void slowLiveTiles_areShownAndNeverToldAsFailing() {
+        const auto stall = TestEnvironment::serverStallLimit(); // the application's limits
+        env.server().setTrickle(QStringLiteral("tiles"), QStringLiteral("*"), 14000);
+        TileStore store;
+        store.setUrlTemplate(streetTiles(QStringLiteral("slow")));
+        QSignalSpy ready(&store, &TileStore::tileReady);
+        QSignalSpy failing(&store, &TileStore::keepsFailing);
+        QList<TileId> tiles; // two rounds of the map lane
+        for (int x = 0; x < 2 * WorkerPool::kMapLaneThreads; ++x) {
+            tiles.append({12, 3400 + x, 1664});
+        }
+        QElapsedTimer took;
+        took.start();
+        store.want(tiles);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), tiles.size(), 50000);
+        QVERIFY2(took.elapsed() > TileStore::kTellAfterMs, QByteArray::number(took.elapsed()));
+        QCOMPARE(failing.size(), 0);
+        QCOMPARE(env.server().requests(QStringLiteral("tiles")).size(), tiles.size());
+        for (const TileId& tile : tiles) {
+            QVERIFY(store.contains(tile));
+        }
+    }
+
     // A hidden map fetches nothing: hiding it stops its tiles, showing it asks for them again.
     void hiddenMaps_stopFetching() {
+        // The tiles hang for the whole test: none gives up and makes way for another before the hide.
+        const auto stall = TestEnvironment::serverStallLimit();
+        TileStore::setTimeLimits(60, 600000);
         env.server().setFault(QStringLiteral("tiles"), QStringLiteral("*"), FakeServer::Fault::Silent);
         auto map = streetMap();
         map->tileStore()->setUrlTemplate(streetTiles(QStringLiteral("hidden")));
         map->setZoomLevel(14);
         QTRY_COMPARE(WorkerPool::mapBusyCount(), WorkerPool::kMapLaneThreads);
+        // Every transfer under way has reached the server: none sent before the hide is counted after it.
+        QTRY_COMPARE(env.server().requests(QStringLiteral("tiles")).size(), WorkerPool::kMapLaneThreads);
         map->hide();
         QCOMPARE(map->tileStore()->pendingCount(), 0);
         QTRY_COMPARE(WorkerPool::mapBusyCount(), 0); // the transfers under way were stopped
+        // The tile that waited for the lane was never sent, though the stopped transfers freed the lane.
         const qsizetype asked = env.server().requests(QStringLiteral("tiles")).size();
+        QCOMPARE(asked, WorkerPool::kMapLaneThreads);
         map->setZoomLevel(15);
         QTest::qWait(100);
         QCOMPARE(env.server().requests(QStringLiteral("tiles")).size(), asked);

@@ -343,6 +343,9 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, receiveHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, state.error);
+    // A transfer that makes no progress (under a byte a second, the fixed low-speed limit) for
+    // stallSeconds gives up, however long it has run; one that keeps receiving runs until
+    // totalSeconds, so a slow but live server is not cut off while a silent one is.
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.stallSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalSeconds);

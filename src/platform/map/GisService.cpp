@@ -199,7 +199,14 @@ GisTaskResult parseResults(const QByteArray& json) {
         result.error = QStringLiteral("an answer without results");
         return result;
     }
-    for (const QJsonValue item : results.toArray()) {
+    // A result is a record; a list holding anything else ([1, 2]) is no answer of the service,
+    // and is not taken as features without attributes or outline.
+    const QJsonArray items = results.toArray();
+    if (std::any_of(items.cbegin(), items.cend(), [](const QJsonValue& item) { return !item.isObject(); })) {
+        result.error = QStringLiteral("a result that is not a record");
+        return result;
+    }
+    for (const QJsonValue item : items) {
         const QJsonObject record = item.toObject();
         GisFeature feature;
         feature.layerId = record.value(QLatin1String("layerId")).toInt();

@@ -40,8 +40,10 @@ struct Fetched {
 std::atomic<int> tileLimitSeconds{TileStore::kTileSeconds};
 std::atomic<int> tellLimitMs{TileStore::kTellAfterMs};
 
-// Runs on a pool thread: the disk cache first, then the service.
-Fetched fetchTile(const QString& url, const QString& file, int limitSeconds) {
+// Runs on a pool thread: the disk cache first, then the service. A tile that
+// makes no progress for `stallSeconds` is given up; one that keeps coming, however
+// slowly, may take a request's whole time limit.
+Fetched fetchTile(const QString& url, const QString& file, int stallSeconds) {
     QImage image;
     if (!file.isEmpty()) {
         QFile cached(file);
@@ -54,7 +56,7 @@ Fetched fetchTile(const QString& url, const QString& file, int limitSeconds) {
     }
     QByteArray body;
     HttpDownload how;
-    how.totalSeconds = std::min(limitSeconds, HttpClient::totalSeconds());
+    how.stallSeconds = std::min(stallSeconds, HttpClient::stallSeconds());
     how.received = [&body](const char* data, qint64 size, qint64) {
         body.append(data, size);
         return true;
@@ -88,6 +90,18 @@ void keepOnDisk(const QString& file, const QByteArray& body) {
     }
 }
 
+// Stops the fetches of several tiles at once. Every one is dropped before any is
+// stopped: a stopped transfer frees its thread of the map lane at once, and that
+// thread must not find another of these tiles still waiting and send it.
+void stopTogether(const QList<Ticket>& tickets) {
+    for (const Ticket& ticket : tickets) {
+        ticket->drop();
+    }
+    for (const Ticket& ticket : tickets) {
+        ticket->stop();
+    }
+}
+
 } // namespace
 
 TileStore::TileStore(QObject* parent) : QObject(parent), cache(kMemoryTiles) {
@@ -111,9 +125,7 @@ void TileStore::setTimeLimits(int tileSeconds, int tellAfterMs) {
 }
 
 TileStore::~TileStore() {
-    for (const Ticket& ticket : std::as_const(running)) {
-        ticket->stop();
-    }
+    stopTogether(running.values());
 }
 
 QString TileStore::diskFolder(const QString& urlTemplate) {
@@ -142,9 +154,7 @@ void TileStore::setUrlTemplate(const QString& urlTemplate, const QString& cacheN
     if (urlTemplate == templateText) {
         return;
     }
-    for (const Ticket& ticket : std::as_const(running)) {
-        ticket->stop();
-    }
+    stopTogether(running.values());
     running.clear();
     queued.clear();
     failed.clear();
@@ -174,14 +184,16 @@ bool TileStore::contains(const TileId& tile) const {
 void TileStore::want(const QList<TileId>& tiles) {
     lastWanted = tiles;
     const QSet<TileId> wanted(tiles.cbegin(), tiles.cend());
+    QList<Ticket> leaving;
     for (auto it = running.begin(); it != running.end();) {
         if (!wanted.contains(it.key())) {
-            it.value()->stop();
+            leaving.append(it.value());
             it = running.erase(it);
         } else {
             ++it;
         }
     }
+    stopTogether(leaving);
     queued.clear();
     for (const TileId& tile : tiles) {
         if (templateText.isEmpty() || cache.contains(tile) || running.contains(tile) ||
@@ -247,10 +259,10 @@ void TileStore::startFetches() {
         const QString url = TileMath::tileUrl(templateText, tile);
         const QString file = folder.isEmpty() ? QString() : diskPath(folder, tile);
         const Fetch mine{generation, ticket.get()};
-        const int limitSeconds = tileSeconds();
+        const int stallSeconds = tileSeconds();
         WorkerPool::run(
-            [guard, tile, url, file, mine, limitSeconds] {
-                const Fetched fetched = fetchTile(url, file, limitSeconds);
+            [guard, tile, url, file, mine, stallSeconds] {
+                const Fetched fetched = fetchTile(url, file, stallSeconds);
                 handOver(guard, [tile, fetched, file, mine](TileStore* store) {
                     store->arrived(tile, fetched.image, mine);
                     // Only a tile the store took goes to the disk: one of an old address never does.

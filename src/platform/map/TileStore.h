@@ -19,11 +19,13 @@
 // that leaves the view before its fetch started never starts, and one whose
 // transfer runs is stopped. A tile that could not be had is asked for again
 // while it is still wanted, first after kRetryMs and then after twice as long
-// each time it fails again, up to kMaxRetryMs. A tile whose answer has not come
-// within tileSeconds() has failed (a silent service gives up its threads long
-// before a request's own limit). A run of kFailuresToTell failed fetches with no
-// tile between them, or tellAfterMs() of missing tiles without one arriving, is
-// told once (keepsFailing()); a tile that arrives ends the run. The fetches and
+// each time it fails again, up to kMaxRetryMs. A tile whose transfer brings no
+// byte for tileSeconds() has failed (a silent service gives up its threads long
+// before a request's own stall limit); one whose bytes keep coming, however
+// slowly, may take a request's overall limit. A run of kFailuresToTell failed
+// fetches with no tile between them, or tellAfterMs() of missing tiles without one
+// arriving, is told once (keepsFailing()); every tile that arrives ends the run and
+// starts that watch anew, so a slow but working service is never told. The fetches and
 // the disk cache's writes run in the worker pool's map lane, so they never hold
 // the threads the screens' own requests need.
 //
@@ -43,7 +45,7 @@ public:
     static constexpr int kRetryMs = 5000;      // a tile that failed is asked for again after this
     static constexpr int kMaxRetryMs = 240000; // the longest wait before a failing tile is asked again
     static constexpr int kFailuresToTell = 6;  // failed fetches in a row that make the store say so
-    static constexpr int kTileSeconds = 10;    // a tile not come by then has failed
+    static constexpr int kTileSeconds = 10;    // a tile transfer without a byte this long has failed
     static constexpr int kTellAfterMs = 25000; // missing tiles without one arriving, told after this
 
     // The limits in force (kTileSeconds and kTellAfterMs unless a test set others); a value <= 0
