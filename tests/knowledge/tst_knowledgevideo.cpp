@@ -66,6 +66,33 @@ QByteArray paddedVideo(qint64 bytes) {
     return out;
 }
 
+// The sample video with sound, its pictures and sound from about the second
+// second on moved `gap` bytes further into the file (the chunk offsets in its
+// header moved with them): a video whose start is in and plays while the player
+// must wait for the rest of its pictures, as a long video on a slow line.
+QByteArray gappedVideo(qint64 gap) {
+    QByteArray movie = sampleVideo("product-1.mp4");
+    constexpr quint32 split = 16384; // where the pictures of about 1.8 s start
+    const auto at32 = [&movie](qint64 offset) { return qFromBigEndian<quint32>(movie.constData() + offset); };
+    const auto put32 = [&movie](qint64 offset, quint32 value) {
+        qToBigEndian<quint32>(value, movie.data() + offset);
+    };
+    const qsizetype mdat = movie.indexOf("mdat") - 4;
+    for (qsizetype stco = movie.indexOf("stco"); stco > 0 && stco < mdat;
+         stco = movie.indexOf("stco", stco + 4)) {
+        const quint32 entries = at32(stco + 8);
+        for (quint32 i = 0; i < entries; ++i) {
+            const qint64 entry = stco + 12 + 4 * i;
+            if (at32(entry) >= split) {
+                put32(entry, at32(entry) + quint32(gap));
+            }
+        }
+    }
+    put32(mdat, at32(mdat) + quint32(gap));
+    movie.insert(split, QByteArray(gap, '\0'));
+    return movie;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -873,16 +900,16 @@ private slots:
     }
 
     // A long video plays once its start is in, while the rest still arrives, and
-    // the window paints on. The download is held short of its end until the test
-    // lets it go, so that what is checked while it downloads does not depend on
-    // how fast the machine decodes: the first picture comes while the video
+    // the window paints on. The download is held inside the pictures until the
+    // test lets it go, so that what is checked while it downloads does not depend
+    // on how fast the machine decodes: the first picture comes while the video
     // still downloads, a stop then returns without waiting for the missing bytes
     // (the stall limit is the application's own, a minute), and a play starts it
     // again; let go, it plays to its end and is kept whole.
     void longVideo_playsWhileItDownloads() {
         const auto stallLimit = TestEnvironment::serverStallLimit();
         MovieHost host;
-        QByteArray movie = paddedVideo(1000 * 1000);
+        QByteArray movie = gappedVideo(600 * 1000);
         QBuffer reader(&movie);
         QVERIFY(reader.open(QIODevice::ReadOnly));
         const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
@@ -910,6 +937,8 @@ private slots:
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(framed, 30000);
         QVERIFY(downloadingAtFirstFrame);
+        // It plays on to where its pictures are missing.
+        QTRY_VERIFY_WITH_TIMEOUT(player->currentPlaybackTime() > 500, 30000);
         QVERIFY(host.holding());
         for (int round = 0; round < 3; ++round) {
             const int before = paints;
@@ -1032,7 +1061,7 @@ private slots:
         QFETCH(QString, action);
         const auto stallLimit = TestEnvironment::serverStallLimit();
         MovieHost host;
-        QByteArray movie = paddedVideo(1000 * 1000);
+        QByteArray movie = gappedVideo(600 * 1000);
         QBuffer reader(&movie);
         QVERIFY(reader.open(QIODevice::ReadOnly));
         host.setMovie(movie);
@@ -1045,7 +1074,7 @@ private slots:
         MoviePlayer* player = screen->player();
         QTRY_VERIFY_WITH_TIMEOUT(host.holding(), 10000);
         if (playing) {
-            QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming() && player->currentPlaybackTime() > 1000, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming() && player->currentPlaybackTime() > 500, 30000);
         } else {
             QVERIFY(!player->isStreaming());
         }
