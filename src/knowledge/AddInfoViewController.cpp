@@ -9,11 +9,9 @@
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/DialogPresentation.h"
-#include "platform/HandOver.h"
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/SettingsStore.h"
-#include "platform/WorkerPool.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
@@ -26,8 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <utility>
-
 namespace {
 const QString kTip = QStringLiteral("提示");
 const QString kChoose = QStringLiteral("请选择");
@@ -35,6 +31,8 @@ const QString kCancel = QStringLiteral("取消");
 const QString kFailed = QStringLiteral("提交失败！");
 const QString kAccepted = QStringLiteral("提交成功！"); // an accepted item whose answer has no text
 const QString kPhotoNotSent = QStringLiteral("信息已提交，但图片未能上传，照片已保留，可再次提交。");
+const QString kPhotoArrived = QStringLiteral("图片上传成功！");
+const QString kAlreadySent = QStringLiteral("信息已提交，请勿重复提交。");
 const QRect kPreview(180, 420, 300, 270);
 constexpr int kPictureSheet = 50000;
 constexpr int kTypeSheet = 50001;
@@ -422,12 +420,22 @@ AddInfoViewController::Fields AddInfoViewController::fields() const {
 }
 
 // One item per press: while an item is on its way or the photo question is
-// open, another press does nothing.
+// open, another press does nothing. One form makes one item on the server: once
+// an item is accepted, a press sends only its photo pair when that did not
+// arrive, and nothing otherwise.
 void AddInfoViewController::Submit() {
     if (LoadRoad::isLoading(this, kSubmitKind) || confirmation) {
         return;
     }
     endEditing();
+    if (accepted) {
+        if (pendingPhoto.name.isEmpty()) {
+            AlertPresenter::tip(this, kAlreadySent);
+        } else {
+            sendPhotoAgain();
+        }
+        return;
+    }
     if (infoName->text().trimmed().isEmpty()) {
         AlertPresenter::tip(this, QStringLiteral("信息名称不能为空！"));
         return;
@@ -451,43 +459,41 @@ void AddInfoViewController::Submit() {
 }
 
 // With a photo the item goes with the stored path of the pair on the road that
-// drops blanks, and the pair is posted after it whatever the answer, without
-// holding the answer back; without one
-// it goes with an empty path on the road that keeps them.
+// drops blanks, and the pair is posted after it whatever the answer; the
+// answer is shown once the pair's outcome is known too, so that it tells the
+// whole truth (an item accepted without its picture is not a success). Without
+// a photo the item goes with an empty path on the road that keeps the blanks.
 void AddInfoViewController::send(bool withPhoto) {
     const Fields values = fields();
     submitButton->setEnabled(false);
-    const QPointer<AddInfoViewController> self(this);
     LoadRoad::send(
         this, kSubmitKind,
-        [values, withPhoto, self] {
+        [values, withPhoto] {
+            Submitted outcome;
             if (!withPhoto) {
-                return ApplicationGlobal::getInfourl(values.request(QString()));
+                outcome.reply = ApplicationGlobal::getInfourl(values.request(QString()));
+                return outcome;
             }
             const QString shortLatn = ApplicationGlobal().getShortLatntmp(values.latnId);
-            QJsonValue reply =
+            outcome.reply =
                 ApplicationGlobal().getInfo(values.request(PhotoUpload::storedPath(shortLatn, values.photo)));
-            // The pair goes on its own: the answer is shown at once, and the
-            // upload may outlive the form. A pair that did not arrive with an
-            // accepted item is told, since the item on the server then has no picture.
-            const bool accepted = firstValue(reply, QLatin1StringView("ResultNum")) == QLatin1String("1");
-            const QString photo = values.photo;
-            WorkerPool::run([photo, shortLatn, accepted, self] {
-                if (!PhotoUpload::post(photo, shortLatn).ok && accepted) {
-                    handOver(self, [](AddInfoViewController* form) { form->photoNotSent(); });
-                }
-            });
-            return reply;
+            outcome.photo = {values.photo, shortLatn};
+            outcome.photoArrived = PhotoUpload::post(values.photo, shortLatn).ok;
+            return outcome;
         },
-        [this, withPhoto](const QJsonValue& reply) { showResult(reply, withPhoto); },
+        [this, withPhoto](const Submitted& outcome) { showResult(outcome, withPhoto); },
         LoadRoad::Shield::BusyLayer);
 }
 
 // The server's own text is shown; nothing or no record is a failure, and only
-// an accepted item leaves the mark for the list.
-void AddInfoViewController::showResult(const QJsonValue& reply, bool withPhoto) {
+// an accepted item leaves the mark for the list. An accepted item whose pair
+// did not reach the upload service (no answer in time, an error, a broken
+// connection) says so instead, as the only word on that submission: the photo
+// stays on the form and in the documents folder, and the next press sends it
+// to the name and folder the item already names.
+void AddInfoViewController::showResult(const Submitted& outcome, bool withPhoto) {
     submitButton->setEnabled(true);
-    const QJsonObject record = reply.toArray().at(0).toObject();
+    const QJsonObject record = outcome.reply.toArray().at(0).toObject();
     const int tag = withPhoto ? kResultWithPhoto : kResultWithoutPhoto;
     const QString button = withPhoto ? QStringLiteral("确定") : kCancel;
     if (record.isEmpty()) {
@@ -495,30 +501,38 @@ void AddInfoViewController::showResult(const QJsonValue& reply, bool withPhoto) 
         return;
     }
     const QString result = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultNum")));
+    accepted = result == QLatin1String("1");
     QString message = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultDesc")));
     if (message.isEmpty()) { // never an alert without a message
-        message = result == QLatin1String("1") ? kAccepted : kFailed;
+        message = accepted ? kAccepted : kFailed;
+    }
+    if (accepted && withPhoto && !outcome.photoArrived) {
+        pendingPhoto = outcome.photo;
+        message = kPhotoNotSent;
     }
     AlertPresenter::show(this, kTip, message, {button}, tag, [result](int) {
         if (result == QLatin1String("1")) {
             SettingsStore::setString(SettingsKey::myinfo, QStringLiteral("sumbit"));
         }
     });
-    if (std::exchange(photoFailureWaiting, false)) {
-        photoNotSent();
-    }
 }
 
-// The item was accepted but its photo pair did not reach the upload service (no
-// answer in time, an error, a broken connection). The photo stays on the form
-// and in the documents folder, so that it can be sent again. Told after the
-// item's own answer, which a quick failure of the upload may overtake.
-void AddInfoViewController::photoNotSent() {
-    if (LoadRoad::isLoading(this, kSubmitKind)) {
-        photoFailureWaiting = true;
-        return;
-    }
-    AlertPresenter::tip(this, kPhotoNotSent);
+// The pair of the accepted item goes again, under the name and into the folder
+// that the item names, whatever photo the form shows now.
+void AddInfoViewController::sendPhotoAgain() {
+    submitButton->setEnabled(false);
+    const PendingPhoto photo = pendingPhoto;
+    LoadRoad::send(
+        this, kSubmitKind, [photo] { return PhotoUpload::post(photo.name, photo.shortLatn).ok; },
+        [this](bool arrived) {
+            submitButton->setEnabled(true);
+            if (arrived) {
+                pendingPhoto = PendingPhoto();
+            }
+            AlertPresenter::show(this, kTip, arrived ? kPhotoArrived : kPhotoNotSent,
+                                 {QStringLiteral("确定")});
+        },
+        LoadRoad::Shield::BusyLayer);
 }
 
 // ---- closing: the list comes back to its place, the form waits off screen

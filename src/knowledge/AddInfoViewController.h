@@ -4,6 +4,7 @@
 #include "widgets/forms/FormSlide.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -20,9 +21,10 @@ class QPushButton;
 // behind blanks), the detail text, an auditor from the list the server gives for
 // the chosen type, and an optional photo from the library or the camera. An item
 // with a photo goes with its stored path and the photo pair is posted after it,
-// whatever the answer; a pair that does not arrive with an accepted item is
-// told. One without goes on the road that keeps the blanks. An accepted item
-// leaves "myinfo" = "sumbit" for the list; the form stays open.
+// whatever the answer; an accepted item whose pair did not arrive says so, and
+// the next press sends only the pair again. One without goes on the road that
+// keeps the blanks. An accepted item leaves "myinfo" = "sumbit" for the list;
+// the form stays open and makes no second item.
 class AddInfoViewController : public QWidget {
     Q_OBJECT
 public:
@@ -86,6 +88,16 @@ protected:
 
 private:
     struct Fields;
+    // The pair an accepted item names: its file name and the local network's short name of its folder.
+    struct PendingPhoto {
+        QString name;
+        QString shortLatn;
+    };
+    struct Submitted {
+        QJsonValue reply;
+        PendingPhoto photo;        // the pair sent with the item; empty without a photo
+        bool photoArrived = false; // the upload service took the pair
+    };
     void buildLayout();
     QPushButton* pickButton(const QString& caption, int top, void (AddInfoViewController::*open)());
     void openSheet(int tag);
@@ -95,12 +107,13 @@ private:
     void takeAuditors(const QJsonValue& reply);
     Fields fields() const;
     void send(bool withPhoto);
-    void showResult(const QJsonValue& reply, bool withPhoto);
-    void photoNotSent();
+    void showResult(const Submitted& outcome, bool withPhoto);
+    void sendPhotoAgain();
     void endEditing();
 
     QPointer<AlertView> confirmation; // the open "没有上传图片" question
     bool auditorsFailed = false;      // the last auditor load got no list
-    bool photoFailureWaiting = false; // a photo pair failed before its item's answer was shown
+    bool accepted = false;            // the server took this form's item
+    PendingPhoto pendingPhoto;        // the accepted item's pair that has not arrived yet
     FormSlide slide{this};
 };

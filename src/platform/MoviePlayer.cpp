@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -39,6 +40,7 @@ std::atomic<qint64> maxMovieOverride{0};
 constexpr int kMovieTransferSeconds = 600;
 const QString kUnavailableText = QStringLiteral("无法播放视频");
 const QString kRefusedText = QStringLiteral("无法播放此地址的视频");
+const QString kFailedText = QStringLiteral("视频加载失败，点击重试");
 
 bool isRemote(const QUrl& url) {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
@@ -230,6 +232,11 @@ struct MoviePlayerEngine {
                     player->setFullscreen(!player->fullscreen, true);
                 }
             };
+            callbacks.playPressed = [] {
+                if (MoviePlayer* player = holder()) {
+                    player->playPressed();
+                }
+            };
             MoviePlayerBackend* created = makeBackend(callbacks);
             // The picture is a widget: it goes before the application object does.
             qAddPostRoutine([] { delete backend(); });
@@ -298,6 +305,10 @@ bool MoviePlayer::hasEngine() const {
 
 QString MoviePlayer::notice() const {
     return noticeLabel && noticeLabel->isVisible() ? noticeLabel->text() : QString();
+}
+
+bool MoviePlayer::showsNotice() const {
+    return noticeLabel && !noticeLabel->isHidden() && !noticeLabel->text().isEmpty();
 }
 
 bool MoviePlayer::isStreaming() const {
@@ -507,8 +518,9 @@ void MoviePlayer::failLater(const QString& why) {
 
 // The download, the player and a refusal may each notice that a movie cannot
 // play (a download cut off also ends the player's reading): the user hears of
-// it once, until another movie is set. The player is stopped, so that it does
-// not claim to play what failed.
+// it once, until another movie is set or the user tries it again. The player is
+// stopped, so that it does not claim to play what failed, and the view says so
+// until the user acts.
 void MoviePlayer::fail(const QString& why) {
     if (failureTold) {
         return;
@@ -519,7 +531,42 @@ void MoviePlayer::fail(const QString& why) {
     if (MoviePlayerBackend* player = engine(); player && !stream) {
         player->stop();
     }
+    if (!showsNotice()) { // a refused address or a missing module says why itself
+        showNotice(kFailedText);
+    }
+    // The failure may come from inside the engine's own report, which must not
+    // unload the movie under it: that waits for the event loop.
+    QTimer::singleShot(0, this, [this] { unloadFailed(); });
     emit playbackFinished(FinishReason::PlaybackError);
+}
+
+// What failed leaves nothing behind: no stream, no download, and no length or
+// position of a movie in the controls.
+void MoviePlayer::unloadFailed() {
+    MoviePlayerBackend* player = engine();
+    if (!failureTold || !player) {
+        return; // another movie was set meanwhile, or the engine went to a newer player
+    }
+    dropStream();
+    player->setSource(QUrl());
+}
+
+// The user pressed play or tapped the view: a movie that failed is set again
+// (its download starts over) and plays once it is there.
+void MoviePlayer::playPressed() {
+    if (failureTold) {
+        setContentUrl(content);
+    }
+    play();
+}
+
+void MoviePlayer::mousePressEvent(QMouseEvent* event) {
+    if (failureTold) {
+        event->accept();
+        playPressed();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void MoviePlayer::play() {
@@ -531,6 +578,9 @@ void MoviePlayer::play() {
     if (refused) {
         failLater(QStringLiteral("cannot play %1").arg(content.toString()));
         return;
+    }
+    if (failureTold) {
+        return; // tried again only when the user asks (playPressed)
     }
     if (fetch == Fetch::Waiting) {
         playWanted = true; // once the movie's start is here

@@ -35,7 +35,10 @@ class QLabel;
 // and when the server cannot be reached or answers with an error the copy
 // plays. A download that fails or stalls ends the play with an error, and so
 // does a local file that is not there. Each movie set reports its failure once,
-// however many parts of the player notice it.
+// however many parts of the player notice it. A movie that failed is unloaded
+// (the controls show no length or position) and the view says that it could not
+// be loaded until the user acts: the play control or a tap on the view tries
+// the same movie again.
 //
 // Full screen is the application's window: the picture and its controls cover
 // the whole window until full screen is left again, by the control or by code.
@@ -64,7 +67,8 @@ public:
 
     // False when the media module could not be loaded.
     bool hasEngine() const;
-    // The text shown in place of the picture (no module, a refused address); empty when none.
+    // The text shown in place of the picture (no module, a refused address, a
+    // movie that failed); empty when none.
     QString notice() const;
     // The movie plays from a download that is still under way.
     bool isStreaming() const;
@@ -83,6 +87,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     enum class Fetch { None, Waiting, Streaming };
@@ -92,6 +97,9 @@ private:
     QWidget* surface() const;
     void release();
     void showNotice(const QString& text);
+    bool showsNotice() const;
+    void playPressed();
+    void unloadFailed();
     void startFetch(const QUrl& url);
     void streamReady(const std::shared_ptr<MovieArrival>& from);
     void fetched(const MovieFetched& result);
@@ -102,7 +110,7 @@ private:
     void backendEnded();
     void backendFailed(const QString& error);
 
-    QPointer<QLabel> noticeLabel; // no module, or a refused address
+    QPointer<QLabel> noticeLabel; // no module, a refused address, or a movie that failed
     QUrl content;
     bool fullscreen = false;
     bool refused = false;     // the address is not one that is opened, or its file is missing

@@ -18,6 +18,9 @@ struct MoviePlayerCallbacks {
     std::function<void(const QString& error)> failed;
     // The full-screen control of the player's own control bar was pressed.
     std::function<void()> fullscreenPressed;
+    // The play control was pressed while the movie was not playing; without
+    // this call-back the backend plays by itself.
+    std::function<void()> playPressed;
 };
 
 class MoviePlayerBackend {
@@ -26,7 +29,8 @@ public:
     // The picture with its control bar under it, made without a parent; whoever
     // shows it gives it one. The backend deletes it, wherever it lies then.
     virtual QWidget* view() = 0;
-    // A movie by address (a local file here); an empty address unloads the movie.
+    // A movie by address (a local file here); an empty address unloads the movie,
+    // and the control bar then shows no length and no position.
     virtual void setSource(const QUrl& url) = 0;
     // A movie read from `device`, which stays the caller's and must outlive its
     // use: until the next setSource or setSourceDevice returns. `name` is only

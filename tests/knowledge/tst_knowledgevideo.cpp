@@ -15,8 +15,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +64,33 @@ QByteArray paddedVideo(qint64 bytes) {
     out += head;
     out += QByteArray(bytes - out.size(), '\0');
     return out;
+}
+
+// The sample video with sound, its pictures and sound from about the second
+// second on moved `gap` bytes further into the file (the chunk offsets in its
+// header moved with them): a video whose start is in and plays while the player
+// must wait for the rest of its pictures, as a long video on a slow line.
+QByteArray gappedVideo(qint64 gap) {
+    QByteArray movie = sampleVideo("product-1.mp4");
+    constexpr quint32 split = 16384; // where the pictures of about 1.8 s start
+    const auto at32 = [&movie](qint64 offset) { return qFromBigEndian<quint32>(movie.constData() + offset); };
+    const auto put32 = [&movie](qint64 offset, quint32 value) {
+        qToBigEndian<quint32>(value, movie.data() + offset);
+    };
+    const qsizetype mdat = movie.indexOf("mdat") - 4;
+    for (qsizetype stco = movie.indexOf("stco"); stco > 0 && stco < mdat;
+         stco = movie.indexOf("stco", stco + 4)) {
+        const quint32 entries = at32(stco + 8);
+        for (quint32 i = 0; i < entries; ++i) {
+            const qint64 entry = stco + 12 + 4 * i;
+            if (at32(entry) >= split) {
+                put32(entry, at32(entry) + quint32(gap));
+            }
+        }
+    }
+    put32(mdat, at32(mdat) + quint32(gap));
+    movie.insert(split, QByteArray(gap, '\0'));
+    return movie;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -870,60 +899,213 @@ private slots:
                  sampleVideo(change == "replaced" ? "product-3.mp4" : "product-2.mp4"));
     }
 
-    // A long video plays once its start is in, while the rest still arrives
-    // (here 1 MB at 200 KB/s, five seconds in all), and the window paints on.
-    // A stop while it downloads is at once and a play starts it again.
+    // A long video plays once its start is in, while the rest still arrives, and
+    // the window paints on. The download is held inside the pictures until the
+    // test lets it go, so that what is checked while it downloads does not depend
+    // on how fast the machine decodes: the first picture comes while the video
+    // still downloads, a stop then returns without waiting for the missing bytes
+    // (the stall limit is the application's own, a minute), and a play starts it
+    // again; let go, it plays to its end and is kept whole.
     void longVideo_playsWhileItDownloads() {
-        QTemporaryDir fixtures;
-        const QByteArray movie = paddedVideo(1000 * 1000);
-        QVERIFY(writeFile(fixtures.path() + "/static/long.mp4", movie));
-        FakeServer own(fixtures.path());
-        own.setStaticRate(200 * 1000);
-        QVERIFY(own.start());
-        const QUrl url("http://" + own.hostAndPort() + "/long.mp4");
+        const auto stallLimit = TestEnvironment::serverStallLimit();
+        MovieHost host;
+        QByteArray movie = gappedVideo(600 * 1000);
+        QBuffer reader(&movie);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
+        QVERIFY2(start > 0 && start < movie.size(), qPrintable(QString::number(start)));
+        host.setMovie(movie);
+        host.setHoldAt(start);
 
         auto* player = new MoviePlayer(stage.get());
         player->setGeometry(7, 31, 662, 368);
         player->show();
         auto* picture = player->findChild<QVideoWidget*>();
         QVERIFY(picture);
-        QElapsedTimer tap;
-        qint64 firstFrameMs = -1;
+        bool framed = false;
         bool downloadingAtFirstFrame = false;
         connect(picture->videoSink(), &QVideoSink::videoFrameChanged, player, [&](const QVideoFrame& frame) {
-            if (frame.isValid() && firstFrameMs < 0) {
-                firstFrameMs = tap.elapsed();
-                downloadingAtFirstFrame = player->isStreaming();
+            if (frame.isValid() && !framed) {
+                framed = true;
+                downloadingAtFirstFrame = player->isStreaming() && host.holding();
             }
         });
         int paints = 0;
         PaintWatch watch(stage.get(), [&] { ++paints; });
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
-        tap.start();
-        player->setContentUrl(url);
+        player->setContentUrl(host.url());
         player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(framed, 30000);
+        QVERIFY(downloadingAtFirstFrame);
+        // It plays on to where its pictures are missing.
+        QTRY_VERIFY_WITH_TIMEOUT(player->currentPlaybackTime() > 500, 30000);
+        QVERIFY(host.holding());
         for (int round = 0; round < 3; ++round) {
             const int before = paints;
             stage->update();
-            QTRY_VERIFY_WITH_TIMEOUT(paints > before, 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(paints > before, 10000);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(firstFrameMs >= 0, 4000);
-        QVERIFY2(downloadingAtFirstFrame, qPrintable(QString("first frame after %1 ms").arg(firstFrameMs)));
 
         QElapsedTimer stopping;
         stopping.start();
         player->stop();
-        QVERIFY2(stopping.elapsed() < 500,
+        QVERIFY2(stopping.elapsed() < 5000,
                  qPrintable(QString("the stop took %1 ms").arg(stopping.elapsed())));
         QVERIFY(!player->isPlaying());
+        QVERIFY(host.holding()); // the download is still held: the stop did not wait for it
         player->play();
-        QTRY_VERIFY(player->isPlaying());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+
+        host.setHoldAt(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
                  MoviePlayer::FinishReason::PlaybackEnded);
-        QTRY_VERIFY_WITH_TIMEOUT(!player->isStreaming(), 10000);
-        QTRY_COMPARE(readFile(keptCopy(url)), movie);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isStreaming(), 30000);
+        QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
         delete player;
+    }
+
+    // A video that could not be fetched (its server stopped, or answering 404)
+    // is told, and then the player says so until the user acts: no length or
+    // position of the video played before is left in its controls. ▶ or a tap
+    // on the picture fetches the same video again; with the server back, it plays.
+    void failedVideo_isTriedAgainByTheUser_data() {
+        QTest::addColumn<QString>("failure"); // "stopped" or "404"
+        QTest::addColumn<QString>("action");  // "play" (▶) or "tap" (on the picture)
+        QTest::newRow("server stopped, then ▶") << "stopped"
+                                                << "play";
+        QTest::newRow("404, then ▶") << "404"
+                                     << "play";
+        QTest::newRow("server stopped, then a tap on the picture") << "stopped"
+                                                                   << "tap";
+    }
+
+    void failedVideo_isTriedAgainByTheUser() {
+        QFETCH(QString, failure);
+        QFETCH(QString, action);
+        QTemporaryDir fixtures;
+        QVERIFY(QDir().mkpath(fixtures.path() + "/static"));
+        const QString served = fixtures.path() + "/static/v.mp4";
+        FakeServer own(fixtures.path());
+        QVERIFY(own.start());
+        const int port = own.port();
+        const QUrl url("http://" + own.hostAndPort() + "/v.mp4");
+        if (failure == "stopped") {
+            own.stop();
+            QVERIFY(writeFile(served, sampleVideo("product-2.mp4")));
+        }
+        env.server().setReply(
+            "JSONSearch", "QTolvVideoInfo",
+            "[{\"videoName\":\"智慧家庭组网演示\",\"videoUrl\":\"" + videoUrl(0).toEncoded() +
+                "\"},{\"videoName\":\"离线视频\",\"videoUrl\":\"" + url.toEncoded() + "\"}]");
+        KnowledgeVideoViewController* screen = open();
+        MoviePlayer* player = screen->player();
+        auto* time = player->findChild<QLabel*>("movieTime");
+        auto* position = player->findChild<QSlider*>("moviePosition");
+        QVERIFY(time && position);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && time->text().endsWith("/ 00:04"), 20000);
+
+        QSignalSpy finished(player, &MoviePlayer::playbackFinished);
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
+        QTest::mouseClick(screen->buttons().at(1), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
+        // The strip goes; the player goes on saying what happened.
+        QTRY_VERIFY_WITH_TIMEOUT(!MessageStrip::current(screen), 10000);
+        QCOMPARE(player->notice(), QString("视频加载失败，点击重试"));
+        QCOMPARE(time->text(), QString("00:00 / 00:00"));
+        QCOMPARE(position->value(), 0);
+        QCOMPARE(position->maximum(), 0);
+        QVERIFY(!player->isPlaying());
+        QCOMPARE(player->contentUrl(), url);
+
+        if (failure == "stopped") {
+            QVERIFY(own.start(port));
+        } else {
+            QCOMPARE(own.requests().size(), 1);
+            QVERIFY(writeFile(served, sampleVideo("product-2.mp4")));
+        }
+        const qsizetype asked = own.requests().size();
+        if (action == "play") {
+            player->findChild<QToolButton*>("moviePlayButton")->click();
+        } else {
+            auto* picture = player->findChild<QVideoWidget*>();
+            QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+        }
+        QCOMPARE(player->notice(), QString());
+        QTRY_COMPARE(own.requests().size(), asked + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(time->text().endsWith("/ 00:03"), 20000); // its own length
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(screen->chosenIndex(), 1);
+    }
+
+    // Stopping the video, leaving the screen or closing it while the video's
+    // download stalls (the server keeps the connection open and sends nothing),
+    // before its start is in or while its start plays, returns at once: the
+    // stall limit is the application's own (a minute), so a wait for the
+    // missing bytes would show. The window paints on, and a video plays next.
+    void stalledDownload_stopOrLeaveReturnsAtOnce_data() {
+        QTest::addColumn<bool>("playing");   // the stall comes after the start is in and plays
+        QTest::addColumn<QString>("action"); // "stop", "leave", "close"
+        for (const bool playing : {false, true}) {
+            for (const char* action : {"stop", "leave", "close"}) {
+                QTest::addRow("%s, %s", playing ? "while its start plays" : "before its start", action)
+                    << playing << QString(action);
+            }
+        }
+    }
+
+    void stalledDownload_stopOrLeaveReturnsAtOnce() {
+        QFETCH(bool, playing);
+        QFETCH(QString, action);
+        const auto stallLimit = TestEnvironment::serverStallLimit();
+        MovieHost host;
+        QByteArray movie = gappedVideo(600 * 1000);
+        QBuffer reader(&movie);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        host.setMovie(movie);
+        host.setHoldAt(playing ? moviePlayableFrom(reader, movie.size(), movie.size()) : 0);
+        env.server().setReply("JSONSearch", "QTolvVideoInfo",
+                              "[{\"videoName\":\"离线视频\",\"videoUrl\":\"" + host.url().toEncoded() +
+                                  "\"},{\"videoName\":\"智慧家庭组网演示\",\"videoUrl\":\"" +
+                                  videoUrl(0).toEncoded() + "\"}]");
+        QPointer<KnowledgeVideoViewController> screen = open();
+        MoviePlayer* player = screen->player();
+        QTRY_VERIFY_WITH_TIMEOUT(host.holding(), 10000);
+        if (playing) {
+            QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming() && player->currentPlaybackTime() > 500, 30000);
+        } else {
+            QVERIFY(!player->isStreaming());
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        if (action == "stop") {
+            player->stop();
+        } else if (action == "leave") {
+            screen->hide();
+        } else {
+            screen->canel();
+            QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
+        }
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString("it took %1 ms").arg(clock.elapsed())));
+        if (screen) {
+            QVERIFY(!player->isPlaying());
+        }
+        int paints = 0;
+        PaintWatch watch(stage.get(), [&] { ++paints; });
+        for (int round = 0; round < 3; ++round) {
+            const int before = paints;
+            stage->update();
+            QTRY_VERIFY_WITH_TIMEOUT(paints > before, 10000);
+        }
+
+        KnowledgeVideoViewController* next = screen ? screen.data() : open();
+        next->show();
+        QTRY_COMPARE(next->buttons().size(), 2);
+        QTest::mouseClick(next->buttons().at(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(next->player()->isPlaying(), 20000);
     }
 
     // The application keeps one player (Qt 6.4's does not give back what a

@@ -17,7 +17,6 @@
 #include "widgets/tables/PullingRefreshTableView.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -524,7 +523,7 @@ private slots:
         QCOMPARE(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")),
                  QList<QByteArray>{query});
 
-        // The pair goes on its own after the item; the answer does not wait for it.
+        // The pair goes after the item; the answer came once it had arrived.
         QTRY_COMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), photo ? 1 : 0);
         const QList<FakeServer::Request> uploads = env.server().requests(QStringLiteral("uploadHttpServlet"));
         if (photo) {
@@ -597,62 +596,46 @@ private slots:
         QVERIFY(form->submitButton->isEnabled());
     }
 
-    // A photo pair that does not reach the upload service (no answer within the
-    // time-out, an error page, a broken connection) is told once, after the
-    // item's own answer, when the item was accepted; the photo stays on the form
-    // and in the documents folder for another submit. A refused item says so
-    // itself and nothing more is told.
-    void send_photoNotSentIsTold_data() {
+    // The answer to an item with a photo comes once the pair's outcome is known
+    // and is the only alert of that submission: an accepted item whose pair did
+    // not reach the upload service (no answer within the time-out, an error page,
+    // a broken connection) says that the item was sent and the photo was not,
+    // never "success"; a refused item says so itself. The photo stays on the
+    // form and in the documents folder either way.
+    void send_photoOutcomeInTheOneAnswer_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("variant");
-        QTest::addColumn<bool>("told");
-        QTest::newRow("no answer") << int(FakeServer::Fault::Silent) << "" << true;
-        QTest::newRow("HTTP 500") << int(FakeServer::Fault::Http500) << "" << true;
-        QTest::newRow("connection broken") << int(FakeServer::Fault::Drop) << "" << true;
-        QTest::newRow("item refused") << int(FakeServer::Fault::Http500) << "refused" << false;
-        QTest::newRow("photo arrives") << int(FakeServer::Fault::None) << "" << false;
+        QTest::addColumn<QString>("message");
+        const QString notSent = QStringLiteral("信息已提交，但图片未能上传，照片已保留，可再次提交。");
+        QTest::newRow("no answer") << int(FakeServer::Fault::Silent) << "" << notSent;
+        QTest::newRow("HTTP 500") << int(FakeServer::Fault::Http500) << "" << notSent;
+        QTest::newRow("connection broken") << int(FakeServer::Fault::Drop) << "" << notSent;
+        QTest::newRow("item refused") << int(FakeServer::Fault::Http500) << "refused"
+                                      << "审核人不在本区域，信息未保存";
+        QTest::newRow("photo arrives") << int(FakeServer::Fault::None) << ""
+                                       << "信息提交成功！";
     }
-    void send_photoNotSentIsTold() {
+    void send_photoOutcomeInTheOneAnswer() {
         QFETCH(int, fault);
         QFETCH(QString, variant);
-        QFETCH(bool, told);
-        const QString notSent = QStringLiteral("信息已提交，但图片未能上传，照片已保留，可再次提交。");
+        QFETCH(QString, message);
         PhotoUpload::setTimeoutSeconds(2);
         env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
                               FakeServer::Fault(fault));
         env.server().setVariant(QStringLiteral("QInfoA"), variant);
-        AddInfoViewController* form = openForm();
-        form->infoName->setText(QStringLiteral("校园卡"));
-        chooseAuditor(form, 0);
-        ImagePicker::setChosenFileForTests(
-            QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
-                .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261121141500.jpg")));
-        form->pictureButton->click();
-        AlertPresenter::current()->pressButton(QStringLiteral("浏览照片"));
-        QTRY_COMPARE(form->image_name, QStringLiteral("qorl20261212103000.jpg"));
-        AlertPresenter::clearHistory();
+        AddInfoViewController* form = formWithPhoto();
         form->submitButton->click();
-        QTRY_COMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), 1);
-        const auto toldCount = [&notSent] {
-            int count = 0;
-            for (const AlertPresenter::Record& alert : AlertPresenter::history()) {
-                count += alert.message == notSent ? 1 : 0;
-            }
-            return count;
-        };
-        if (told) {
-            QTRY_COMPARE_WITH_TIMEOUT(toldCount(), 1, 15000);
-            const QList<AlertPresenter::Record> shown = AlertPresenter::history();
-            QCOMPARE(shown.size(), 2);
-            QCOMPARE(shown.first().tag, 20002); // the item's answer first
-            QCOMPARE(shown.first().message, QStringLiteral("信息提交成功！"));
-            QCOMPARE(shown.last().title, QStringLiteral("提示"));
-        } else {
-            QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20002);
-            // The upload's outcome comes within its time-out.
-            QTest::qWait(2500);
-        }
-        QCOMPARE(toldCount(), told ? 1 : 0);
+        QTRY_VERIFY_WITH_TIMEOUT(AlertPresenter::current(), 15000);
+        QVERIFY(settled(form, QStringLiteral("submit")));
+        QTest::qWait(200); // nothing follows
+        const QList<AlertPresenter::Record> shown = AlertPresenter::history();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().tag, 20002);
+        QCOMPARE(shown.first().title, QStringLiteral("提示"));
+        QCOMPARE(shown.first().message, message);
+        QCOMPARE(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")).size(), 1);
+        QCOMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), 1);
+
         QCOMPARE(form->image_name, QStringLiteral("qorl20261212103000.jpg"));
         QVERIFY(!form->imageview->pixmap().isNull());
         const QDir documents(PhotoUpload::documentsFolder());
@@ -661,28 +644,57 @@ private slots:
         QVERIFY(form->submitButton->isEnabled());
     }
 
-    // The answer to an item with a photo is shown as soon as the item is
-    // answered, while the slow upload of its pair is still under way.
-    void send_answerDoesNotWaitForThePhoto() {
-        env.server().setDelay(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"), 2500);
-        AddInfoViewController* form = openForm();
-        form->infoName->setText(QStringLiteral("校园卡"));
-        chooseAuditor(form, 0);
-        ImagePicker::setChosenFileForTests(
-            QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
-                .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261121141500.jpg")));
-        form->pictureButton->click();
-        AlertPresenter::current()->pressButton(QStringLiteral("浏览照片"));
-        QTRY_VERIFY(!form->image_name.isEmpty());
-        QElapsedTimer clock;
-        clock.start();
-        form->submitButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(AlertPresenter::current() && AlertPresenter::current()->tag() == 20002,
-                                 1500);
-        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(AlertPresenter::current()->message(), QStringLiteral("信息提交成功！"));
-        QVERIFY(form->submitButton->isEnabled());
-        QTRY_COMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), 1);
+    // After an accepted item whose photo did not arrive, a press sends only the
+    // pair, to the name and folder that the item names, and says how it went;
+    // it fails again, then arrives. The form never makes a second item: once
+    // everything arrived, a press sends nothing and says so.
+    void send_photoAgain_goesAloneToTheItemsPath() {
+        const QString notSent = QStringLiteral("信息已提交，但图片未能上传，照片已保留，可再次提交。");
+        env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
+                              FakeServer::Fault::Http500);
+        AddInfoViewController* form = formWithPhoto();
+        const auto pressSubmit = [this, form] {
+            const int before = int(AlertPresenter::history().size());
+            form->submitButton->click();
+            return QTest::qWaitFor([before] { return AlertPresenter::history().size() == before + 1; }) &&
+                   settled(form, QStringLiteral("submit"));
+        };
+        QVERIFY(pressSubmit());
+        QCOMPARE(AlertPresenter::current()->message(), notSent);
+        AlertPresenter::current()->press(0);
+        QCOMPARE(SettingsStore::string(SettingsKey::myinfo), QStringLiteral("sumbit"));
+
+        QVERIFY(pressSubmit()); // still failing
+        AlertPresenter::current()->press(0);
+        env.server().reset();
+        QVERIFY(pressSubmit());
+        AlertPresenter::current()->press(0);
+        QVERIFY(pressSubmit()); // all arrived: nothing more goes
+        AlertPresenter::current()->press(0);
+
+        QStringList messages;
+        for (const AlertPresenter::Record& alert : AlertPresenter::history()) {
+            messages.append(alert.message);
+        }
+        QCOMPARE(messages, QStringList({notSent, notSent, QStringLiteral("图片上传成功！"),
+                                        QStringLiteral("信息已提交，请勿重复提交。")}));
+        const QList<QByteArray> items =
+            queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA"));
+        QCOMPARE(items.size(), 1);
+        QVERIFY(items.first().contains("&filePath=/nj/dWorkDiary/qorl20261212103000.jpg&"));
+        const QList<FakeServer::Request> uploads = env.server().requests(QStringLiteral("uploadHttpServlet"));
+        QCOMPARE(uploads.size(), 3);
+        for (const FakeServer::Request& upload : uploads) {
+            QCOMPARE(upload.param(QStringLiteral("newName")), QStringLiteral("qorl20261212103000.jpg"));
+            QCOMPARE(upload.param(QStringLiteral("filePath")), QStringLiteral("upload/nj/dWorkDiary"));
+            QStringList names;
+            for (const FakeServer::FormPart& part : upload.parts) {
+                names.append(part.name);
+            }
+            names.sort();
+            QCOMPARE(names, QStringList({QStringLiteral("qorl20261212103000.jpg"),
+                                         QStringLiteral("sqorl20261212103000.jpg"), QStringLiteral("type")}));
+        }
     }
 
     // Auditors that did not come are told as a failure, at opening and after a
@@ -773,6 +785,24 @@ private:
             qWarning("the form's auditors did not come");
         }
         env.server().clearRequests();
+        AlertPresenter::clearHistory();
+        return form;
+    }
+
+    // A form with its name, an auditor and a photo from the library, ready to submit.
+    AddInfoViewController* formWithPhoto() {
+        AddInfoViewController* form = openForm();
+        form->infoName->setText(QStringLiteral("校园卡"));
+        chooseAuditor(form, 0);
+        ImagePicker::setChosenFileForTests(
+            QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
+                .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261121141500.jpg")));
+        form->pictureButton->click();
+        AlertPresenter::current()->pressButton(QStringLiteral("浏览照片"));
+        if (!QTest::qWaitFor(
+                [form] { return form->image_name == QLatin1String("qorl20261212103000.jpg"); })) {
+            qWarning("the form did not take the photo");
+        }
         AlertPresenter::clearHistory();
         return form;
     }

@@ -63,9 +63,13 @@ public:
     }
 
     QWidget* view() override { return surface; }
-    void setSource(const QUrl& url) override { player.setSource(url); }
+    void setSource(const QUrl& url) override {
+        player.setSource(url);
+        showTime();
+    }
     void setSourceDevice(QIODevice* stream, const QUrl& name) override {
         player.setSourceDevice(stream, name);
+        showTime();
     }
     void play() override { player.play(); }
     void stop() override { player.stop(); }
@@ -88,6 +92,7 @@ private:
         seekBar = new QSlider(Qt::Horizontal, bar);
         seekBar->setObjectName(QStringLiteral("moviePosition"));
         time = new QLabel(clock(0) + QStringLiteral(" / ") + clock(0), bar);
+        time->setObjectName(QStringLiteral("movieTime"));
         fullscreenButton = new QToolButton(bar);
         fullscreenButton->setObjectName(QStringLiteral("movieFullscreenButton"));
         setFullscreenLook(false);
@@ -101,9 +106,11 @@ private:
     }
 
     void connectPlayer(const MoviePlayerCallbacks& callbacks) {
-        QObject::connect(playButton, &QToolButton::clicked, surface, [this] {
+        QObject::connect(playButton, &QToolButton::clicked, surface, [this, callbacks] {
             if (isPlaying()) {
                 player.pause();
+            } else if (callbacks.playPressed) {
+                callbacks.playPressed();
             } else {
                 player.play();
             }
@@ -119,18 +126,11 @@ private:
                 playButton->setIcon(surface->style()->standardIcon(
                     state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
             });
-        QObject::connect(&player, &QMediaPlayer::durationChanged, surface, [this](qint64 ms) {
-            seekBar->setRange(0, int(ms));
-            showTime();
-        });
-        QObject::connect(&player, &QMediaPlayer::positionChanged, surface, [this](qint64 ms) {
-            if (!seekBar->isSliderDown()) {
-                seekBar->setValue(int(ms));
-            }
-            showTime();
-        });
+        QObject::connect(&player, &QMediaPlayer::durationChanged, surface, [this] { showTime(); });
+        QObject::connect(&player, &QMediaPlayer::positionChanged, surface, [this] { showTime(); });
         QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, surface,
-                         [callbacks](QMediaPlayer::MediaStatus status) {
+                         [this, callbacks](QMediaPlayer::MediaStatus status) {
+                             showTime();
                              if (status == QMediaPlayer::EndOfMedia && callbacks.ended) {
                                  callbacks.ended();
                              }
@@ -143,8 +143,21 @@ private:
                          });
     }
 
+    // The length and position of the movie that is loaded. Qt's player keeps the
+    // length of the movie before when it is unloaded or cannot open the next,
+    // so without a movie (or with one that failed) both read zero.
     void showTime() {
-        time->setText(clock(player.position()) + QStringLiteral(" / ") + clock(player.duration()));
+        const QMediaPlayer::MediaStatus status = player.mediaStatus();
+        const bool loaded = (!player.source().isEmpty() || player.sourceDevice()) &&
+                            status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia &&
+                            status != QMediaPlayer::InvalidMedia;
+        const qint64 length = loaded ? player.duration() : 0;
+        const qint64 at = loaded ? player.position() : 0;
+        seekBar->setRange(0, int(length));
+        if (!seekBar->isSliderDown()) {
+            seekBar->setValue(int(at));
+        }
+        time->setText(clock(at) + QStringLiteral(" / ") + clock(length));
     }
 
     QMediaPlayer player;
