@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int kStartMs = 60000; // a sanitized application's first frame on a loaded machine
-constexpr int kPromptlyMs =
-    20000; // a later start from exec to exit: seen up to 8 s sanitized on a machine at load 40
+// A later start from exec to exit: seen up to 8 s sanitized on a machine at load 40.
+constexpr int kPromptlyMs = 20000;
 
 // The launch sequence's last step says the device token: once per launch.
 constexpr char kLaunched[] = "My token is";
