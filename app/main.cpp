@@ -13,8 +13,13 @@ int main(int argc, char* argv[]) {
 
     HomeViewController::registerAsShell();
     AppDelegate delegate;
-    if (delegate.handOverToRunningInstance(QApplication::arguments())) {
+    switch (delegate.handOverToRunningInstance(QApplication::arguments())) {
+    case AppDelegate::Start::HandedOver:
         return 0;
+    case AppDelegate::Start::NoAnswer:
+        return 1;
+    case AppDelegate::Start::Run:
+        break;
     }
     FontWarmUp::start();
     if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"))) {

@@ -1,26 +1,38 @@
 #include "platform/InstanceChannel.h"
 
+#include "platform/SettingsStore.h"
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 constexpr qint64 kMaxMessageBytes = 64 * 1024;
+constexpr char kTaken[] = "ok\n"; // the instance's answer once it took a start
+// Between two looks at the claim and the channel while an instance starts or ends.
+constexpr std::chrono::milliseconds kRetryPause{20};
 
 // The address of the socket file, or false when the path does not fit.
 bool addressOf(const QByteArray& path, sockaddr_un& address) {
@@ -33,10 +45,14 @@ bool addressOf(const QByteArray& path, sockaddr_un& address) {
     return true;
 }
 
+int leftOf(const QElapsedTimer& clock, int timeoutMs) {
+    return std::max(0, timeoutMs - static_cast<int>(clock.elapsed()));
+}
+
 // Waits until `fd` is ready for `events` or the time left on `clock` runs out.
 bool waitFor(int fd, short events, const QElapsedTimer& clock, int timeoutMs) {
     for (;;) {
-        const int left = timeoutMs - static_cast<int>(clock.elapsed());
+        const int left = leftOf(clock, timeoutMs);
         if (left <= 0) {
             return false;
         }
@@ -67,50 +83,89 @@ public:
 private:
     int fd;
 };
+
+// The lock files this process holds, by path. Their descriptors are never
+// closed: the claim must outlive every settings write of the process, the last
+// of which comes when the application object goes, so it ends with the process.
+struct Claims {
+    std::mutex lock;
+    std::map<QString, int> held;
+};
+
+Claims& claims() {
+    static auto* const instance = new Claims;
+    return *instance;
+}
 } // namespace
 
 InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
 
 InstanceChannel::~InstanceChannel() {
-    while (!peers.empty()) {
-        drop(peers.begin()->first);
-    }
-    if (listener >= 0) {
-        ::close(listener);
-        // The file goes with the listener, unless a later instance took the name meanwhile.
-        ::unlink(QFile::encodeName(socketPath()).constData());
-    }
+    stopListening();
+}
+
+QString InstanceChannel::lockPath() {
+    return SettingsStore::fileName() + QStringLiteral(".lock");
 }
 
 QString InstanceChannel::serverName() {
-    const QByteArray folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toUtf8();
+    // The folder as the file system knows it, so that two spellings of one
+    // folder (a link, a trailing "/.") meet on one channel; the user, so that
+    // two users never meet on one even where they share a settings folder.
+    const QFileInfo file(SettingsStore::fileName());
+    QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) {
+        folder = file.absolutePath();
+    }
+    const QByteArray key = QByteArray::number(::getuid()) + '\n' +
+                           QFile::encodeName(folder + QLatin1Char('/') + file.fileName());
     return QStringLiteral("quendra-") +
-           QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 QString InstanceChannel::socketPath() {
     return QDir(QDir::tempPath()).filePath(serverName());
 }
 
-bool InstanceChannel::handToRunningInstance(const QString& url, const QString& sourceApplication,
-                                            int timeoutMs) {
+InstanceChannel::Claim InstanceChannel::claim() {
+    const QString path = lockPath();
+    Claims& all = claims();
+    std::lock_guard<std::mutex> guard(all.lock);
+    if (all.held.count(path) > 0) {
+        return Claim::Held;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        return Claim::Unavailable;
+    }
+    int locked = -1;
+    do {
+        locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        return errno == EWOULDBLOCK ? Claim::Taken : Claim::Unavailable;
+    }
+    all.held.emplace(path, fd.release());
+    return Claim::Held;
+}
+
+InstanceChannel::Delivery
+InstanceChannel::handToRunningInstance(const QString& url, const QString& sourceApplication, int timeoutMs) {
     sockaddr_un address;
     if (!addressOf(QFile::encodeName(socketPath()), address)) {
-        return false;
+        return Delivery::Failed;
     }
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.get() < 0) {
-        return false;
+        return Delivery::Failed;
     }
     QElapsedTimer clock;
     clock.start();
+    // A local connection is made at once or not at all: no file, a name nobody
+    // listens on any more (ECONNREFUSED) or a full queue (EAGAIN) all mean "not now".
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if ((errno != EINPROGRESS && errno != EAGAIN) || !waitFor(socket.get(), POLLOUT, clock, timeoutMs) ||
-            ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-            return false;
-        }
+        return Delivery::Failed;
     }
     const QByteArray message = QJsonDocument(QJsonObject{{QStringLiteral("url"), url},
                                                          {QStringLiteral("source"), sourceApplication}})
@@ -126,13 +181,75 @@ bool InstanceChannel::handToRunningInstance(const QString& url, const QString& s
             continue;
         } else if (written < 0 && errno == EAGAIN) {
             if (!waitFor(socket.get(), POLLOUT, clock, timeoutMs)) {
-                return false;
+                return Delivery::Failed;
             }
         } else {
-            return false;
+            return Delivery::Failed;
         }
     }
-    return true;
+
+    // The answer. A connection that closes first belongs to an instance that
+    // stopped listening before it read the line (it is quitting): not taken.
+    char answer[sizeof kTaken] = {};
+    size_t got = 0;
+    for (;;) {
+        const int left = leftOf(clock, timeoutMs);
+        if (left <= 0) {
+            return Delivery::Unanswered;
+        }
+        pollfd waiting{socket.get(), POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, left);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready == 0) {
+            return Delivery::Unanswered;
+        }
+        if (ready < 0) {
+            return Delivery::Failed;
+        }
+        const ssize_t n = ::recv(socket.get(), answer + got, sizeof answer - 1 - got, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (n <= 0) {
+            return Delivery::Failed;
+        }
+        got += static_cast<size_t>(n);
+        if (got == sizeof answer - 1) {
+            return std::strcmp(answer, kTaken) == 0 ? Delivery::Taken : Delivery::Failed;
+        }
+    }
+}
+
+InstanceChannel::Start InstanceChannel::claimOrHandOver(const QString& url, const QString& sourceApplication,
+                                                        int waitMs) {
+    constexpr int kAnswerMs = 3000; // an instance whose GUI thread is busy answers late
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const Claim claimed = claim();
+        if (claimed == Claim::Held) {
+            return Start::First;
+        }
+        const Delivery delivery =
+            handToRunningInstance(url, sourceApplication, std::clamp(leftOf(clock, waitMs), 1, kAnswerMs));
+        if (delivery == Delivery::Taken) {
+            return Start::HandedOver;
+        }
+        if (delivery == Delivery::Unanswered) {
+            // The line waits in the instance's queue, to be read when its GUI
+            // thread is free; unless the instance ended meanwhile.
+            return claim() == Claim::Held ? Start::First : Start::HandedOver;
+        }
+        if (claimed == Claim::Unavailable) {
+            return Start::Unguarded;
+        }
+        if (leftOf(clock, waitMs) <= 0) {
+            return Start::NoAnswer;
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
 }
 
 bool InstanceChannel::listen(Opened opened) {
@@ -151,27 +268,58 @@ bool InstanceChannel::listen(Opened opened) {
     }
     // The socket is made in a private folder, closed to others, and only then put
     // under its name, so that no other user can ever reach it. A name left behind
-    // by an instance that crashed is replaced.
+    // by an instance that was killed is replaced.
     QByteArray folder = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral(".quendra-XXXXXX")));
     if (!::mkdtemp(folder.data())) {
         return false;
     }
     const QByteArray privatePath = folder + "/s";
     sockaddr_un privateAddress;
+    struct stat info {};
     bool ready = addressOf(privatePath, privateAddress) &&
                  ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&privateAddress),
                         sizeof privateAddress) == 0 &&
                  ::chmod(privatePath.constData(), S_IRUSR | S_IWUSR) == 0 &&
-                 ::listen(socket.get(), 16) == 0 && ::rename(privatePath.constData(), path.constData()) == 0;
+                 ::listen(socket.get(), 16) == 0 && ::stat(privatePath.constData(), &info) == 0 &&
+                 ::rename(privatePath.constData(), path.constData()) == 0;
     ::unlink(privatePath.constData());
     ::rmdir(folder.constData());
     if (!ready) {
         return false;
     }
     listener = socket.release();
+    listenerDevice = info.st_dev;
+    listenerInode = info.st_ino;
     listenerNotifier = new QSocketNotifier(listener, QSocketNotifier::Read, this);
     connect(listenerNotifier, &QSocketNotifier::activated, this, &InstanceChannel::acceptWaiting);
+    // Once the event loop has ended nothing would read a start any more: a start
+    // made while the application quits is refused at once, waits for the claim
+    // to go with this process, and then runs.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &InstanceChannel::stopListening);
+    }
     return true;
+}
+
+void InstanceChannel::stopListening() {
+    while (!peers.empty()) {
+        drop(peers.begin()->first);
+    }
+    if (listener < 0) {
+        return;
+    }
+    delete listenerNotifier;
+    listenerNotifier = nullptr;
+    ::close(listener);
+    listener = -1;
+    // The name goes with the listener, unless another channel has put its own
+    // socket under it meanwhile.
+    const QByteArray path = QFile::encodeName(socketPath());
+    struct stat info {};
+    if (::lstat(path.constData(), &info) == 0 && info.st_dev == listenerDevice &&
+        info.st_ino == listenerInode) {
+        ::unlink(path.constData());
+    }
 }
 
 void InstanceChannel::acceptWaiting() {
@@ -186,7 +334,7 @@ void InstanceChannel::acceptWaiting() {
     }
 }
 
-// Reads what a later start sent: one line of JSON, then the connection closes.
+// Reads what a later start sent: one line of JSON, answered with "ok" once taken.
 void InstanceChannel::readFrom(int fd) {
     const auto found = peers.find(fd);
     if (found == peers.end()) {
@@ -215,8 +363,13 @@ void InstanceChannel::readFrom(int fd) {
         return; // the rest of the line is still on its way
     }
     const QByteArray line = end >= 0 ? received.left(end).trimmed() : QByteArray();
-    drop(fd);
     const QJsonObject message = QJsonDocument::fromJson(line).object();
+    if (!message.isEmpty()) {
+        // A few bytes into an empty socket buffer: they fit at once. The start
+        // ends on this answer, before the instance acts on it.
+        ::send(fd, kTaken, sizeof kTaken - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    drop(fd);
     if (onOpened && !message.isEmpty()) {
         onOpened(message.value(QStringLiteral("url")).toString(),
                  message.value(QStringLiteral("source")).toString());

@@ -76,7 +76,10 @@ struct Store {
     // Folds failed in a row; while any did, the next is tried at retryAt.
     int failedFolds = 0;
     Clock::time_point retryAt;
-    bool warned = false; // the log said the file cannot be written; said again only after a fold landed
+    // The log said the file cannot be written (said again only after a fold landed), or that the
+    // journal cannot (said again only after a record went in).
+    bool warnedFile = false;
+    bool warnedJournal = false;
 };
 
 Store& store() {
@@ -93,15 +96,66 @@ constexpr std::chrono::milliseconds kFirstRetry{1000};
 constexpr std::chrono::milliseconds kLongestRetry{60000};
 
 // Called with the store locked: a fault with the file or the journal goes to the
-// log once, not once per write, until a fold lands again.
-void complain(Store& s, const char* what, const QByteArray& path) {
-    if (!s.warned) {
-        s.warned = true;
+// log once, not once per write, until the file or the journal is written again.
+// `error` is the errno of the failing call, taken right after it: the logging
+// itself may change errno before a message is made.
+void complainAboutJournal(Store& s, const char* what, int error) {
+    if (!s.warnedJournal) {
+        s.warnedJournal = true;
         qCWarning(lcSettings,
-                  "settings: %s %s (%s); the values are kept in memory and in the journal, and written "
-                  "again later",
-                  what, path.constData(), std::strerror(errno));
+                  "settings: %s %s (%s); the values are kept in memory only until they are folded into "
+                  "the file",
+                  what, s.journalPath.constData(), std::strerror(error));
     }
+}
+
+void complainAboutFile(Store& s, const char* what, const QByteArray& path, int error) {
+    if (!s.warnedFile) {
+        s.warnedFile = true;
+        const bool allJournaled = s.journalKnown && s.unjournaled == 0;
+        qCWarning(lcSettings, "settings: %s %s (%s); the values are kept %s, and written again later", what,
+                  path.constData(), std::strerror(error),
+                  allJournaled ? "in memory and in the journal"
+                               : "in memory only (the journal could not take them either)");
+    }
+}
+
+// ---- the file operations that decide what the disk holds, each told to the
+// tests' log (when one listens) right after it was made
+
+std::mutex operationLogLock;
+std::function<void(const QString&)> operationLog;
+
+void noteOperation(const char* what, const QByteArray& path, const QByteArray& to = QByteArray()) {
+    const int error = errno; // the caller reads it after the operation
+    {
+        std::lock_guard<std::mutex> guard(operationLogLock);
+        if (operationLog) {
+            QString operation = QLatin1String(what) + QLatin1Char(' ') + QFile::decodeName(path);
+            if (!to.isEmpty()) {
+                operation += QLatin1Char(' ') + QFile::decodeName(to);
+            }
+            operationLog(operation);
+        }
+    }
+    errno = error;
+}
+
+bool syncFile(int fd, const QByteArray& path) {
+    const bool synced = ::fsync(fd) == 0;
+    noteOperation("sync", path);
+    return synced;
+}
+
+bool renameFile(const QByteArray& from, const QByteArray& to) {
+    const bool renamed = ::rename(from.constData(), to.constData()) == 0;
+    noteOperation("rename", from, to);
+    return renamed;
+}
+
+void removeFile(const QByteArray& path) {
+    ::unlink(path.constData());
+    noteOperation("remove", path);
 }
 
 // ---- reading the file: QSettings reads its own INI dialect, whoever wrote it
@@ -445,25 +499,29 @@ bool appendToJournal(Store& s, const QByteArray& record) {
     if (s.journalFd < 0) {
         const int fd = openForWriting(s.journalPath, O_APPEND);
         if (fd < 0) {
-            complain(s, "cannot write", s.journalPath);
+            complainAboutJournal(s, "cannot write", errno);
             return false;
         }
         if (noteJournal(s, fd)) {
             s.journalFd = fd;
         } else {
+            const int error = errno;
             ::close(fd);
-            complain(s, "cannot write", s.journalPath);
+            complainAboutJournal(s, "cannot write", error);
             return false;
         }
     }
     const bool written = writeAll(s.journalFd, record);
     const int error = errno;
+    noteOperation("append", s.journalPath);
     // Counted even when cut short: the journal then holds those bytes too.
     struct stat info {};
     s.journalSize = ::fstat(s.journalFd, &info) == 0 ? info.st_size : s.journalSize + record.size();
     if (!written) {
-        errno = error;
-        complain(s, "cannot append to", s.journalPath);
+        complainAboutJournal(s, "cannot append to", error);
+    } else if (s.warnedJournal) {
+        s.warnedJournal = false;
+        qCInfo(lcSettings, "settings: %s written again", s.journalPath.constData());
     }
     return written;
 }
@@ -591,7 +649,7 @@ void refresh(Store& s) {
             return;
         }
         if (journalOurs) {
-            ::unlink(s.journalPath.constData());
+            removeFile(s.journalPath);
             closeJournal(s);
         }
     } else if (!journalThere) {
@@ -616,7 +674,7 @@ void refresh(Store& s) {
 void fsyncPath(const QByteArray& path, int flags) {
     const int fd = ::open(path.constData(), flags | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        syncFile(fd, path);
         ::close(fd);
     }
 }
@@ -628,8 +686,8 @@ QByteArray folderOf(const QByteArray& path) {
 
 // Called with the store locked: a fold could not write or replace the file.
 // Said once; tried again after a wait that grows with each failure.
-void foldFailed(Store& s, const char* what, const QByteArray& path) {
-    complain(s, what, path);
+void foldFailed(Store& s, const char* what, const QByteArray& path, int error) {
+    complainAboutFile(s, what, path, error);
     ++s.failedFolds;
     const int doublings = std::min(s.failedFolds - 1, 6);
     s.retryAt =
@@ -661,10 +719,22 @@ void fold(Store& s, std::unique_lock<std::mutex>& guard) {
 
     const QByteArray temporary = temporaryName(target);
     const int fd = openForWriting(temporary, O_TRUNC);
-    bool written = fd >= 0 && writeAll(fd, iniText(values)) && ::fsync(fd) == 0;
+    int writeError = errno;
+    bool written = fd >= 0;
+    if (written) {
+        written = writeAll(fd, iniText(values));
+        writeError = errno;
+        noteOperation("write", temporary);
+    }
+    if (written) {
+        written = syncFile(fd, temporary);
+        writeError = errno;
+    }
     struct stat info {};
-    written = written && ::fstat(fd, &info) == 0;
-    const int writeError = errno;
+    if (written) {
+        written = ::fstat(fd, &info) == 0;
+        writeError = errno;
+    }
     if (fd >= 0) {
         ::close(fd);
     }
@@ -673,8 +743,7 @@ void fold(Store& s, std::unique_lock<std::mutex>& guard) {
     if (!written) {
         ::unlink(temporary.constData());
         s.folding = false;
-        errno = writeError;
-        foldFailed(s, "cannot write", temporary);
+        foldFailed(s, "cannot write", temporary, writeError);
         return;
     }
     // A file changed by another writer, or values read in anew, meanwhile: what
@@ -687,7 +756,7 @@ void fold(Store& s, std::unique_lock<std::mutex>& guard) {
     s.renaming = true;
     s.landing = info.st_ino;
     guard.unlock();
-    const bool renamed = ::rename(temporary.constData(), target.constData()) == 0;
+    const bool renamed = renameFile(temporary, target);
     const int renameError = errno;
     // The new name on the disk too before the journal may go.
     fsyncPath(folderOf(target), O_RDONLY | O_DIRECTORY);
@@ -697,13 +766,12 @@ void fold(Store& s, std::unique_lock<std::mutex>& guard) {
     s.folding = false;
     if (!renamed) {
         ::unlink(temporary.constData());
-        errno = renameError;
-        foldFailed(s, "cannot replace", target);
+        foldFailed(s, "cannot replace", target, renameError);
         return;
     }
     s.failedFolds = 0;
-    if (s.warned) {
-        s.warned = false;
+    if (s.warnedFile) {
+        s.warnedFile = false;
         qCInfo(lcSettings, "settings: %s written again", target.constData());
     }
     if (s.epoch != epoch || !landed.exists || landed.inode != info.st_ino) {
@@ -713,7 +781,7 @@ void fold(Store& s, std::unique_lock<std::mutex>& guard) {
     s.unjournaled -= unjournaled;
     if (s.journalKnown && s.journalSize == covered) {
         // Everything the journal holds is in the file now.
-        ::unlink(s.journalPath.constData());
+        removeFile(s.journalPath);
         closeJournal(s);
     }
     if (s.sweepTemporaries) {
@@ -842,6 +910,11 @@ quint64 SettingsStore::loadCount() {
 
 qint64 SettingsStore::longestWriteNsecs(bool reset) {
     return reset ? longestWrite.exchange(0) : longestWrite.load();
+}
+
+void SettingsStore::setFileOperationLog(std::function<void(const QString& operation)> log) {
+    std::lock_guard<std::mutex> guard(operationLogLock);
+    operationLog = std::move(log);
 }
 
 void SettingsStore::flush() {

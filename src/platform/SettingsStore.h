@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -24,7 +25,8 @@
 // once the renamed file is on the disk and holds all of it; the application
 // waits for that at quit (flush()). A fold that cannot write the file says so
 // once in the log and is tried again later; the values stay in memory and in
-// the journal meanwhile. A journal found on disk that this process did not
+// the journal meanwhile (in memory only where the journal could not be
+// written either, which the log says too). A journal found on disk that this process did not
 // write (one left behind by a process that ended first) is read over the file
 // and becomes this process's journal, folded in by the store's thread; a record
 // cut short in it is passed over. A write that changes nothing writes nothing.
@@ -68,6 +70,12 @@ public:
     // or until one more fold failed (the writes then stay in the journal).
     // Runs by itself when the application object goes.
     static void flush();
+
+    // For tests: hears each file operation that decides what the disk holds,
+    // right after it was made, on the thread that made it: "append <journal>",
+    // "write <new file>", "sync <new file>", "rename <new file> <file>",
+    // "sync <folder>", "remove <journal>" (full paths). An empty function stops it.
+    static void setFileOperationLog(std::function<void(const QString& operation)> log);
 
     static bool contains(const QString& key);
     static void remove(const QString& key);

@@ -15,10 +15,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcSession, "quendra.session")
 
 namespace {
 const QString kSourceOption = QStringLiteral("--source-application");
@@ -47,7 +50,7 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
     qInfo("My token is: <%s>", deviceToken.toHex(' ').constData());
 }
 
-bool AppDelegate::handOverToRunningInstance(const QStringList& arguments) {
+AppDelegate::Start AppDelegate::handOverToRunningInstance(const QStringList& arguments) {
     QString url;
     QString source;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -60,15 +63,50 @@ bool AppDelegate::handOverToRunningInstance(const QStringList& arguments) {
             url = argument;
         }
     }
-    if (!url.isEmpty() && InstanceChannel::handToRunningInstance(url, source)) {
-        return true;
+    switch (InstanceChannel::claimOrHandOver(url, source)) {
+    case InstanceChannel::Start::HandedOver:
+        return Start::HandedOver;
+    case InstanceChannel::Start::NoAnswer:
+        qCWarning(lcSession, "another instance holds %s but does not answer; this start ends",
+                  qUtf8Printable(InstanceChannel::lockPath()));
+        return Start::NoAnswer;
+    case InstanceChannel::Start::Unguarded:
+        // No lock can be made where the settings live (nor, then, can they be written there).
+        qCWarning(lcSession, "cannot claim %s; this instance does not know of others",
+                  qUtf8Printable(InstanceChannel::lockPath()));
+        return Start::Run;
+    case InstanceChannel::Start::First:
+        break;
     }
     if (!channel) {
         channel = new InstanceChannel(this);
-        channel->listen(
-            [this](const QString& openedUrl, const QString& openedBy) { openURL(openedUrl, openedBy); });
+        if (!channel->listen([this](const QString& laterUrl, const QString& laterSource) {
+                takeLaterStart(laterUrl, laterSource);
+            })) {
+            qCWarning(lcSession, "cannot listen at %s; later starts will find no answer",
+                      qUtf8Printable(InstanceChannel::socketPath()));
+        }
     }
-    return false;
+    return Start::Run;
+}
+
+void AppDelegate::takeLaterStart(const QString& url, const QString& sourceApplication) {
+    qCInfo(lcSession, "a later start was handed over%s; the window comes to the front",
+           url.isEmpty() ? "" : " with a URL");
+    if (!url.isEmpty()) {
+        openURL(url, sourceApplication);
+    }
+    bringWindowToFront();
+}
+
+void AppDelegate::bringWindowToFront() {
+    if (!appWindow) {
+        return;
+    }
+    appWindow->setWindowState(appWindow->windowState() & ~Qt::WindowMinimized);
+    appWindow->show();
+    appWindow->raise();
+    appWindow->activateWindow();
 }
 
 void AppDelegate::launchSequence() {

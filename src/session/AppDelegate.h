@@ -31,10 +31,19 @@ public:
     bool openURL(const QString& url, const QString& sourceApplication);
     void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
 
-    // Command line "quendra [--source-application NAME] [URL]": with a URL and an
-    // instance already running, hands both to it and answers true (this start
-    // should end). Otherwise starts listening for later starts and answers false.
-    bool handOverToRunningInstance(const QStringList& arguments);
+    // What a start does once it knows whether an instance runs already.
+    enum class Start {
+        Run,        // this process is the instance: it listens for later starts
+        HandedOver, // the running instance took this start: end with success
+        NoAnswer,   // an instance holds the settings but never took the start: end with failure
+    };
+
+    // Command line "quendra [--source-application NAME] [URL]". One process runs
+    // per settings file: when one runs already, this start (with or without a
+    // URL) is handed to it, which brings its window to the front and, for a URL
+    // from "qorl", launches again; this one then ends. Otherwise this process
+    // becomes the instance and listens for later starts.
+    Start handOverToRunningInstance(const QStringList& arguments);
 
     // Ends the application once its window has been painted for the first time
     // (the start-up benchmark measures launch to first frame).
@@ -56,6 +65,8 @@ public:
 
 private:
     void launchSequence();
+    void takeLaterStart(const QString& url, const QString& sourceApplication);
+    void bringWindowToFront();
     void setRoot(QWidget* screen);
 
     QPointer<QWidget> appWindow;

@@ -14,6 +14,7 @@
 #include "session/loginViewController.h"
 #include "shell/HomeViewController.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -137,34 +139,53 @@ private slots:
         QCOMPARE(calls, 1);
     }
 
-    void secondStart_handsUrlToRunningInstance_data() {
+    void laterStart_raisesWindow_qorlLaunchesAgain_data() {
+        QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("launchesAgain");
-        QTest::newRow("from qorl") << "qorl" << true;
-        QTest::newRow("from another application") << "other" << false;
+        QTest::newRow("plain start") << ""
+                                     << "" << false;
+        QTest::newRow("URL from qorl") << "qorl://login?from=portal"
+                                       << "qorl" << true;
+        QTest::newRow("URL from another application") << "qorl://login?from=portal"
+                                                      << "other" << false;
     }
 
-    void secondStart_handsUrlToRunningInstance() {
+    // The running instance's side of a later start (the two processes are in tst_instance): the start is
+    // taken, the window comes to the front, and only "qorl" launches again.
+    void laterStart_raisesWindow_qorlLaunchesAgain() {
+        QFETCH(QString, url);
         QFETCH(QString, source);
         QFETCH(bool, launchesAgain);
         AppDelegate running;
-        QVERIFY(!running.handOverToRunningInstance({"quendra"})); // nothing runs yet: it listens
+        QCOMPARE(running.handOverToRunningInstance({"quendra"}), AppDelegate::Start::Run);
         running.didFinishLaunchingWithOptions();
         QPointer<QWidget> firstWindow = running.window();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &other);
+        running.window()->showMinimized();
 
-        // A second start with a URL hands it over through the delegate's listener and ends.
-        AppDelegate second;
-        QVERIFY(second.handOverToRunningInstance(
-            {"quendra", "--source-application", source, "qorl://login?from=portal"}));
-        QVERIFY(!second.window());
+        // The later start waits for the answer, which this thread gives: it runs beside.
+        std::atomic<InstanceChannel::Delivery> delivery{InstanceChannel::Delivery::Failed};
+        std::atomic<bool> done{false};
+        std::thread later([&] {
+            delivery = InstanceChannel::handToRunningInstance(url, source);
+            done = true;
+        });
+        QTRY_VERIFY(done.load());
+        later.join();
+        QCOMPARE(delivery.load(), InstanceChannel::Delivery::Taken);
         if (launchesAgain) {
             QTRY_VERIFY(running.window() != firstWindow.data());
-            QVERIFY(running.window()->isVisible());
             QTRY_VERIFY(firstWindow.isNull());
         } else {
-            QTest::qWait(200);
             QCOMPARE(running.window(), firstWindow.data());
         }
+        QTRY_COMPARE(QApplication::activeWindow(), running.window());
+        QVERIFY(running.window()->isVisible());
+        QVERIFY(!running.window()->isMinimized());
     }
 
     void guidePageTracking_data() {

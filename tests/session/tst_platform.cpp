@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
@@ -39,6 +40,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +142,7 @@ private:
 
 constexpr char kQuitWhileLoading[] = "--quit-while-loading";
 constexpr char kStoreSession[] = "--store-session";
+constexpr char kCannotWrite[] = "--cannot-write";
 
 QJsonArray sampleSession() {
     return QJsonArray{QJsonObject{{"managerID", "M2501"}, {"staffName", "王晓明"}, {"areaID", "320102"}},
@@ -189,6 +192,24 @@ int storeSession(int argc, char* argv[]) {
             return 1;
         }
     }
+}
+
+// The child of settings_cannotWrite_warningSaysCauseAndWhereKept: a fresh process (whose logging
+// is not yet set up, which is when a late look at errno read the wrong cause) writes into the settings
+// folder it is given, with a folder in the way of the new file ("file") or of the journal ("journal").
+int cannotWrite(int argc, char* argv[]) {
+    qputenv("XDG_CONFIG_HOME", argv[2]);
+    QCoreApplication app(argc, argv);
+    const QString file = SettingsStore::fileName();
+    const QString blocker = qstrcmp(argv[3], "journal") == 0
+                                ? file + QStringLiteral(".journal")
+                                : file + QStringLiteral(".new%1").arg(::getpid());
+    if (!QDir().mkpath(blocker)) {
+        return 2;
+    }
+    SettingsStore::setString(QStringLiteral("key"), QStringLiteral("value"));
+    SettingsStore::flush();
+    return SettingsStore::string(QStringLiteral("key")) == QLatin1String("value") ? 0 : 1;
 }
 
 // The child of http_quitWhileRequestHangs: an application with a request under
@@ -506,6 +527,71 @@ private slots:
                  QString::number(kWrites - 1));
     }
 
+    void settings_cannotWrite_warningSaysCauseAndWhereKept_data() {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<QString>("failed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("new file") << "file"
+                                  << "Quendra.ini.new"
+                                  << "in memory and in the journal";
+        QTest::newRow("journal") << "journal"
+                                 << "Quendra.ini.journal"
+                                 << "in memory only";
+    }
+
+    // The warning names the failing call's own cause, and where the values are, truly.
+    void settings_cannotWrite_warningSaysCauseAndWhereKept() {
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, failed);
+        QFETCH(QString, kept);
+        QTemporaryDir home;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {kCannotWrite, home.path(), inTheWay});
+        QVERIFY(child.waitForFinished(30000));
+        const QString log = QString::fromLocal8Bit(child.readAllStandardError());
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(log.count(QStringLiteral("settings: cannot")), 1);
+        const QString cause = QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(EISDIR)));
+        const QString folder = home.path() + QStringLiteral("/Quendra/");
+        QVERIFY2(
+            log.contains(QRegularExpression(QRegularExpression::escape(folder + failed) +
+                                            QStringLiteral("\\d* ") + QRegularExpression::escape(cause))),
+            qPrintable(log));
+        QVERIFY2(log.contains(kept), qPrintable(log));
+        if (inTheWay == QLatin1String("journal")) {
+            QVERIFY2(!log.contains(QStringLiteral("in the journal")), qPrintable(log));
+        }
+    }
+
+    // What makes a kill or a power cut safe is the order: the write in the journal before it returns; the
+    // new file on the disk before it takes the file's name; that name on the disk before the journal goes.
+    void settings_foldOrder() {
+        QTemporaryDir home;
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&configHome] { qputenv("XDG_CONFIG_HOME", configHome); });
+        std::mutex lock;
+        QStringList operations;
+        SettingsStore::setFileOperationLog([&](const QString& operation) {
+            std::lock_guard<std::mutex> guard(lock);
+            operations << operation;
+        });
+        const auto stop = qScopeGuard([] { SettingsStore::setFileOperationLog({}); });
+
+        SettingsStore::Batch().setString("a", "1").setString("b", "2").commit();
+        SettingsStore::flush();
+        const QString folder = home.path() + QStringLiteral("/Quendra");
+        const QString file = folder + QStringLiteral("/Quendra.ini");
+        const QString journal = file + QStringLiteral(".journal");
+        const QString fresh = file + QStringLiteral(".new%1").arg(::getpid());
+        std::lock_guard<std::mutex> guard(lock);
+        QCOMPARE(operations,
+                 (QStringList{"append " + journal, "write " + fresh, "sync " + fresh,
+                              "rename " + fresh + " " + file, "sync " + folder, "remove " + journal}));
+        QVERIFY(!QFile::exists(journal));
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("b").toString(), QStringLiteral("2"));
+    }
+
     void viewTags_findDepthFirst() {
         QWidget root;
         auto* a = new QWidget(&root);
@@ -773,14 +859,32 @@ private slots:
         };
         sendRaw("not json\n");
         sendRaw(QByteArray(100 * 1024, 'x'));
-        QVERIFY(InstanceChannel::handToRunningInstance("qorl://a b", "portal"));
+        // The sender waits for the answer, which this thread gives: it runs beside.
+        std::atomic<InstanceChannel::Delivery> delivery{InstanceChannel::Delivery::Failed};
+        std::atomic<bool> done{false};
+        std::thread sender([&] {
+            delivery = InstanceChannel::handToRunningInstance("qorl://a b", "portal");
+            done = true;
+        });
+        QTRY_VERIFY(done.load());
+        sender.join();
+        QCOMPARE(delivery.load(), InstanceChannel::Delivery::Taken);
         QTRY_COMPARE(opened, QStringList{"qorl://a b | portal"});
         QTest::qWait(100);
         QCOMPARE(opened.size(), 1);
 
+        // Nobody reads the line: the sender does not wait for ever.
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(InstanceChannel::handToRunningInstance("qorl://busy", "portal", 300),
+                 InstanceChannel::Delivery::Unanswered);
+        QVERIFY(waited.elapsed() < 2000);
+        QTRY_COMPARE(opened.size(), 2); // read once this thread is free again
+
         channel.reset();
         QVERIFY(!QFile::exists(InstanceChannel::socketPath()));
-        QVERIFY(!InstanceChannel::handToRunningInstance("qorl://late", "portal", 200));
+        QCOMPARE(InstanceChannel::handToRunningInstance("qorl://late", "portal", 200),
+                 InstanceChannel::Delivery::Failed);
     }
 
     void http_multipartPost() {
@@ -920,6 +1024,9 @@ int main(int argc, char* argv[]) {
     }
     if (argc > 2 && qstrcmp(argv[1], kStoreSession) == 0) {
         return storeSession(argc, argv);
+    }
+    if (argc > 3 && qstrcmp(argv[1], kCannotWrite) == 0) {
+        return cannotWrite(argc, argv);
     }
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,0 +1,186 @@
+#include "TestEnvironment.h"
+
+#include "platform/InstanceChannel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kStartMs = 60000; // a sanitized application's first frame on a loaded machine
+// A later start from exec to exit: seen up to 8 s sanitized on a machine at load 40.
+constexpr int kPromptlyMs = 20000;
+
+// The launch sequence's last step says the device token: once per launch.
+constexpr char kLaunched[] = "My token is";
+constexpr char kHandedOver[] = "a later start was handed over";
+
+// The real application, offscreen, on a settings folder of the test's choosing and the sample server.
+class App {
+public:
+    App(const QString& configHome, const QStringList& arguments = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("*.debug=false;default.info=true;quendra.session.info=true"));
+        // Killed at the end, which a leak scan would take for leaks.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                               QStringLiteral(":detect_leaks=0"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        clock.start();
+        process.start(QStringLiteral(QUENDRA_APP_PROGRAM), arguments);
+        process.waitForStarted();
+    }
+    ~App() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    // What the application wrote to its error channel so far (the log).
+    QByteArray log() {
+        said += process.readAllStandardError();
+        return said;
+    }
+    int count(const char* text) { return static_cast<int>(log().count(text)); }
+    bool running() const { return process.state() == QProcess::Running; }
+    bool waitForLaunch() {
+        QElapsedTimer waited;
+        waited.start();
+        while (count(kLaunched) == 0 && running() && waited.elapsed() < kStartMs) {
+            process.waitForReadyRead(200);
+        }
+        return count(kLaunched) > 0 && running();
+    }
+    // Waits for the end; the time from the start to it.
+    qint64 waitForEnd() {
+        process.waitForFinished(kStartMs);
+        return clock.elapsed();
+    }
+    bool endedWithSuccess() const {
+        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+    void kill() {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+
+    QProcess process;
+
+private:
+    QElapsedTimer clock;
+    QByteArray said;
+};
+
+} // namespace
+
+// One running instance per settings folder, tried with the application itself:
+// a later start of any kind hands over to it and ends, and only the instance
+// ever runs on (and writes) that folder's settings.
+class InstanceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void laterStart_handsOverAndEnds_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("launchesAgain");
+        QTest::newRow("plain start") << QStringList{} << false;
+        QTest::newRow("URL from qorl") << QStringList{"--source-application", "qorl", "qorl://open"} << true;
+        QTest::newRow("URL from another application")
+            << QStringList{"--source-application", "other", "qorl://open"} << false;
+    }
+
+    void laterStart_handsOverAndEnds() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, launchesAgain);
+        QTemporaryDir home;
+        App first(home.path());
+        QVERIFY2(first.waitForLaunch(), first.log().constData());
+
+        App later(home.path(), arguments);
+        const qint64 took = later.waitForEnd();
+        QVERIFY2(later.endedWithSuccess(), later.log().constData());
+        QVERIFY2(took < kPromptlyMs, QByteArray::number(took));
+        QVERIFY(!later.log().contains(kLaunched));
+
+        QTRY_COMPARE_WITH_TIMEOUT(first.count(kHandedOver), 1, 10000);
+        if (launchesAgain) {
+            QTRY_COMPARE_WITH_TIMEOUT(first.count(kLaunched), 2, 10000);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(first.count(kLaunched), 1);
+        }
+        QVERIFY(first.running());
+    }
+
+    // A killed instance leaves its socket behind and its claim goes with it: the next start runs, and
+    // takes the starts after it.
+    void afterKill_nextStartRuns() {
+        QTemporaryDir home;
+        App first(home.path());
+        QVERIFY2(first.waitForLaunch(), first.log().constData());
+        first.kill();
+        QVERIFY(QFile::exists(socketPathFor(home.path())));
+
+        App next(home.path());
+        QVERIFY2(next.waitForLaunch(), next.log().constData());
+        App later(home.path());
+        later.waitForEnd();
+        QVERIFY2(later.endedWithSuccess(), later.log().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(next.count(kHandedOver), 1, 10000);
+        QVERIFY(next.running());
+    }
+
+    // Two starts at the same moment: one runs, the other hands over to it and ends.
+    void twoStartsAtOnce_oneRuns() {
+        QTemporaryDir home;
+        App one(home.path());
+        App other(home.path());
+        QTRY_VERIFY_WITH_TIMEOUT(!one.running() || !other.running(), kStartMs);
+        App& ended = one.running() ? other : one;
+        App& runs = one.running() ? one : other;
+        ended.waitForEnd();
+        QVERIFY2(ended.endedWithSuccess(), ended.log().constData());
+        QVERIFY2(runs.waitForLaunch(), runs.log().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(runs.count(kHandedOver), 1, 10000);
+        QVERIFY(!ended.log().contains(kLaunched));
+        QTest::qWait(300);
+        QVERIFY(runs.running());
+    }
+
+    // Another settings folder is another instance: both run.
+    void otherSettingsFolder_runsBeside() {
+        QTemporaryDir home;
+        QTemporaryDir otherHome;
+        App first(home.path());
+        QVERIFY2(first.waitForLaunch(), first.log().constData());
+        App other(otherHome.path());
+        QVERIFY2(other.waitForLaunch(), other.log().constData());
+        QCOMPARE(first.count(kHandedOver), 0);
+        QVERIFY(socketPathFor(home.path()) != socketPathFor(otherHome.path()));
+    }
+
+private:
+    // The channel of the instance whose settings live under `configHome`.
+    static QString socketPathFor(const QString& configHome) {
+        const QByteArray own = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&own] { qputenv("XDG_CONFIG_HOME", own); });
+        qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+        return InstanceChannel::socketPath();
+    }
+
+    TestEnvironment env; // the sample server the applications talk to
+};
+
+QTEST_MAIN(InstanceTest)
+#include "tst_instance.moc"
