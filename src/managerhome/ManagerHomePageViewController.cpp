@@ -13,7 +13,6 @@
 #include "managerhome/ZQProdNewController.h"
 #include "managerhome/ZQTerminalFlowController.h"
 #include "platform/DialogPresentation.h"
-#include "platform/HttpClient.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/WorkerPool.h"
 
@@ -46,13 +45,13 @@ const QString kIncomeCode = QStringLiteral("1");
 ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : QWidget(parent) {
     // The panels' loads start the pool and their first request loads the transfer library, usually
     // both done while the user signed in. Otherwise every thread is made here, the pool's and the
-    // pictures' worker, before any of them loads a library: a thread made while a library loads
-    // waits for it, and the panels' loads would make theirs on this thread.
+    // pictures' worker, before either loads a library (the drawing plugin, the transfer library): a
+    // thread made while a library loads waits for it, and the panels' loads would make theirs on
+    // this thread while their first request loads the transfer library.
     WorkerPool::warmUp();
     // Usually rendered while the user signed in; otherwise the worker starts on them now, and the
     // gauges, built when their reply comes, find theirs ready.
     PictureCache::prepare(pictures());
-    HttpClient::prepare();
     buildLayout();
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }

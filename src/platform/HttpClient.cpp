@@ -127,13 +127,6 @@ void HttpClient::setMaxBodyBytes(qint64 bytes) {
     bodyLimitBytes.store(bytes > 0 ? bytes : kDefaultMaxBodyBytes);
 }
 
-void HttpClient::prepare() {
-    static std::atomic<bool> asked{false};
-    if (!asked.exchange(true)) {
-        WorkerPool::run([] { transport(); });
-    }
-}
-
 void HttpClient::closeIdleConnections() {
     if (const HttpTransport* module = transport()) {
         module->closeIdle();

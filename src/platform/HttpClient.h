@@ -99,12 +99,6 @@ public:
     static qint64 maxBodyBytes();
     static void setMaxBodyBytes(qint64 bytes);
 
-    // Loads the transfer module on a pool thread now, so that a screen's first request does not
-    // wait for it; returns at once and does nothing after the first call. Loading it holds the
-    // system's library loader, which a thread being made waits for: call it once the pool's
-    // threads are made (WorkerPool::warmUp).
-    static void prepare();
-
     // Closes the connections kept open between calls; requests under way keep
     // theirs. A server that is about to stop need not wait for them to time out.
     static void closeIdleConnections();
