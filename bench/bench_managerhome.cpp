@@ -5,10 +5,12 @@
 // Then how long the GUI thread stalls while the page opens, in fresh processes as a start of the
 // application is: each run signs in as the application does (the welcome screen and its checks,
 // then the login form for two seconds, as long as a person takes to type), opens the page once
-// and then again. A 10-ms heartbeat on the GUI thread gives the longest gap a user would see as a
-// frozen window, against the same heartbeat on a bare event loop at the start of the same run;
-// the busiest event is the longest the GUI thread itself worked in one go (its own processor
-// time), whatever else the machine was doing.
+// and then again. A second set of runs opens the page without the welcome screen first, so that
+// the page itself starts the worker pool, loads the transfer library and renders its pictures.
+// A 10-ms heartbeat on the GUI thread gives the longest gap a user would see as a frozen window,
+// against the same heartbeat on a bare event loop at the start of the same run; the busiest event
+// is the longest the GUI thread itself worked in one go (its own processor time), whatever else
+// the machine was doing.
 #include "BenchSetup.h"
 #include "FakeServer.h"
 #include "FirstFrame.h"
@@ -73,6 +75,7 @@ const QJsonObject& managerRecord() {
 }
 
 constexpr char kOneRun[] = "--one-run";
+constexpr char kWithoutWelcome[] = "--without-welcome";
 constexpr int kRuns = 5;
 constexpr int kLaterOpenings = 5;
 constexpr int kBareLoopMs = 2000;
@@ -114,7 +117,7 @@ Phase openPage(TimedApplication& app, QWidget& window, std::unique_ptr<ManagerHo
 
 // One fresh process: prints bare loop, first opening and later openings (longest gap, busiest
 // event; the later openings' medians), then what the busiest events were.
-int oneRun(int argc, char* argv[]) {
+int oneRun(int argc, char* argv[], bool signIn) {
     QTemporaryDir home;
     prepareBenchProcess(home);
     TimedApplication app(argc, argv);
@@ -134,25 +137,35 @@ int oneRun(int argc, char* argv[]) {
     bare.longestGapMs = bareGaps.longestMs;
     bare.busiestEventMs = app.takeLongestEventMs(&bare.busiest);
 
-    // Signing in: the welcome screen and its checks, then the login form.
     QWidget window;
     window.resize(1024, 748);
-    auto* welcome = new WelcomeViewController(&window);
-    FirstFrame firstFrame(&window);
-    window.show();
-    while (!firstFrame.seen) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (signIn) {
+        // Signing in: the welcome screen and its checks, then the login form.
+        auto* welcome = new WelcomeViewController(&window);
+        FirstFrame firstFrame(&window);
+        window.show();
+        while (!firstFrame.seen) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        Heartbeat::run([&] { return !welcome->loginView.isNull(); });
+        if (welcome->loginView.isNull()) {
+            std::fprintf(stderr, "the login form did not come\n");
+            return 1;
+        }
+        QElapsedTimer typing;
+        typing.start();
+        Heartbeat::run([&] { return typing.elapsed() >= kSigningInMs; });
+        SettingsStore::setArray(SettingsKey::userInfo, QJsonArray{managerRecord()});
+        welcome->hide();
+    } else {
+        // Signed in already; the window's first frame is drawn before the page opens.
+        SettingsStore::setArray(SettingsKey::userInfo, QJsonArray{managerRecord()});
+        FirstFrame firstFrame(&window);
+        window.show();
+        while (!firstFrame.seen) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
-    Heartbeat::run([&] { return !welcome->loginView.isNull(); });
-    if (welcome->loginView.isNull()) {
-        std::fprintf(stderr, "the login form did not come\n");
-        return 1;
-    }
-    QElapsedTimer typing;
-    typing.start();
-    Heartbeat::run([&] { return typing.elapsed() >= kSigningInMs; });
-    SettingsStore::setArray(SettingsKey::userInfo, QJsonArray{managerRecord()});
-    welcome->hide();
 
     std::unique_ptr<ManagerHomePageViewController> page;
     const Phase first = openPage(app, window, page);
@@ -179,11 +192,11 @@ int oneRun(int argc, char* argv[]) {
 }
 
 // The fresh-process runs, each printed, and their medians; false when a run failed.
-bool freshProcesses() {
-    std::printf(
-        "GUI-thread stall of the manager home's openings, %d runs, each a new process that signs in\n"
-        "first (heartbeat %d ms); per phase: longest gap / busiest event (its own processor time), ms\n",
-        kRuns, Heartbeat::kBeatMs);
+bool freshProcesses(bool signIn) {
+    std::printf("GUI-thread stall of the manager home's openings, %d runs, each a new process %s\n"
+                "(heartbeat %d ms); per phase: longest gap / busiest event (its own processor time), ms\n",
+                kRuns, signIn ? "that signs in first" : "that opens the page without the welcome screen",
+                Heartbeat::kBeatMs);
     std::printf("          bare loop (%d s)   first opening    later openings (median of %d)\n",
                 kBareLoopMs / 1000, kLaterOpenings);
     std::vector<std::vector<double>> columns(kColumns);
@@ -195,7 +208,11 @@ bool freshProcesses() {
     };
     for (int run = 0; run < kRuns; ++run) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOneRun)});
+        QStringList arguments{QString::fromLatin1(kOneRun)};
+        if (!signIn) {
+            arguments.append(QString::fromLatin1(kWithoutWelcome));
+        }
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         const bool finished = child.waitForFinished(4 * Heartbeat::kTimeoutMs);
         const QByteArray said = child.readAllStandardError();
         if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
@@ -221,8 +238,21 @@ bool freshProcesses() {
         medians.push_back(median(column));
     }
     row("median", medians);
-    std::printf(
-        "\n  goal: the first opening's longest gap within twice the bare loop's, no event over 16 ms\n");
+    // Each run's openings against its own bare loop, so that a run on a busier minute is measured
+    // against that minute.
+    std::vector<double> firstRatios;
+    std::vector<double> laterRatios;
+    for (size_t run = 0; run < columns[0].size(); ++run) {
+        firstRatios.push_back(columns[2][run] / columns[0][run]);
+        laterRatios.push_back(columns[4][run] / columns[0][run]);
+    }
+    std::printf("\n  longest gap against the run's bare loop: first opening %.2f (%.2f-%.2f), later %.2f "
+                "(%.2f-%.2f)\n",
+                median(firstRatios), *std::min_element(firstRatios.begin(), firstRatios.end()),
+                *std::max_element(firstRatios.begin(), firstRatios.end()), median(laterRatios),
+                *std::min_element(laterRatios.begin(), laterRatios.end()),
+                *std::max_element(laterRatios.begin(), laterRatios.end()));
+    std::printf("  goal: every opening's longest gap within twice the bare loop's, no event over 16 ms\n\n");
     return true;
 }
 
@@ -230,14 +260,14 @@ bool freshProcesses() {
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && QByteArray(argv[1]) == kOneRun) {
-        return oneRun(argc, argv);
+        return oneRun(argc, argv, !(argc > 2 && QByteArray(argv[2]) == kWithoutWelcome));
     }
     QTemporaryDir home;
     prepareBenchProcess(home);
     QApplication app(argc, argv);
     nameBenchApplication();
     Pause::setScale(0);
-    if (!freshProcesses()) {
+    if (!freshProcesses(true) || !freshProcesses(false)) {
         return 1;
     }
 

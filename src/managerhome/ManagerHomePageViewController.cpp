@@ -14,6 +14,7 @@
 #include "managerhome/ZQTerminalFlowController.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ViewDidLoad.h"
+#include "platform/WorkerPool.h"
 
 #include <QLabel>
 
@@ -42,6 +43,12 @@ const QString kIncomeCode = QStringLiteral("1");
 } // namespace
 
 ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : QWidget(parent) {
+    // The panels' loads start the pool and their first request loads the transfer library, usually
+    // both done while the user signed in. Otherwise every thread is made here, the pool's and the
+    // pictures' worker, before either loads a library (the drawing plugin, the transfer library): a
+    // thread made while a library loads waits for it, and the panels' loads would make theirs on
+    // this thread while their first request loads the transfer library.
+    WorkerPool::warmUp();
     // Usually rendered while the user signed in; otherwise the worker starts on them now, and the
     // gauges, built when their reply comes, find theirs ready.
     PictureCache::prepare(pictures());

@@ -83,10 +83,10 @@ QPixmap ImageResource::pixmap(const QString& name, const QSize& size) {
     if (wanted.path.isEmpty()) {
         return {};
     }
-    // A picture prepared for a screen is taken as kept (waiting for its worker if it is still
-    // being rendered); any other is read here and not kept.
+    // A picture prepared for a screen is taken as kept, and as the one pixmap made of it (waiting
+    // for its worker if it is still being rendered); any other is read here and not kept.
     if (PictureCache::holds(wanted)) {
-        return QPixmap::fromImage(PictureCache::kept(wanted));
+        return PictureCache::keptPixmap(wanted);
     }
     return QPixmap::fromImage(readFile(wanted.path, size));
 }

@@ -4,6 +4,7 @@
 #include "platform/ImageResource.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <chrono>
 #include <future>
@@ -45,6 +46,18 @@ Store& store() {
     return instance;
 }
 
+// The pixmaps made from kept renderings, used on the GUI thread only. They are let go with the
+// application object, before the platform that holds their pixels.
+std::map<Store::Key, QPixmap>& pixmaps() {
+    static std::map<Store::Key, QPixmap> made;
+    static const bool letGoAtQuit = [] {
+        qAddPostRoutine([] { pixmaps().clear(); });
+        return true;
+    }();
+    Q_UNUSED(letGoAtQuit);
+    return made;
+}
+
 } // namespace
 
 QImage PictureCache::kept(const Picture& picture) {
@@ -68,6 +81,19 @@ QImage PictureCache::kept(const Picture& picture) {
         rendering.set_value(ImageResource::readFile(picture.path, picture.size));
     }
     return result.get();
+}
+
+QPixmap PictureCache::keptPixmap(const Picture& picture) {
+    if (picture.path.isEmpty()) {
+        return {};
+    }
+    Q_ASSERT(QCoreApplication::instance() &&
+             QThread::currentThread() == QCoreApplication::instance()->thread());
+    auto [entry, added] = pixmaps().try_emplace(Store::keyOf(picture));
+    if (added) {
+        entry->second = QPixmap::fromImage(kept(picture));
+    }
+    return entry->second;
 }
 
 bool PictureCache::holds(const Picture& picture) {

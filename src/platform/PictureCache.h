@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 
@@ -30,6 +31,13 @@ Picture named(const QString& name, const QSize& size = QSize());
 QImage kept(const Picture& picture);
 // A rendering of the picture is kept or under way.
 bool holds(const Picture& picture);
+
+// The kept rendering in the form the screen draws it from, for the image views and buttons that
+// show it: the pixmap is made from the kept image once and then shared, so that showing the
+// picture again copies nothing (making a pixmap of an opaque picture converts, that is copies,
+// every pixel). GUI thread only; the pixmaps go with the application object. Null for a picture
+// without a file.
+QPixmap keptPixmap(const Picture& picture);
 
 // Renders on a worker thread those of the pictures not kept yet, and keeps them. Returns at once;
 // the worker is joined when the event loop ends or the application object goes. Without an

@@ -165,6 +165,16 @@ void WorkerPool::run(Task work, Ticket ticket, Task dropped, Lane lane) {
     s.wake.notify_all();
 }
 
+void WorkerPool::warmUp() {
+    watchApplication();
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    while (!s.closed && s.threads < kThreads) {
+        ++s.threads;
+        std::thread(serve).detach();
+    }
+}
+
 const WorkTicket* WorkerPool::currentTicket() {
     return runningTicket;
 }

@@ -66,6 +66,12 @@ using Task = std::function<void()>;
 // quits, nothing more starts, neither `work` nor `dropped`.
 void run(Task work, Ticket ticket = {}, Task dropped = {}, Lane lane = Lane::Screen);
 
+// Makes the pool's threads now, on the calling thread, so that work queued later never waits for
+// a thread to be made. Making a thread waits while any thread of the process loads a library (the
+// transfer library takes tens of milliseconds), so a screen whose loads would start the pool calls
+// this first, while nothing is being loaded. Does nothing once the threads exist or the pool is closed.
+void warmUp();
+
 // The ticket of the work running on the calling thread (none outside the pool).
 const WorkTicket* currentTicket();
 

@@ -555,6 +555,60 @@ private slots:
         QCOMPARE(after, painted(fresh));
     }
 
+    // A new view given rows that an earlier view drew paints that view's picture; rows that draw
+    // otherwise (another band, another city) are drawn anew, as their own drawing shows them.
+    void view_newViewOfRowsDrawnBefore_data() {
+        const auto cities = OutlineTables::cities();
+        QTest::addColumn<QJsonArray>("later");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("the same rows")
+            << QJsonArray{row(id(cities[0]), "1", "a", "5"), row(id(cities[1]), "1", "b", "-5")} << true;
+        QTest::newRow("other ids and permissions, the same drawing")
+            << QJsonArray{row(id(cities[0]), "0", "x", "5"), row(id(cities[1]), "", "y", "-5")} << true;
+        QTest::newRow("another band")
+            << QJsonArray{row(id(cities[0]), "1", "a", "5"), row(id(cities[1]), "1", "b", "4")} << false;
+        QTest::newRow("another city")
+            << QJsonArray{row(id(cities[0]), "1", "a", "5"), row(id(cities[2]), "1", "b", "-5")} << false;
+        QTest::newRow("the rows in another order")
+            << QJsonArray{row(id(cities[1]), "1", "b", "-5"), row(id(cities[0]), "1", "a", "5")} << false;
+    }
+    void view_newViewOfRowsDrawnBefore() {
+        QFETCH(QJsonArray, later);
+        QFETCH(bool, shared);
+        const auto cities = OutlineTables::cities();
+        const auto painted = [](OutlineMapView& view) {
+            QImage image(view.size(), QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            view.QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        // The rows' own drawing, as a paint of a view that kept nothing would show it.
+        const auto drawnAnew = [](const OutlineMapView& view) {
+            QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter drawing(&picture);
+            drawing.setRenderHint(QPainter::TextAntialiasing);
+            view.render(drawing);
+            drawing.end();
+            QImage image(view.size(), QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter(&image).drawImage(0, 0, picture);
+            return image;
+        };
+        DrawProvince earlier;
+        earlier.setPath({row(id(cities[0]), "1", "a", "5"), row(id(cities[1]), "1", "b", "-5")});
+        painted(earlier);
+        DrawProvince view;
+        view.setPath(later);
+        const QImage shown = painted(view);
+        QCOMPARE(view.picture().cacheKey() == earlier.picture().cacheKey(), shared);
+        QCOMPARE(shown, drawnAnew(view));
+        // Another level at its own size never takes the province's picture.
+        DrawCity county;
+        county.setPath({row(id(OutlineTables::counties()[0]), "1", "c", "5")});
+        QCOMPARE(painted(county), drawnAnew(county));
+    }
+
     void county_twoCountiesKeepTheirPlaces() {
         const auto counties = OutlineTables::counties();
         DrawCity view;

@@ -4,6 +4,7 @@
 #include "core/Request.h"
 #include "core/User.h"
 #include "dashboards/operator/DashboardSegment.h"
+#include "managerhome/BUPOViewController.h"
 #include "managerhome/ManagerHomePageViewController.h"
 #include "managerhome/ZQProdFeeController.h"
 #include "managerhome/ZQProdLoseController.h"
@@ -112,6 +113,23 @@ private slots:
             QVERIFY2(!image.isNull(), qPrintable(picture.path));
             QVERIFY2(!picture.size.isValid() || image.size() == picture.size, qPrintable(picture.path));
         }
+    }
+
+    // The strip's background, shown at every opening, is the kept pixmap itself: a new strip copies
+    // none of its pixels.
+    void strip_showsTheKeptPixmap() {
+        const QPixmap kept = PictureCache::keptPixmap(PictureCache::named(QStringLiteral("bupo_back.png")));
+        QVERIFY(!kept.isNull());
+        const auto background = [](const BUPOViewController& strip) {
+            const QLabel* label = strip.findChild<QLabel*>(QStringLiteral("backgoundImage"));
+            return label ? label->pixmap() : QPixmap();
+        };
+        const BUPOViewController first;
+        const BUPOViewController second;
+        QCOMPARE(background(first).cacheKey(), kept.cacheKey());
+        QCOMPARE(background(second).cacheKey(), kept.cacheKey());
+        QCOMPARE(ImageResource::imageName(first.findChild<QLabel*>(QStringLiteral("backgoundImage"))),
+                 QStringLiteral("bupo_back.png"));
     }
 
     // An area tap, an indicator change in day mode, another area tap: the

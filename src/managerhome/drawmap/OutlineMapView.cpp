@@ -4,7 +4,9 @@
 #include "managerhome/drawmap/OutlineTables.h"
 #include "platform/AlertPresenter.h"
 #include "widgets/charts/ChartFonts.h"
+#include "widgets/charts/ChartPicture.h"
 
+#include <QDataStream>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -26,6 +28,21 @@ const QString kTip = QStringLiteral("提示");
 const QString kNoFigures = QStringLiteral("无权限查看相关数据！");
 const QString kNoLowerMap = QStringLiteral("无权限查看下级地图！");
 const QString kOk = QStringLiteral("确定");
+
+// The drawings kept for new views: the province and the few county maps a user moves between. A
+// county map at its whole size is about 4 MB.
+constexpr int kKeptDrawings = 4;
+
+struct KeptDrawing {
+    QByteArray key; // the view's drawn key, then the picture's size in pixels and its pixel ratio
+    QImage picture;
+};
+
+// Most recently used first; touched by paint events only, so on the GUI thread.
+QList<KeptDrawing>& keptDrawings() {
+    static QList<KeptDrawing> kept;
+    return kept;
+}
 
 } // namespace
 
@@ -84,7 +101,15 @@ void OutlineMapView::setPath(const QJsonArray& replyRows) {
         row.text.addText(baseline, font, row.name);
         row.halo = edge.createStroke(row.text);
     }
-    picture.invalidate();
+    // Everything the drawing is made of: the style, and per row its outline, name, label and fill
+    // (the borders and letters follow from these and the style).
+    drawnKey.clear();
+    QDataStream key(&drawnKey, QIODevice::WriteOnly);
+    key << look.units << look.scale << look.lineWidth << look.fontSize;
+    for (const DrawnRow& row : std::as_const(drawn)) {
+        key << row.outline << row.label << row.name << row.fill;
+    }
+    drawing = QImage();
     update();
 }
 
@@ -129,10 +154,48 @@ void OutlineMapView::render(QPainter& painter) const {
     painter.restore();
 }
 
+QImage OutlineMapView::keptDrawing(const QSize& pixels, qreal ratio) const {
+    QByteArray key = drawnKey;
+    QDataStream sized(&key, QIODevice::Append);
+    sized << pixels << ratio;
+    QList<KeptDrawing>& kept = keptDrawings();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept.at(i).key == key) {
+            kept.move(i, 0);
+            return kept.constFirst().picture;
+        }
+    }
+    // A new image each time: a kept one is shared with the views showing it and is never drawn over.
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) {
+        return {}; // out of memory: nothing is drawn rather than a crash
+    }
+    picture.setDevicePixelRatio(ratio);
+    ChartPicture::clear(picture);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    render(painter);
+    painter.end();
+    kept.prepend({key, picture});
+    if (kept.size() > kKeptDrawings) {
+        kept.removeLast();
+    }
+    return picture;
+}
+
 void OutlineMapView::paintEvent(QPaintEvent*) {
+    // A drag of the map, a panel shown again or a new view of rows drawn before only copies the
+    // picture the rows drew.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (pixels.isEmpty()) {
+        return;
+    }
+    if (drawing.size() != pixels || drawing.devicePixelRatio() != ratio) {
+        drawing = keptDrawing(pixels, ratio);
+    }
     QPainter painter(this);
-    // A drag of the map or a panel shown again only copies the picture the rows drew.
-    picture.paint(*this, painter, [this](QPainter& drawing) { render(drawing); });
+    painter.drawImage(QPointF(0, 0), drawing);
 }
 
 // A tap leaves the press to the scroll view holding the map, so the map can still be dragged.

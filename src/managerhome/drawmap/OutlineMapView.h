@@ -3,8 +3,9 @@
 #include "managerhome/drawmap/DrawMapDelegates.h"
 #include "managerhome/drawmap/DrawMapGeometry.h"
 #include "platform/GuardedDelegate.h"
-#include "widgets/charts/ChartPicture.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QJsonArray>
 #include <QPainterPath>
 #include <QPoint>
@@ -22,6 +23,11 @@ struct Region;
 // colour band, bordered in white, with the region's name over it. The view works in outline units
 // and is shown scaled down; a tap is taken back into outline units. The rows are read once, when
 // they are set; painting only draws what they gave.
+//
+// The drawing is made once per size and rows and kept for the run (the last few of them): the map
+// panel makes a new view at every opening of the home page and every change of area or period, and
+// a view given the rows that an earlier one drew at its size paints that picture without filling an
+// outline.
 class OutlineMapView : public QWidget {
     Q_OBJECT
 public:
@@ -61,9 +67,12 @@ public:
     // outline that contains the point is handled, in row order.
     void tap(const QPointF& unitsPoint, int tapCount);
 
-    // The whole drawing at the view's scale onto a painter. A paint event draws it once into the
-    // view's kept picture and then copies that until the rows change.
+    // The whole drawing at the view's scale onto a painter. A paint event draws it once into a
+    // kept picture and then copies that until the rows change.
     void render(QPainter& painter) const;
+    // The picture the last paint copied (null before the first paint); views of the same rows at
+    // the same size share one.
+    QImage picture() const { return drawing; }
 
 protected:
     OutlineMapView(const Style& style, QWidget* parent);
@@ -86,9 +95,13 @@ private:
     // A tap on a region the user may not open waits out the double-tap time before its alert.
     void tapAfterWait(const QPointF& unitsPoint);
 
+    // The picture of the rows at `pixels`, from the kept drawings or drawn now and kept.
+    QImage keptDrawing(const QSize& pixels, qreal ratio) const;
+
     QJsonArray rows;
     Style look;
-    ChartPicture picture;
+    QByteArray drawnKey; // what the drawing depends on besides the size: the style and the rows drawn
+    QImage drawing;
     QTimer* pendingTap = nullptr;
     QPointF pendingPoint;
 };
