@@ -68,6 +68,9 @@ private slots:
         ExampleCustomerList screen;
         screen.show();
         QTRY_VERIFY(LoadRoad::isLoading(&screen, PagingState::kind()));
+        // The first page's request is at the server before the list is replaced (on a busy
+        // machine its worker may not have sent it yet, and the replaced list would stop it).
+        QTRY_COMPARE(env.server().requests("JSONHomePage").size(), 1);
         QPointer<PullingRefreshTableView> old = screen.table();
         screen.pages->restart();
         QVERIFY(old && old != screen.table());
