@@ -21,6 +21,13 @@ template <typename Work> void startWorker(Work work, Ticket ticket = {}, WorkerP
     WorkerPool::run([held] { (*held)(); }, std::move(ticket), std::move(dropped));
 }
 
+// Queues `work` on the worker pool as a write (see WorkerPool::runWrite): it is
+// never dropped, whatever becomes of whoever started it.
+template <typename Work> void startWrite(Work work) {
+    auto held = std::make_shared<Work>(std::move(work));
+    WorkerPool::runWrite([held] { (*held)(); });
+}
+
 // From any thread: runs fn(screen) on the GUI thread if the screen still exists then.
 // The application's quit waits for the pool's running work, so a worker that
 // hands over finds the application object; one that ends later drops its result.

@@ -12,39 +12,24 @@ namespace {
 
 constexpr char kStateName[] = "quendraLoadState";
 
-// The ticket of the latest load of a kind, and whether its running work is
-// stopped or runs out once it is no longer wanted.
-struct Latest {
-    Ticket ticket;
-    bool runsOut = false;
-
-    // The load's screen went or a newer load of its kind started: work not yet
-    // begun never begins, and a load's running transfers end now rather than at
-    // their time limit, which frees the pool's thread for the work still wanted.
-    void leave() const {
-        if (runsOut) {
-            ticket->drop();
-        } else {
-            ticket->stop();
-        }
-    }
-};
-
-// What the road keeps for one screen: the latest load of each kind with its
-// ticket, the loads still under way and how many of them shield the screen. It
-// lives as a child of the screen, so it goes with it, and the work the screen
-// started goes with it too.
+// What the road keeps for one screen: the latest generation of each kind, the
+// ticket of the latest load of each kind (a send has none: nothing drops it),
+// the loads and sends still under way and how many of them shield the screen.
+// It lives as a child of the screen, so it goes with it, and the loads the
+// screen started go with it too: work not yet begun never begins, and running
+// transfers end now rather than at their time limit, which frees the pool's
+// thread for the work still wanted.
 class LoadState : public QObject {
 public:
     explicit LoadState(QWidget* screen) : QObject(screen) { setObjectName(QLatin1String(kStateName)); }
     ~LoadState() override {
-        for (const Latest& load : std::as_const(tickets)) {
-            load.leave();
+        for (const Ticket& ticket : std::as_const(tickets)) {
+            ticket->stop();
         }
     }
 
     QHash<QString, int> latest;
-    QHash<QString, Latest> tickets; // of the latest load of each kind
+    QHash<QString, Ticket> tickets; // of the latest load of each kind, while it is under way
     QHash<QString, int> pending;
     int shielded = 0;
     int covered = 0;
@@ -130,17 +115,20 @@ private:
 
 } // namespace
 
-LoadRoad::Started LoadRoad::begin(QWidget* screen, const QString& kind, Shield shield, Leaving leaving) {
+LoadRoad::Started LoadRoad::begin(QWidget* screen, const QString& kind, Shield shield, bool write) {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
     LoadState* state = stateOf(screen, true);
     const int generation = ++state->latest[kind];
-    // The earlier load of this kind is stale now: it leaves as if its screen went.
-    Latest& load = state->tickets[kind];
-    if (load.ticket) {
-        load.leave();
+    // The earlier load of this kind is stale now: it stops as if its screen went.
+    // An earlier send runs on; only its result will not land.
+    if (const Ticket earlier = state->tickets.take(kind)) {
+        earlier->stop();
     }
-    const Ticket ticket = std::make_shared<WorkTicket>();
-    load = Latest{ticket, leaving == Leaving::RunOut};
+    Ticket ticket;
+    if (!write) {
+        ticket = std::make_shared<WorkTicket>();
+        state->tickets.insert(kind, ticket);
+    }
     ++state->pending[kind];
     if (shield != Shield::None) {
         if (state->shielded++ == 0) {
@@ -184,7 +172,7 @@ void LoadRoad::release(QWidget* screen, Shield shield) {
 void LoadRoad::cancel(QWidget* screen, const QString& kind) {
     if (LoadState* state = stateOf(screen, false)) {
         ++state->latest[kind];
-        if (const Ticket ticket = state->tickets.take(kind).ticket) {
+        if (const Ticket ticket = state->tickets.take(kind)) {
             ticket->stop();
         }
     }

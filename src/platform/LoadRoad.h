@@ -25,11 +25,16 @@
 // silent server would hold the thread for the whole time limit), and its
 // result is dropped.
 //
-// A request that changes something on the server (a form's submit, a removal)
-// goes by send() instead: once it has started it runs to its end even when its
-// screen goes or another of its kind starts, so that the server gets it whole;
-// only its result is dropped then. Work of a send that has not started when
-// its screen goes never starts, like that of a load.
+// A request that changes something on the server (a form's submit, a claim, a
+// removal, a mark, an upload) goes by send() instead. Its work is a write on
+// the worker pool (WorkerPool::runWrite): once send() was called it starts and
+// runs to its end whatever becomes of the screen, even when the screen goes
+// before a thread is free, and a newer send or load of its kind, or cancel(),
+// neither drops nor stops it; only its result is dropped then. So the server
+// gets each write once and whole. What the work does after the request (a mark
+// that says the write went out) happens whether or not anyone waits. The
+// application's quit gives the sends still waiting or running up to
+// WorkerPool::kQuitWriteWaitMs to end before it stops them.
 //
 // Where the screen must take no input while it waits (what a request that held
 // the GUI thread used to do), the load is shielded: with Shield::BusyLayer the
@@ -44,63 +49,63 @@ public:
     template <typename Screen, typename Work, typename Done>
     static void start(Screen* screen, const QString& kind, Work work, Done done,
                       Shield shield = Shield::None) {
-        launch(screen, kind, std::move(work), std::move(done), shield, Leaving::Stop);
+        launch(screen, kind, std::move(work), std::move(done), shield, false);
     }
 
-    // As start(), for a request that changes something on the server: running
-    // work is never stopped by its screen going or a newer send of its kind.
+    // As start(), for a request that changes something on the server: its work
+    // always runs, once, to its end; only the result is dropped when the screen
+    // went or a newer load or send of its kind started meanwhile.
     template <typename Screen, typename Work, typename Done>
     static void send(Screen* screen, const QString& kind, Work work, Done done,
                      Shield shield = Shield::None) {
-        launch(screen, kind, std::move(work), std::move(done), shield, Leaving::RunOut);
+        launch(screen, kind, std::move(work), std::move(done), shield, true);
     }
 
     // Drops every load of `kind` still under way for the screen: work not yet
-    // started never starts, running work's transfers stop (a send's too), and
-    // no result lands.
+    // started never starts, running work's transfers stop, and no result lands.
+    // A send's work runs on; only its result is dropped.
     static void cancel(QWidget* screen, const QString& kind);
-    // A load of `kind` was started and has not handed over yet.
+    // A load or send of `kind` was started and has not handed over yet.
     static bool isLoading(QWidget* screen, const QString& kind);
     // The screen takes no input now (a shielded load is under way).
     static bool isShielded(QWidget* screen);
 
 private:
-    // What becomes of running work that is no longer wanted: its transfers stop, or it runs out.
-    enum class Leaving { Stop, RunOut };
-
     template <typename Screen, typename Work, typename Done>
-    static void launch(Screen* screen, const QString& kind, Work work, Done done, Shield shield,
-                       Leaving leaving) {
+    static void launch(Screen* screen, const QString& kind, Work work, Done done, Shield shield, bool write) {
         using Result = std::decay_t<std::invoke_result_t<Work&>>;
-        const Started started = begin(screen, kind, shield, leaving);
+        const Started started = begin(screen, kind, shield, write);
         const int generation = started.generation;
         QPointer<QWidget> guard(screen);
-        startWorker(
-            [guard, kind, generation, shield, work = std::move(work), done = std::move(done)]() mutable {
-                Result result = work();
-                handOver(guard, [kind, generation, shield, done = std::move(done),
-                                 result = std::move(result)](QWidget* alive) mutable {
-                    const bool current = finish(alive, kind, generation, shield);
-                    if (current) {
-                        done(std::move(result));
-                    }
-                    release(alive, shield);
-                });
-            },
-            started.ticket,
-            [guard, kind, generation, shield] {
-                handOver(guard, [kind, generation, shield](QWidget* alive) {
-                    finish(alive, kind, generation, shield);
-                    release(alive, shield);
-                });
+        auto run = [guard, kind, generation, shield, work = std::move(work),
+                    done = std::move(done)]() mutable {
+            Result result = work();
+            handOver(guard, [kind, generation, shield, done = std::move(done),
+                             result = std::move(result)](QWidget* alive) mutable {
+                const bool current = finish(alive, kind, generation, shield);
+                if (current) {
+                    done(std::move(result));
+                }
+                release(alive, shield);
             });
+        };
+        if (write) {
+            startWrite(std::move(run));
+            return;
+        }
+        startWorker(std::move(run), started.ticket, [guard, kind, generation, shield] {
+            handOver(guard, [kind, generation, shield](QWidget* alive) {
+                finish(alive, kind, generation, shield);
+                release(alive, shield);
+            });
+        });
     }
 
     struct Started {
         int generation;
         Ticket ticket;
     };
-    static Started begin(QWidget* screen, const QString& kind, Shield shield, Leaving leaving);
+    static Started begin(QWidget* screen, const QString& kind, Shield shield, bool write);
     static bool finish(QWidget* screen, const QString& kind, int generation, Shield shield);
     static void release(QWidget* screen, Shield shield);
 };

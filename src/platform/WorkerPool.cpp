@@ -20,6 +20,7 @@ struct Item {
     Ticket ticket;
     WorkerPool::Task dropped;
     WorkerPool::Lane lane = WorkerPool::Lane::Screen;
+    bool write = false;
 };
 
 // The pool's state is made once and never destroyed: a thread that is still
@@ -36,8 +37,11 @@ struct State {
     int mapBusy = 0;
     int mapPeak = 0;
     int droppedBeforeStart = 0;
+    int writes = 0;              // waiting or running
+    std::vector<Ticket> running; // the tickets of the work running now
     bool closed = false;
-    std::atomic<bool> quitting{false};
+    std::atomic<bool> quitting{false};       // the transfers of all but the writes stop
+    std::atomic<bool> writesQuitting{false}; // the writes' transfers stop too
     std::atomic<bool> hooked{false};
     std::mutex hooksLock;
     std::vector<std::function<void()>> hooks;
@@ -62,6 +66,7 @@ void runHooks(std::vector<std::function<void()>> State::*which) {
 }
 
 thread_local const WorkTicket* runningTicket = nullptr;
+thread_local bool runningWrite = false;
 
 // The first work a free thread may take: anything but map work while the map
 // lane is full. Map work whose ticket was dropped only runs its short `dropped`
@@ -81,14 +86,18 @@ void serve() {
         {
             std::unique_lock<std::mutex> locker(s.lock);
             s.wake.wait(locker, [&s] { return s.closed || nextRunnable(s) != s.queue.end(); });
-            if (s.closed) {
+            // Once the pool is closed only writes are left in the queue; they still run.
+            const auto next = nextRunnable(s);
+            if (next == s.queue.end()) {
                 return;
             }
-            const auto next = nextRunnable(s);
             item = std::move(*next);
             s.queue.erase(next);
             ++s.busy;
             s.peak = std::max(s.peak, s.busy);
+            if (item.ticket) {
+                s.running.push_back(item.ticket);
+            }
             mapWork = item.lane == WorkerPool::Lane::Map && !(item.ticket && item.ticket->dropped());
             if (mapWork) {
                 ++s.mapBusy;
@@ -105,13 +114,23 @@ void serve() {
             }
         } else {
             runningTicket = item.ticket.get();
+            runningWrite = item.write;
             item.work();
+            runningWrite = false;
             runningTicket = nullptr;
         }
+        const bool wrote = item.write;
+        const Ticket ticket = std::move(item.ticket);
         item = Item(); // what the work captured goes before the pool counts it as ended
         {
             std::lock_guard<std::mutex> locker(s.lock);
+            if (ticket) {
+                s.running.erase(std::find(s.running.begin(), s.running.end(), ticket));
+            }
             --s.busy;
+            if (wrote) {
+                --s.writes;
+            }
             if (mapWork) {
                 --s.mapBusy;
             }
@@ -146,7 +165,9 @@ void WorkTicket::stop() {
     }
 }
 
-void WorkerPool::run(Task work, Ticket ticket, Task dropped, Lane lane) {
+namespace {
+
+void enqueue(Item item) {
     watchApplication();
     State& s = state();
     {
@@ -154,15 +175,28 @@ void WorkerPool::run(Task work, Ticket ticket, Task dropped, Lane lane) {
         if (s.closed) {
             return;
         }
-        s.queue.push_back(Item{std::move(work), std::move(ticket), std::move(dropped), lane});
+        if (item.write) {
+            ++s.writes;
+        }
+        s.queue.push_back(std::move(item));
         const int idleThreads = s.threads - s.busy;
-        if (idleThreads < static_cast<int>(s.queue.size()) && s.threads < kThreads) {
+        if (idleThreads < static_cast<int>(s.queue.size()) && s.threads < WorkerPool::kThreads) {
             ++s.threads;
             std::thread(serve).detach();
         }
     }
     // Every waiting thread looks: the one woken must not be left with map work it may not take.
     s.wake.notify_all();
+}
+
+} // namespace
+
+void WorkerPool::run(Task work, Ticket ticket, Task dropped, Lane lane) {
+    enqueue(Item{std::move(work), std::move(ticket), std::move(dropped), lane, false});
+}
+
+void WorkerPool::runWrite(Task work) {
+    enqueue(Item{std::move(work), {}, {}, Lane::Screen, true});
 }
 
 void WorkerPool::warmUp() {
@@ -180,7 +214,7 @@ const WorkTicket* WorkerPool::currentTicket() {
 }
 
 const std::atomic<bool>& WorkerPool::quitting() {
-    return state().quitting;
+    return runningWrite ? state().writesQuitting : state().quitting;
 }
 
 void WorkerPool::onQuit(std::function<void()> hook) {
@@ -200,22 +234,58 @@ void WorkerPool::sleep(int ms) {
         return;
     }
     State& s = state();
+    const std::atomic<bool>& quit = quitting();
     std::unique_lock<std::mutex> locker(s.lock);
-    s.pause.wait_for(locker, std::chrono::milliseconds(ms), [&s] { return s.quitting.load(); });
+    s.pause.wait_for(locker, std::chrono::milliseconds(ms), [&quit] { return quit.load(); });
 }
 
-bool WorkerPool::shutDown(int waitMs) {
+bool WorkerPool::shutDown(int waitMs, int writeWaitMs) {
     State& s = state();
     std::deque<Item> forgotten;
+    bool writesLeft = false;
+    std::vector<Ticket> running;
     {
         std::lock_guard<std::mutex> locker(s.lock);
         s.closed = true;
         s.quitting.store(true);
-        forgotten.swap(s.queue);
+        // The writes stay in the queue; whatever else waits never starts.
+        std::deque<Item> writes;
+        for (Item& item : s.queue) {
+            (item.write ? writes : forgotten).push_back(std::move(item));
+        }
+        s.queue.swap(writes);
+        writesLeft = s.writes > 0;
+        running = s.running;
     }
     s.wake.notify_all();
     s.pause.notify_all();
     forgotten.clear();
+    bool writesEnded = true;
+    if (writesLeft) {
+        // Shutting every connection down now would cut the writes' own: the
+        // transfers of the other running work are stopped one by one (work without
+        // a ticket sees the quit at its next progress check), and the writes go on.
+        for (const Ticket& ticket : running) {
+            ticket->stop();
+        }
+        std::unique_lock<std::mutex> locker(s.lock);
+        writesEnded =
+            s.idle.wait_for(locker, std::chrono::milliseconds(writeWaitMs), [&s] { return s.writes == 0; });
+        if (!writesEnded) {
+            s.writes -= static_cast<int>(s.queue.size());
+            forgotten.swap(s.queue);
+        }
+    }
+    if (!writesEnded) {
+        qCWarning(lcWorkers) << "writes unsent at quit:" << forgotten.size()
+                             << "not started, the running ones stopped";
+    }
+    forgotten.clear();
+    {
+        std::lock_guard<std::mutex> locker(s.lock);
+        s.writesQuitting.store(true);
+    }
+    s.pause.notify_all();
     runHooks(&State::hooks);
     std::unique_lock<std::mutex> locker(s.lock);
     const bool ended =
@@ -223,7 +293,7 @@ bool WorkerPool::shutDown(int waitMs) {
     if (!ended) {
         qCWarning(lcWorkers) << s.busy << "workers still running at quit";
     }
-    return ended;
+    return writesEnded && ended;
 }
 
 int WorkerPool::threadCount() {
@@ -266,6 +336,12 @@ int WorkerPool::droppedCount() {
     State& s = state();
     std::lock_guard<std::mutex> locker(s.lock);
     return s.droppedBeforeStart;
+}
+
+int WorkerPool::writesPending() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return s.writes;
 }
 
 void WorkerPool::resetFigures() {

@@ -19,9 +19,16 @@
 // other work passes it in the queue, so a screen's own requests never wait
 // behind map services that are slow or silent.
 //
-// When the application quits the pool forgets the work still waiting, stops the
-// transfers under way and waits a short while for the running work to end, so
-// that no worker runs while the process tears down its objects.
+// Work that changes something on the server (a write: a submit, a claim, an
+// upload) carries no ticket and is queued with runWrite(): nothing but the
+// application's quit keeps it from starting.
+//
+// When the application quits the pool forgets the other work still waiting and
+// stops its transfers at once. Writes still waiting or running are given up to
+// kQuitWriteWaitMs in all to reach the server, on the threads the pool has; what
+// is still unsent then is forgotten and its transfers stop too. Then the pool
+// waits a short while (kQuitWaitMs) for the running work to end, so that no
+// worker runs while the process tears down its objects.
 class WorkTicket {
 public:
     // Work not started yet never starts; running work finishes.
@@ -59,12 +66,22 @@ enum class Lane { Screen, Map };
 // Longest time the application's quit waits for running work, in milliseconds.
 inline constexpr int kQuitWaitMs = 300;
 
+// Longest time the application's quit gives the writes still waiting or running
+// to reach the server before it stops them, in milliseconds. Long enough for a
+// request or two on a slow mobile link; a silent server holds the quit no longer.
+inline constexpr int kQuitWriteWaitMs = 5000;
+
 using Task = std::function<void()>;
 
 // Queues `work` for a pool thread. With a ticket, `dropped` runs in its place
 // when the ticket was dropped before the work could start. Once the application
 // quits, nothing more starts, neither `work` nor `dropped`.
 void run(Task work, Ticket ticket = {}, Task dropped = {}, Lane lane = Lane::Screen);
+
+// Queues a write: work that sends something to the server which must arrive
+// once the user's action was taken. It is never dropped and runs on the screen
+// lane; the application's quit waits for it up to kQuitWriteWaitMs.
+void runWrite(Task work);
 
 // Makes the pool's threads now, on the calling thread, so that work queued later never waits for
 // a thread to be made. Making a thread waits while any thread of the process loads a library (the
@@ -75,7 +92,9 @@ void warmUp();
 // The ticket of the work running on the calling thread (none outside the pool).
 const WorkTicket* currentTicket();
 
-// Set once the application quits; transfers watch it.
+// Set once the application's quit stops the transfers of the calling thread's
+// work: at once for most work, once the quit stops waiting for the writes for a
+// write. Transfers watch it.
 const std::atomic<bool>& quitting();
 
 // Called on quit after new work is refused and before the pool waits for the
@@ -88,9 +107,10 @@ void onStop(std::function<void()> hook);
 // Blocks the calling worker for `ms` milliseconds, less when the application quits.
 void sleep(int ms);
 
-// Ends the pool's work as a quitting application does; answers whether every
-// running work ended within `waitMs`. Called by the application's quit on its own.
-bool shutDown(int waitMs = kQuitWaitMs);
+// Ends the pool's work as a quitting application does (see above); answers
+// whether every running work ended in time: the writes within `writeWaitMs`, all
+// work within `waitMs` after. Called by the application's quit on its own.
+bool shutDown(int waitMs = kQuitWaitMs, int writeWaitMs = kQuitWriteWaitMs);
 
 // Figures for tests and benches.
 int threadCount();      // threads the pool has made (never more than kThreads)
@@ -100,6 +120,7 @@ int peakMapBusyCount(); // most threads running map-lane work at once since the 
 int peakBusyCount();    // most threads running work at once since the last reset
 int queuedCount();      // work waiting for a thread
 int droppedCount();     // work whose ticket was dropped before it started, since the last reset
+int writesPending();    // writes waiting or running now
 void resetFigures();
 
 } // namespace WorkerPool

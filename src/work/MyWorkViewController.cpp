@@ -45,6 +45,7 @@ constexpr double kEndPause = 1.0;  // seconds between the reply and the end of t
 const QSize kFormSize(500, 320);   // points
 const QString kHandedOn = QStringLiteral("2");
 const QString kLoadKind = QStringLiteral("detail");
+const QString kFlowUpdateKind = QStringLiteral("flow update");
 const QString kPermissionKind = QStringLiteral("permission");
 
 // The record keys of paramValue0 .. paramValue9.
@@ -168,22 +169,35 @@ void MyWorkViewController::viewDidLoad() {
     dataOnLoad();
 }
 
+// An order handed on first gets its flow update, then the detail is loaded.
+// The update is a write: once the detail was opened it reaches the server even
+// when the detail is closed or replaced before it went out, and "WorkRefresh"
+// is written only after its request is done. Its reply is not read.
 void MyWorkViewController::dataOnLoad() {
-    const bool handedOn = flag == kHandedOn;
-    // The flow update is sent before the detail and its reply is not read.
+    if (flag != kHandedOn) {
+        loadDetail();
+        return;
+    }
     const Request update =
         Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=UpdateMyWorkFLOW"))
             .arg(QLatin1StringView("flowId"), flagId);
+    LoadRoad::send(
+        this, kFlowUpdateKind,
+        [update] {
+            ApplicationGlobal().getInfo(update);
+            SettingsStore::setString(SettingsKey::WorkRefresh, QStringLiteral("isRefresh"));
+            return true;
+        },
+        [this](bool) { loadDetail(); }, LoadRoad::Shield::BusyLayer);
+}
+
+void MyWorkViewController::loadDetail() {
     const Request detail =
         Request(QLatin1StringView("JSONArchive"), QStringLiteral("sType=ios&QType=QMyWorkI"))
             .arg(QLatin1StringView("workId"), id);
     LoadRoad::start(
         this, kLoadKind,
-        [handedOn, update, detail] {
-            if (handedOn) {
-                ApplicationGlobal().getInfo(update);
-                SettingsStore::setString(SettingsKey::WorkRefresh, QStringLiteral("isRefresh"));
-            }
+        [detail] {
             const QJsonValue reply = ApplicationGlobal().getInfo(detail);
             Pause::sleepOnWorker(kEndPause);
             return reply;

@@ -64,6 +64,7 @@ private:
     void buildLayout();
     void viewDidLoad();
     void dataOnLoad();
+    void loadDetail();
     void showDetail(const QJsonValue& reply);
     void setActionsVisible(bool on);
     void askPermission(Action action);

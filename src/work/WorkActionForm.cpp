@@ -114,8 +114,10 @@ void WorkActionForm::submit() {
     LoadRoad::send(
         this, kSendKind,
         [send] {
+            const QJsonValue reply = ApplicationGlobal().getInfo(send);
+            // The lists reload the orders once the change went out.
             SettingsStore::setString(SettingsKey::WorkRefresh, QStringLiteral("isRefresh"));
-            return ApplicationGlobal().getInfo(send);
+            return reply;
         },
         [this](const QJsonValue& reply) { answered(reply); }, LoadRoad::Shield::BusyLayer);
 }

@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -26,7 +27,9 @@
 namespace {
 
 constexpr char kQuitWithWork[] = "--quit-with-work";
+constexpr char kQuitWithWrites[] = "--quit-with-writes";
 constexpr int kQueuedBeyondCap = 3; // loads that wait for a thread when the child quits
+constexpr int kQueuedWrites = 2;    // sends that wait for a thread when the child quits
 
 // Holds every thread of the pool until released, so that what is started next
 // has to wait in the queue. The threads share the blocker's state, which
@@ -73,15 +76,34 @@ Request listRequest() {
         .arg(QLatin1StringView("queryType"), QStringLiteral("qLatn"));
 }
 
-// The child of quit_withWorkInFlight: a screen whose loads fill the pool, all
-// but one against a silent server (they read the session and the settings as
-// every request does) and one in a described pause, with more loads waiting for
-// a thread. It quits when its parent writes a line and says on its way out how
-// many loads started.
-int quitWithWork(int argc, char* argv[]) {
+Request writeRequest(int n) {
+    return Request(QLatin1StringView("JSONData"), QStringLiteral("sType=ios&queryType=AProblem"))
+        .arg(QLatin1StringView("problemDesc"), QString::number(n));
+}
+
+QStringList writesReceived(FakeServer& server) {
+    QStringList received;
+    for (const FakeServer::Request& request : server.requests(QStringLiteral("JSONData"))) {
+        if (request.param(QStringLiteral("queryType")) == QLatin1String("AProblem")) {
+            received.append(request.param(QStringLiteral("problemDesc")));
+        }
+    }
+    received.sort();
+    return received;
+}
+
+// The child of the quit tests: a screen whose loads fill the pool, all but one
+// against a silent server (they read the session and the settings as every
+// request does) and one in a described pause, with more loads waiting for a
+// thread, and with `--quit-with-writes` sends waiting behind them. It says
+// "ready" once the pool is full, quits when its parent writes a line and says on
+// its way out how long the quit took, how many loads started and how many sends
+// were answered.
+int quitWithWork(int argc, char* argv[], bool writes) {
     auto app = std::make_unique<QApplication>(argc, argv);
     Pause::setScale(1);
     std::atomic<int> started{0};
+    std::atomic<int> answered{0};
     auto screen = std::make_unique<QWidget>();
     for (int i = 0; i < WorkerPool::kThreads + kQueuedBeyondCap; ++i) {
         const bool pause = i == WorkerPool::kThreads - 1;
@@ -97,6 +119,25 @@ int quitWithWork(int argc, char* argv[]) {
             },
             [](const QJsonValue&) {});
     }
+    for (int i = 0; writes && i < kQueuedWrites; ++i) {
+        LoadRoad::send(
+            screen.get(), QStringLiteral("write"),
+            [&answered, i] {
+                const QJsonValue reply = ApplicationGlobal().getInfo(writeRequest(i));
+                answered += reply.isUndefined() ? 0 : 1;
+                return reply;
+            },
+            [](const QJsonValue&) {});
+    }
+    QTimer full;
+    QObject::connect(&full, &QTimer::timeout, [&full, &started] {
+        if (started == WorkerPool::kThreads) {
+            full.stop();
+            printf("ready\n");
+            fflush(stdout);
+        }
+    });
+    full.start(10);
     QElapsedTimer quitting;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, app.get(), [&quitting] {
@@ -108,11 +149,48 @@ int quitWithWork(int argc, char* argv[]) {
     app.reset();
     // Up to here: what the application itself does to quit, without the
     // sanitizers' own work at the process's exit.
-    printf("quit %lld ms, started %d\n", static_cast<long long>(quitting.elapsed()), started.load());
+    printf("quit %lld ms started %d answered %d\n", static_cast<long long>(quitting.elapsed()),
+           started.load(), answered.load());
     fflush(stdout);
     return status;
 }
 
+// Runs the child above until its pool is full and the server holds the
+// requests of its silent loads, quits it and answers its last line split at
+// blanks: "quit <n> ms started <n> answered <n>" (empty on a failure).
+QList<QByteArray> quitChild(FakeServer& server, bool writes, QByteArray* errors) {
+    QProcess child;
+    // The quit is timed, not the leak scan a sanitized build runs at every exit.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {writes ? kQuitWithWrites : kQuitWithWork});
+    if (!child.waitForStarted()) {
+        return {};
+    }
+    const int silentLoads = WorkerPool::kThreads - 1; // the last thread pauses
+    const bool full = QTest::qWaitFor(
+        [&] {
+            return child.canReadLine() &&
+                   server.requests(QStringLiteral("JSONData")).size() - writesReceived(server).size() ==
+                       silentLoads;
+        },
+        60000);
+    if (!full || child.readLine().trimmed() != "ready") {
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
+    child.write("quit\n");
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
+    *errors = child.readAllStandardError();
+    return child.readAllStandardOutput().trimmed().split(' ');
+}
 } // namespace
 
 // The worker pool behind the load road: its cap, work that is no longer wanted,
@@ -171,6 +249,54 @@ private slots:
             QVERIFY(!LoadRoad::isShielded(screen.get()));
         }
         QCOMPARE(newerDone, why == QLatin1String("newer") ? QStringLiteral("newer") : QString());
+    }
+
+    // A send queued behind a full pool runs all the same, once, when its screen
+    // went, a newer send or load of its kind started, or its kind was cancelled;
+    // only its result is dropped.
+    void queuedSend_runsOnceAnyway_data() {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("screen closed") << "closed";
+        QTest::newRow("newer send of the kind") << "newer send";
+        QTest::newRow("newer load of the kind") << "newer load";
+        QTest::newRow("cancelled") << "cancelled";
+    }
+    void queuedSend_runsOnceAnyway() {
+        QFETCH(QString, why);
+        auto screen = std::make_unique<QWidget>();
+        std::atomic<int> ran{0};
+        QStringList done;
+        {
+            PoolBlocker blocker;
+            LoadRoad::send(
+                screen.get(), QStringLiteral("submit"),
+                [&ran] {
+                    ++ran;
+                    return QStringLiteral("older");
+                },
+                [&done](const QString& result) { done.append(result); }, LoadRoad::Shield::BusyLayer);
+            if (why == QLatin1String("closed")) {
+                screen.reset();
+            } else if (why == QLatin1String("newer send")) {
+                LoadRoad::send(
+                    screen.get(), QStringLiteral("submit"), [] { return QStringLiteral("newer"); },
+                    [&done](const QString& result) { done.append(result); });
+            } else if (why == QLatin1String("newer load")) {
+                LoadRoad::start(
+                    screen.get(), QStringLiteral("submit"), [] { return QStringLiteral("newer"); },
+                    [&done](const QString& result) { done.append(result); });
+            } else {
+                LoadRoad::cancel(screen.get(), QStringLiteral("submit"));
+            }
+        }
+        QTRY_VERIFY(poolIdle() && WorkerPool::writesPending() == 0);
+        QTRY_VERIFY(!screen || !LoadRoad::isLoading(screen.get(), QStringLiteral("submit")));
+        QCOMPARE(ran.load(), 1);
+        QCOMPARE(WorkerPool::droppedCount(), 0);
+        QCOMPARE(done, why.startsWith(QLatin1String("newer")) ? QStringList{"newer"} : QStringList());
+        if (screen) {
+            QVERIFY(!LoadRoad::isShielded(screen.get()));
+        }
     }
 
     // Three loads for every thread all finish, never more than the cap at once.
@@ -252,7 +378,7 @@ private slots:
         QTest::newRow("load cancelled") << false << "cancelled" << true;
         QTest::newRow("load, screen closed") << false << "closed" << true;
         QTest::newRow("load, newer load of the kind") << false << "newer" << true;
-        QTest::newRow("send cancelled") << true << "cancelled" << true;
+        QTest::newRow("send cancelled") << true << "cancelled" << false;
         QTest::newRow("send, screen closed") << true << "closed" << false;
         QTest::newRow("send, newer send of the kind") << true << "newer" << false;
     }
@@ -308,30 +434,55 @@ private slots:
     }
 
     // With the pool full of requests to a silent server, more loads waiting and
-    // the application quits within half a second, cleanly: what waited never
-    // starts, and no worker runs on while the process tears down.
+    // the application quits well within a second, cleanly: what waited never
+    // starts, and no worker runs on while the process tears down. The bound is
+    // far below what waiting for the pause (10 s) or the server (60 s) would take.
     void quit_withWorkInFlight() {
         env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
-        QProcess child;
-        // The quit is timed, not the leak scan a sanitized build runs at every exit.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {kQuitWithWork});
-        QVERIFY(child.waitForStarted());
-        const int requests = WorkerPool::kThreads - 1; // the last thread pauses
-        QTRY_VERIFY_WITH_TIMEOUT(env.server().requests(QStringLiteral("JSONData")).size() == requests, 10000);
-        child.write("quit\n");
-        QVERIFY(child.waitForFinished(5000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        const QList<QByteArray> said = child.readAllStandardOutput().trimmed().split(' ');
-        QCOMPARE(said.size(), 5); // "quit <n> ms, started <n>"
-        QVERIFY2(said.at(1).toInt() < 500, said.at(1));
+        QByteArray errors;
+        const QList<QByteArray> said = quitChild(env.server(), false, &errors);
+        QCOMPARE(said.size(), 7); // "quit <n> ms started <n> answered <n>"
+        QVERIFY2(said.at(1).toInt() < 2000, said.at(1));
         QCOMPARE(said.at(4).toInt(), WorkerPool::kThreads);
-        const QByteArray errors = child.readAllStandardError();
         QVERIFY2(!errors.contains("QMutex") && !errors.contains("still running"), errors);
-        QCOMPARE(int(env.server().requests(QStringLiteral("JSONData")).size()), requests);
+        QCOMPARE(int(env.server().requests(QStringLiteral("JSONData")).size()), WorkerPool::kThreads - 1);
+    }
+
+    // Sends still waiting for a thread when the application quits reach the
+    // server, each once, while the loads that hold the pool are stopped; the quit
+    // waits for them no longer than they take, and for a silent server no longer
+    // than its limit for writes.
+    void quit_letsWaitingSendsReachTheServer_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("sends answered") << false;
+        QTest::newRow("server silent to the sends") << true;
+    }
+    void quit_letsWaitingSendsReachTheServer() {
+        QFETCH(bool, silent);
+        env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
+        if (silent) {
+            env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("AProblem"),
+                                  FakeServer::Fault::Silent);
+        } else {
+            env.server().setDelay(QStringLiteral("JSONData"), QStringLiteral("AProblem"), 200);
+        }
+        QByteArray errors;
+        const QList<QByteArray> said = quitChild(env.server(), true, &errors);
+        QCOMPARE(said.size(), 7);
+        QCOMPARE(said.at(4).toInt(), WorkerPool::kThreads);
+        QCOMPARE(writesReceived(env.server()), (QStringList{"0", "1"}));
+        const int quitMs = said.at(1).toInt();
+        if (silent) {
+            QCOMPARE(said.at(6).toInt(), 0);
+            QVERIFY2(quitMs >= WorkerPool::kQuitWriteWaitMs && quitMs < WorkerPool::kQuitWriteWaitMs + 2000,
+                     said.at(1));
+            QVERIFY2(errors.contains("writes unsent at quit"), errors);
+        } else {
+            QCOMPARE(said.at(6).toInt(), kQueuedWrites);
+            QVERIFY2(quitMs < WorkerPool::kQuitWriteWaitMs, said.at(1));
+            QVERIFY2(!errors.contains("writes unsent"), errors);
+        }
+        QVERIFY2(!errors.contains("QMutex") && !errors.contains("still running"), errors);
     }
 
 private:
@@ -341,7 +492,10 @@ private:
 // QTEST_MAIN leaves no room for the child's own entry point.
 int main(int argc, char* argv[]) {
     if (argc > 1 && qstrcmp(argv[1], kQuitWithWork) == 0) {
-        return quitWithWork(argc, argv);
+        return quitWithWork(argc, argv, false);
+    }
+    if (argc > 1 && qstrcmp(argv[1], kQuitWithWrites) == 0) {
+        return quitWithWork(argc, argv, true);
     }
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH

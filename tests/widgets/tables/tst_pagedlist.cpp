@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+
 // The paged-list piece, driven through the example list screen against the
 // sample server (pages of 20, 20 and 7 customers, then an empty page).
 class PagedListTest : public QObject {
@@ -66,6 +68,9 @@ private slots:
         ExampleCustomerList screen;
         screen.show();
         QTRY_VERIFY(LoadRoad::isLoading(&screen, PagingState::kind()));
+        // The first page's request is at the server before the list is replaced (on a busy
+        // machine its worker may not have sent it yet, and the replaced list would stop it).
+        QTRY_COMPARE(env.server().requests("JSONHomePage").size(), 1);
         QPointer<PullingRefreshTableView> old = screen.table();
         screen.pages->restart();
         QVERIFY(old && old != screen.table());
@@ -84,13 +89,18 @@ private slots:
 private:
     // Drags the list past its end and lets go, again while the end of the last load is still
     // settling (on a busy machine its inset animation may begin after the inset was read).
+    // Each drag starts from where the list rests: a page that failed before its footer began to
+    // open leaves the list where the last drag let it go (the tests release it without the
+    // scroller's spring back), and a drag to that same place would not scroll at all.
     static void pullUp(ExampleCustomerList& screen) {
         PullingRefreshTableView* table = screen.table();
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 5000) {
             QTRY_COMPARE(table->contentInset(), QMarginsF());
-            table->setContentOffset(QPointF(0, table->contentSize().height() - table->height() + 61));
+            const double end = table->contentSize().height() - table->height();
+            table->setContentOffset(QPointF(0, std::max(0.0, end)));
+            table->setContentOffset(QPointF(0, end + 61));
             table->tableViewDidEndDragging();
             if (table->footerView()->state() == PullLoadingView::Loading || table->reachedTheEnd()) {
                 return;
