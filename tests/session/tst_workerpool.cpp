@@ -1,3 +1,4 @@
+#include "PoolBlocker.h"
 #include "TestEnvironment.h"
 
 #include "core/ApplicationGlobal.h"
@@ -30,42 +31,6 @@ constexpr char kQuitWithWork[] = "--quit-with-work";
 constexpr char kQuitWithWrites[] = "--quit-with-writes";
 constexpr int kQueuedBeyondCap = 3; // loads that wait for a thread when the child quits
 constexpr int kQueuedWrites = 2;    // sends that wait for a thread when the child quits
-
-// Holds every thread of the pool until released, so that what is started next
-// has to wait in the queue. The threads share the blocker's state, which
-// outlives the blocker until the last of them has woken.
-class PoolBlocker {
-public:
-    PoolBlocker() : shared(std::make_shared<Shared>()) {
-        for (int i = 0; i < WorkerPool::kThreads; ++i) {
-            WorkerPool::run([state = shared] {
-                std::unique_lock<std::mutex> locker(state->lock);
-                ++state->holding;
-                state->changed.notify_all();
-                state->changed.wait(locker, [&state] { return state->released; });
-            });
-        }
-        std::unique_lock<std::mutex> locker(shared->lock);
-        shared->changed.wait(locker, [this] { return shared->holding == WorkerPool::kThreads; });
-    }
-    ~PoolBlocker() { release(); }
-    void release() {
-        {
-            std::lock_guard<std::mutex> locker(shared->lock);
-            shared->released = true;
-        }
-        shared->changed.notify_all();
-    }
-
-private:
-    struct Shared {
-        std::mutex lock;
-        std::condition_variable changed;
-        int holding = 0;
-        bool released = false;
-    };
-    std::shared_ptr<Shared> shared;
-};
 
 bool poolIdle() {
     return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0;

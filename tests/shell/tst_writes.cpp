@@ -1,3 +1,4 @@
+#include "PoolBlocker.h"
 #include "TestEnvironment.h"
 
 #include "core/PhotoUpload.h"
@@ -46,40 +47,6 @@
 #include <mutex>
 
 namespace {
-
-// Holds every thread of the pool until released, so that what is started
-// meanwhile waits in the queue, as behind a dashboard's panels on a slow link.
-class PoolBlocker {
-public:
-    PoolBlocker() : shared(std::make_shared<Shared>()) {
-        for (int i = 0; i < WorkerPool::kThreads; ++i) {
-            WorkerPool::run([state = shared] {
-                std::unique_lock<std::mutex> locker(state->lock);
-                ++state->holding;
-                state->changed.notify_all();
-                state->changed.wait(locker, [&state] { return state->released; });
-            });
-        }
-        std::unique_lock<std::mutex> locker(shared->lock);
-        shared->changed.wait(locker, [this] { return shared->holding == WorkerPool::kThreads; });
-    }
-    ~PoolBlocker() {
-        {
-            std::lock_guard<std::mutex> locker(shared->lock);
-            shared->released = true;
-        }
-        shared->changed.notify_all();
-    }
-
-private:
-    struct Shared {
-        std::mutex lock;
-        std::condition_variable changed;
-        int holding = 0;
-        bool released = false;
-    };
-    std::shared_ptr<Shared> shared;
-};
 
 bool poolIdle() {
     return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0 && WorkerPool::writesPending() == 0;
