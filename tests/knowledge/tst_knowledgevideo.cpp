@@ -653,11 +653,13 @@ private slots:
         QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
         QTRY_COMPARE(host.requests().size(), 1);
         QVERIFY(host.requests().first().startsWith("\x16\x03")); // a TLS handshake record
-        QCOMPARE(screen->player()->notice(), QString());
+        // The failed handshake may already be told here (a fast build), so the
+        // player's notice is looked at only once the failure is in.
         QCOMPARE(screen->player()->contentUrl(), host.url("https"));
         // The TLS set-up alone may take seconds on a loaded machine in the sanitizer build.
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
+        QTRY_COMPARE(screen->player()->notice(), QString("视频加载失败，点击重试"));
     }
 
     // A growing file is opened only once its header and the first pictures
