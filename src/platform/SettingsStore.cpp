@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -793,6 +794,8 @@ void fold(Store& s, std::unique_lock<std::mutex>& guard) {
 // The store's thread: folds the journal into the file as soon as a write asks
 // for it, or, while folds keep failing, when the next retry is due.
 void storeLoop(Store& s) {
+    // Its own name: a thread inherits its maker's, and the first fold is often wanted on a worker.
+    pthread_setname_np(pthread_self(), "quendra-store");
     std::unique_lock<std::mutex> guard(s.lock);
     for (;;) {
         if (!s.foldWanted && s.failedFolds > 0 && Clock::now() >= s.retryAt) {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct State {
     int droppedBeforeStart = 0;
     int writes = 0;              // waiting or running
     std::vector<Ticket> running; // the tickets of the work running now
+    std::vector<std::thread> workers;         // every thread made, joined or let go at quit
+    std::vector<std::thread::id> returned;    // threads that left serve() once the pool closed
     bool closed = false;
     std::atomic<bool> quitting{false};       // the transfers of all but the writes stop
     std::atomic<bool> writesQuitting{false}; // the writes' transfers stop too
@@ -79,6 +82,8 @@ std::deque<Item>::iterator nextRunnable(State& s) {
 }
 
 void serve() {
+    // Named so that a stack dump or a test tells the pool's threads from the rest.
+    pthread_setname_np(pthread_self(), "quendra-worker");
     State& s = state();
     for (;;) {
         Item item;
@@ -89,6 +94,8 @@ void serve() {
             // Once the pool is closed only writes are left in the queue; they still run.
             const auto next = nextRunnable(s);
             if (next == s.queue.end()) {
+                s.returned.push_back(std::this_thread::get_id());
+                s.idle.notify_all();
                 return;
             }
             item = std::move(*next);
@@ -182,7 +189,7 @@ void enqueue(Item item) {
         const int idleThreads = s.threads - s.busy;
         if (idleThreads < static_cast<int>(s.queue.size()) && s.threads < WorkerPool::kThreads) {
             ++s.threads;
-            std::thread(serve).detach();
+            s.workers.emplace_back(serve);
         }
     }
     // Every waiting thread looks: the one woken must not be left with map work it may not take.
@@ -205,7 +212,7 @@ void WorkerPool::warmUp() {
     std::lock_guard<std::mutex> locker(s.lock);
     while (!s.closed && s.threads < kThreads) {
         ++s.threads;
-        std::thread(serve).detach();
+        s.workers.emplace_back(serve);
     }
 }
 
@@ -292,6 +299,25 @@ bool WorkerPool::shutDown(int waitMs, int writeWaitMs) {
         s.idle.wait_for(locker, std::chrono::milliseconds(waitMs), [&s] { return s.busy == 0; });
     if (!ended) {
         qCWarning(lcWorkers) << s.busy << "workers still running at quit";
+    }
+    // A thread's end still runs code after serve() returns: the thread-local clean-up of the
+    // libraries its work used (the transfer library's crypto state). Left detached, that clean-up
+    // can run while the process's exit handlers tear the same libraries down. So the threads that
+    // are free leave and are joined here; only a thread still stuck in its work is let go.
+    const auto idleThreads = [&s] { return static_cast<int>(s.workers.size()) - s.busy; };
+    s.idle.wait_for(locker, std::chrono::milliseconds(waitMs),
+                    [&] { return static_cast<int>(s.returned.size()) >= idleThreads(); });
+    std::vector<std::thread> workers;
+    workers.swap(s.workers);
+    const std::vector<std::thread::id> returned = s.returned;
+    locker.unlock();
+    for (std::thread& worker : workers) {
+        const bool left = std::find(returned.begin(), returned.end(), worker.get_id()) != returned.end();
+        if (left && worker.get_id() != std::this_thread::get_id()) {
+            worker.join();
+        } else {
+            worker.detach();
+        }
     }
     return writesEnded && ended;
 }

@@ -27,8 +27,9 @@
 // stops its transfers at once. Writes still waiting or running are given up to
 // kQuitWriteWaitMs in all to reach the server, on the threads the pool has; what
 // is still unsent then is forgotten and its transfers stop too. Then the pool
-// waits a short while (kQuitWaitMs) for the running work to end, so that no
-// worker runs while the process tears down its objects.
+// waits a short while (kQuitWaitMs) for the running work to end and joins its
+// threads, so that no worker (nor its thread-local clean-up) runs while the
+// process tears down its objects and libraries.
 class WorkTicket {
 public:
     // Work not started yet never starts; running work finishes.

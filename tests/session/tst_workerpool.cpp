@@ -9,7 +9,9 @@
 #include "platform/WorkerPool.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonValue>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -20,10 +22,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -57,13 +61,34 @@ QStringList writesReceived(FakeServer& server) {
     return received;
 }
 
+// The pool's threads the process still has (they name themselves).
+int poolThreadsAlive() {
+    int alive = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "quendra-worker") {
+            ++alive;
+        }
+    }
+    return alive;
+}
+
+// Thread-local state whose clean-up at the thread's end takes a while, as a
+// library's (the transfer library's crypto state) may.
+struct SlowThreadEnd {
+    void touch() {}
+    ~SlowThreadEnd() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+};
+thread_local SlowThreadEnd slowThreadEnd;
+
 // The child of the quit tests: a screen whose loads fill the pool, all but one
 // against a silent server (they read the session and the settings as every
 // request does) and one in a described pause, with more loads waiting for a
 // thread, and with `--quit-with-writes` sends waiting behind them. It says
 // "ready" once the pool is full, quits when its parent writes a line and says on
-// its way out how long the quit took, how many loads started and how many sends
-// were answered.
+// its way out how long the quit took, how many loads started, how many sends
+// were answered and how many of the pool's threads are left.
 int quitWithWork(int argc, char* argv[], bool writes) {
     auto app = std::make_unique<QApplication>(argc, argv);
     Pause::setScale(1);
@@ -77,6 +102,7 @@ int quitWithWork(int argc, char* argv[], bool writes) {
             [&started, pause] {
                 ++started;
                 if (pause) {
+                    slowThreadEnd.touch();
                     Pause::sleepOnWorker(10);
                     return QJsonValue();
                 }
@@ -114,15 +140,15 @@ int quitWithWork(int argc, char* argv[], bool writes) {
     app.reset();
     // Up to here: what the application itself does to quit, without the
     // sanitizers' own work at the process's exit.
-    printf("quit %lld ms started %d answered %d\n", static_cast<long long>(quitting.elapsed()),
-           started.load(), answered.load());
+    printf("quit %lld ms started %d answered %d left %d\n", static_cast<long long>(quitting.elapsed()),
+           started.load(), answered.load(), poolThreadsAlive());
     fflush(stdout);
     return status;
 }
 
 // Runs the child above until its pool is full and the server holds the
 // requests of its silent loads, quits it and answers its last line split at
-// blanks: "quit <n> ms started <n> answered <n>" (empty on a failure).
+// blanks: "quit <n> ms started <n> answered <n> left <n>" (empty on a failure).
 QList<QByteArray> quitChild(FakeServer& server, bool writes, QByteArray* errors) {
     QProcess child;
     // The quit is timed, not the leak scan a sanitized build runs at every exit.
@@ -406,9 +432,12 @@ private slots:
         env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
         QByteArray errors;
         const QList<QByteArray> said = quitChild(env.server(), false, &errors);
-        QCOMPARE(said.size(), 7); // "quit <n> ms started <n> answered <n>"
+        QCOMPARE(said.size(), 9); // "quit <n> ms started <n> answered <n> left <n>"
         QVERIFY2(said.at(1).toInt() < 2000, said.at(1));
         QCOMPARE(said.at(4).toInt(), WorkerPool::kThreads);
+        // Every thread has ended, its thread-local clean-up too, before the process's exit
+        // handlers tear the libraries down.
+        QCOMPARE(said.at(8).toInt(), 0);
         QVERIFY2(!errors.contains("QMutex") && !errors.contains("still running"), errors);
         QCOMPARE(int(env.server().requests(QStringLiteral("JSONData")).size()), WorkerPool::kThreads - 1);
     }
@@ -433,8 +462,9 @@ private slots:
         }
         QByteArray errors;
         const QList<QByteArray> said = quitChild(env.server(), true, &errors);
-        QCOMPARE(said.size(), 7);
+        QCOMPARE(said.size(), 9);
         QCOMPARE(said.at(4).toInt(), WorkerPool::kThreads);
+        QCOMPARE(said.at(8).toInt(), 0);
         QCOMPARE(writesReceived(env.server()), (QStringList{"0", "1"}));
         const int quitMs = said.at(1).toInt();
         if (silent) {
