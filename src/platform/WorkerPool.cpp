@@ -38,10 +38,10 @@ struct State {
     int mapBusy = 0;
     int mapPeak = 0;
     int droppedBeforeStart = 0;
-    int writes = 0;              // waiting or running
-    std::vector<Ticket> running; // the tickets of the work running now
-    std::vector<std::thread> workers;         // every thread made, joined or let go at quit
-    std::vector<std::thread::id> returned;    // threads that left serve() once the pool closed
+    int writes = 0;                        // waiting or running
+    std::vector<Ticket> running;           // the tickets of the work running now
+    std::vector<std::thread> workers;      // every thread made, joined or let go at quit
+    std::vector<std::thread::id> returned; // threads that left serve() once the pool closed
     bool closed = false;
     std::atomic<bool> quitting{false};       // the transfers of all but the writes stop
     std::atomic<bool> writesQuitting{false}; // the writes' transfers stop too
