@@ -1,5 +1,6 @@
 #include "CustomerTestData.h"
 
+#include "CustomerCardEdit.h"
 #include "customers/CustDetailViewController.h"
 #include "customers/CustExpListController.h"
 #include "customers/CustViewController.h"
@@ -283,7 +284,7 @@ private slots:
         QCOMPARE(card->navC()->geometry(), QRect(9, 385, 654, 325));
 
         env.server().clearRequests();
-        edit(card, 30011, {{"myText", "南京远航软件"}});
+        editCustomerCard(card, 30011, {{"myText", "南京远航软件"}});
         QTRY_VERIFY(AlertPresenter::current());
         QCOMPARE(env.queryStartingWith("JSONArchive", "sType=ios&QType=QCustI"),
                  withLogSuffix("sType=ios&QType=QCustI&latnId=025&custId=KH-NJ-0031"));
@@ -368,7 +369,7 @@ private slots:
             }
         }
         SettingsStore::setString("custIdKey", "SOMEONE-ELSE");
-        edit(card, editTag, typed);
+        editCustomerCard(card, editTag, typed);
         QTRY_VERIFY(AlertPresenter::current());
         QCOMPARE(env.query("JSONCust"), withLogSuffix(query));
         QCOMPARE(AlertPresenter::current()->title(), QString("提示"));
@@ -389,7 +390,7 @@ private slots:
         QFETCH(Typed, typed);
         CustViewController* card = openCard("KH-NJ-0031");
         QTRY_VERIFY(!BusyLayer::over(card));
-        edit(card, editTag, typed);
+        editCustomerCard(card, editTag, typed);
         QVERIFY(AlertPresenter::current());
         QCOMPARE(AlertPresenter::current()->message(), QString("输入内容不能为空"));
         QVERIFY(card->editor()); // the popover stays
@@ -519,7 +520,7 @@ private slots:
                                                              {"custType", "大客户"},
                                                              {"custAddr", "江东中路9号"},
                                                              {"linkMan", "王敏-13800000000"}}}));
-        edit(card, 30011, {{"myText", "远航软件"}});
+        editCustomerCard(card, 30011, {{"myText", "远航软件"}});
         QTRY_VERIFY(AlertPresenter::current());
         QCOMPARE(AlertPresenter::current()->message(), QString("客户名称修改成功"));
         QCOMPARE(card->rowValue("客户名称"), QString("远航软件"));
@@ -703,20 +704,6 @@ private:
         card->move(290, 0);
         card->show();
         return card;
-    }
-
-    void edit(CustViewController* card, int tag, const Typed& typed) {
-        card->button(tag)->click();
-        QWidget* editor = card->editor();
-        QVERIFY(editor);
-        for (const auto& [name, text] : typed) {
-            auto* field = editor->findChild<QLineEdit*>(name);
-            QVERIFY(field);
-            field->clear();
-            field->insert(text);
-        }
-        const char* confirm = tag == 30011 ? "nameAdress" : tag == 30012 ? "addressButton" : "contactButton";
-        editor->findChild<QPushButton*>(confirm)->click();
     }
 
     TestEnvironment env;

@@ -1,6 +1,7 @@
 #include "PoolBlocker.h"
 #include "TestEnvironment.h"
 
+#include "CustomerCardEdit.h"
 #include "core/PhotoUpload.h"
 #include "customers/CustViewController.h"
 #include "grids/UnclaimedUserViewController.h"
@@ -188,19 +189,20 @@ private:
               }}},
             {QStringLiteral("customer card: name"),
              {"JSONCust", "UCustName", &WritesTest::customerCard,
-              [](WritesTest* t, QWidget* card) {
-                  t->editCustomer(card, 30011, {{"myText", "远航软件"}});
+              [](WritesTest*, QWidget* card) {
+                  editCustomerCard(static_cast<CustViewController*>(card), 30011, {{"myText", "远航软件"}});
               }}},
             {QStringLiteral("customer card: address"),
              {"JSONCust", "UCustAddr", &WritesTest::customerCard,
-              [](WritesTest* t, QWidget* card) {
-                  t->editCustomer(card, 30012, {{"addressText", "江东中路9号"}});
+              [](WritesTest*, QWidget* card) {
+                  editCustomerCard(static_cast<CustViewController*>(card), 30012,
+                                   {{"addressText", "江东中路9号"}});
               }}},
             {QStringLiteral("customer card: contact"),
              {"JSONCust", "UCustRela", &WritesTest::customerCard,
-              [](WritesTest* t, QWidget* card) {
-                  t->editCustomer(
-                      card, 30013,
+              [](WritesTest*, QWidget* card) {
+                  editCustomerCard(
+                      static_cast<CustViewController*>(card), 30013,
                       {{"ContactName", "戴志强"}, {"ContactOffice", "025-8456"}, {"ContactMobile", "139"}});
               }}},
             {QStringLiteral("room wall: building claimed"),
@@ -379,21 +381,6 @@ private:
         card->move(290, 0);
         card->show();
         return card;
-    }
-
-    void editCustomer(QWidget* screen, int tag, const QList<QPair<QString, QString>>& typed) {
-        auto* card = static_cast<CustViewController*>(screen);
-        card->button(tag)->click();
-        QWidget* editor = card->editor();
-        QVERIFY(editor);
-        for (const auto& [name, text] : typed) {
-            auto* field = editor->findChild<QLineEdit*>(name);
-            QVERIFY(field);
-            field->clear();
-            field->insert(text);
-        }
-        const char* confirm = tag == 30011 ? "nameAdress" : tag == 30012 ? "addressButton" : "contactButton";
-        editor->findChild<QPushButton*>(QLatin1String(confirm))->click();
     }
 
     QWidget* claimScreen() {
