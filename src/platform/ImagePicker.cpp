@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
@@ -22,8 +23,13 @@
 namespace {
 
 // The columns of Qt's file list: name, size, type, date modified.
+constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
+// The chooser in the 1024 x 748 window: room for a long photo name beside its size, type and date.
+const QSize kChooserSize(800, 520);
+constexpr int kPlacesWidth = 150; // points
 
 QString testFile;
 
@@ -163,9 +169,21 @@ void ImagePicker::pickFromLibrary(QWidget* over, std::function<void(const QImage
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setProxyModel(new LocalisedFileList(dialog));
-    // The list's date column is too narrow for a date with its time: it is made as wide as they are.
+    // Qt gives the list's columns the widths of short English texts, which cut sizes, types
+    // ("Windows BMP 图像") and dates written in Chinese: those columns are as wide as what they
+    // show, and the name takes the rest.
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        list->header()->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+        for (const int column : {kSizeColumn, kTypeColumn, kDateColumn}) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+    dialog->resize(kChooserSize);
+    // The places on the left, the home folder by the user's name among them, without a scroll bar.
+    if (auto* places = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        places->setSizes({kPlacesWidth, kChooserSize.width() - kPlacesWidth});
     }
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [guard, chosen](const QString& path) { deliver(guard, path, chosen); });

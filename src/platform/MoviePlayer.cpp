@@ -268,6 +268,7 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
     MoviePlayerEngine::holder() = this;
     shared->setFullscreenLook(false);
     shared->setSeekable(true);
+    shared->setPictureShown(true);
     QWidget* picture = shared->view();
     picture->setParent(this);
     picture->setGeometry(rect());
@@ -330,6 +331,11 @@ QWidget* MoviePlayer::surface() const {
 }
 
 void MoviePlayer::showNotice(const QString& text) {
+    // The picture may be a window of its own (the video output on a desktop is), which covers
+    // whatever this view paints over it: it steps aside while a notice stands in its place.
+    if (MoviePlayerBackend* player = engine()) {
+        player->setPictureShown(text.isEmpty());
+    }
     if (text.isEmpty()) {
         if (noticeLabel) {
             noticeLabel->hide();

@@ -46,6 +46,9 @@ public:
     virtual void setFullscreenLook(bool fullscreen) = 0;
     // Whether the position control moves the movie (not while it downloads).
     virtual void setSeekable(bool seekable) = 0;
+    // Whether the picture shows; hidden, it leaves black in its place and the control bar where it
+    // is. The picture may be a window of its own that covers what the player draws over it.
+    virtual void setPictureShown(bool shown) = 0;
 };
 
 // The module's one entry point.

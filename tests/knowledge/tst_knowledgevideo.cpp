@@ -969,8 +969,10 @@ private slots:
 
     // A video that could not be fetched (its server stopped, or answering 404)
     // is told, and then the player says so until the user acts: no length or
-    // position of the video played before is left in its controls. ▶ or a tap
-    // on the picture fetches the same video again; with the server back, it plays.
+    // position of the video played before is left in its controls. The picture
+    // steps aside for the notice (on a desktop it is a window of its own, which
+    // would cover it) and the controls stay where they were. ▶ or a tap on the
+    // picture fetches the same video again; with the server back, it plays.
     void failedVideo_isTriedAgainByTheUser_data() {
         QTest::addColumn<QString>("failure"); // "stopped" or "404"
         QTest::addColumn<QString>("action");  // "play" (▶) or "tap" (on the picture)
@@ -1006,6 +1008,10 @@ private slots:
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(time && position);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && time->text().endsWith("/ 00:04"), 20000);
+        auto* picture = player->findChild<QVideoWidget*>();
+        auto* notice = player->findChild<QLabel*>("moviePlayerNotice");
+        QVERIFY(picture && picture->isVisible() && !notice);
+        const QRect controls(position->mapTo(player, QPoint()), position->size());
 
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
         QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
@@ -1015,6 +1021,10 @@ private slots:
         // The strip goes; the player goes on saying what happened.
         QTRY_VERIFY_WITH_TIMEOUT(!MessageStrip::current(screen), 10000);
         QCOMPARE(player->notice(), QString("视频加载失败，点击重试"));
+        notice = player->findChild<QLabel*>("moviePlayerNotice");
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(!picture->isVisible());
+        QCOMPARE(QRect(position->mapTo(player, QPoint()), position->size()), controls);
         QCOMPARE(time->text(), QString("00:00 / 00:00"));
         QCOMPARE(position->value(), 0);
         QCOMPARE(position->maximum(), 0);
@@ -1031,10 +1041,10 @@ private slots:
         if (action == "play") {
             player->findChild<QToolButton*>("moviePlayButton")->click();
         } else {
-            auto* picture = player->findChild<QVideoWidget*>();
             QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
         }
         QCOMPARE(player->notice(), QString());
+        QVERIFY(picture->isVisible() && !notice->isVisible());
         QTRY_COMPARE(own.requests().size(), asked + 1);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(time->text().endsWith("/ 00:03"), 20000); // its own length

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,30 @@ private slots:
         QCOMPARE(text("a.jpg", 1), chinese.formattedDataSize(QFileInfo(pictures.filePath("a.jpg")).size()));
         QCOMPARE(text("相册", 1), QString());
         QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("修改日期"));
+    }
+
+    // Every column is as wide as what it shows in Chinese (a picture's size, "Windows BMP 图像", a
+    // date with its time), nothing is cut, and the list needs no sideways scrolling.
+    void listColumnsHoldTheirTexts() {
+        const QDir pictures(home.filePath("Pictures"));
+        QVERIFY(pictures.mkpath("相册"));
+        QVERIFY(QImage(200, 150, QImage::Format_RGB32).save(pictures.filePath("IMG_20261212_093012.bmp")));
+        QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(pictures.filePath("门店照片.png")));
+        QFileDialog* dialog = openLibrary();
+        QVERIFY(dialog);
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 3);
+        const QHeaderView* header = list->header();
+        const QAbstractItemView* view = list; // the texts' width, public through the base class
+        for (int column = 0; column < 4; ++column) {
+            QTRY_VERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
+                         qPrintable(QStringLiteral("column %1: %2 for texts of %3")
+                                        .arg(column)
+                                        .arg(header->sectionSize(column))
+                                        .arg(view->sizeHintForColumn(column))));
+        }
+        QVERIFY(header->length() <= list->viewport()->width());
     }
 
 private:

@@ -38,6 +38,10 @@ public:
         black.setColor(QPalette::Window, Qt::black);
         surface->setPalette(black);
         video->setAspectRatioMode(Qt::KeepAspectRatio);
+        // Hidden, the picture keeps its room, so that the control bar stays at the bottom.
+        QSizePolicy room = video->sizePolicy();
+        room.setRetainSizeWhenHidden(true);
+        video->setSizePolicy(room);
         buildBar();
 
         auto* column = new QVBoxLayout(surface);
@@ -76,6 +80,7 @@ public:
     bool isPlaying() const override { return player.playbackState() == QMediaPlayer::PlayingState; }
     qint64 position() const override { return player.position(); }
     void setSeekable(bool seekable) override { seekBar->setEnabled(seekable); }
+    void setPictureShown(bool shown) override { video->setVisible(shown); }
     void setFullscreenLook(bool fullscreen) override {
         fullscreenButton->setIcon(surface->style()->standardIcon(fullscreen ? QStyle::SP_TitleBarNormalButton
                                                                             : QStyle::SP_TitleBarMaxButton));

@@ -332,12 +332,16 @@ double singleColumnWidth(double w, int n) {
     return n > 0 ? 0.8 * (w - 60) / (2.0 * n) : 0;
 }
 
+double singleCategoryStep(double columnWidth) {
+    return columnWidth + std::trunc(columnWidth) + 5;
+}
+
 double singleColumnLeft(int j, int k, double columnWidth) {
-    return 60 + j * (columnWidth + std::trunc(columnWidth) + 5) + k * columnWidth;
+    return 60 + j * singleCategoryStep(columnWidth) + k * columnWidth;
 }
 
 QRectF singleLabelRect(int j, double columnWidth, double h, const QString& text) {
-    const double x = 70 + j * (columnWidth + std::trunc(columnWidth) + 5);
+    const double x = 70 + j * singleCategoryStep(columnWidth);
     if (text.size() >= 9) {
         return {x, h - 55, 30, 55};
     }

@@ -134,8 +134,10 @@ Faces highlightFaces();
 QColor defaultColorForIndex(unsigned index);
 
 // Single-colour columns.
-// Left edge of the column of series k at category j: categories are a column width plus its
-// integer part plus 5 apart, and the series of a category stand side by side.
+// How far apart the categories are: a column width plus its integer part plus 5. The columns and
+// the labels of category j stand j such steps right of category 0's.
+double singleCategoryStep(double columnWidth);
+// Left edge of the column of series k at category j; the series of a category stand side by side.
 double singleColumnLeft(int j, int k, double columnWidth);
 double singleColumnWidth(double w, int n);
 // Label rectangle: 60 x 10, 30 x 30 from 5 characters, 30 x 55 from 9.

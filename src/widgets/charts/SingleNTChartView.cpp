@@ -10,10 +10,21 @@
 namespace {
 constexpr double kMarginBottom = 60; // points under the plot floor
 constexpr double kDepth = 10;
-constexpr int kWidestGrowth = 60; // points a chart may grow per category to hold its last one
+constexpr int kWidestGrowth = 60; // points a chart may grow per category to hold its last one and its labels
 const QColor kFront(168, 193, 91);
 const QColor kSide(98, 130, 7);
 const QColor kTop(165, 199, 89);
+constexpr double kLabelGap = 5; // points at least between one category's label and the next one's
+
+// How wide a category label is drawn: its widest line as it wraps in its box.
+double labelInkWidth(const QFont& font, const QString& text) {
+    double widest = 0;
+    const QSizeF box = ChartMath::singleLabelRect(0, 0, 0, text).size();
+    for (const QString& line : ChartPaint::wrappedLines(font, text, box)) {
+        widest = std::max(widest, ChartFonts::textWidth(font, line));
+    }
+    return widest;
+}
 } // namespace
 
 SingleNTChartView::SingleNTChartView(const QRect& frame, QWidget* parent) : ChartView(frame, parent) {}
@@ -23,9 +34,18 @@ int SingleNTChartView::fittingWidth(const ChartData& data, int minWidth, double 
     if (n == 0) {
         return minWidth;
     }
+    const QFont font = ChartFonts::system(11);
     const QString last = data.xAxisLabel.value(n - 1);
     const double labelRoom = ChartMath::singleLabelRect(n - 1, 0, 0, last).width();
-    const double labelWidth = std::min(labelRoom, ChartFonts::textWidth(ChartFonts::system(11), last));
+    const double labelWidth = std::min(labelRoom, ChartFonts::textWidth(font, last));
+    // Each label starts one category step right of the one before it, so the step must hold a label
+    // and a gap wherever another label follows; else the dates of a month run together ("12月12月").
+    double labelStep = 0;
+    for (int j = 0; j + 1 < n; ++j) {
+        if (!data.xAxisLabel.value(j + 1).isEmpty()) {
+            labelStep = std::max(labelStep, labelInkWidth(font, data.xAxisLabel.value(j)) + kLabelGap);
+        }
+    }
     const int series = int(data.groupData.size());
     // The chart is drawn for the view's width over the scale, so the width grows by whole points of
     // the view. Two series' columns take 0.8 of a wider chart's width, so the drawing falls behind
@@ -33,7 +53,8 @@ int SingleNTChartView::fittingWidth(const ChartData& data, int minWidth, double 
     const int widest = minWidth + kWidestGrowth * n;
     for (int width = minWidth; width <= widest; ++width) {
         const double w = width / (scale > 0 ? scale : 1.0);
-        if (ChartMath::singleChartRight(w, n, series, kDepth, labelWidth) <= w) {
+        if (ChartMath::singleChartRight(w, n, series, kDepth, labelWidth) <= w &&
+            ChartMath::singleCategoryStep(ChartMath::singleColumnWidth(w, n)) >= labelStep) {
             return width;
         }
     }

@@ -20,9 +20,10 @@ public:
     void setChartType(int type) { set(&ChartData::chartType, type); }
 
     // The narrowest view width from `minWidth` up at which a chart of `data`, drawn at `scale`,
-    // holds its last category's columns and label: the categories are laid out over the width, so
-    // a chart of many of them runs past its right edge unless it is made wider. The series are
-    // taken as equally long, as the callers give them.
+    // holds its last category's columns and label and keeps a gap between each label and the next:
+    // the categories are laid out over the width, so a chart of many of them runs past its right
+    // edge and writes its labels into one another unless it is made wider. The series are taken as
+    // equally long, as the callers give them.
     static int fittingWidth(const ChartData& data, int minWidth, double scale);
 
 protected:

@@ -13,6 +13,7 @@
 #include <QJsonValue>
 #include <QPainter>
 #include <QTest>
+#include <QtMath>
 
 namespace {
 
@@ -343,6 +344,48 @@ private slots:
         QVERIFY(!inkBounds(image, QRect(70, 195, 30, 30)).isEmpty());
         QVERIFY(inkBounds(image, QRect(70, 195, 30, 1)).isEmpty());
         QVERIFY(inkBounds(image, QRect(70, 224, 30, 1)).isEmpty());
+    }
+
+    // Up to a month of days in the manager home's detail chart (441 x 225, drawn at 0.9): the
+    // chart is made wide enough that every date's label ends a few pixels before the next one
+    // starts, instead of the dates running together; a week keeps the panel's width.
+    void singleChart_dayLabelsStayApart_data() {
+        QTest::addColumn<int>("days");
+        QTest::newRow("a week") << 7;
+        QTest::newRow("16 days") << 16;
+        QTest::newRow("20 days") << 20;
+        QTest::newRow("31 days") << 31;
+    }
+    void singleChart_dayLabelsStayApart() {
+        QFETCH(int, days);
+        ChartData data;
+        QVariantList budget;
+        QVariantList actual;
+        for (int day = 1; day <= days; ++day) {
+            budget.append(16);
+            actual.append(15);
+            data.xAxisLabel.append(QStringLiteral("12月%1日").arg(day, 2, 10, QLatin1Char('0')));
+        }
+        data.groupData = groups({budget, actual});
+        const int width = SingleNTChartView::fittingWidth(data, 441, 0.9);
+        if (days == 7) {
+            QCOMPARE(width, 441);
+        }
+        SingleNTChartView chart(QRect(0, 0, width, 225));
+        chart.setTransformScale(0.9);
+        chart.setData(data);
+        const QImage image = renderOnWhite(chart);
+        const double cw = ChartMath::singleColumnWidth(width / 0.9, days);
+        for (int day = 1; day < days; ++day) {
+            // The three pixels before a label's box, under the chart's floor line.
+            const QRectF box = ChartMath::singleLabelRect(day, cw, 250, data.xAxisLabel.at(day));
+            const QRect before(qFloor(box.x() * 0.9) - 3, qCeil(box.y() * 0.9), 3, qCeil(box.height() * 0.9));
+            QVERIFY2(inkBounds(image, before).isEmpty(),
+                     qPrintable(QStringLiteral("%1 runs into %2 at x %3, chart %4 wide")
+                                    .arg(data.xAxisLabel.at(day - 1), data.xAxisLabel.at(day))
+                                    .arg(before.x())
+                                    .arg(width)));
+        }
     }
 
     void transverseChart_barsAndHighlight() {
