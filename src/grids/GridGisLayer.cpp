@@ -412,6 +412,7 @@ void GridGisLayer::markPosition(const QPointF& point) {
     graphicsLayerTwo->refresh();
     gis->zoomToResolution(kFocusResolution, point, true);
     graphicsLayer->addGraphic(GisGraphic::marker(point, kMarkerPicture));
+    ++positionsMarked;
     graphicsLayer->refresh();
     GisCallout& callout = gis->callout();
     callout.title = QStringLiteral("您当前的所在网格：");
@@ -674,7 +675,7 @@ void GridGisLayer::findMyGrids() {
     LoadRoad::cancel(screen, kMyGridsKind);
     LoadRoad::start(
         screen, kMyGridsKind, [service, parameters] { return GisService::find(service, parameters); },
-        [this](const GisTaskResult& result) { findResults(result, true); });
+        [this, marked = positionsMarked](const GisTaskResult& result) { findResults(result, true, marked); });
 }
 
 void GridGisLayer::searchGrids() {
@@ -690,12 +691,17 @@ void GridGisLayer::searchGrids() {
     LoadRoad::cancel(screen, kSearchKind);
     LoadRoad::start(
         screen, kSearchKind, [service, parameters] { return GisService::find(service, parameters); },
-        [this](const GisTaskResult& result) { findResults(result, false); });
+        [this, marked = positionsMarked](const GisTaskResult& result) {
+            findResults(result, false, marked);
+        });
     screen->searchbar->clearFocus();
     gis->zoomToEnvelope(cityExtent(), WKID, true);
 }
 
-void GridGisLayer::findResults(const GisTaskResult& result, bool myGrids) {
+// A find's grids take the place of what the graphics layer showed, the position marker with them,
+// but not of a marker placed after the find left: the my-grids find leaves with the load, before the
+// position is asked, and on a slow link or a busy device may answer after the marker is there.
+void GridGisLayer::findResults(const GisTaskResult& result, bool myGrids, int markedBefore) {
     if (!result.error.isEmpty()) {
         lookupFailed();
         return;
@@ -709,6 +715,16 @@ void GridGisLayer::findResults(const GisTaskResult& result, bool myGrids) {
         array = result.features;
         gis->hideCallout();
     }
+    // Markers are only ever removed all together, so those placed since the find left and still
+    // shown are the last ones.
+    QList<GisGraphic> laterMarkers;
+    const QList<GisGraphic> shown = graphicsLayer->graphics();
+    for (auto it = shown.crbegin();
+         it != shown.crend() && laterMarkers.size() < positionsMarked - markedBefore; ++it) {
+        if (it->isPoint() && it->picture == kMarkerPicture) {
+            laterMarkers.prepend(*it);
+        }
+    }
     graphicsLayer->removeAllGraphics();
     searchArray.clear();
     searchPoint.clear();
@@ -717,6 +733,9 @@ void GridGisLayer::findResults(const GisTaskResult& result, bool myGrids) {
         const QString name = textOf(feature.attributes.value(QLatin1String("GRID_NAME")));
         (myGrids ? myGridArray : searchArray).append(name);
         (myGrids ? myGridPoint : searchPoint).append(feature.envelope());
+    }
+    for (const GisGraphic& marker : std::as_const(laterMarkers)) {
+        graphicsLayer->addGraphic(marker); // above the grids, as when the find answered first
     }
     graphicsLayer->refresh();
     screen->searchTable->reloadData();

@@ -103,7 +103,7 @@ private:
     void dropIdentify();
     void identifyResults(const GisTaskResult& result);
     void findMyGrids();
-    void findResults(const GisTaskResult& result, bool myGrids);
+    void findResults(const GisTaskResult& result, bool myGrids, int markedBefore);
     void accessoryStep(const GisFeature& feature);
     void dataOnBusinessInformation(const QString& gridId);
     void enddataOnBusinessInformation(const QJsonValue& reply);
@@ -129,4 +129,6 @@ private:
     std::optional<GisTaskResult> tapAnswer;
     QPointF tapScreenPoint;
     QPointF tapMapPoint;
+    // Position markers placed so far; a find reads it as it leaves (see findResults).
+    int positionsMarked = 0;
 };

@@ -310,6 +310,20 @@ private slots:
         QVERIFY(AlertPresenter::history().isEmpty());
     }
 
+    // The user's grids leave with the load, before the position is asked, but may answer after the
+    // position was marked (held back here): the marker stays, drawn above the grids.
+    void load_myGridsAnsweringAfterThePosition_keepItsMarker() {
+        const auto stall = TestEnvironment::serverStallLimit(); // a held answer is no stall
+        env.server().setDelay("gis/find", "*", 4000);
+        openGrids(); // returns once the user's grids came
+        QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
+        const QList<GisGraphic> shown = graphics(QStringLiteral("Graphics Layer"));
+        QCOMPARE(shown.size(), 4);
+        QVERIFY(!shown.first().isPoint());
+        QCOMPARE(shown.last().picture, QString("GpsDisplay.png"));
+        QCOMPARE(grid()->myGridArray.size(), 3);
+    }
+
     // The fixed-transform network, as the GIS interface and as the login may spell it.
     void fixedTransformUser_marksWithoutARequest_data() {
         QTest::addColumn<QString>("latnId");

@@ -8,6 +8,7 @@
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
+#include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
@@ -42,7 +43,7 @@ const QByteArray kCorrectionQuery =
 const QByteArray kGridQuery = "token=9F4A6E02B7D135C8F06E9A3B417C2D5E&lonlat=118.778397,32.041599&type=1";
 const QString kOwnGridId = QStringLiteral("1084277"); // the sample server's grid at that point
 const QColor kGround(232, 228, 220);                  // the map where no tile is
-// A fix, an address or a page of places: the sample server's answers, slow to come on a busy machine.
+// The first fix and its address, and a request the sample server received: slow to come on a busy machine.
 constexpr int kAnswerMs = 15000;
 } // namespace
 
@@ -120,6 +121,19 @@ private:
         map->searchbaiducontent->setText(keyword);
         map->onClickOk();
     }
+    // Waits for the place search under way to answer and gives the rows it left. Its busy layer goes
+    // once the answer, or the failure, is in, which the request's own time limit bounds; what the screen
+    // told the user instead goes to the log (alerts log themselves), so that a wrong count says why.
+    qsizetype placeRowsAnswered() {
+        if (!QTest::qWaitFor([this] { return !BusyLayer::over(map); }, HttpClient::totalSeconds() * 1000)) {
+            qWarning("the place search has not answered");
+            return -1;
+        }
+        if (MessageStrip* strip = MessageStrip::current(map)) {
+            qInfo("strip: %s", qUtf8Printable(strip->text()));
+        }
+        return map->baidusearchArray.size();
+    }
     QString placeRow(int row) const {
         TableViewCell* cell = map->baidutable->cellForRow({0, row});
         return cell ? cell->findChildren<QLabel*>().first()->text() : QString();
@@ -187,7 +201,7 @@ private slots:
         searchPlaces(QStringLiteral("银行"));
         QVERIFY(map->nextButton->isEnabled());
         QCOMPARE(street()->zoomLevel(), 13.0);
-        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
+        QCOMPARE(placeRowsAnswered(), 10);
         QCOMPARE(sent("place/search"),
                  QByteArray("city=%E5%8D%97%E4%BA%AC&q=%E9%93%B6%E8%A1%8C&page=0&page_size=10"));
         QVERIFY(placeRow(0).startsWith(QStringLiteral("1、银行1店--南京市")));
@@ -195,20 +209,21 @@ private slots:
         QCOMPARE(street()->centerCoordinate(), map->baidusearchcoordinateArray.first().coordinate);
 
         map->onClickNextPage();
-        QTRY_VERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行11店")));
+        QCOMPARE(placeRowsAnswered(), 10);
+        QVERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行11店")));
         QCOMPARE(env.server().requests("place/search").at(1).param("page"), QString("1"));
         QVERIFY(placeRow(0).startsWith(QStringLiteral("11、银行11店")));
         QVERIFY(placeRow(6).startsWith(QStringLiteral("17、银行17店")));
 
         map->onClickNextPage();
-        QTRY_COMPARE(map->baidusearchArray.size(), 3);
+        QCOMPARE(placeRowsAnswered(), 3);
         QVERIFY(placeRow(2).startsWith(QStringLiteral("23、银行23店")));
 
         // A page without places: the alert, no markers, the last rows stay.
         map->onClickNextPage();
-        QTRY_COMPARE(lastAlert(), QString("没有相关信息了！"));
+        QCOMPARE(placeRowsAnswered(), 3);
+        QCOMPARE(lastAlert(), QString("没有相关信息了！"));
         QCOMPARE(street()->annotations().size(), 0);
-        QCOMPARE(map->baidusearchArray.size(), 3);
         QCOMPARE(map->curPage, 3);
         QCOMPARE(map->searchIndex, 24);
     }
@@ -225,7 +240,7 @@ private slots:
         QFETCH(bool, fails);
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
+        QCOMPARE(placeRowsAnswered(), 10);
         if (fails) {
             env.server().setFault("place/search", "*", FakeServer::Fault::Http500);
         } else {
@@ -233,8 +248,8 @@ private slots:
         }
         map->searchbaiducontent->setText(QStringLiteral("医院"));
         map->onClickOk();
-        QTRY_COMPARE_WITH_TIMEOUT(env.server().requests("place/search").size(), 2, kAnswerMs);
-        QTRY_VERIFY_WITH_TIMEOUT(map->baidusearchArray.isEmpty(), kAnswerMs);
+        QCOMPARE(placeRowsAnswered(), 0);
+        QCOMPARE(env.server().requests("place/search").size(), 2);
         QCOMPARE(map->baidutable->numberOfRows(0), 0);
         QVERIFY(map->baidusearchcoordinateArray.isEmpty());
         QVERIFY(map->baidusearchcoordinatePointArray.isEmpty());
@@ -267,7 +282,7 @@ private slots:
                                   .arg(name)
                                   .toUtf8());
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 1);
+        QCOMPARE(placeRowsAnswered(), 1);
         QLabel* label = map->baidutable->cellForRow({0, 0})->findChildren<QLabel*>().first();
         QVERIFY(label->text().endsWith(QChar(0x2026)));
         QVERIFY(label->text().startsWith(QStringLiteral("1、银银")));
@@ -284,7 +299,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         searchPlaces(QStringLiteral("远方"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 2);
+        QCOMPARE(placeRowsAnswered(), 2);
         for (int row = 0; row < 2; ++row) {
             emit map->baidutable->didSelectRow({0, row});
             const GeoCoordinate centre = street()->centerCoordinate();
@@ -354,7 +369,7 @@ private slots:
     void cityChooser_setsTheCityAndDropsThePlaceTexts() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
+        QCOMPARE(placeRowsAnswered(), 10);
         map->choicePoistionPressed();
         QPointer<TableView> chooser = map->layerTable;
         QCOMPARE(viewTag(chooser), MapViewController::kCityTable);
@@ -380,7 +395,7 @@ private slots:
         QFETCH(bool, chooseRow);
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
+        QCOMPARE(placeRowsAnswered(), 10);
         if (chooseRow) {
             emit map->baidutable->didSelectRow({0, 2});
             QTRY_VERIFY(!map->popover);
@@ -529,9 +544,10 @@ private slots:
     void hiddenAndShownAgain_keepsItsState() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
+        QCOMPARE(placeRowsAnswered(), 10);
         map->onClickNextPage();
-        QTRY_VERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行11店")));
+        QCOMPARE(placeRowsAnswered(), 10);
+        QVERIFY(map->baidusearchArray.first().startsWith(QStringLiteral("银行11店")));
         map->popupdissmiss();
         map->hide();
         QCOMPARE(street()->annotations().size(), 0); // the markers go as the map disappears
@@ -688,7 +704,7 @@ private slots:
             R"({"name":"丙","address":"三"},)"
             R"({"name":"丁","address":"四","lat":"32.05","lng":118.78}]})");
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE(map->baidusearchArray.size(), 1);
+        QCOMPARE(placeRowsAnswered(), 1);
         QVERIFY(placeRow(0).startsWith(QStringLiteral("1、丁--四")));
         QCOMPARE(street()->annotations().size(), 1);
         const GeoCoordinate expected{32.05, 118.78};
@@ -701,7 +717,7 @@ private slots:
     void secondSearchUnderWay_showsTheBusyLayer() {
         openMap();
         searchPlaces(QStringLiteral("银行"));
-        QTRY_COMPARE_WITH_TIMEOUT(map->baidusearchArray.size(), 10, kAnswerMs);
+        QCOMPARE(placeRowsAnswered(), 10);
         QTRY_VERIFY(!BusyLayer::over(map));
         env.server().setDelay("place/search", "*", 1500);
         map->searchbaiducontent->setText(QStringLiteral("医院"));
