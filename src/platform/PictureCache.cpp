@@ -4,13 +4,16 @@
 #include "platform/ImageResource.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,63 @@ std::map<Store::Key, QPixmap>& pixmaps() {
     return made;
 }
 
+// Screens waiting for pictures still being rendered, on the GUI thread only. The flag, read by the
+// rendering threads, says whether any wait: a thread that finishes a picture then has the GUI thread
+// look at them.
+struct Waiter {
+    Picture picture;
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
+std::vector<Waiter>& waiters() {
+    static std::vector<Waiter> waiting;
+    return waiting;
+}
+
+std::atomic<bool> someoneWaits{false};
+
+void runWaiters() {
+    std::vector<Waiter> ready;
+    std::vector<Waiter>& waiting = waiters();
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (PictureCache::isPrepared({it->picture})) {
+            ready.push_back(std::move(*it));
+            it = waiting.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (waiting.empty()) {
+        someoneWaits.store(false);
+    }
+    for (Waiter& waiter : ready) {
+        if (waiter.context) {
+            waiter.then();
+        }
+    }
+}
+
+// The picture drawn from its file. An opaque one is kept without its alpha channel: a pixmap made
+// of it then shares its pixels, where one made of an image that only looks opaque is converted, a
+// copy of every pixel on the GUI thread.
+QImage render(const Picture& picture) {
+    QImage image = ImageResource::readFile(picture.path, picture.size);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32) {
+        return image;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255) {
+                return image;
+            }
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
 } // namespace
 
 QImage PictureCache::kept(const Picture& picture) {
@@ -78,7 +138,12 @@ QImage PictureCache::kept(const Picture& picture) {
         mine = added;
     }
     if (mine) {
-        rendering.set_value(ImageResource::readFile(picture.path, picture.size));
+        rendering.set_value(render(picture));
+        QCoreApplication* application = QCoreApplication::instance();
+        if (someoneWaits.load() && application) {
+            QMetaObject::invokeMethod(
+                application, [] { runWaiters(); }, Qt::QueuedConnection);
+        }
     }
     return result.get();
 }
@@ -129,4 +194,22 @@ bool PictureCache::isPrepared(const QList<Picture>& pictures) {
         }
     }
     return true;
+}
+
+void PictureCache::whenPrepared(const Picture& picture, QObject* context, std::function<void()> then) {
+    Q_ASSERT(QCoreApplication::instance() &&
+             QThread::currentThread() == QCoreApplication::instance()->thread());
+    if (picture.path.isEmpty()) {
+        then(); // no file: nothing to wait for
+        return;
+    }
+    if (!holds(picture)) {
+        prepare({picture});
+    }
+    waiters().push_back({picture, context, std::move(then)});
+    // Told before looking, so that a rendering that ends in between still has the waiters looked at.
+    someoneWaits.store(true);
+    if (isPrepared({picture})) {
+        runWaiters();
+    }
 }
