@@ -11,8 +11,10 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,6 +122,21 @@ QImage render(const Picture& picture) {
 
 } // namespace
 
+namespace {
+
+// Renders a picture whose entry the caller made, and has the GUI thread look at the screens
+// waiting for pictures.
+void fulfil(std::promise<QImage>& rendering, const Picture& picture) {
+    rendering.set_value(render(picture));
+    QCoreApplication* application = QCoreApplication::instance();
+    if (someoneWaits.load() && application) {
+        QMetaObject::invokeMethod(
+            application, [] { runWaiters(); }, Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
 QImage PictureCache::kept(const Picture& picture) {
     if (picture.path.isEmpty()) {
         return {};
@@ -138,12 +155,7 @@ QImage PictureCache::kept(const Picture& picture) {
         mine = added;
     }
     if (mine) {
-        rendering.set_value(render(picture));
-        QCoreApplication* application = QCoreApplication::instance();
-        if (someoneWaits.load() && application) {
-            QMetaObject::invokeMethod(
-                application, [] { runWaiters(); }, Qt::QueuedConnection);
-        }
+        fulfil(rendering, picture);
     }
     return result.get();
 }
@@ -169,19 +181,32 @@ void PictureCache::prepare(const QList<Picture>& pictures) {
     if (!QCoreApplication::instance()) {
         return;
     }
-    QList<Picture> missing;
-    for (const Picture& picture : pictures) {
-        if (!picture.path.isEmpty() && !holds(picture) && !missing.contains(picture)) {
-            missing.append(picture);
+    // The entries are made here, before the worker starts: a screen built right after this call
+    // finds its pictures under way (and shows them when they come) instead of rendering its own.
+    using Job = std::pair<Picture, std::shared_ptr<std::promise<QImage>>>;
+    std::vector<Job> jobs;
+    {
+        Store& kept = store();
+        const std::lock_guard lock(kept.mutex);
+        for (const Picture& picture : pictures) {
+            if (picture.path.isEmpty()) {
+                continue;
+            }
+            auto [entry, added] = kept.pictures.try_emplace(Store::keyOf(picture));
+            if (added) {
+                auto rendering = std::make_shared<std::promise<QImage>>();
+                entry->second = rendering->get_future().share();
+                jobs.emplace_back(picture, std::move(rendering));
+            }
         }
     }
-    if (missing.isEmpty()) {
+    if (jobs.empty()) {
         return;
     }
     // Joined before the application object takes the image plugins and the fonts with it.
-    BackgroundThread::start([missing] {
-        for (const Picture& picture : missing) {
-            kept(picture);
+    BackgroundThread::start([jobs] {
+        for (const Job& job : jobs) {
+            fulfil(*job.second, job.first);
         }
     });
 }

@@ -43,7 +43,8 @@ bool holds(const Picture& picture);
 // without a file.
 QPixmap keptPixmap(const Picture& picture);
 
-// Renders on a worker thread those of the pictures not kept yet, and keeps them. Returns at once;
+// Renders on a worker thread those of the pictures not kept yet, and keeps them. Returns at once,
+// the pictures held (under way) from then on;
 // the worker is joined when the event loop ends or the application object goes. Without an
 // application object nothing is done.
 void prepare(const QList<Picture>& pictures);

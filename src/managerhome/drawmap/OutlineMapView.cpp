@@ -20,6 +20,7 @@
 #include <cmath>
 #include <future>
 #include <map>
+#include <system_error>
 
 namespace {
 
@@ -171,9 +172,13 @@ void OutlineMapView::startDrawing() {
         std::any_of(kept.begin(), kept.end(), [&key](const KeptDrawing& one) { return one.key == key; })) {
         return;
     }
-    underWay[key] = std::async(std::launch::async, [rows = drawn, style = look, pixels, ratio] {
-                        return drawRows(rows, style, pixels, ratio);
-                    }).share();
+    try {
+        underWay[key] = std::async(std::launch::async, [rows = drawn, style = look, pixels, ratio] {
+                            return drawRows(rows, style, pixels, ratio);
+                        }).share();
+    } catch (const std::system_error&) {
+        underWay.erase(key); // no thread to be had: the first paint draws the rows itself
+    }
 }
 
 void OutlineMapView::tap(const QPointF& unitsPoint, int tapCount) {
