@@ -197,8 +197,20 @@ void BJGridItem::paintEvent(QPaintEvent*) {
         painter.translate(-width() / 2.0, -height() / 2.0);
     }
     // The picture is kept for the run at the cell's own size, as a cell paints at every step of its
-    // shake and moves; the shrink of a delete draws it smaller.
-    const QImage picture = PictureCache::kept(PictureCache::named(normalImage, QSize(kWidth, kHeight)));
+    // shake and moves; the shrink of a delete draws it smaller. One that its worker is still
+    // rendering is drawn when it comes: the strip is not held up by it.
+    const PictureCache::Picture wanted = PictureCache::named(normalImage, QSize(kWidth, kHeight));
+    if (PictureCache::holds(wanted) && !PictureCache::isPrepared({wanted})) {
+        if (!waitingForPicture) {
+            waitingForPicture = true;
+            PictureCache::whenPrepared(wanted, this, [this] {
+                waitingForPicture = false;
+                update();
+            });
+        }
+        return;
+    }
+    const QImage picture = PictureCache::kept(wanted);
     if (!picture.isNull()) {
         painter.drawImage(rect(), picture);
         return;

@@ -91,5 +91,6 @@ private:
     QPoint pressPoint;
     bool pressed = false;
     bool longPressing = false;
+    bool waitingForPicture = false; // a paint asked to be told when the cell's picture is rendered
     double angle = 0;
 };

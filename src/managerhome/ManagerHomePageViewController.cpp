@@ -56,8 +56,10 @@ ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : 
     ViewDidLoad::onFirstShow(this, [this] { viewDidLoad(); });
 }
 
+// The gauges' pictures first: a gauge built before its dial is rendered waits for it, where the
+// strip shows its pictures as they come.
 QList<PictureCache::Picture> ManagerHomePageViewController::pictures() {
-    return BUPOViewController::pictures() + DrawInstrumentPanel::pictures();
+    return DrawInstrumentPanel::pictures() + BUPOViewController::pictures();
 }
 
 void ManagerHomePageViewController::buildLayout() {

@@ -50,6 +50,12 @@ QString backgroundRule(const QString& name, const QString& path) {
     return QStringLiteral("*[%1=\"%2\"] { border-image: url(%3); }")
         .arg(QLatin1String(kBackgroundProperty), name, path);
 }
+// A picture prepared for a screen whose worker has not finished it yet: an image view or button
+// shows it when it comes, rather than holding the GUI thread until then.
+bool stillRendering(const QString& name) {
+    const PictureCache::Picture wanted = PictureCache::named(name);
+    return !wanted.path.isEmpty() && PictureCache::holds(wanted) && !PictureCache::isPrepared({wanted});
+}
 } // namespace
 
 QImage ImageResource::readFile(const QString& path, const QSize& size) {
@@ -97,6 +103,15 @@ void ImageResource::setImage(QLabel* view, const QString& name) {
     }
     view->setProperty(kImageProperty, name);
     view->setScaledContents(true);
+    if (stillRendering(name)) {
+        view->setPixmap(QPixmap());
+        PictureCache::whenPrepared(PictureCache::named(name), view, [view, name] {
+            if (imageName(view) == name) {
+                view->setPixmap(pixmap(name));
+            }
+        });
+        return;
+    }
     view->setPixmap(pixmap(name));
 }
 
@@ -105,11 +120,22 @@ void ImageResource::setButtonImage(QAbstractButton* button, const QString& name)
         return;
     }
     button->setProperty(kImageProperty, name);
-    const QPixmap image = pixmap(name);
-    button->setIcon(image.isNull() ? QIcon() : QIcon(image));
-    if (!image.isNull()) {
-        button->setIconSize(button->size());
+    const auto show = [button](const QPixmap& image) {
+        button->setIcon(image.isNull() ? QIcon() : QIcon(image));
+        if (!image.isNull()) {
+            button->setIconSize(button->size());
+        }
+    };
+    if (stillRendering(name)) {
+        show(QPixmap());
+        PictureCache::whenPrepared(PictureCache::named(name), button, [button, name, show] {
+            if (imageName(button) == name) {
+                show(pixmap(name));
+            }
+        });
+        return;
     }
+    show(pixmap(name));
 }
 
 void ImageResource::setButtonBackgroundImage(QAbstractButton* button, const QString& name) {

@@ -21,9 +21,10 @@ QPixmap pixmap(const QString& name, const QSize& size = QSize());
 // `size`; a null image when the file cannot be read.
 QImage readFile(const QString& path, const QSize& size = QSize());
 
-// An image view's image.
+// An image view's image. A picture prepared for a screen (PictureCache) that its worker is still
+// rendering shows once it is rendered; the view shows none until then.
 void setImage(QLabel* view, const QString& name);
-// A button's image for its normal state.
+// A button's image for its normal state; a picture still being rendered shows as setImage's does.
 void setButtonImage(QAbstractButton* button, const QString& name);
 // A button's background image for its normal state; an empty name clears it.
 void setButtonBackgroundImage(QAbstractButton* button, const QString& name);

@@ -6,6 +6,10 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // Renderings of the few pictures a screen shows at every opening (a strip's background, a gauge's
 // dial), kept for the rest of the run so that an SVG is rendered once, not at every opening or
 // paint. A screen can have its pictures rendered ahead on a worker thread, so that its first frame
@@ -39,11 +43,19 @@ bool holds(const Picture& picture);
 // without a file.
 QPixmap keptPixmap(const Picture& picture);
 
-// Renders on a worker thread those of the pictures not kept yet, and keeps them. Returns at once;
+// Renders on a worker thread those of the pictures not kept yet, and keeps them. Returns at once,
+// the pictures held (under way) from then on;
 // the worker is joined when the event loop ends or the application object goes. Without an
 // application object nothing is done.
 void prepare(const QList<Picture>& pictures);
 // Every one of the pictures is rendered and kept (none is still being rendered).
 bool isPrepared(const QList<Picture>& pictures);
+
+// Runs `then` on the GUI thread once the picture's rendering is kept, unless `context` is gone by
+// then: at once when it is kept already, else from the event loop after the worker rendering it is
+// done (a picture nobody renders yet is given to a worker first). So a screen shows a picture that
+// is still being rendered when it comes, instead of holding the GUI thread until it does. GUI
+// thread only.
+void whenPrepared(const Picture& picture, QObject* context, std::function<void()> then);
 
 } // namespace PictureCache

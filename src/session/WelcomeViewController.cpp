@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SplitViewController.h"
 #include "platform/ViewDidLoad.h"
+#include "platform/WorkerPool.h"
 #include "session/CloNetworkUtil.h"
 #include "session/loginViewController.h"
 #include "widgets/charts/ChartFonts.h"
@@ -54,6 +55,9 @@ WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) 
     // it and its first frame is drawn: the first request loads the transfer
     // library on its worker, which would otherwise compete with that frame.
     ViewDidLoad::afterFirstFrame(this, [this] {
+        // The pool's threads are made before the first request loads the transfer library on one of
+        // them: a thread made while a library loads waits for it, on the thread that makes it.
+        WorkerPool::warmUp();
         viewDidLoad();
         // The dashboards' charts come a few screens later; their fonts are loaded meanwhile, and
         // the home pages' pictures are rendered on a worker.

@@ -609,6 +609,24 @@ private slots:
         QCOMPARE(painted(county), drawnAnew(county));
     }
 
+    // A view on the screen is not held up by the drawing of its rows, made off the GUI thread: it
+    // paints that drawing once it is done, the picture the rows draw.
+    void view_shownPaintsItsDrawingOnceDone() {
+        const auto cities = OutlineTables::cities();
+        DrawProvince view;
+        view.setPath({row(id(cities[5]), "1", "e", "3"), row(id(cities[6]), "1", "f", "-3")});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(!view.picture().isNull());
+        QImage drawn(view.picture().size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter drawing(&drawn);
+        drawing.setRenderHint(QPainter::TextAntialiasing);
+        view.render(drawing);
+        drawing.end();
+        QCOMPARE(view.picture(), drawn);
+    }
+
     void county_twoCountiesKeepTheirPlaces() {
         const auto counties = OutlineTables::counties();
         DrawCity view;

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -728,7 +729,9 @@ private slots:
         QVERIFY(!picture.path.isEmpty());
         const QImage first = PictureCache::kept(picture);
         QCOMPARE(first.size(), QSize(120, 60));
-        QCOMPARE(first, ImageResource::readFile(picture.path, picture.size));
+        // An opaque picture is kept without its alpha channel; its pixels are the file's.
+        QCOMPARE(first.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 ImageResource::readFile(picture.path, picture.size));
         QCOMPARE(PictureCache::kept(picture).cacheKey(), first.cacheKey());
         qint64 onWorker = 0;
         std::thread worker([&] { onWorker = PictureCache::kept(picture).cacheKey(); });
@@ -752,12 +755,37 @@ private slots:
         const auto shown = [](const QPixmap& pixmap) {
             return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         };
-        QCOMPARE(shown(ImageResource::pixmap(QStringLiteral("guide4.svg"), QSize(90, 50))), kept);
+        QCOMPARE(shown(ImageResource::pixmap(QStringLiteral("guide4.svg"), QSize(90, 50))),
+                 kept.convertToFormat(QImage::Format_ARGB32_Premultiplied));
         QCOMPARE(shown(ImageResource::pixmap(QStringLiteral("guide3.svg"))),
                  ImageResource::readFile(pictures.at(0).path));
         // Preparing again starts nothing new; unknown names are left out.
         PictureCache::prepare(pictures + QList{PictureCache::named(QStringLiteral("no-such-image.png"))});
         QCOMPARE(PictureCache::kept(pictures.at(1)).cacheKey(), kept.cacheKey());
+    }
+
+    // An image view given a picture that its worker may still be rendering shows the kept rendering
+    // once it is there (the one pixmap made of it), and a view gone first is left alone. The pixmap of
+    // an opaque picture shares the kept pixels instead of converting a copy on the GUI thread.
+    void pictureCache_viewShowsThePictureOnceRendered() {
+        const QString name = QStringLiteral("guide5.svg");
+        const PictureCache::Picture picture = PictureCache::named(name);
+        QVERIFY(!PictureCache::holds(picture));
+        PictureCache::prepare({picture});
+        QLabel view;
+        ImageResource::setImage(&view, name);
+        auto* gone = new QLabel;
+        ImageResource::setImage(gone, name);
+        delete gone;
+        QCOMPARE(ImageResource::imageName(&view), name);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.pixmap().isNull(), 20000);
+        QCOMPARE(view.pixmap().cacheKey(), PictureCache::keptPixmap(picture).cacheKey());
+
+        const PictureCache::Picture opaque =
+            PictureCache::named(QStringLiteral("guide2.svg"), QSize(100, 50));
+        const QImage kept = PictureCache::kept(opaque);
+        QVERIFY(!kept.hasAlphaChannel());
+        QCOMPARE(PictureCache::keptPixmap(opaque).toImage().constBits(), kept.constBits());
     }
 
     // Work started after a screen's first frame: never inside the call, after a

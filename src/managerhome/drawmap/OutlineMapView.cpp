@@ -15,7 +15,12 @@
 #include <QStyleHints>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <map>
+#include <system_error>
 
 namespace {
 
@@ -38,11 +43,34 @@ struct KeptDrawing {
     QImage picture;
 };
 
-// Most recently used first; touched by paint events only, so on the GUI thread.
+// Most recently used first; touched on the GUI thread only.
 QList<KeptDrawing>& keptDrawings() {
     static QList<KeptDrawing> kept;
     return kept;
 }
+
+void keep(const QByteArray& key, const QImage& picture) {
+    QList<KeptDrawing>& kept = keptDrawings();
+    kept.prepend({key, picture});
+    if (kept.size() > kKeptDrawings) {
+        kept.removeLast();
+    }
+}
+
+// Drawings started on a thread of their own when a view's rows were set, by the same key as the
+// kept ones; touched on the GUI thread only. A finished one is kept once a view paints it or the
+// next drawing starts.
+std::map<QByteArray, std::shared_future<QImage>>& drawingsUnderWay() {
+    static std::map<QByteArray, std::shared_future<QImage>> underWay;
+    return underWay;
+}
+
+bool finished(const std::shared_future<QImage>& drawing) {
+    return drawing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// How often a shown view whose drawing is still under way looks again: half a frame.
+constexpr int kDrawingPollMs = 8;
 
 } // namespace
 
@@ -110,7 +138,47 @@ void OutlineMapView::setPath(const QJsonArray& replyRows) {
         key << row.outline << row.label << row.name << row.fill;
     }
     drawing = QImage();
+    startDrawing();
     update();
+}
+
+QByteArray OutlineMapView::keyAt(const QSize& pixels, qreal ratio) const {
+    QByteArray key = drawnKey;
+    QDataStream sized(&key, QIODevice::Append);
+    sized << pixels << ratio;
+    return key;
+}
+
+// The drawing of new rows (tens of milliseconds the first time, at the map's full size) is made on
+// a thread of its own while the GUI thread goes on; the view paints it when it is done.
+void OutlineMapView::startDrawing() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (pixels.isEmpty()) {
+        return;
+    }
+    auto& underWay = drawingsUnderWay();
+    for (auto it = underWay.begin(); it != underWay.end();) {
+        if (finished(it->second)) {
+            keep(it->first, it->second.get());
+            it = underWay.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const QByteArray key = keyAt(pixels, ratio);
+    const QList<KeptDrawing>& kept = keptDrawings();
+    if (underWay.count(key) != 0 ||
+        std::any_of(kept.begin(), kept.end(), [&key](const KeptDrawing& one) { return one.key == key; })) {
+        return;
+    }
+    try {
+        underWay[key] = std::async(std::launch::async, [rows = drawn, style = look, pixels, ratio] {
+                            return drawRows(rows, style, pixels, ratio);
+                        }).share();
+    } catch (const std::system_error&) {
+        underWay.erase(key); // no thread to be had: the first paint draws the rows itself
+    }
 }
 
 void OutlineMapView::tap(const QPointF& unitsPoint, int tapCount) {
@@ -135,11 +203,15 @@ void OutlineMapView::tap(const QPointF& unitsPoint, int tapCount) {
 }
 
 void OutlineMapView::render(QPainter& painter) const {
+    renderRows(painter, drawn, look);
+}
+
+void OutlineMapView::renderRows(QPainter& painter, const QList<DrawnRow>& rows, const Style& style) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(look.scale, look.scale);
+    painter.scale(style.scale, style.scale);
     painter.setPen(Qt::NoPen);
-    for (const DrawnRow& row : drawn) {
+    for (const DrawnRow& row : rows) {
         // Fill first, then the border along the listed points; a later row paints over an earlier one.
         painter.setBrush(row.fill);
         painter.drawPolygon(row.outline, Qt::WindingFill);
@@ -147,24 +219,15 @@ void OutlineMapView::render(QPainter& painter) const {
     }
     // The names go over every outline, so a neighbour's border never cuts through one: plain white
     // letters on their thin dark edge, with no border of their own.
-    for (const DrawnRow& row : drawn) {
+    for (const DrawnRow& row : rows) {
         painter.fillPath(row.halo, kHalo);
         painter.fillPath(row.text, Qt::white);
     }
     painter.restore();
 }
 
-QImage OutlineMapView::keptDrawing(const QSize& pixels, qreal ratio) const {
-    QByteArray key = drawnKey;
-    QDataStream sized(&key, QIODevice::Append);
-    sized << pixels << ratio;
-    QList<KeptDrawing>& kept = keptDrawings();
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        if (kept.at(i).key == key) {
-            kept.move(i, 0);
-            return kept.constFirst().picture;
-        }
-    }
+QImage OutlineMapView::drawRows(const QList<DrawnRow>& rows, const Style& style, const QSize& pixels,
+                                qreal ratio) {
     // A new image each time: a kept one is shared with the views showing it and is never drawn over.
     QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) {
@@ -174,12 +237,33 @@ QImage OutlineMapView::keptDrawing(const QSize& pixels, qreal ratio) const {
     ChartPicture::clear(picture);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    render(painter);
+    renderRows(painter, rows, style);
     painter.end();
-    kept.prepend({key, picture});
-    if (kept.size() > kKeptDrawings) {
-        kept.removeLast();
+    return picture;
+}
+
+std::optional<QImage> OutlineMapView::keptDrawing(const QSize& pixels, qreal ratio, bool wait) const {
+    const QByteArray key = keyAt(pixels, ratio);
+    QList<KeptDrawing>& kept = keptDrawings();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept.at(i).key == key) {
+            kept.move(i, 0);
+            return kept.constFirst().picture;
+        }
     }
+    QImage picture;
+    auto& underWay = drawingsUnderWay();
+    const auto started = underWay.find(key);
+    if (started != underWay.end()) {
+        if (!wait && !finished(started->second)) {
+            return std::nullopt;
+        }
+        picture = started->second.get();
+        underWay.erase(started);
+    } else {
+        picture = drawRows(drawn, look, pixels, ratio); // another size than the rows were set at
+    }
+    keep(key, picture);
     return picture;
 }
 
@@ -192,7 +276,14 @@ void OutlineMapView::paintEvent(QPaintEvent*) {
         return;
     }
     if (drawing.size() != pixels || drawing.devicePixelRatio() != ratio) {
-        drawing = keptDrawing(pixels, ratio);
+        // A view on the screen shows nothing until its drawing is done rather than hold the GUI
+        // thread; one painted off the screen (a grab) waits for it.
+        const std::optional<QImage> done = keptDrawing(pixels, ratio, !isVisible());
+        if (!done) {
+            QTimer::singleShot(kDrawingPollMs, this, [this] { update(); });
+            return;
+        }
+        drawing = *done;
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), drawing);

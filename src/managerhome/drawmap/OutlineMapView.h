@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QTimer;
 
 namespace OutlineTables {
@@ -95,8 +97,15 @@ private:
     // A tap on a region the user may not open waits out the double-tap time before its alert.
     void tapAfterWait(const QPointF& unitsPoint);
 
-    // The picture of the rows at `pixels`, from the kept drawings or drawn now and kept.
-    QImage keptDrawing(const QSize& pixels, qreal ratio) const;
+    // The kept drawings' key of the rows at a size.
+    QByteArray keyAt(const QSize& pixels, qreal ratio) const;
+    // Starts drawing the rows just set, at the view's size, on a thread of its own.
+    void startDrawing();
+    // The picture of the rows at `pixels`: a kept one, the one started for the rows (none while it
+    // is still under way, unless `wait`), or drawn now; kept from then on.
+    std::optional<QImage> keptDrawing(const QSize& pixels, qreal ratio, bool wait) const;
+    static void renderRows(QPainter& painter, const QList<DrawnRow>& rows, const Style& style);
+    static QImage drawRows(const QList<DrawnRow>& rows, const Style& style, const QSize& pixels, qreal ratio);
 
     QJsonArray rows;
     Style look;
