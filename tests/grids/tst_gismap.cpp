@@ -1,3 +1,4 @@
+#include "Finger.h"
 #include "TestEnvironment.h"
 #include "core/ApplicationGlobal.h"
 #include "core/Request.h"
@@ -65,7 +66,6 @@ private:
     TestEnvironment env;
     std::unique_ptr<QWidget> host;
     QPointer<MapViewController> map;
-    QPointingDevice* touchscreen = nullptr;
 
     GridGisLayer* grid() const { return map->gisLayer; }
     GisMapView* gis() const { return grid()->mapView(); }
@@ -126,20 +126,6 @@ private:
         send(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, ms - 60);
         send(QEvent::MouseButtonRelease, ms);
     }
-    // A finger on the window at `at`, a point of the grid map, as the touch screen sends it.
-    void fingerPress(const QPoint& at) {
-        QTest::touchEvent(host->windowHandle(), touchscreen).press(0, gis()->mapTo(host.get(), at));
-    }
-    void fingerMove(const QPoint& to) {
-        QTest::touchEvent(host->windowHandle(), touchscreen).move(0, gis()->mapTo(host.get(), to));
-    }
-    void fingerRelease(const QPoint& at) {
-        QTest::touchEvent(host->windowHandle(), touchscreen).release(0, gis()->mapTo(host.get(), at));
-    }
-    void fingerTap(const QPoint& at) {
-        fingerPress(at);
-        fingerRelease(at);
-    }
     void dragBy(const QPoint& from, const QPoint& by) {
         QTest::mousePress(gis(), Qt::LeftButton, {}, from);
         for (int step = 1; step <= 10; ++step) {
@@ -179,9 +165,7 @@ private slots:
     void initTestCase() {
         qputenv("QUENDRA_GIS_USER", "xqv_mobile");
         qputenv("QUENDRA_GIS_PASSWORD", "pqrvzet");
-        touchscreen = QTest::createTouchDevice();
     }
-    void cleanupTestCase() { delete touchscreen; }
     void init() {
         env.reset();
         TileStore::setTimeLimits(0, 0);
@@ -593,12 +577,12 @@ private slots:
         env.server().clearRequests();
         const QPointF centre = gis()->center();
         const QPoint at = gis()->toScreen(kOthersGridCentre).toPoint();
-        fingerPress(at);
+        Finger::press(gis(), at);
         QVERIFY(!shown || !shown->isPresented());
         for (int step = 1; step <= 4; ++step) {
-            fingerMove(at + moveBy * step / 4);
+            Finger::move(gis(), at + moveBy * step / 4);
         }
-        fingerRelease(at + moveBy);
+        Finger::release(gis(), at + moveBy);
         QTRY_VERIFY(!shown);
         QCOMPARE(gis()->center(), centre);
         QTest::qWait(300);
@@ -606,7 +590,7 @@ private slots:
         QVERIFY(!grid()->popover || !grid()->popover->isPresented());
 
         // The next finger is the map's again.
-        fingerTap(at);
+        Finger::tap(gis(), at);
         QTRY_COMPARE(env.server().requests("gis/identify").size(), 1);
     }
 
@@ -669,7 +653,7 @@ private slots:
             if (mouse) {
                 tapWithTime(point, ulong(10000 + clock.elapsed()), second);
             } else {
-                fingerTap(point);
+                Finger::tap(gis(), point);
             }
         };
 

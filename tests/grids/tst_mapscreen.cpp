@@ -1,3 +1,4 @@
+#include "Finger.h"
 #include "MapRoutes.h"
 #include "TestEnvironment.h"
 #include "grids/BuildingsViewController.h"
@@ -53,7 +54,6 @@ private:
     TestEnvironment env;
     std::unique_ptr<QWidget> host;
     QPointer<MapViewController> map;
-    QPointingDevice* touchscreen = nullptr;
 
     QByteArray sent(const QString& route, int n = 0) const {
         const QByteArray query = env.query(route, n);
@@ -81,25 +81,15 @@ private:
         env.server().clearRequests();
         AlertPresenter::clearHistory();
     }
-    // A finger on the window at `at`, a point of the street map, as the touch screen sends it.
-    void fingerPress(const QPoint& at) {
-        QTest::touchEvent(host->windowHandle(), touchscreen).press(0, street()->mapTo(host.get(), at));
-    }
-    void fingerMove(const QPoint& to) {
-        QTest::touchEvent(host->windowHandle(), touchscreen).move(0, street()->mapTo(host.get(), to));
-    }
-    void fingerRelease(const QPoint& at) {
-        QTest::touchEvent(host->windowHandle(), touchscreen).release(0, street()->mapTo(host.get(), at));
-    }
     // A finger held on the point of `coordinate` (brought to the map's centre) until the press is a
     // long one and the point's address is asked for; then lifted.
     void longPressAt(const GeoCoordinate& coordinate) {
         street()->setCenterCoordinate(coordinate);
         const QPoint centre(street()->width() / 2, street()->height() / 2);
         const qsizetype asked = env.server().requests("geocode/reverse").size();
-        fingerPress(centre);
+        Finger::press(street(), centre);
         QTRY_COMPARE(env.server().requests("geocode/reverse").size(), asked + 1);
-        fingerRelease(centre);
+        Finger::release(street(), centre);
     }
     // Marks a point with a long press and waits for its address marker.
     void markXinjiekou() {
@@ -140,8 +130,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { touchscreen = QTest::createTouchDevice(); }
-    void cleanupTestCase() { delete touchscreen; }
     void init() {
         env.reset();
         // Each test fetches its tiles anew: none lies in the disk cache yet.
@@ -650,13 +638,13 @@ private slots:
         const GeoCoordinate centre = street()->centerCoordinate();
         const QList<MapAnnotation> markers = street()->annotations();
         const QPoint at(600, 450);
-        fingerPress(at);
+        Finger::press(street(), at);
         QVERIFY(!shown || !shown->isPresented());
         for (int step = 1; step <= 4; ++step) {
-            fingerMove(at + moveBy * step / 4);
+            Finger::move(street(), at + moveBy * step / 4);
         }
         QTest::qWait(holdMs);
-        fingerRelease(at + moveBy);
+        Finger::release(street(), at + moveBy);
         QTRY_VERIFY(!shown);
         QCOMPARE(street()->centerCoordinate(), centre);
         QCOMPARE(street()->annotations().size(), markers.size());
@@ -666,8 +654,8 @@ private slots:
 
         // The next finger reaches the map again: its tap marks the point under it.
         const GeoCoordinate under = street()->coordinateForPoint(at);
-        fingerPress(at);
-        fingerRelease(at);
+        Finger::press(street(), at);
+        Finger::release(street(), at);
         QCOMPARE(map->baidulat, float(under.latitude));
         QCOMPARE(map->baidulon, float(under.longitude));
         QTRY_COMPARE(env.server().requests("geocode/reverse").size(), 1);
