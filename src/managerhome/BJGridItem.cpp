@@ -200,7 +200,7 @@ void BJGridItem::paintEvent(QPaintEvent*) {
     // shake and moves; the shrink of a delete draws it smaller. One that its worker is still
     // rendering is drawn when it comes: the strip is not held up by it.
     const PictureCache::Picture wanted = PictureCache::named(normalImage, QSize(kWidth, kHeight));
-    if (PictureCache::holds(wanted) && !PictureCache::isPrepared({wanted})) {
+    if (PictureCache::isRendering(wanted)) {
         if (!waitingForPicture) {
             waitingForPicture = true;
             PictureCache::whenPrepared(wanted, this, [this] {

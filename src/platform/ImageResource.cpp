@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVariant>
 
+#include <functional>
+
 namespace {
 constexpr char kImageProperty[] = "quendraImageName";
 constexpr char kBackgroundProperty[] = "quendraBackgroundImageName";
@@ -50,11 +52,21 @@ QString backgroundRule(const QString& name, const QString& path) {
     return QStringLiteral("*[%1=\"%2\"] { border-image: url(%3); }")
         .arg(QLatin1String(kBackgroundProperty), name, path);
 }
-// A picture prepared for a screen whose worker has not finished it yet: an image view or button
-// shows it when it comes, rather than holding the GUI thread until then.
-bool stillRendering(const QString& name) {
+// Shows the picture `name` on `view` through `show`. One prepared for a screen whose worker has
+// not finished it yet shows when it comes, if the view still wants it then, rather than holding the
+// GUI thread until then; the view shows none meanwhile.
+void showWhenRendered(QWidget* view, const QString& name, const std::function<void(const QPixmap&)>& show) {
     const PictureCache::Picture wanted = PictureCache::named(name);
-    return !wanted.path.isEmpty() && PictureCache::holds(wanted) && !PictureCache::isPrepared({wanted});
+    if (!PictureCache::isRendering(wanted)) {
+        show(ImageResource::pixmap(name));
+        return;
+    }
+    show(QPixmap());
+    PictureCache::whenPrepared(wanted, view, [view, name, show] {
+        if (ImageResource::imageName(view) == name) {
+            show(ImageResource::pixmap(name));
+        }
+    });
 }
 } // namespace
 
@@ -103,16 +115,7 @@ void ImageResource::setImage(QLabel* view, const QString& name) {
     }
     view->setProperty(kImageProperty, name);
     view->setScaledContents(true);
-    if (stillRendering(name)) {
-        view->setPixmap(QPixmap());
-        PictureCache::whenPrepared(PictureCache::named(name), view, [view, name] {
-            if (imageName(view) == name) {
-                view->setPixmap(pixmap(name));
-            }
-        });
-        return;
-    }
-    view->setPixmap(pixmap(name));
+    showWhenRendered(view, name, [view](const QPixmap& image) { view->setPixmap(image); });
 }
 
 void ImageResource::setButtonImage(QAbstractButton* button, const QString& name) {
@@ -120,22 +123,12 @@ void ImageResource::setButtonImage(QAbstractButton* button, const QString& name)
         return;
     }
     button->setProperty(kImageProperty, name);
-    const auto show = [button](const QPixmap& image) {
+    showWhenRendered(button, name, [button](const QPixmap& image) {
         button->setIcon(image.isNull() ? QIcon() : QIcon(image));
         if (!image.isNull()) {
             button->setIconSize(button->size());
         }
-    };
-    if (stillRendering(name)) {
-        show(QPixmap());
-        PictureCache::whenPrepared(PictureCache::named(name), button, [button, name, show] {
-            if (imageName(button) == name) {
-                show(pixmap(name));
-            }
-        });
-        return;
-    }
-    show(pixmap(name));
+    });
 }
 
 void ImageResource::setButtonBackgroundImage(QAbstractButton* button, const QString& name) {

@@ -120,10 +120,6 @@ QImage render(const Picture& picture) {
     return image;
 }
 
-} // namespace
-
-namespace {
-
 // Renders a picture whose entry the caller made, and has the GUI thread look at the screens
 // waiting for pictures.
 void fulfil(std::promise<QImage>& rendering, const Picture& picture) {
@@ -219,6 +215,10 @@ bool PictureCache::isPrepared(const QList<Picture>& pictures) {
         }
     }
     return true;
+}
+
+bool PictureCache::isRendering(const Picture& picture) {
+    return !picture.path.isEmpty() && holds(picture) && !isPrepared({picture});
 }
 
 void PictureCache::whenPrepared(const Picture& picture, QObject* context, std::function<void()> then) {

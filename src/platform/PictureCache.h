@@ -50,6 +50,8 @@ QPixmap keptPixmap(const Picture& picture);
 void prepare(const QList<Picture>& pictures);
 // Every one of the pictures is rendered and kept (none is still being rendered).
 bool isPrepared(const QList<Picture>& pictures);
+// A worker is rendering the picture now: taking it would wait for that worker.
+bool isRendering(const Picture& picture);
 
 // Runs `then` on the GUI thread once the picture's rendering is kept, unless `context` is gone by
 // then: at once when it is kept already, else from the event loop after the worker rendering it is

@@ -94,6 +94,25 @@ QPointF nameCentre(const OutlineTables::Region& region, int fontUnits) {
     return {region.labelX + OutlineTables::name(region).size() * fontUnits / 2.0, region.labelY + 50.0};
 }
 
+// A paint of the view as the screen would show it, over black.
+QImage painted(OutlineMapView& view) {
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    view.QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The view's rows drawn afresh onto a clear picture of `pixels`, as the view draws the picture it keeps.
+QImage drawnRows(const OutlineMapView& view, const QSize& pixels) {
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter drawing(&picture);
+    drawing.setRenderHint(QPainter::TextAntialiasing);
+    view.render(drawing);
+    drawing.end();
+    return picture;
+}
+
 QImage rendered(const OutlineMapView& view) {
     QImage image(view.size(), QImage::Format_ARGB32);
     image.fill(Qt::black);
@@ -535,12 +554,6 @@ private slots:
     // of the old ones left.
     void view_paintFollowsTheRows() {
         const auto cities = OutlineTables::cities();
-        const auto painted = [](OutlineMapView& view) {
-            QImage image(view.size(), QImage::Format_ARGB32);
-            image.fill(Qt::black);
-            view.QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            return image;
-        };
         const QJsonArray first{row(id(cities[0]), "1", "a", "5"), row(id(cities[1]), "1", "b", "5")};
         const QJsonArray second{row(id(cities[1]), "1", "b", "-5")};
         DrawProvince reused;
@@ -576,23 +589,11 @@ private slots:
         QFETCH(QJsonArray, later);
         QFETCH(bool, shared);
         const auto cities = OutlineTables::cities();
-        const auto painted = [](OutlineMapView& view) {
-            QImage image(view.size(), QImage::Format_ARGB32);
-            image.fill(Qt::black);
-            view.QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            return image;
-        };
         // The rows' own drawing, as a paint of a view that kept nothing would show it.
         const auto drawnAnew = [](const OutlineMapView& view) {
-            QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            QPainter drawing(&picture);
-            drawing.setRenderHint(QPainter::TextAntialiasing);
-            view.render(drawing);
-            drawing.end();
             QImage image(view.size(), QImage::Format_ARGB32);
             image.fill(Qt::black);
-            QPainter(&image).drawImage(0, 0, picture);
+            QPainter(&image).drawImage(0, 0, drawnRows(view, view.size()));
             return image;
         };
         DrawProvince earlier;
@@ -618,13 +619,7 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QTRY_VERIFY(!view.picture().isNull());
-        QImage drawn(view.picture().size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::transparent);
-        QPainter drawing(&drawn);
-        drawing.setRenderHint(QPainter::TextAntialiasing);
-        view.render(drawing);
-        drawing.end();
-        QCOMPARE(view.picture(), drawn);
+        QCOMPARE(view.picture(), drawnRows(view, view.picture().size()));
     }
 
     void county_twoCountiesKeepTheirPlaces() {
