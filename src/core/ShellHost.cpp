@@ -1,5 +1,7 @@
 #include "core/ShellHost.h"
 
+#include "platform/FontWarmUp.h"
+
 namespace {
 ShellHost::Maker& registered() {
     static ShellHost::Maker maker;
@@ -9,6 +11,16 @@ ShellHost::Maker& registered() {
 QList<PictureCache::Picture>& homePictures() {
     static QList<PictureCache::Picture> pictures;
     return pictures;
+}
+
+struct HomeFonts {
+    QList<QFont> fonts;
+    QString letters;
+};
+
+HomeFonts& homeFonts() {
+    static HomeFonts fonts;
+    return fonts;
 }
 } // namespace
 
@@ -31,4 +43,12 @@ void ShellHost::setPictures(QList<PictureCache::Picture> pictures) {
 
 void ShellHost::preparePictures() {
     PictureCache::prepare(homePictures());
+}
+
+void ShellHost::setFonts(QList<QFont> fonts, QString letters) {
+    homeFonts() = {std::move(fonts), std::move(letters)};
+}
+
+void ShellHost::prepareFonts() {
+    FontWarmUp::prepareInIdleTime(homeFonts().fonts, homeFonts().letters);
 }

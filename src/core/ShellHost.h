@@ -2,6 +2,7 @@
 
 #include "platform/PictureCache.h"
 
+#include <QFont>
 #include <QList>
 #include <QWidget>
 
@@ -24,5 +25,10 @@ QWidget* makeShell(QWidget* parent);
 // page of a run finds them ready instead of rendering them in its first frames.
 void setPictures(QList<PictureCache::Picture> pictures);
 void preparePictures();
+
+// The same for the fonts of the home pages' first frame and the letters drawn in them, loaded on
+// the GUI thread in its idle turns while the user signs in (FontWarmUp::prepareInIdleTime).
+void setFonts(QList<QFont> fonts, QString letters);
+void prepareFonts();
 
 } // namespace ShellHost

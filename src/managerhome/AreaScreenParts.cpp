@@ -204,16 +204,22 @@ QLabel* makeCaption(QWidget* panel, const QString& caption, const QRect& frame) 
     return title;
 }
 
+void dressText(QLabel* label, const QColor& colour, int pixelSize) {
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 QLabel* makeValue(QWidget* panel, const QRect& frame) {
     auto* figure = new QLabel(panel);
     figure->setGeometry(frame);
+    dressText(figure, kFigureColour, 14);
     QFont font = figure->font();
-    font.setPixelSize(14);
     font.setBold(true);
     figure->setFont(font);
-    QPalette palette = figure->palette();
-    palette.setColor(QPalette::WindowText, kFigureColour);
-    figure->setPalette(palette);
     return figure;
 }
 

@@ -86,6 +86,9 @@ QWidget* makePanel(QWidget* screen, const QRect& frame);
 // A caption in `frame` and, to its right, the label of its figure (returned).
 QLabel* makeFigure(QWidget* panel, const QString& caption, const QRect& frame);
 QLabel* makeCaption(QWidget* panel, const QString& caption, const QRect& frame);
+// Gives a label its text colour and size directly: a style sheet of its own would cost the label a
+// style of its own, made anew with every panel that holds it.
+void dressText(QLabel* label, const QColor& colour, int pixelSize);
 QLabel* makeValue(QWidget* panel, const QRect& frame);
 // A text button of the screen's top line.
 QPushButton* makeButton(QWidget* screen, const QString& text, const QRect& frame, const QString& name);

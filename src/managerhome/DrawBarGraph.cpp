@@ -43,14 +43,18 @@ const QStringList kCodes{QStringLiteral("1"), QStringLiteral("2"), QStringLitera
 QLabel* legendText(QWidget* parent, const QRect& frame) {
     auto* label = new QLabel(parent);
     label->setGeometry(frame);
-    label->setStyleSheet(QStringLiteral("color: #333333; background: transparent; font-size: 12px;"));
+    AreaScreenParts::dressText(label, QColor(0x33, 0x33, 0x33), 12);
     return label;
 }
 
+// Its colour set directly, as the legend's texts are (see AreaScreenParts::dressText).
 QLabel* swatch(QWidget* parent, const QRect& frame, const QColor& colour) {
     auto* label = new QLabel(parent);
     label->setGeometry(frame);
-    label->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
+    label->setAutoFillBackground(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, colour);
+    label->setPalette(colours);
     return label;
 }
 

@@ -166,7 +166,7 @@ void DrawInstrumentPanel::refloadView(const QJsonValue& reply) {
                                  QRectF(QPointF(x - kBackgroundLeft, kBackgroundTop), kBackgroundSize));
         auto* title = new QLabel(isMouth ? kinds.at(i).monthTitle : kinds.at(i).dayTitle);
         title->setObjectName(QStringLiteral("gaugeTitle"));
-        title->setStyleSheet(QStringLiteral("color: black; background: transparent; font-size: 12px;"));
+        AreaScreenParts::dressText(title, Qt::black, 12);
         pages->addContentSubview(title, kTitleFrame.translated(x, 0));
     }
 

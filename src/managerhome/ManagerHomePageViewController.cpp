@@ -12,6 +12,7 @@
 #include "managerhome/ZQProdLoseController.h"
 #include "managerhome/ZQProdNewController.h"
 #include "managerhome/ZQTerminalFlowController.h"
+#include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/WorkerPool.h"
@@ -40,6 +41,16 @@ const QString kIncomeFlag = QStringLiteral("115");
 const QString kIncomeName = QStringLiteral("收入");
 const QString kIncomeCode = QStringLiteral("1");
 
+QFont titleFont() {
+    QFont bold(QStringLiteral("Helvetica"));
+    bold.setBold(true);
+    bold.setPixelSize(20);
+    return bold;
+}
+
+// The panels' captions, legends and lists are set in 12 px by their style sheets.
+constexpr int kPanelTextPixels = 12;
+
 } // namespace
 
 ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : QWidget(parent) {
@@ -60,6 +71,18 @@ ManagerHomePageViewController::ManagerHomePageViewController(QWidget* parent) : 
 // strip shows its pictures as they come.
 QList<PictureCache::Picture> ManagerHomePageViewController::pictures() {
     return DrawInstrumentPanel::pictures() + BUPOViewController::pictures();
+}
+
+QList<QFont> ManagerHomePageViewController::fonts() {
+    QFont panelText;
+    panelText.setPixelSize(kPanelTextPixels);
+    return {titleFont(), panelText, BusyLayer::labelFont()};
+}
+
+QString ManagerHomePageViewController::firstFrameLetters() {
+    // The tabs, the strip's and the panels' titles, the indicators and legends, dates and figures.
+    return QStringLiteral("区域概况政企汇总常用功能分局收入年度完成占比发展宽带智能机整体情况横向比较"
+                          "实际预算当月万元个到达月报日报加载中0123456789.-()%");
 }
 
 void ManagerHomePageViewController::buildLayout() {
@@ -102,10 +125,7 @@ void ManagerHomePageViewController::reloadView(const QString& areaId) {
     removeView(title);
     title = new QLabel(this);
     title->setGeometry(QRect(kTitleOrigin, QSize(barGraph->width(), kTitleHeight)));
-    QFont bold(QStringLiteral("Helvetica"));
-    bold.setBold(true);
-    bold.setPixelSize(20);
-    title->setFont(bold);
+    title->setFont(titleFont());
     title->setStyleSheet(QStringLiteral("color: white; background: transparent"));
     title->setAlignment(Qt::AlignCenter);
     title->setText(QStringLiteral("%1--%2").arg(areaName, kIncomeName));

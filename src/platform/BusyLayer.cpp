@@ -34,6 +34,12 @@ BusyLayer::BusyLayer(QWidget* view) : QWidget(view) {
     setGeometry(view->rect());
 }
 
+QFont BusyLayer::labelFont(const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(kTextPixels);
+    return font;
+}
+
 BusyLayer* BusyLayer::over(QWidget* view) {
     return view ? view->findChild<BusyLayer*>(QLatin1String(kLayerName), Qt::FindDirectChildrenOnly)
                 : nullptr;
@@ -120,9 +126,7 @@ void BusyLayer::paintEvent(QPaintEvent* event) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, kPanelAlpha));
         painter.drawRoundedRect(panel, kPanelRadius, kPanelRadius);
-        QFont font = painter.font();
-        font.setPixelSize(kTextPixels);
-        painter.setFont(font);
+        painter.setFont(labelFont(font()));
         painter.setPen(Qt::white);
         painter.drawText(QRect(panel.left(), panel.bottom() - kTextHeight - 8, panel.width(), kTextHeight),
                          Qt::AlignCenter, labelText);

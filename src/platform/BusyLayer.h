@@ -20,6 +20,9 @@ public:
     // The layer currently over `view`, or nullptr.
     static BusyLayer* over(QWidget* view);
 
+    // The font of the progress overlay's text on a view of the font `base`.
+    static QFont labelFont(const QFont& base = QFont());
+
     QString text() const { return labelText; }
     // The rounded panel of a layer with a text, in the layer's coordinates.
     QRect panelRect() const;

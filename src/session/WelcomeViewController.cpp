@@ -15,10 +15,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/SplitViewController.h"
 #include "platform/ViewDidLoad.h"
-#include "platform/WorkerPool.h"
 #include "session/CloNetworkUtil.h"
+#include "session/SignInWarmUp.h"
 #include "session/loginViewController.h"
-#include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/RootViewController.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
@@ -55,14 +54,9 @@ WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent) 
     // it and its first frame is drawn: the first request loads the transfer
     // library on its worker, which would otherwise compete with that frame.
     ViewDidLoad::afterFirstFrame(this, [this] {
-        // The pool's threads are made before the first request loads the transfer library on one of
-        // them: a thread made while a library loads waits for it, on the thread that makes it.
-        WorkerPool::warmUp();
+        // Before the checks' first request: its worker loads the transfer library.
+        SignInWarmUp::start();
         viewDidLoad();
-        // The dashboards' charts come a few screens later; their fonts are loaded meanwhile, and
-        // the home pages' pictures are rendered on a worker.
-        ChartFonts::prepareInIdleTime();
-        ShellHost::preparePictures();
     });
 }
 

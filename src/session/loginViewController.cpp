@@ -15,7 +15,9 @@
 #include "platform/Popover.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
+#include "platform/ViewDidLoad.h"
 #include "session/LoginChangeController.h"
+#include "session/SignInWarmUp.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
@@ -72,6 +74,8 @@ loginViewController::loginViewController(QWidget* parent) : QWidget(parent) {
     QPixmapCache::clear();
     buildLayout();
     viewDidLoad();
+    // The home page comes next; on a first start the form follows the guide, not the welcome.
+    ViewDidLoad::afterFirstFrame(this, [] { SignInWarmUp::start(); });
 }
 
 void loginViewController::buildLayout() {

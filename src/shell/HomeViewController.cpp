@@ -93,6 +93,8 @@ HomeViewController::HomeViewController(QWidget* parent) : QWidget(parent) {
 void HomeViewController::registerAsShell() {
     // The shortcut strip is on both home pages; the manager's adds its gauges.
     ShellHost::setPictures(ManagerHomePageViewController::pictures());
+    ShellHost::setFonts(ManagerHomePageViewController::fonts(),
+                        ManagerHomePageViewController::firstFrameLetters());
     ShellHost::setMaker([](QWidget* parent) -> QWidget* {
         // A login on the form that a shell's log-out laid over itself: the new
         // shell takes the old one's place, and the old shell goes with the form,

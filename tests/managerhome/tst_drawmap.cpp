@@ -428,9 +428,12 @@ private slots:
             return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
         };
         QCOMPARE(view.drawnRows().size(), qsizetype(cities.size()));
-        for (const OutlineMapView::DrawnRow& city : view.drawnRows()) {
+        const QList<OutlineMapView::RowShapes> shapes = OutlineMapView::shapesOf(view.drawnRows(), view.style());
+        for (qsizetype i = 0; i < shapes.size(); ++i) {
+            const OutlineMapView::DrawnRow& city = view.drawnRows().at(i);
+            const OutlineMapView::RowShapes& drawn = shapes.at(i);
             // Where the letters are, and that is over the region's middle, round its name's centre.
-            const QRectF units = city.text.boundingRect();
+            const QRectF units = drawn.text.boundingRect();
             QVERIFY2(units.width() > 80 && units.height() > 40, qPrintable(city.name));
             const QRect box = QRectF(units.topLeft() * scale, units.bottomRight() * scale).toAlignedRect();
             int letters = 0;
@@ -440,7 +443,7 @@ private slots:
                     // Pixels of the letters only (a neighbour's white border may pass the box).
                     const QRgb p = image.pixel(x, y);
                     if (qRed(p) < 240 || qGreen(p) < 240 || qBlue(p) < 240 ||
-                        !city.text.contains(QPointF(x + 0.5, y + 0.5) / scale)) {
+                        !drawn.text.contains(QPointF(x + 0.5, y + 0.5) / scale)) {
                         continue;
                     }
                     ++letters;

@@ -96,38 +96,15 @@ void OutlineMapView::setPath(const QJsonArray& replyRows) {
         isCArray.append(StringUtil::toNotNilString(row.value(QLatin1StringView("isC"))));
         areaIdArray.append(StringUtil::toNotNilString(row.value(QLatin1StringView("areaId"))));
         nameArray.append(OutlineTables::name(*region));
-        drawn.append(
-            {OutlineTables::outline(*region), QPoint(region->labelX, region->labelY), nameArray.constLast(),
-             DrawMapGeometry::fillColour(DrawMapGeometry::bandOf(row.value(QLatin1StringView("color")))),
-             QPainterPath(), QPainterPath(), QPainterPath()});
+        drawn.append({OutlineTables::outline(*region), QPoint(region->labelX, region->labelY),
+                      nameArray.constLast(),
+                      DrawMapGeometry::fillColour(
+                          DrawMapGeometry::bandOf(row.value(QLatin1StringView("color"))))});
     }
     rowsRead();
     pathArray.clear();
-    QPainterPathStroker stroker;
-    stroker.setWidth(look.lineWidth);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::BevelJoin); // at 2 to 3 points wide a bevel looks round and fills faster
-    for (DrawnRow& row : drawn) {
+    for (const DrawnRow& row : std::as_const(drawn)) {
         pathArray.append(row.outline);
-        QPainterPath line;
-        line.addPolygon(QPolygonF(row.outline));
-        // The border's outline is made once: stroking on every paint costs several times the fill.
-        row.border = stroker.createStroke(line);
-    }
-    // The names, as outlines made once too: one line, left-aligned in the label box and centred in
-    // its height, in a bold sans of the style's size.
-    const QFont font = ChartFonts::named(QStringLiteral("Helvetica-Bold"), look.fontSize);
-    const QFontMetricsF metrics(font);
-    QPainterPathStroker edge;
-    edge.setWidth(kHaloPoints / look.scale);
-    edge.setCapStyle(Qt::RoundCap);
-    edge.setJoinStyle(Qt::RoundJoin);
-    for (DrawnRow& row : drawn) {
-        const QPointF baseline(
-            row.label.x(), row.label.y() + (kLabelBox.height() + metrics.ascent() - metrics.descent()) / 2);
-        row.text = QPainterPath();
-        row.text.addText(baseline, font, row.name);
-        row.halo = edge.createStroke(row.text);
     }
     // Everything the drawing is made of: the style, and per row its outline, name, label and fill
     // (the borders and letters follow from these and the style).
@@ -206,20 +183,51 @@ void OutlineMapView::render(QPainter& painter) const {
     renderRows(painter, drawn, look);
 }
 
+QList<OutlineMapView::RowShapes> OutlineMapView::shapesOf(const QList<DrawnRow>& rows, const Style& style) {
+    QList<RowShapes> shapes;
+    shapes.reserve(rows.size());
+    QPainterPathStroker stroker;
+    stroker.setWidth(style.lineWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::BevelJoin); // at 2 to 3 points wide a bevel looks round and fills faster
+    // The names: one line, left-aligned in the label box and centred in its height, in a bold sans
+    // of the style's size.
+    const QFont font = ChartFonts::named(QStringLiteral("Helvetica-Bold"), style.fontSize);
+    const QFontMetricsF metrics(font);
+    QPainterPathStroker edge;
+    edge.setWidth(kHaloPoints / style.scale);
+    edge.setCapStyle(Qt::RoundCap);
+    edge.setJoinStyle(Qt::RoundJoin);
+    for (const DrawnRow& row : rows) {
+        RowShapes made;
+        QPainterPath line;
+        line.addPolygon(QPolygonF(row.outline));
+        // Stroked once here: stroking at paint time costs several times the fill.
+        made.border = stroker.createStroke(line);
+        const QPointF baseline(
+            row.label.x(), row.label.y() + (kLabelBox.height() + metrics.ascent() - metrics.descent()) / 2);
+        made.text.addText(baseline, font, row.name);
+        made.halo = edge.createStroke(made.text);
+        shapes.append(std::move(made));
+    }
+    return shapes;
+}
+
 void OutlineMapView::renderRows(QPainter& painter, const QList<DrawnRow>& rows, const Style& style) {
+    const QList<RowShapes> shapes = shapesOf(rows, style);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(style.scale, style.scale);
     painter.setPen(Qt::NoPen);
-    for (const DrawnRow& row : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         // Fill first, then the border along the listed points; a later row paints over an earlier one.
-        painter.setBrush(row.fill);
-        painter.drawPolygon(row.outline, Qt::WindingFill);
-        painter.fillPath(row.border, Qt::white);
+        painter.setBrush(rows.at(i).fill);
+        painter.drawPolygon(rows.at(i).outline, Qt::WindingFill);
+        painter.fillPath(shapes.at(i).border, Qt::white);
     }
     // The names go over every outline, so a neighbour's border never cuts through one: plain white
     // letters on their thin dark edge, with no border of their own.
-    for (const DrawnRow& row : rows) {
+    for (const RowShapes& row : shapes) {
         painter.fillPath(row.halo, kHalo);
         painter.fillPath(row.text, Qt::white);
     }

@@ -40,16 +40,22 @@ public:
         int fontSize;  // outline units
     };
 
-    // What a row drew as, aligned with the per-row lists.
+    // What a row draws, aligned with the per-row lists.
     struct DrawnRow {
         QPolygon outline; // moved into the view's space
         QPoint label;     // top-left corner of the label box
         QString name;
         QColor fill;
-        QPainterPath border; // the white border's outline, outline units
+    };
+    // The shapes a row is painted with besides its outline, in outline units. They take
+    // milliseconds to make (stroking the borders, the names' letters as outlines), so they are made
+    // where the drawing is, on its own thread, not when the rows are set.
+    struct RowShapes {
+        QPainterPath border; // the white border's outline
         QPainterPath text;   // the name's letters, filled white
         QPainterPath halo;   // a thin dark edge round the letters, under them
     };
+    static QList<RowShapes> shapesOf(const QList<DrawnRow>& rows, const Style& style);
 
     void setPath(const QJsonArray& rows);
     QJsonArray path() const { return rows; }

@@ -1,5 +1,7 @@
 #include "widgets/charts/ChartFonts.h"
 
+#include "platform/FontWarmUp.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -66,37 +68,19 @@ QList<QFont> preparedFonts() {
             named(QStringLiteral("Helvetica-Bold"), 12)};
 }
 
-void prepareFont(const QFont& font) {
-    // Digits, signs and the Chinese units and dates charts write, drawn once into a small image:
-    // that loads the face and its fallback and fills the glyph cache the charts' pictures use.
-    static const QString sample = QStringLiteral("0123456789.,%-+ 万元亿户年月日");
-    QImage image(160, 24, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    drawTextAt(painter, QPointF(0, 0), sample);
-}
-
-void prepareFrom(qsizetype index) {
-    const QList<QFont> fonts = preparedFonts();
-    if (index >= fonts.size()) {
-        return;
-    }
-    prepareFont(fonts.at(index));
-    QTimer::singleShot(0, [index] { prepareFrom(index + 1); });
-}
+// Digits, signs and the Chinese units and dates charts write.
+const QString kSample = QStringLiteral("0123456789.,%-+ 万元亿户年月日");
 
 } // namespace
 
 void prepare() {
     for (const QFont& font : preparedFonts()) {
-        prepareFont(font);
+        FontWarmUp::prepare(font, kSample);
     }
 }
 
 void prepareInIdleTime() {
-    QTimer::singleShot(0, [] { prepareFrom(0); });
+    FontWarmUp::prepareInIdleTime(preparedFonts(), kSample);
 }
 
 } // namespace ChartFonts

@@ -1,0 +1,9 @@
+#pragma once
+
+// What the screens after the sign-in need, made ready while the user signs in: the worker pool's
+// threads, the home pages' and the charts' fonts (loaded on the GUI thread, one per idle turn of
+// its event loop) and the home pages' pictures (rendered on a worker). What is ready already costs
+// next to nothing, so each screen of the sign-in starts it once its first frame is drawn.
+namespace SignInWarmUp {
+void start();
+}
