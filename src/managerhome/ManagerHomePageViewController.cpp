@@ -15,6 +15,7 @@
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/charts/ChartFonts.h"
 #include "platform/WorkerPool.h"
 
 #include <QLabel>
@@ -76,7 +77,9 @@ QList<PictureCache::Picture> ManagerHomePageViewController::pictures() {
 QList<QFont> ManagerHomePageViewController::fonts() {
     QFont panelText;
     panelText.setPixelSize(kPanelTextPixels);
-    return {titleFont(), panelText, BusyLayer::labelFont()};
+    // The gauges' scales and captions and the indicator chart's axes are drawn in the charts' fonts.
+    return {titleFont(), panelText, BusyLayer::labelFont(), ChartFonts::system(10), ChartFonts::system(11),
+            ChartFonts::system(12)};
 }
 
 QString ManagerHomePageViewController::firstFrameLetters() {

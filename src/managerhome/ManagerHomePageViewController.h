@@ -52,8 +52,8 @@ public:
 
     // The pictures the page and its panels show at every opening, for rendering ahead.
     static QList<PictureCache::Picture> pictures();
-    // The fonts of the page's first frame (its title, the panels' texts and their busy layers) and
-    // the letters drawn in them, for loading ahead.
+    // The fonts of the page's first frame (its title, the panels' texts, their busy layers and
+    // charts) and the letters drawn in them, for loading ahead.
     static QList<QFont> fonts();
     static QString firstFrameLetters();
 
