@@ -15,8 +15,8 @@
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ViewDidLoad.h"
-#include "widgets/charts/ChartFonts.h"
 #include "platform/WorkerPool.h"
+#include "widgets/charts/ChartFonts.h"
 
 #include <QLabel>
 
@@ -77,9 +77,12 @@ QList<PictureCache::Picture> ManagerHomePageViewController::pictures() {
 QList<QFont> ManagerHomePageViewController::fonts() {
     QFont panelText;
     panelText.setPixelSize(kPanelTextPixels);
+    QList<QFont> fonts{titleFont(), panelText, BusyLayer::labelFont()};
     // The gauges' scales and captions and the indicator chart's axes are drawn in the charts' fonts.
-    return {titleFont(), panelText, BusyLayer::labelFont(), ChartFonts::system(10), ChartFonts::system(11),
-            ChartFonts::system(12)};
+    for (int size : {10, 11, 12}) {
+        fonts.append(ChartFonts::system(size));
+    }
+    return fonts;
 }
 
 QString ManagerHomePageViewController::firstFrameLetters() {

@@ -428,7 +428,8 @@ private slots:
             return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
         };
         QCOMPARE(view.drawnRows().size(), qsizetype(cities.size()));
-        const QList<OutlineMapView::RowShapes> shapes = OutlineMapView::shapesOf(view.drawnRows(), view.style());
+        const QList<OutlineMapView::RowShapes> shapes =
+            OutlineMapView::shapesOf(view.drawnRows(), view.style());
         for (qsizetype i = 0; i < shapes.size(); ++i) {
             const OutlineMapView::DrawnRow& city = view.drawnRows().at(i);
             const OutlineMapView::RowShapes& drawn = shapes.at(i);

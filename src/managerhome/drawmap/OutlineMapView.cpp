@@ -96,10 +96,9 @@ void OutlineMapView::setPath(const QJsonArray& replyRows) {
         isCArray.append(StringUtil::toNotNilString(row.value(QLatin1StringView("isC"))));
         areaIdArray.append(StringUtil::toNotNilString(row.value(QLatin1StringView("areaId"))));
         nameArray.append(OutlineTables::name(*region));
-        drawn.append({OutlineTables::outline(*region), QPoint(region->labelX, region->labelY),
-                      nameArray.constLast(),
-                      DrawMapGeometry::fillColour(
-                          DrawMapGeometry::bandOf(row.value(QLatin1StringView("color"))))});
+        drawn.append(
+            {OutlineTables::outline(*region), QPoint(region->labelX, region->labelY), nameArray.constLast(),
+             DrawMapGeometry::fillColour(DrawMapGeometry::bandOf(row.value(QLatin1StringView("color"))))});
     }
     rowsRead();
     pathArray.clear();
