@@ -403,6 +403,13 @@ private slots:
                 chart->tubiao1->isVisible());
         QVERIFY(!chart->realLabel2->isVisible());
         QCOMPARE(chart->budgetLabel->text(), QString("预算发展(个)"));
+        // The legend as it shows: each colour square in its line's colour, its text in dark grey.
+        const QImage legend = chart->grab().toImage();
+        QVERIFY(holds(legend, chart->image1->geometry(), QColor(165, 199, 89), 0));
+        QVERIFY(holds(legend, chart->tubiao1->geometry(), QColor(228, 204, 134), 0));
+        QVERIFY(holds(legend, chart->budgetLabel->geometry(), QColor(0x33, 0x33, 0x33), 24));
+        QVERIFY(!holds(legend, chart->budgetLabel->geometry(), Qt::black, 24));
+        QCOMPARE(chart->budgetLabel->font().pixelSize(), 12);
     }
 
     void chart_comparisonEndsInView_data() {

@@ -2,10 +2,12 @@
 #include "TestEnvironment.h"
 
 #include "core/User.h"
+#include "managerhome/ManagerHomePageViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/LoadRoad.h"
+#include "platform/PictureCache.h"
 #include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "session/DemoTableController.h"
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -80,6 +83,10 @@ private slots:
         QVERIFY(form->locationLabel->text().isEmpty());
         QCOMPARE(env.query("JSONData"), QByteArray("sType=ios&queryType=qLatn"));
         QCOMPARE(form->numberOfRows(), 13);
+        // A first start comes to the form from the guide, not from the welcome screen: the form
+        // has the home page's pictures rendered while the user signs in.
+        const QList<PictureCache::Picture> home = ManagerHomePageViewController::pictures();
+        QTRY_VERIFY(std::all_of(home.begin(), home.end(), PictureCache::holds));
     }
 
     void storedSession_fillsForm_data() {
