@@ -49,7 +49,7 @@ QFont titleFont() {
     return bold;
 }
 
-// The panels' captions, legends and lists are set in 12 px by their style sheets.
+// The panels' captions, legends and lists are set in 12 px.
 constexpr int kPanelTextPixels = 12;
 
 } // namespace
