@@ -1,4 +1,5 @@
 #include "platform/FontWarmUp.h"
+#include "platform/MediaBackend.h"
 #include "platform/QtTranslations.h"
 #include "session/AppDelegate.h"
 #include "shell/HomeViewController.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    chooseMediaBackend(); // before any thread reads the environment
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quendra"));
     QApplication::setApplicationName(QStringLiteral("Quendra"));

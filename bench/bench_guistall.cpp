@@ -60,13 +60,15 @@ int oneRun(int argc, char* argv[]) {
     TimedApplication app(argc, argv);
     nameBenchApplication();
     HomeViewController::registerAsShell();
-    FontWarmUp::start(); // as the application does
     Pause::setScale(0);
 
     FakeServer server;
     if (!startSampleServer(server)) {
         return 1;
     }
+    // After the environment is set: the font thread reads it, and setting it while another
+    // thread reads it can crash that thread.
+    FontWarmUp::start(); // as the application does
     for (const char* servlet : {"JSONData", "JSONHomePage", "JSONLogin"}) {
         server.setDelay(QString::fromLatin1(servlet), QStringLiteral("*"), kServerDelayMs);
     }

@@ -123,12 +123,14 @@ int oneRun(int argc, char* argv[], bool signIn) {
     TimedApplication app(argc, argv);
     nameBenchApplication();
     HomeViewController::registerAsShell();
-    FontWarmUp::start(); // as the application does
     Pause::setScale(0);
     FakeServer server;
     if (!startSampleServer(server)) {
         return 1;
     }
+    // After the environment is set: the font thread reads it, and setting it while another
+    // thread reads it can crash that thread.
+    FontWarmUp::start(); // as the application does
 
     QElapsedTimer bareClock;
     bareClock.start();

@@ -3,6 +3,7 @@
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
+#include "platform/MediaBackend.h"
 #include "platform/Pause.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
@@ -21,6 +22,7 @@ constexpr int kTestStallSeconds = 3;
 }
 
 TestEnvironment::TestEnvironment() {
+    chooseMediaBackend(); // while no request runs: a video test would otherwise set it under them
     // Each test process gets its own configuration and data folders, so parallel
     // test runs never share a settings file.
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
