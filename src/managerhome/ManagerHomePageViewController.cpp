@@ -132,7 +132,9 @@ void ManagerHomePageViewController::reloadView(const QString& areaId) {
     title = new QLabel(this);
     title->setGeometry(QRect(kTitleOrigin, QSize(barGraph->width(), kTitleHeight)));
     title->setFont(titleFont());
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent"));
+    QPalette white = title->palette(); // a palette, not a style sheet: no style of its own to build
+    white.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(white);
     title->setAlignment(Qt::AlignCenter);
     title->setText(QStringLiteral("%1--%2").arg(areaName, kIncomeName));
     title->show();
