@@ -292,6 +292,8 @@ private slots:
         add("no digits", "abc", Band::Grey, "4-1.png");
         add("missing", QJsonValue(), Band::Grey, "4-1.png");
         add("not a number", "nan", Band::Grey, "");
+        add("not a number, signed and spaced", " -NaN", Band::Grey, "");
+        add("leading number with a unit", " 6.5%", Band::Green, "1-1.png");
     }
     void band() {
         QFETCH(QJsonValue, color);

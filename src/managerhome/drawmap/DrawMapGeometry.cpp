@@ -4,7 +4,6 @@
 #include "widgets/charts/ChartMath.h"
 
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -34,18 +33,20 @@ Number leadingNumber(const QJsonValue& value) {
     if (!value.isString()) {
         return {};
     }
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|nan))"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = number.match(value.toString());
-    if (!match.hasMatch()) {
-        return {};
+    const QString text = value.toString();
+    const QStringView number = ChartMath::leadingNumberText(text);
+    if (!number.isEmpty()) {
+        return {number.toDouble(), true};
     }
-    const QString text = match.captured(1);
-    if (text.endsWith(QLatin1String("nan"), Qt::CaseInsensitive)) {
-        return {0, false};
+    // "nan", in any case and with a sign or not, is no number at all.
+    QStringView rest(text);
+    while (!rest.isEmpty() && (rest.front() == u' ' || (rest.front() >= u'\t' && rest.front() <= u'\r'))) {
+        rest = rest.sliced(1);
     }
-    return {text.toDouble(), true};
+    if (rest.startsWith(u'+') || rest.startsWith(u'-')) {
+        rest = rest.sliced(1);
+    }
+    return rest.startsWith(QLatin1StringView("nan"), Qt::CaseInsensitive) ? Number{0, false} : Number{};
 }
 
 } // namespace

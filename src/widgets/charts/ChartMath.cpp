@@ -2,7 +2,6 @@
 
 #include <QJsonValue>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,44 @@
 #include <numeric>
 
 namespace ChartMath {
+
+// Read by hand: a pattern would be compiled on the GUI thread when the first reply is shown.
+QStringView leadingNumberText(QStringView text) {
+    const qsizetype size = text.size();
+    const auto digitAt = [text, size](qsizetype i) { return i < size && text[i] >= u'0' && text[i] <= u'9'; };
+    const auto digitsFrom = [&digitAt](qsizetype i) {
+        while (digitAt(i)) {
+            ++i;
+        }
+        return i;
+    };
+    qsizetype start = 0;
+    while (start < size && (text[start] == u' ' || (text[start] >= u'\t' && text[start] <= u'\r'))) {
+        ++start;
+    }
+    qsizetype end = start;
+    if (end < size && (text[end] == u'+' || text[end] == u'-')) {
+        ++end;
+    }
+    const qsizetype integerEnd = digitsFrom(end);
+    const bool integer = integerEnd > end;
+    end = integerEnd;
+    if (end < size && text[end] == u'.' && (integer || digitAt(end + 1))) {
+        end = digitsFrom(end + 1);
+    } else if (!integer) {
+        return {};
+    }
+    if (end < size && (text[end] == u'e' || text[end] == u'E')) {
+        qsizetype exponent = end + 1;
+        if (exponent < size && (text[exponent] == u'+' || text[exponent] == u'-')) {
+            ++exponent;
+        }
+        if (digitAt(exponent)) {
+            end = digitsFrom(exponent);
+        }
+    }
+    return text.sliced(start, end - start);
+}
 
 double floatValue(const QVariant& value) {
     QVariant v = value;
@@ -25,13 +62,9 @@ double floatValue(const QVariant& value) {
         return ok && std::isfinite(d) ? d : 0;
     }
     // Texts count by their leading number, as "12.5万" reads 12.5 and "abc" reads 0.
-    static const QRegularExpression leading(
-        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch match = leading.match(v.toString());
-    if (!match.hasMatch()) {
-        return 0;
-    }
-    const double d = match.captured(1).toDouble();
+    const QString text = v.toString();
+    const QStringView number = leadingNumberText(text);
+    const double d = number.isEmpty() ? 0 : number.toDouble();
     return std::isfinite(d) ? d : 0;
 }
 

@@ -17,6 +17,9 @@ using ChartGroups = QList<QVariantList>;
 
 namespace ChartMath {
 
+// The number a text starts with after white space (a sign, digits with a decimal point or
+// after it, an exponent), as it is written; empty where the text starts with none.
+QStringView leadingNumberText(QStringView text);
 // Reads a value as the dashboards hand it in: a number, or a text whose leading number counts
 // (a non-numeric text counts as 0).
 double floatValue(const QVariant& value);

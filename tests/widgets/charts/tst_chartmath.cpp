@@ -33,6 +33,15 @@ private slots:
         QTest::newRow("numeric text") << QVariant("12.5") << 12.5 << 12;
         QTest::newRow("leading number") << QVariant(" 87.5%") << 87.5 << 87;
         QTest::newRow("negative text") << QVariant("-3.9") << -3.9 << -3;
+        QTest::newRow("with unit") << QVariant("12.5万") << 12.5 << 12;
+        QTest::newRow("fraction only") << QVariant("\t.5") << 0.5 << 0;
+        QTest::newRow("trailing point") << QVariant("+5.") << 5.0 << 5;
+        QTest::newRow("exponent") << QVariant("1.5e3元") << 1500.0 << 1500;
+        QTest::newRow("bare exponent mark") << QVariant("2e") << 2.0 << 2;
+        QTest::newRow("second point") << QVariant("1.2.3") << 1.2 << 1;
+        QTest::newRow("sign alone") << QVariant("-") << 0.0 << 0;
+        QTest::newRow("point alone") << QVariant(".") << 0.0 << 0;
+        QTest::newRow("too large") << QVariant("2e400") << 0.0 << 0;
         QTest::newRow("word") << QVariant("abc") << 0.0 << 0;
         QTest::newRow("null text") << QVariant("null") << 0.0 << 0;
         QTest::newRow("missing") << QVariant() << 0.0 << 0;
