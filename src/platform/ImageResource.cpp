@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QVariant>
 
 #include <functional>
+#include <mutex>
 
 namespace {
 constexpr char kImageProperty[] = "quendraImageName";
@@ -20,10 +22,7 @@ constexpr char kBackgroundProperty[] = "quendraBackgroundImageName";
 // The compiled-in file for an image name: under ":/images/" or one of its
 // subsystem folders, as named or drawn as SVG under the same base name. Empty
 // when there is none.
-QString resourcePath(const QString& name) {
-    if (name.isEmpty()) {
-        return {};
-    }
+QString lookUpResourcePath(const QString& name) {
     const QString svgName = QFileInfo(name).completeBaseName() + QStringLiteral(".svg");
     // The compiled-in folders never change during a run; listing them once spares every later image.
     static const QStringList folders = [] {
@@ -42,6 +41,27 @@ QString resourcePath(const QString& name) {
         }
     }
     return {};
+}
+
+// The same, looked up once per name in a run: a screen names the same few pictures at every
+// opening, and each look costs a search through the compiled-in folders.
+QString resourcePath(const QString& name) {
+    if (name.isEmpty()) {
+        return {};
+    }
+    static std::mutex lock;
+    static QHash<QString, QString> found;
+    {
+        const std::lock_guard<std::mutex> locker(lock);
+        const auto known = found.constFind(name);
+        if (known != found.cend()) {
+            return *known;
+        }
+    }
+    const QString path = lookUpResourcePath(name);
+    const std::lock_guard<std::mutex> locker(lock);
+    found.insert(name, path);
+    return path;
 }
 // A style rule that stretches the image over the view carrying the name, and
 // over no other: a bare rule would reach the view's labels and other children.
