@@ -1,9 +1,12 @@
+#include "dashboards/operator/DashboardSegment.h"
 #include "dashboards/operator/StatisticsDashboard.h"
 #include "widgets/charts/NTChartView.h"
 #include "widgets/tables/CustomTableView.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace StatisticsDashboard;
@@ -191,6 +194,40 @@ private slots:
         QVERIFY(!first);
         QCOMPARE(panel.findChildren<NTChartView*>().size(), 1);
         QCOMPARE(slot->geometry(), QRect(21, 72, 387, 225));
+    }
+
+    // The selected item is blue with white text, the others white with blue text, all with a blue
+    // border; a tap on another item selects it and reports it once, a tap on the selected one
+    // reports nothing.
+    void segment_showsAndReportsTheSelectedItem() {
+        DashboardSegment segment({"月报", "日报"}, QRect(0, 0, 120, 30));
+        segment.setSelectedSegmentIndex(0);
+        QSignalSpy changes(&segment, &DashboardSegment::valueChanged);
+        const QColor blue(0, 122, 255);
+        const auto colours = [&segment] {
+            const QImage image = segment.grab().toImage();
+            // A corner inside each item, the left item's border, and the text's middle line.
+            QStringList seen;
+            for (const QPoint at : {QPoint(4, 4), QPoint(64, 4), QPoint(0, 15), QPoint(60, 15)}) {
+                seen.append(image.pixelColor(at).name());
+            }
+            int textPixels = 0;
+            for (int x = 2; x < 58; ++x) {
+                textPixels += image.pixelColor(x, 15) != image.pixelColor(4, 4) ? 1 : 0;
+            }
+            seen.append(textPixels > 0 ? "text" : "no text");
+            return seen;
+        };
+        QCOMPARE(colours(), QStringList({blue.name(), "#ffffff", blue.name(), blue.name(), "text"}));
+
+        QTest::mouseClick(segment.item(1), Qt::LeftButton);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).toInt(), 1);
+        QCOMPARE(segment.selectedSegmentIndex(), 1);
+        QCOMPARE(colours(), QStringList({"#ffffff", blue.name(), blue.name(), blue.name(), "text"}));
+
+        QTest::mouseClick(segment.item(1), Qt::LeftButton);
+        QCOMPARE(changes.size(), 1);
     }
 };
 
