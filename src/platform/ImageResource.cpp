@@ -63,6 +63,7 @@ QString resourcePath(const QString& name) {
     found.insert(name, path);
     return path;
 }
+
 // A style rule that stretches the image over the view carrying the name, and
 // over no other: a bare rule would reach the view's labels and other children.
 QString backgroundRule(const QString& name, const QString& path) {
