@@ -684,6 +684,15 @@ private slots:
         QCOMPARE(map->dateButton()->text(),
                  "    " + QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy年MM月dd日")));
         QCOMPARE(map->getType(), QString("0"));
+        // The three buttons show their texts from the left in 12 px on the style's own face, as a
+        // button with that style sheet looks.
+        for (QPushButton* button : {map->ownAreaButton(), map->indicatorButton(), map->dateButton()}) {
+            QPushButton styled(button->text());
+            styled.setStyleSheet("text-align: left; font-size: 12px;");
+            styled.resize(button->size());
+            QCOMPARE(button->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                     styled.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     void noStatisticsCycle_sendsNoMapRequest() {

@@ -15,6 +15,7 @@
 #include "platform/Popover.h"
 #include "platform/ScrollView.h"
 #include "platform/ViewDidLoad.h"
+#include "widgets/forms/LeftAlignedButton.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
@@ -66,17 +67,19 @@ DrawMapController::~DrawMapController() = default;
 void DrawMapController::buildLayout() {
     resize(kPanelSize);
     setAttribute(Qt::WA_StyledBackground);
-    onCloadB = new QPushButton(this);
+    onCloadB = new LeftAlignedButton(this);
     onCloadB->setObjectName(QStringLiteral("onCloadB"));
     onCloadB->setGeometry(kOwnAreaFrame);
-    typeBu = new QPushButton(QStringLiteral("      收入"), this);
+    typeBu = new LeftAlignedButton(QStringLiteral("      收入"), this);
     typeBu->setObjectName(QStringLiteral("typeBu"));
     typeBu->setGeometry(kIndicatorFrame);
-    dataBtn = new QPushButton(this);
+    dataBtn = new LeftAlignedButton(this);
     dataBtn->setObjectName(QStringLiteral("dataBtn"));
     dataBtn->setGeometry(kDateFrame);
     for (QPushButton* button : {onCloadB, typeBu, dataBtn}) {
-        button->setStyleSheet(QStringLiteral("text-align: left; font-size: 12px;"));
+        QFont font = button->font();
+        font.setPixelSize(12);
+        button->setFont(font);
     }
     segment = new DashboardSegment({QStringLiteral("月报"), QStringLiteral("日报")},
                                    scaledAboutCentre(kSegmentFrame, kSegmentScale), this);
