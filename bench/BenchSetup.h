@@ -5,6 +5,8 @@
 // and the sample server the application is pointed at.
 #include "FakeServer.h"
 
+#include "platform/MediaBackend.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -12,6 +14,7 @@
 
 // Before the application object exists.
 inline void prepareBenchProcess(const QTemporaryDir& home) {
+    chooseMediaBackend(); // as the application does, before any thread
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -25,7 +28,9 @@ inline void nameBenchApplication() {
 }
 
 // Starts the sample server and points the business requests and the reachability
-// check at it; false, with a message, when it cannot start.
+// check at it; false, with a message, when it cannot start. It sets variables in the
+// environment, so it comes before any thread that reads the environment (the font
+// thread): a variable added while another thread reads them can crash that thread.
 inline bool startSampleServer(FakeServer& server) {
     if (!server.start()) {
         std::fprintf(stderr, "the sample server could not start\n");

@@ -66,9 +66,7 @@ int oneRun(int argc, char* argv[]) {
     if (!startSampleServer(server)) {
         return 1;
     }
-    // After the environment is set: the font thread reads it, and setting it while another
-    // thread reads it can crash that thread.
-    FontWarmUp::start(); // as the application does
+    FontWarmUp::start(); // as the application does, once the environment is set
     for (const char* servlet : {"JSONData", "JSONHomePage", "JSONLogin"}) {
         server.setDelay(QString::fromLatin1(servlet), QStringLiteral("*"), kServerDelayMs);
     }

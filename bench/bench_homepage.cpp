@@ -59,9 +59,7 @@ int main(int argc, char* argv[]) {
     if (!startSampleServer(server)) {
         return 1;
     }
-    // After the environment is set: the font thread reads it, and setting it while another
-    // thread reads it can crash that thread.
-    FontWarmUp::start(); // as the application does
+    FontWarmUp::start(); // as the application does, once the environment is set
     const QJsonObject record{{"managerID", "M2501"}, {"staffID", "S10086"},   {"latnId", "025"},
                              {"areaID", "320102"},   {"staffName", "钱经理"}, {"salesManagerType", "1"}};
     SettingsStore::setArray(SettingsKey::userInfo, QJsonArray{record});
