@@ -39,10 +39,7 @@ Number leadingNumber(const QJsonValue& value) {
         return {number.toDouble(), true};
     }
     // "nan", in any case and with a sign or not, is no number at all.
-    QStringView rest(text);
-    while (!rest.isEmpty() && (rest.front() == u' ' || (rest.front() >= u'\t' && rest.front() <= u'\r'))) {
-        rest = rest.sliced(1);
-    }
+    QStringView rest = ChartMath::withoutLeadingSpace(text);
     if (rest.startsWith(u'+') || rest.startsWith(u'-')) {
         rest = rest.sliced(1);
     }

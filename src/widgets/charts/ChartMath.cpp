@@ -10,8 +10,16 @@
 
 namespace ChartMath {
 
+QStringView withoutLeadingSpace(QStringView text) {
+    while (!text.isEmpty() && (text.front() == u' ' || (text.front() >= u'\t' && text.front() <= u'\r'))) {
+        text = text.sliced(1);
+    }
+    return text;
+}
+
 // Read by hand: a pattern would be compiled on the GUI thread when the first reply is shown.
 QStringView leadingNumberText(QStringView text) {
+    text = withoutLeadingSpace(text);
     const qsizetype size = text.size();
     const auto digitAt = [text, size](qsizetype i) { return i < size && text[i] >= u'0' && text[i] <= u'9'; };
     const auto digitsFrom = [&digitAt](qsizetype i) {
@@ -20,11 +28,7 @@ QStringView leadingNumberText(QStringView text) {
         }
         return i;
     };
-    qsizetype start = 0;
-    while (start < size && (text[start] == u' ' || (text[start] >= u'\t' && text[start] <= u'\r'))) {
-        ++start;
-    }
-    qsizetype end = start;
+    qsizetype end = 0;
     if (end < size && (text[end] == u'+' || text[end] == u'-')) {
         ++end;
     }
@@ -45,7 +49,7 @@ QStringView leadingNumberText(QStringView text) {
             end = digitsFrom(exponent);
         }
     }
-    return text.sliced(start, end - start);
+    return text.first(end);
 }
 
 double floatValue(const QVariant& value) {

@@ -17,6 +17,8 @@ using ChartGroups = QList<QVariantList>;
 
 namespace ChartMath {
 
+// The text after its leading white space (spaces, tabs, line breaks).
+QStringView withoutLeadingSpace(QStringView text);
 // The number a text starts with after white space (a sign, digits with a decimal point or
 // after it, an exponent), as it is written; empty where the text starts with none.
 QStringView leadingNumberText(QStringView text);
