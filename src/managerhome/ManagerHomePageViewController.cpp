@@ -88,7 +88,7 @@ QList<QFont> ManagerHomePageViewController::fonts() {
 QString ManagerHomePageViewController::firstFrameLetters() {
     // The tabs, the strip's and the panels' titles, the indicators and legends, dates and figures.
     return QStringLiteral("区域概况政企汇总常用功能分局收入年度完成占比发展宽带智能机整体情况横向比较"
-                          "实际预算当月万元个到达月报日报加载中0123456789.-()%");
+                          "实际预算当月万元个到达月报日报加载中0123456789.-()%CorvexOrvid");
 }
 
 void ManagerHomePageViewController::buildLayout() {

@@ -1,5 +1,7 @@
 #include "platform/BusyLayer.h"
 
+#include "platform/RasterBands.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,11 +16,6 @@ constexpr int kSpokes = 12;
 constexpr int kSpinnerSize = 37; // points, the large spinner
 constexpr int kStepMs = 80;
 constexpr int kLayerAlpha = 77; // 30 % black
-// The raster engine hands a translucent fill taller than about 96 lines to a
-// pool of threads, which the first busy frame of a run would have to start
-// (one per core) just to darken the screen. Bands of 64 lines stay on the GUI
-// thread; the whole layer costs about a millisecond either way.
-constexpr int kBandHeight = 64;
 // The progress overlay's panel: a square of black at 80 % with rounded corners.
 constexpr int kPanelSide = 110;  // points
 constexpr int kPanelRadius = 10; // points
@@ -113,19 +110,16 @@ void BusyLayer::timerEvent(QTimerEvent* event) {
 void BusyLayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (labelText.isEmpty()) {
-        const QColor shade(0, 0, 0, kLayerAlpha);
-        const QRect dirty = event->rect();
-        for (int top = dirty.top(); top <= dirty.bottom(); top += kBandHeight) {
-            painter.fillRect(
-                QRect(dirty.left(), top, dirty.width(), qMin(kBandHeight, dirty.bottom() - top + 1)), shade);
-        }
+        // In bands, so that darkening the screen starts no threads.
+        RasterBands::fillRect(painter, event->rect(), QColor(0, 0, 0, kLayerAlpha));
     }
     painter.setRenderHint(QPainter::Antialiasing);
     if (!labelText.isEmpty()) {
         const QRect panel = panelRect();
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, kPanelAlpha));
-        painter.drawRoundedRect(panel, kPanelRadius, kPanelRadius);
+        RasterBands::clipped(painter, panel, RasterBands::kLines / 3,
+                             [&] { painter.drawRoundedRect(panel, kPanelRadius, kPanelRadius); });
         painter.setFont(labelFont(font()));
         painter.setPen(Qt::white);
         painter.drawText(QRect(panel.left(), panel.bottom() - kTextHeight - 8, panel.width(), kTextHeight),

@@ -19,13 +19,17 @@ void FontWarmUp::start() {
 void FontWarmUp::prepare(const QFont& font, const QString& sample) {
     // Wide enough for every letter, so that each is rendered, not clipped away.
     const QFontMetricsF metrics(font);
-    QImage image(qMax(1, qCeil(metrics.horizontalAdvance(sample))), qMax(1, qCeil(metrics.height())),
+    QImage image(qMax(1, qCeil(metrics.horizontalAdvance(sample)) + 1), qMax(1, qCeil(metrics.height())),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    painter.drawText(QPointF(0, metrics.ascent()), sample);
+    // A letter is rendered apart for each quarter of a pixel it may start at (with slight
+    // hinting, text is placed to a fraction of a pixel): the sample is drawn at all four.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        painter.drawText(QPointF(quarter / 4.0, metrics.ascent()), sample);
+    }
 }
 
 void FontWarmUp::prepareInIdleTime(QList<QFont> fonts, QString sample) {

@@ -15,10 +15,11 @@ namespace FontWarmUp {
 // built: the worker is joined when the event loop ends.
 void start();
 
-// Loads a font on the calling thread and renders `sample` in it once into a picture, so that a
-// screen's first frame neither opens the font's faces (several milliseconds each the first time on
-// a thread) nor renders those letters. A sample with Chinese letters loads the Chinese fallback
-// too. Fonts are held per thread: the GUI thread's fonts are made ready on the GUI thread.
+// Loads a font on the calling thread and renders `sample` in it into a picture, at each quarter
+// of a pixel a letter may start at, so that a screen's first frame neither opens the font's faces
+// (several milliseconds each the first time on a thread) nor renders those letters. A sample with Chinese
+// letters loads the Chinese fallback too. Fonts are held per thread: the GUI thread's fonts are made ready on
+// the GUI thread.
 void prepare(const QFont& font, const QString& sample);
 
 // The same for each font, one per turn of this thread's event loop, so that each turn stays well

@@ -11,6 +11,7 @@
 #include "platform/PictureCache.h"
 #include "platform/Popover.h"
 #include "platform/QtTranslations.h"
+#include "platform/RasterBands.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -677,6 +679,84 @@ private slots:
         QCOMPARE(BusyLayer::over(&screen), nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    // Drawing band by band must leave the pixels one drawing would: a picture at either pixel
+    // ratio and of a height that is no multiple of a band, a translucent fill, a rounded panel and
+    // a turned picture under a clip.
+    void rasterBands_drawTheSamePixels_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("picture, one band") << "picture" << 40 << 1.0;
+        QTest::newRow("picture, 3 bands and a rest") << "picture" << 229 << 1.0;
+        QTest::newRow("picture at ratio 2") << "picture" << 229 << 2.0;
+        QTest::newRow("translucent fill") << "fill" << 229 << 1.0;
+        QTest::newRow("rounded panel") << "panel" << 110 << 1.0;
+        QTest::newRow("turned picture") << "turned" << 120 << 1.0;
+    }
+
+    void rasterBands_drawTheSamePixels() {
+        QFETCH(QString, what);
+        QFETCH(int, height);
+        QFETCH(qreal, ratio);
+        QImage picture(QSize(150, height) * ratio, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                picture.setPixelColor(
+                    x, y, QColor::fromRgb(x * 7 % 256, y * 3 % 256, (x ^ y) % 256, (x + y) % 256));
+            }
+        }
+        picture.setDevicePixelRatio(ratio);
+        const QRect area(7, 5, 150, height);
+        const QTransform turn = QTransform().translate(80, 70).rotate(37);
+        const auto draw = [&](bool banded) {
+            QImage ground(320, 300, QImage::Format_RGB32);
+            ground.fill(QColor(40, 120, 200));
+            QPainter painter(&ground);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (what == "picture") {
+                banded ? RasterBands::drawImage(painter, area.topLeft(), picture)
+                       : painter.drawImage(QPointF(area.topLeft()), picture);
+            } else if (what == "fill") {
+                banded ? RasterBands::fillRect(painter, area, QColor(0, 0, 0, 77))
+                       : painter.fillRect(area, QColor(0, 0, 0, 77));
+            } else if (what == "panel") {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(0, 0, 0, 204));
+                const auto panel = [&] { painter.drawRoundedRect(area, 10, 10); };
+                banded ? RasterBands::clipped(painter, area, RasterBands::kLines / 3, panel) : panel();
+            } else {
+                const QRectF source(-10, -60, 20, 80);
+                const auto turned = [&] {
+                    painter.setTransform(turn, true);
+                    painter.drawImage(source.topLeft(), picture.copy(0, 0, 20, 80));
+                };
+                if (banded) {
+                    RasterBands::clipped(painter, turn.mapRect(source).toAlignedRect(),
+                                         RasterBands::kLines / 8, turned);
+                } else {
+                    turned();
+                }
+            }
+            painter.end();
+            return ground;
+        };
+        // A turned picture's smoothed edge is summed per band where a band ends: a pixel there may
+        // come out one step of 255 off, which no eye sees; everything else is exact.
+        const QImage banded = draw(true);
+        const QImage whole = draw(false);
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QColor a = banded.pixelColor(x, y);
+                const QColor b = whole.pixelColor(x, y);
+                worst = std::max(
+                    {worst, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())});
+            }
+        }
+        QCOMPARE(worst, what == "turned" ? qMin(worst, 1) : 0);
     }
 
     void popover_followsItsMovingAnchor() {

@@ -236,12 +236,11 @@ void OutlineMapView::renderRows(QPainter& painter, const QList<DrawnRow>& rows, 
 QImage OutlineMapView::drawRows(const QList<DrawnRow>& rows, const Style& style, const QSize& pixels,
                                 qreal ratio) {
     // A new image each time: a kept one is shared with the views showing it and is never drawn over.
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage picture = ChartPicture::transparent(pixels);
     if (picture.isNull()) {
         return {}; // out of memory: nothing is drawn rather than a crash
     }
     picture.setDevicePixelRatio(ratio);
-    ChartPicture::clear(picture);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
     renderRows(painter, rows, style);

@@ -219,11 +219,10 @@ void paintSoftShadow(QPainter& painter, const QSizeF& size, const QColor& colour
     // What casts the shadow is drawn at half the device's resolution: a blur of several points
     // hides the coarser grid, and a quarter of the pixels keeps a chart's first frame short.
     const qreal coverRatio = painter.device()->devicePixelRatioF() / 2;
-    QImage cover((size * coverRatio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QImage cover = ChartPicture::transparent((size * coverRatio).toSize().expandedTo(QSize(1, 1)));
     if (cover.isNull()) {
         return; // out of memory: the chart goes without its shadow
     }
-    ChartPicture::clear(cover);
     {
         // Scaled by hand: a painter leaves a pixel ratio under 1 out.
         QPainter on(&cover);

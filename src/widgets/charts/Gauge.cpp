@@ -4,6 +4,8 @@
 #include "widgets/charts/ChartMath.h"
 #include "widgets/charts/ChartPaint.h"
 
+#include "platform/RasterBands.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -145,7 +147,7 @@ void Gauge::drawDial(QPainter& painter) {
     if (m_gaugeView.size() != size()) {
         m_gaugeView = renderPicture(kDialPicture, size());
     }
-    painter.drawImage(QPointF(0, 0), m_gaugeView);
+    RasterBands::drawImage(painter, QPointF(0, 0), m_gaugeView);
     setLineMark(painter, kTickCount);
 
     painter.setFont(ChartFonts::system(10));
@@ -186,8 +188,14 @@ void Gauge::drawNeedle(QPainter& painter) {
     if (m_pointer.size() != needle) {
         m_pointer = renderPicture(kNeedlePicture, needle);
     }
-    const ChartPaint::PainterSaver saver(painter);
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.rotate(m_needleAngle);
-    painter.drawImage(QPointF(-needle.width() / 2.0, -kPivot * needle.height()), m_pointer);
+    QTransform turn;
+    turn.translate(width() / 2.0, height() / 2.0);
+    turn.rotate(m_needleAngle);
+    const QRectF picture(QPointF(-needle.width() / 2.0, -kPivot * needle.height()), QSizeF(needle));
+    // A turned picture is filled line by line with its edges smoothed, which makes enough pieces
+    // for the raster engine's threads: it is drawn in bands of the lines it covers.
+    RasterBands::clipped(painter, turn.mapRect(picture).toAlignedRect(), RasterBands::kLines / 8, [&] {
+        painter.setTransform(turn, true);
+        painter.drawImage(picture.topLeft(), m_pointer);
+    });
 }
