@@ -17,9 +17,9 @@ void start();
 
 // Loads a font on the calling thread and renders `sample` in it into a picture, at each quarter
 // of a pixel a letter may start at, so that a screen's first frame neither opens the font's faces
-// (several milliseconds each the first time on a thread) nor renders those letters. A sample with Chinese
-// letters loads the Chinese fallback too. Fonts are held per thread: the GUI thread's fonts are made ready on
-// the GUI thread.
+// (several milliseconds each the first time on a thread) nor renders those letters. A sample with
+// Chinese letters loads the Chinese fallback too. Fonts are held per thread: the GUI thread's fonts
+// are made ready on the GUI thread.
 void prepare(const QFont& font, const QString& sample);
 
 // The same for each font, one per turn of this thread's event loop, so that each turn stays well
