@@ -18,6 +18,11 @@ struct HomeFonts {
     QString letters;
 };
 
+std::function<void()>& homeDrawings() {
+    static std::function<void()> prepare;
+    return prepare;
+}
+
 HomeFonts& homeFonts() {
     static HomeFonts fonts;
     return fonts;
@@ -51,4 +56,14 @@ void ShellHost::setFonts(QList<QFont> fonts, QString letters) {
 
 void ShellHost::prepareFonts() {
     FontWarmUp::prepareInIdleTime(homeFonts().fonts, homeFonts().letters);
+}
+
+void ShellHost::setDrawings(std::function<void()> prepare) {
+    homeDrawings() = std::move(prepare);
+}
+
+void ShellHost::prepareDrawings() {
+    if (homeDrawings()) {
+        homeDrawings()();
+    }
 }

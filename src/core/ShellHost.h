@@ -31,4 +31,9 @@ void preparePictures();
 void setFonts(QList<QFont> fonts, QString letters);
 void prepareFonts();
 
+// What else the home pages have made ready while the user signs in, off the GUI thread (a drawn
+// map's fonts on the thread that draws it).
+void setDrawings(std::function<void()> prepare);
+void prepareDrawings();
+
 } // namespace ShellHost

@@ -12,6 +12,8 @@
 #include "managerhome/ZQProdLoseController.h"
 #include "managerhome/ZQProdNewController.h"
 #include "managerhome/ZQTerminalFlowController.h"
+#include "managerhome/drawmap/DrawCity.h"
+#include "managerhome/drawmap/DrawProvince.h"
 #include "platform/BusyLayer.h"
 #include "platform/DialogPresentation.h"
 #include "platform/ViewDidLoad.h"
@@ -89,6 +91,11 @@ QString ManagerHomePageViewController::firstFrameLetters() {
     // The tabs, the strip's and the panels' titles, the indicators and legends, dates and figures.
     return QStringLiteral("区域概况政企汇总常用功能分局收入年度完成占比发展宽带智能机整体情况横向比较"
                           "实际预算当月万元个到达月报日报加载中0123456789.-()%CorvexOrvid");
+}
+
+void ManagerHomePageViewController::prepareDrawings() {
+    DrawProvince::prepareDrawing();
+    DrawCity::prepareDrawing();
 }
 
 void ManagerHomePageViewController::buildLayout() {

@@ -56,6 +56,8 @@ public:
     // charts) and the letters drawn in them, for loading ahead.
     static QList<QFont> fonts();
     static QString firstFrameLetters();
+    // The drawn maps' names: their faces loaded on the drawing thread, where the maps are drawn.
+    static void prepareDrawings();
 
     void setDelegate(HomePageViewControllerDelegate* shell) { delegate = shell; }
     HomePageViewControllerDelegate* getDelegate() const { return delegate.get(); }

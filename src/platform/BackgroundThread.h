@@ -8,4 +8,11 @@
 // nothing is started and false is returned.
 namespace BackgroundThread {
 bool start(std::function<void()> work);
-}
+
+// Marks the calling thread as background work: when it wakes (a task queued, a reply come) it waits
+// for the turn of the thread running on its processor instead of taking the processor from it, so
+// that the GUI thread, busy with a frame, is not stopped by the threads it hands work to. The
+// thread still gets its full share of the processor. Does nothing where the system has no such
+// class of threads.
+void yieldOnWake();
+} // namespace BackgroundThread

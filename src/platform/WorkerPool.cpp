@@ -1,5 +1,7 @@
 #include "platform/WorkerPool.h"
 
+#include "platform/BackgroundThread.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -82,6 +84,7 @@ std::deque<Item>::iterator nextRunnable(State& s) {
 }
 
 void serve() {
+    BackgroundThread::yieldOnWake();
     // Named so that a stack dump or a test tells the pool's threads from the rest.
     pthread_setname_np(pthread_self(), "quendra-worker");
     State& s = state();

@@ -17,5 +17,6 @@ void SignInWarmUp::start() {
     WorkerPool::warmUp();
     ShellHost::preparePictures();
     ShellHost::prepareFonts();
+    ShellHost::prepareDrawings();
     ChartFonts::prepareInIdleTime();
 }

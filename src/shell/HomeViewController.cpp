@@ -95,6 +95,7 @@ void HomeViewController::registerAsShell() {
     ShellHost::setPictures(ManagerHomePageViewController::pictures());
     ShellHost::setFonts(ManagerHomePageViewController::fonts(),
                         ManagerHomePageViewController::firstFrameLetters());
+    ShellHost::setDrawings(&ManagerHomePageViewController::prepareDrawings);
     ShellHost::setMaker([](QWidget* parent) -> QWidget* {
         // A login on the form that a shell's log-out laid over itself: the new
         // shell takes the old one's place, and the old shell goes with the form,

@@ -4,6 +4,7 @@
 #include "core/User.h"
 #include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
+#include "platform/DrawingThread.h"
 #include "platform/HandOver.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageResource.h"
@@ -15,6 +16,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/ViewTags.h"
+#include "platform/WorkerPool.h"
 
 #include <httplib.h>
 
@@ -48,7 +50,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -679,6 +683,42 @@ private slots:
         QCOMPARE(BusyLayer::over(&screen), nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    // Every drawing given comes back, in the order given, all made on one thread that is not the
+    // GUI thread (its fonts are loaded once), and that thread, like the pool's, does not take the
+    // processor from the GUI thread when it wakes.
+    void drawingThread_drawsEveryPictureOnOneBackgroundThread() {
+        constexpr int kDrawings = 200;
+        std::mutex lock;
+        QSet<Qt::HANDLE> threads;
+        QList<int> order;
+        QSet<int> policies;
+        std::vector<std::shared_future<QImage>> pictures;
+        for (int i = 0; i < kDrawings; ++i) {
+            auto picture = DrawingThread::run([&, i] {
+                const std::lock_guard held(lock);
+                threads.insert(QThread::currentThreadId());
+                order.append(i);
+                policies.insert(sched_getscheduler(0));
+                return QImage(i + 1, 1, QImage::Format_ARGB32_Premultiplied);
+            });
+            QVERIFY(picture);
+            pictures.push_back(*picture);
+        }
+        for (int i = 0; i < kDrawings; ++i) {
+            QCOMPARE(pictures[i].get().width(), i + 1);
+        }
+        QTRY_COMPARE(DrawingThread::pending(), 0);
+        QCOMPARE(order.size(), kDrawings);
+        QVERIFY(std::is_sorted(order.begin(), order.end()));
+        QCOMPARE(threads.size(), 1);
+        QVERIFY(!threads.contains(QThread::currentThreadId()));
+
+        std::promise<int> poolPolicy;
+        WorkerPool::run([&poolPolicy] { poolPolicy.set_value(sched_getscheduler(0)); });
+        policies.insert(poolPolicy.get_future().get());
+        QCOMPARE(policies, QSet<int>{SCHED_BATCH});
     }
 
     // Drawing band by band must leave the pixels one drawing would: a picture at either pixel

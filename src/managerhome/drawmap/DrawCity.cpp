@@ -10,6 +10,10 @@ constexpr OutlineMapView::Style kCounty{QSize(1500, 1800), 0.6, 5, 20};
 
 DrawCity::DrawCity(QWidget* parent) : OutlineMapView(kCounty, parent) {}
 
+void DrawCity::prepareDrawing() {
+    OutlineMapView::prepareDrawing(kCounty, QStringLiteral("鼓楼区"));
+}
+
 const OutlineTables::Region* DrawCity::regionOf(const QString& identifier) const {
     return OutlineTables::findCounty(identifier);
 }

@@ -10,6 +10,9 @@ class DrawCity : public OutlineMapView {
 public:
     explicit DrawCity(QWidget* parent = nullptr);
 
+    // Loads the names' faces on the drawing thread (see OutlineMapView::prepareDrawing).
+    static void prepareDrawing();
+
     // Set before the rows: the bounds are reported when the rows are set.
     void setDelegate(DrawCityDelegate* target) { delegate = target; }
 

@@ -10,6 +10,10 @@ constexpr OutlineMapView::Style kProvince{QSize(2300, 2200), 0.18, 10, 60};
 
 DrawProvince::DrawProvince(QWidget* parent) : OutlineMapView(kProvince, parent) {}
 
+void DrawProvince::prepareDrawing() {
+    OutlineMapView::prepareDrawing(kProvince, QStringLiteral("南京市"));
+}
+
 const OutlineTables::Region* DrawProvince::regionOf(const QString& identifier) const {
     return OutlineTables::findCity(identifier);
 }

@@ -9,6 +9,9 @@ class DrawProvince : public OutlineMapView {
 public:
     explicit DrawProvince(QWidget* parent = nullptr);
 
+    // Loads the names' faces on the drawing thread (see OutlineMapView::prepareDrawing).
+    static void prepareDrawing();
+
     void setDelegate(DrawProvinceDelegate* target) { delegate = target; }
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/StringUtil.h"
 #include "managerhome/drawmap/OutlineTables.h"
 #include "platform/AlertPresenter.h"
+#include "platform/DrawingThread.h"
 #include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/ChartPicture.h"
 
@@ -20,7 +21,6 @@
 #include <cmath>
 #include <future>
 #include <map>
-#include <system_error>
 
 namespace {
 
@@ -57,7 +57,7 @@ void keep(const QByteArray& key, const QImage& picture) {
     }
 }
 
-// Drawings started on a thread of their own when a view's rows were set, by the same key as the
+// Drawings started on the drawing thread when a view's rows were set, by the same key as the
 // kept ones; touched on the GUI thread only. A finished one is kept once a view paints it or the
 // next drawing starts.
 std::map<QByteArray, std::shared_future<QImage>>& drawingsUnderWay() {
@@ -126,7 +126,7 @@ QByteArray OutlineMapView::keyAt(const QSize& pixels, qreal ratio) const {
 }
 
 // The drawing of new rows (tens of milliseconds the first time, at the map's full size) is made on
-// a thread of its own while the GUI thread goes on; the view paints it when it is done.
+// the drawing thread while the GUI thread goes on; the view paints it when it is done.
 void OutlineMapView::startDrawing() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
@@ -148,13 +148,19 @@ void OutlineMapView::startDrawing() {
         std::any_of(kept.begin(), kept.end(), [&key](const KeptDrawing& one) { return one.key == key; })) {
         return;
     }
-    try {
-        underWay[key] = std::async(std::launch::async, [rows = drawn, style = look, pixels, ratio] {
-                            return drawRows(rows, style, pixels, ratio);
-                        }).share();
-    } catch (const std::system_error&) {
-        underWay.erase(key); // no thread to be had: the first paint draws the rows itself
+    // With no thread to be had, the first paint draws the rows itself.
+    if (auto picture = DrawingThread::run(
+            [rows = drawn, style = look, pixels, ratio] { return drawRows(rows, style, pixels, ratio); })) {
+        underWay[key] = std::move(*picture);
     }
+}
+
+void OutlineMapView::prepareDrawing(const Style& style, const QString& sample) {
+    // A row of the sample name over a small outline, drawn into a few pixels: the drawing thread
+    // loads the names' faces and makes its first letters, which a map's first drawing would do.
+    const QList<DrawnRow> rows{
+        {QPolygon({QPoint(0, 0), QPoint(100, 0), QPoint(0, 100)}), QPoint(0, 0), sample, Qt::gray}};
+    DrawingThread::run([rows, style] { return drawRows(rows, style, QSize(8, 8), 1); });
 }
 
 void OutlineMapView::tap(const QPointF& unitsPoint, int tapCount) {

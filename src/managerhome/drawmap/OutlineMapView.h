@@ -57,6 +57,11 @@ public:
     };
     static QList<RowShapes> shapesOf(const QList<DrawnRow>& rows, const Style& style);
 
+    // Has the drawing thread load what drawing the names of `style` takes (their faces), drawing
+    // `sample` as a name, so that a map's first drawing does not hold the font database while the
+    // GUI thread draws its own text.
+    static void prepareDrawing(const Style& style, const QString& sample);
+
     void setPath(const QJsonArray& rows);
     QJsonArray path() const { return rows; }
     void setIsFirst(const QString& value) { isFirst = value; }
@@ -105,7 +110,7 @@ private:
 
     // The kept drawings' key of the rows at a size.
     QByteArray keyAt(const QSize& pixels, qreal ratio) const;
-    // Starts drawing the rows just set, at the view's size, on a thread of its own.
+    // Starts drawing the rows just set, at the view's size, on the drawing thread.
     void startDrawing();
     // The picture of the rows at `pixels`: a kept one, the one started for the rows (none while it
     // is still under way, unless `wait`), or drawn now; kept from then on.
