@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/BackgroundThread.h"
 #include "platform/FileStamp.h"
 
 #include <QCoreApplication>
@@ -796,6 +797,7 @@ void fold(Store& s, std::unique_lock<std::mutex>& guard) {
 void storeLoop(Store& s) {
     // Its own name: a thread inherits its maker's, and the first fold is often wanted on a worker.
     pthread_setname_np(pthread_self(), "quendra-store");
+    BackgroundThread::yieldOnWake();
     std::unique_lock<std::mutex> guard(s.lock);
     for (;;) {
         if (!s.foldWanted && s.failedFolds > 0 && Clock::now() >= s.retryAt) {

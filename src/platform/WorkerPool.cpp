@@ -195,8 +195,11 @@ void enqueue(Item item) {
             s.workers.emplace_back(serve);
         }
     }
-    // Every waiting thread looks: the one woken must not be left with map work it may not take.
-    s.wake.notify_all();
+    // One waiting thread for one piece of work: it takes the first work it may (a screen's passes
+    // map work waiting for the lane; a map lane that frees wakes every thread). Waking them all
+    // would make the next enqueue wait, in the condition variable, until every woken thread has
+    // run: the GUI thread queueing a page's loads one after another stalled there.
+    s.wake.notify_one();
 }
 
 } // namespace

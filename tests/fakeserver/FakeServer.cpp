@@ -21,6 +21,11 @@
 
 #include <sys/socket.h>
 
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace {
 
 constexpr int kSilentLimitMs = 120000; // a silent route gives up after two minutes at most
@@ -31,6 +36,31 @@ constexpr size_t kTrickleSliceMs = 50; // a trickled body goes out a slice at a 
 constexpr QLatin1String kLogParameters[] = {QLatin1String("queryAreaId"),  QLatin1String("logStaffId"),
                                             QLatin1String("logManagerId"), QLatin1String("logLatnId"),
                                             QLatin1String("sysVersion"),   QLatin1String("terminalType")};
+
+// The sample server stands for a machine of its own: its threads, woken by the client's requests,
+// wait for their turn instead of taking the processor from the client's GUI thread, as a remote
+// server's never could.
+void giveWayToTheClient() {
+#ifdef Q_OS_LINUX
+    const sched_param none{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
+#endif
+}
+
+class HandlerThreads : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> work) override {
+        pool.enqueue([work = std::move(work)] {
+            thread_local const bool marked = (giveWayToTheClient(), true);
+            Q_UNUSED(marked);
+            work();
+        });
+    }
+    void shutdown() override { pool.shutdown(); }
+
+private:
+    httplib::ThreadPool pool{kHandlerThreads};
+};
 
 QString decode(const std::string& part) {
     QByteArray bytes = QByteArray::fromStdString(part);
@@ -98,7 +128,7 @@ bool FakeServer::start(int port) {
     // A delayed answer holds its thread for the whole delay, also when the client
     // gave up; enough threads keep a fast scroll's abandoned requests from
     // queueing the next ones, as a production server's would.
-    server->new_task_queue = [] { return new httplib::ThreadPool(kHandlerThreads); };
+    server->new_task_queue = [] { return new HandlerThreads; };
     // `streamed` holds a multipart body's parts in the order they came in, when the
     // route read them as a stream (the parser's own list is sorted by name).
     const auto handler = [this](const httplib::Request& req, httplib::Response& res,
@@ -249,7 +279,10 @@ bool FakeServer::start(int port) {
         return false;
     }
     bindError.clear();
-    thread = std::thread([this] { server->listen_after_bind(); });
+    thread = std::thread([this] {
+        giveWayToTheClient();
+        server->listen_after_bind();
+    });
     // The socket is bound already, so connections queue up until the loop runs;
     // waiting for it keeps stop() from racing the start.
     for (int i = 0; i < 500 && !server->is_running(); ++i) {

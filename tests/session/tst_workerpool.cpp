@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -357,6 +358,56 @@ private slots:
         QTRY_VERIFY(poolIdle());
         QCOMPARE(WorkerPool::peakMapBusyCount(), WorkerPool::kMapLaneThreads);
         QVERIFY(WorkerPool::threadCount() <= WorkerPool::kThreads);
+    }
+
+    // Work queued from several threads at once, screen and map work mixed, all runs, each piece
+    // once: none is left in the queue with every thread asleep, whatever order the wake-ups come in.
+    void workFromManyThreads_allRunsOnce() {
+        constexpr int kProducers = 4;
+        constexpr int kEach = 2000;
+        auto ran = std::make_shared<std::vector<std::atomic<int>>>(kProducers * kEach);
+        std::vector<std::thread> producers;
+        for (int p = 0; p < kProducers; ++p) {
+            producers.emplace_back([p, ran] {
+                for (int i = 0; i < kEach; ++i) {
+                    const int id = p * kEach + i;
+                    const bool map = i % 3 == 0;
+                    WorkerPool::run(
+                        [ran, id, map] {
+                            if (map && id % 97 == 0) {
+                                std::this_thread::sleep_for(std::chrono::microseconds(500)); // holds the lane
+                            }
+                            ++(*ran)[id];
+                        },
+                        {}, {}, map ? WorkerPool::Lane::Map : WorkerPool::Lane::Screen);
+                    if (i % 25 == 24) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(300)); // threads fall asleep
+                    }
+                }
+            });
+        }
+        for (std::thread& producer : producers) {
+            producer.join();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(poolIdle() && WorkerPool::queuedCount() == 0, 20000);
+        int missing = 0;
+        int twice = 0;
+        for (const std::atomic<int>& count : *ran) {
+            missing += count.load() == 0;
+            twice += count.load() > 1;
+        }
+        QCOMPARE(missing, 0);
+        QCOMPARE(twice, 0);
+
+        // Then, one at a time with every thread asleep, each piece of work wakes a thread.
+        for (int i = 0; i < 50; ++i) {
+            QTRY_VERIFY(poolIdle());
+            QTest::qWait(5); // the thread that ended the last work is back waiting
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            WorkerPool::run([done] { *done = true; }, {}, {},
+                            i % 2 ? WorkerPool::Lane::Map : WorkerPool::Lane::Screen);
+            QTRY_VERIFY_WITH_TIMEOUT(done->load(), 2000);
+        }
     }
 
     // A transfer nobody waits for any more ends at once instead of holding its thread until the
