@@ -118,6 +118,11 @@ QString FakeServer::maskedTarget(const QByteArray& target) {
 }
 
 bool FakeServer::start(int port) {
+    // The socket library takes the port modulo 65536; a number out of range would be served elsewhere.
+    if (port < 0 || port > 65535) {
+        bindError = QStringLiteral("%1 is not a port: a port is a whole number from 1 to 65535").arg(port);
+        return false;
+    }
     stopping = false;
     listFixtures();
     server = std::make_unique<httplib::Server>();

@@ -88,7 +88,8 @@ public:
     FakeServer& operator=(const FakeServer&) = delete;
 
     // Listens on 127.0.0.1; port 0 picks a free one. False when it cannot listen, also when another
-    // program listens on that port already (the port is never shared); startError() says why.
+    // program listens on that port already (the port is never shared) or the number is no port;
+    // startError() says why.
     bool start(int port = 0);
     QString startError() const { return bindError; }
     void stop();

@@ -262,6 +262,63 @@ private slots:
         QCOMPARE(get(again, "/app/JSONData?QType=qList").body, QByteArray(R"(["list"])"));
     }
 
+    // A port must be a whole number from 1 to 65535, written in digits alone; anything else is refused
+    // before the program listens anywhere, with status 2 (1 means a port it cannot listen on).
+    void badPort_isRefused_data() {
+        QTest::addColumn<QString>("port");
+        for (const char* port : {"0", "65536", "70000", "-1", "abc", "18o80", "", " 80", "80 ", "+80", "8.0",
+                                 "0x50", "１８０８０", "4294967376"}) {
+            QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromUtf8(port))))
+                << QString::fromUtf8(port);
+        }
+    }
+
+    void badPort_isRefused() {
+        QFETCH(QString, port);
+        QProcess program;
+        program.start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM),
+                      {"--port", port, "--fixtures", fixtures.path()});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(said.endsWith(QStringLiteral("quendra-fakeserver: \"%1\" is not a port: a port is a whole "
+                                              "number from 1 to 65535\n")
+                                   .arg(port)),
+                 qPrintable(said));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // The program says where it serves once it listens there, and it listens where it says.
+    void goodPort_isServedWhereItSays() {
+        FakeServer probe(fixtures.path());
+        QVERIFY(probe.start());
+        const int port = probe.port();
+        probe.stop();
+        // A number past the last port would wrap around to this one.
+        FakeServer wrapped(fixtures.path());
+        QVERIFY(!wrapped.start(port + 65536));
+        QCOMPARE(
+            wrapped.startError(),
+            QStringLiteral("%1 is not a port: a port is a whole number from 1 to 65535").arg(port + 65536));
+
+        QProcess program;
+        program.start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM),
+                      {"--port", QString::number(port), "--fixtures", fixtures.path()});
+        QVERIFY(program.waitForStarted(30000));
+        while (!program.canReadLine() && program.state() == QProcess::Running) {
+            program.waitForReadyRead(30000);
+        }
+        QCOMPARE(QString::fromUtf8(program.readLine()),
+                 QStringLiteral("quendra-fakeserver: serving http://127.0.0.1:%1/app/\n").arg(port));
+        const HttpResponse reply = HttpClient::get(
+            QStringLiteral("http://127.0.0.1:%1/app/JSONData?QType=qList").arg(port).toUtf8());
+        program.kill();
+        program.waitForFinished(30000);
+        QCOMPARE(reply.status, 200L);
+        QCOMPARE(reply.body, QByteArray(R"(["list"])"));
+    }
+
     // Stopping one server does not end a silent route of another.
     void silentRouteOutlivesAnotherServer() {
         QTemporaryDir otherFixtures;
