@@ -246,7 +246,7 @@ private slots:
     void detail_rows_showTheOrderAndMeasureTheContent() {
         SettingsStore::setString("workIdKey", "W70020001");
         auto* detail = openDetail();
-        QTRY_COMPARE(detail->paramValues().value(1), QString("金陵商贸宽带提速需求跟进"));
+        QTRY_COMPARE(detail->paramValues().value(1), QString("汇通物流专线故障回访"));
         QCOMPARE(detail->paramValues().value(0), QString("1"));
         auto* title = static_cast<TwoLabelsCell*>(detail->table()->cellForRow({0, 0}));
         QCOMPARE(title->titleLabel->text(), QString("工单标题："));
