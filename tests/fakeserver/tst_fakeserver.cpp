@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -508,6 +509,67 @@ private slots:
         QVERIFY(rows > 0);
         QVERIFY2(sample.missingFixtures().isEmpty(),
                  qPrintable(sample.missingFixtures().join(QLatin1Char(' '))));
+    }
+
+    // The bundled knowledge documents, page by page as the search asks for them (from 0, then 14, 29,
+    // ...): no two documents of a library open the same detail, and a terminal's names the region its
+    // row shows.
+    void sampleData_knowledgeDocumentsOpenTheirOwnDetails_data() {
+        QTest::addColumn<QString>("list"); // "%1" the start of a page
+        QTest::addColumn<QString>("idKey");
+        QTest::addColumn<QString>("detail"); // "%1" the document's id
+        QTest::newRow("terminals")
+            << "/app/JSONSearch?sType=ios&QType=QKnowT&start=%1&limit=15&key=5G&area=025"
+            << "DOCID"
+            << "/app/JSONSearch?sType=ios&QType=QKnowTD&Id=%1";
+        const QString region = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("南京")));
+        const std::pair<const char*, const char*> libraries[] = {
+            {"packages", "QKnowCP"}, {"products", "QKnowP"}, {"services", "QKnowS"}};
+        for (const auto& [name, type] : libraries) {
+            QTest::newRow(name)
+                << QStringLiteral("/app/JSONSearch?sType=ios&QType=%1&start=").arg(QLatin1String(type)) +
+                       "%1&limit=15&key=5G&latnId=025&area=" + region
+                << "Id"
+                << QStringLiteral("/app/JSONSearch?sType=ios&QType=%1D&Id=").arg(QLatin1String(type)) + "%1";
+        }
+    }
+
+    void sampleData_knowledgeDocumentsOpenTheirOwnDetails() {
+        QFETCH(QString, list);
+        QFETCH(QString, idKey);
+        QFETCH(QString, detail);
+        FakeServer sample;
+        QVERIFY(sample.start());
+        QMap<QByteArray, QString> opened; // a detail's body -> the document that opened it
+        for (int page = 0;; ++page) {
+            const HttpResponse reply = get(sample, list.arg(page == 0 ? 0 : page * 15 - 1));
+            QCOMPARE(reply.status, 200L);
+            const QJsonArray rows = QJsonDocument::fromJson(reply.body).array();
+            if (rows.isEmpty()) {
+                break;
+            }
+            QVERIFY2(page < 20, "the list never ends");
+            for (const QJsonValue& value : rows) {
+                const QJsonObject row = value.toObject();
+                const QString id = row.value(idKey).toString();
+                if (id.isEmpty()) {
+                    continue; // a page's summary
+                }
+                const HttpResponse answer =
+                    get(sample, detail.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))));
+                QCOMPARE(answer.status, 200L);
+                const QJsonObject record = QJsonDocument::fromJson(answer.body).array().at(0).toObject();
+                QVERIFY2(!record.isEmpty(), qPrintable(id));
+                QVERIFY2(!opened.contains(answer.body),
+                         qPrintable(id + " opens the detail of " + opened.value(answer.body)));
+                opened.insert(answer.body, id);
+                if (record.contains(QStringLiteral("适用地域"))) {
+                    QCOMPARE(record.value(QStringLiteral("适用地域")).toString(),
+                             row.value(QStringLiteral("Property:适用地域维度")).toString());
+                }
+            }
+        }
+        QVERIFY(opened.size() > 1);
     }
 
     // The map services answer from code, whatever the fixtures folder holds.
