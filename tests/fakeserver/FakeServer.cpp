@@ -118,6 +118,11 @@ QString FakeServer::maskedTarget(const QByteArray& target) {
 }
 
 bool FakeServer::start(int port) {
+    // The socket library takes the port modulo 65536; a number out of range would be served elsewhere.
+    if (port < 0 || port > 65535) {
+        bindError = QStringLiteral("%1 is not a port: a port is a whole number from 1 to 65535").arg(port);
+        return false;
+    }
     stopping = false;
     listFixtures();
     server = std::make_unique<httplib::Server>();
@@ -180,6 +185,12 @@ bool FakeServer::start(int port) {
         }
 
         const Answer reply = answer(request);
+        if (reply.held) {
+            QMutexLocker locker(&lock);
+            for (const quint64 heldAt = releases; releases == heldAt && !stopping;) {
+                released.wait(&lock, 20);
+            }
+        }
         if (reply.delayMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         }
@@ -430,6 +441,18 @@ void FakeServer::setReply(const QString& servlet, const QString& type, const QBy
     setRule(replies, servlet, type, match, body);
 }
 
+void FakeServer::hold(const QString& servlet, const QString& type, const Match& match) {
+    QMutexLocker locker(&lock);
+    setRule(holds, servlet, type, match, true);
+}
+
+void FakeServer::release() {
+    QMutexLocker locker(&lock);
+    holds.clear();
+    ++releases;
+    released.wakeAll();
+}
+
 void FakeServer::setVariant(const QString& type, const QString& variant) {
     QMutexLocker locker(&lock);
     variants.insert(type, variant);
@@ -447,6 +470,9 @@ void FakeServer::reset() {
     trickles.clear();
     replies.clear();
     variants.clear();
+    holds.clear();
+    ++releases;
+    released.wakeAll();
 }
 
 // The photo service: a posted pair is kept under "upload/<filePath>/<field name>" and
@@ -503,6 +529,9 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
         }
         if (const auto* rule = bestRule(replies, request, type)) {
             reply.body = rule->value;
+        }
+        if (const auto* rule = bestRule(holds, request, type)) {
+            reply.held = rule->value;
         }
     }
     switch (fault) {

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 class QFileInfo;
 
@@ -88,7 +89,8 @@ public:
     FakeServer& operator=(const FakeServer&) = delete;
 
     // Listens on 127.0.0.1; port 0 picks a free one. False when it cannot listen, also when another
-    // program listens on that port already (the port is never shared); startError() says why.
+    // program listens on that port already (the port is never shared) or the number is no port;
+    // startError() says why.
     bool start(int port = 0);
     QString startError() const { return bindError; }
     void stop();
@@ -116,10 +118,14 @@ public:
     void setTrickle(const QString& servlet, const QString& type, int milliseconds, const Match& match = {});
     void setReply(const QString& servlet, const QString& type, const QByteArray& body,
                   const Match& match = {});
+    // Matching requests are recorded and then held at the server, unanswered, until release(): the
+    // moment between a request reaching the server and its answer reaching the client.
+    void hold(const QString& servlet, const QString& type, const Match& match = {});
+    void release(); // answers every held request and holds no more
     void setVariant(const QString& type, const QString& variant);
     // Static files go out at most this many bytes a second, in slices every 50 ms; 0: at once.
     void setStaticRate(qint64 bytesPerSecond);
-    void reset(); // forgets faults, delays, trickles, replies, variants and the static rate
+    void reset(); // forgets faults, delays, trickles, replies, holds, variants and the static rate
 
     // The log suffix the request helper appends; left out when matching fixtures.
     static bool isLogParameter(const QString& name);
@@ -136,6 +142,7 @@ private:
         bool silent = false;
         int delayMs = 0;
         int trickleMs = 0;
+        bool held = false;
         bool staticFile = false; // sent at the static rate
         QList<QPair<QByteArray, QByteArray>> headers;
     };
@@ -181,6 +188,9 @@ private:
     QList<Rule<int>> delays;
     QList<Rule<int>> trickles;
     QList<Rule<QByteArray>> replies;
+    QList<Rule<bool>> holds;
+    quint64 releases = 0; // grows at each release(); a held request waits for it to change
+    QWaitCondition released;
     QMap<QString, QString> variants;
     QHash<QString, QByteArray> uploads; // posted pictures by "upload/<folder>/<name>"
 };

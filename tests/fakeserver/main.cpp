@@ -1,12 +1,32 @@
 // The sample business server as a program, for the demo:
 //     quendra-fakeserver --port 8080 [--fixtures DIR] [--variant qSoftVersion=forced]
+// Exit status 1: it cannot listen on that port (taken, or not allowed); 2: a bad argument.
 #include "FakeServer.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
+
+namespace {
+
+// A port is written as a whole number from 1 to 65535, in digits only: no sign, no blanks, nothing after.
+std::optional<int> portNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    if (!digits.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    const int port = text.toInt();
+    if (port < 1 || port > 65535) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // The street-map tiles carry text, which needs the GUI library; no window is shown.
@@ -21,8 +41,16 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < args.size(); ++i) {
         const QString arg = args.at(i);
         const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        if (arg == QLatin1String("--port") && !next.isEmpty()) {
-            port = next.toInt();
+        if (arg == QLatin1String("--port") && i + 1 < args.size()) {
+            const std::optional<int> number = portNumber(next);
+            if (!number) {
+                std::fprintf(stderr,
+                             "quendra-fakeserver: \"%s\" is not a port: a port is a whole number from 1 to "
+                             "65535\n",
+                             qPrintable(next));
+                return 2;
+            }
+            port = *number;
             ++i;
         } else if (arg == QLatin1String("--fixtures") && !next.isEmpty()) {
             fixtures = next;

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -262,6 +263,63 @@ private slots:
         QCOMPARE(get(again, "/app/JSONData?QType=qList").body, QByteArray(R"(["list"])"));
     }
 
+    // A port must be a whole number from 1 to 65535, written in digits alone; anything else is refused
+    // before the program listens anywhere, with status 2 (1 means a port it cannot listen on).
+    void badPort_isRefused_data() {
+        QTest::addColumn<QString>("port");
+        for (const char* port : {"0", "65536", "70000", "-1", "abc", "18o80", "", " 80", "80 ", "+80", "8.0",
+                                 "0x50", "１８０８０", "4294967376"}) {
+            QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromUtf8(port))))
+                << QString::fromUtf8(port);
+        }
+    }
+
+    void badPort_isRefused() {
+        QFETCH(QString, port);
+        QProcess program;
+        program.start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM),
+                      {"--port", port, "--fixtures", fixtures.path()});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(said.endsWith(QStringLiteral("quendra-fakeserver: \"%1\" is not a port: a port is a whole "
+                                              "number from 1 to 65535\n")
+                                   .arg(port)),
+                 qPrintable(said));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // The program says where it serves once it listens there, and it listens where it says.
+    void goodPort_isServedWhereItSays() {
+        FakeServer probe(fixtures.path());
+        QVERIFY(probe.start());
+        const int port = probe.port();
+        probe.stop();
+        // A number past the last port would wrap around to this one.
+        FakeServer wrapped(fixtures.path());
+        QVERIFY(!wrapped.start(port + 65536));
+        QCOMPARE(
+            wrapped.startError(),
+            QStringLiteral("%1 is not a port: a port is a whole number from 1 to 65535").arg(port + 65536));
+
+        QProcess program;
+        program.start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM),
+                      {"--port", QString::number(port), "--fixtures", fixtures.path()});
+        QVERIFY(program.waitForStarted(30000));
+        while (!program.canReadLine() && program.state() == QProcess::Running) {
+            program.waitForReadyRead(30000);
+        }
+        QCOMPARE(QString::fromUtf8(program.readLine()),
+                 QStringLiteral("quendra-fakeserver: serving http://127.0.0.1:%1/app/\n").arg(port));
+        const HttpResponse reply = HttpClient::get(
+            QStringLiteral("http://127.0.0.1:%1/app/JSONData?QType=qList").arg(port).toUtf8());
+        program.kill();
+        program.waitForFinished(30000);
+        QCOMPARE(reply.status, 200L);
+        QCOMPARE(reply.body, QByteArray(R"(["list"])"));
+    }
+
     // Stopping one server does not end a silent route of another.
     void silentRouteOutlivesAnotherServer() {
         QTemporaryDir otherFixtures;
@@ -288,12 +346,15 @@ private slots:
         QCOMPARE(reply.status, 0L);
     }
 
-    // The bundled sample data: every customer and subscriber a list shows opens a card of its own.
+    // The bundled sample data: every customer and subscriber a list shows opens a card of its own,
+    // with the name (and number) the list shows.
     void sampleData_everyListedIdHasItsOwnCard() {
         FakeServer sample;
         QVERIFY(sample.start());
-        QMap<QString, QString> customers;   // id -> the list file showing it
-        QMap<QString, QString> subscribers; // id -> the list file showing it
+        using Rows =
+            QMap<QString, QList<QPair<QString, QJsonObject>>>; // id -> list files and rows showing it
+        Rows customers;
+        Rows subscribers;
         const QDir root(QStringLiteral(QUENDRA_FIXTURES_DIR));
         QDirIterator it(root.path(), {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -308,39 +369,207 @@ private slots:
                 const QJsonObject record = value.toObject();
                 for (const char* key : {"custId", "custID"}) {
                     if (record.value(QLatin1String(key)).isString()) {
-                        customers.insert(record.value(QLatin1String(key)).toString(), name);
+                        customers[record.value(QLatin1String(key)).toString()].append({name, record});
                     }
                 }
                 for (const char* key : {"servId", "servID"}) {
                     if (record.value(QLatin1String(key)).isString()) {
-                        subscribers.insert(record.value(QLatin1String(key)).toString(), name);
+                        subscribers[record.value(QLatin1String(key)).toString()].append({name, record});
                     }
                 }
             }
         }
         QVERIFY(customers.size() > 50);
         QVERIFY(subscribers.size() > 30);
-        const auto cardId = [&sample](const QString& path, const char* key) {
-            const HttpResponse reply = get(sample, path);
-            return QJsonDocument::fromJson(reply.body)
-                .array()
-                .at(0)
-                .toObject()
-                .value(QLatin1String(key))
-                .toString();
+        const auto check = [&sample](const Rows& rows, const QString& card, const char* idKey,
+                                     const QStringList& texts) {
+            for (auto id = rows.cbegin(); id != rows.cend(); ++id) {
+                const HttpResponse reply =
+                    get(sample, card.arg(QString::fromLatin1(QUrl::toPercentEncoding(id.key()))));
+                const QJsonObject opened = QJsonDocument::fromJson(reply.body).array().at(0).toObject();
+                QVERIFY2(opened.value(QLatin1String(idKey)).toString() == id.key(),
+                         qPrintable(id.key() + " of " + id->first().first));
+                for (const auto& [file, row] : id.value()) {
+                    for (const QString& key : texts) {
+                        QVERIFY2(!row.contains(key) || row.value(key) == opened.value(key),
+                                 qPrintable(QStringLiteral("%1 of %2 in %3: \"%4\", the card \"%5\"")
+                                                .arg(key, id.key(), file, row.value(key).toString(),
+                                                     opened.value(key).toString())));
+                    }
+                }
+            }
         };
-        for (auto id = customers.cbegin(); id != customers.cend(); ++id) {
-            const QString path =
-                QStringLiteral("/app/JSONArchive?sType=ios&QType=QCustI&latnId=025&custId=%1")
-                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(id.key())));
-            QVERIFY2(cardId(path, "custId") == id.key(), qPrintable(id.key() + " of " + id.value()));
+        check(customers, QStringLiteral("/app/JSONArchive?sType=ios&QType=QCustI&latnId=025&custId=%1"),
+              "custId", {"custName"});
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        for (auto id = subscribers.cbegin(); id != subscribers.cend(); ++id) {
-            const QString path =
-                QStringLiteral("/app/JSONServ?sType=ios&latnId=025&servId=%1&pageNum=1&QType=QServMsgById")
-                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(id.key())));
-            QVERIFY2(cardId(path, "servId") == id.key(), qPrintable(id.key() + " of " + id.value()));
+        check(subscribers,
+              QStringLiteral("/app/JSONServ?sType=ios&latnId=025&servId=%1&pageNum=1&QType=QServMsgById"),
+              "servId", {"servName", "accNbr"});
+    }
+
+    // The bundled sample data: every row of a list, on every page, opens a detail with the row's own
+    // id and the texts the row shows. The requests are those the screens send (the log suffix, which
+    // plays no part in choosing a fixture, left out); a list ends with its first empty page.
+    void sampleData_everyRowOpensItsOwnDetail_data() {
+        QTest::addColumn<QString>("list");     // a page of the list, "%1" the page number
+        QTest::addColumn<QString>("variant");  // "type=name" for the sample pages of one screen
+        QTest::addColumn<QString>("detail");   // the detail a row opens, "%1" the row's id
+        QTest::addColumn<QStringList>("keys"); // the id first, then the texts both show
+        const QString searched = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("宽带")));
+        const QString workOrder = QStringLiteral("/app/JSONArchive?sType=ios&QType=QMyWorkI&workId=%1");
+        const QStringList workKeys{"workId", "workTitle", "createManager", "createDate"};
+        QTest::newRow("work orders: pending")
+            << "/app/JSONArchive?sType=ios&QType=QMyWork&managerId=M2501&pageNum=%1"
+            << "" << workOrder << workKeys;
+        QTest::newRow("work orders: dispatched")
+            << "/app/JSONArchive?sType=ios&QType=QMyWorkNo&managerId=M2501&pageNum=%1"
+            << "" << workOrder << workKeys;
+        const QString workSearch =
+            "/app/JSONSearch?sType=ios&QType=QWorkMsg&latnId=025&pageNum=%1&managerId=M2501&QWorkTitle=" +
+            searched;
+        QTest::newRow("work orders: search") << workSearch << "" << workOrder << workKeys;
+        QTest::newRow("work orders: search, the shell search's pages")
+            << workSearch << "QWorkMsg=search" << workOrder << workKeys;
+        for (const char* type : {"QNReadWork", "QNDoWork"}) {
+            QTest::newRow(qPrintable(QStringLiteral("work orders: %1").arg(QLatin1String(type))))
+                << QStringLiteral("/app/JSONHomePage?sType=ios&QType=%1&latnId=025&managerId=M2501&pageNum=")
+                           .arg(QLatin1String(type)) +
+                       "%1"
+                << "" << workOrder << workKeys;
         }
+        const QString grid =
+            QStringLiteral("/app/JSONGrid?sType=ios&QType=QGridMsgById&latnId=025&gridId=%1");
+        const QStringList gridKeys{"gridId", "gridName", "gridTypeName", "gridAddr"};
+        const QString gridSearch =
+            "/app/JSONSearch?sType=ios&QType=QGridMsg&latnId=025&pageNum=%1&managerId=M2501&QGridName=";
+        QTest::newRow("grids: list") << gridSearch << "" << grid << gridKeys;
+        QTest::newRow("grids: search") << gridSearch + searched << "QGridMsg=search" << grid << gridKeys;
+        QTest::newRow("grids: nearby")
+            << "/app/JSONHomePage?sType=ios&QType=QNearbyGrid&latnId=025&managerId="
+               "M2501&X_Coordinate=0&Y_Coordinate=0&pageNum=%1"
+            << "" << grid << gridKeys;
+        QTest::newRow("opportunities: the change form")
+            << "/app/IProjectMsg?projName=&projState=&gridId=&custId=&latnId=025&pageNum=%1"
+            << ""
+            << "/app/IProjectMsg?queryType=queryProjectMsgInfo&projId=%1"
+            << QStringList{"projId",     "custName",   "finderName", "beginDate",  "endDate",
+                           "projCharge", "projBudget", "oneCharge",  "monthCharge"};
+        QTest::newRow("market information")
+            << "/app/JSONArchive?sType=ios&QType=QInfoL&latnId=025&pageNum=%1&managerId=M2501&areaId=320102"
+            << ""
+            << "/app/JSONArchive?sType=ios&QType=QInfoV&latnId=025&managerId=M2501&areaId=320102&infoId=%1"
+            << QStringList{"infoId", "infoName"};
+    }
+
+    void sampleData_everyRowOpensItsOwnDetail() {
+        QFETCH(QString, list);
+        QFETCH(QString, variant);
+        QFETCH(QString, detail);
+        QFETCH(QStringList, keys);
+        FakeServer sample;
+        QVERIFY(sample.start());
+        if (!variant.isEmpty()) {
+            sample.setVariant(variant.section(QLatin1Char('='), 0, 0), variant.section(QLatin1Char('='), 1));
+        }
+        const auto records = [&sample](const QString& path) {
+            const HttpResponse reply = get(sample, path);
+            return reply.status == 200 ? QJsonDocument::fromJson(reply.body).array()
+                                       : QJsonArray{QJsonValue()};
+        };
+        int rows = 0;
+        for (int page = 1;; ++page) {
+            const QJsonArray found = records(list.arg(page));
+            if (found.isEmpty()) {
+                break;
+            }
+            QVERIFY2(page < 20, "the list never ends");
+            for (const QJsonValue& value : found) {
+                const QJsonObject row = value.toObject();
+                const QString id = row.value(keys.first()).toString();
+                QVERIFY2(!id.isEmpty(),
+                         qPrintable(QStringLiteral("a row of page %1 without an id").arg(page)));
+                const QJsonObject opened =
+                    records(detail.arg(QString::fromLatin1(QUrl::toPercentEncoding(id)))).at(0).toObject();
+                for (const QString& key : keys) {
+                    const QString listed = row.value(key).toString();
+                    const QString shown = opened.value(key).toString();
+                    // A date in the list may carry its time in the detail.
+                    QVERIFY2(shown == listed || shown.startsWith(listed + QLatin1Char(' ')),
+                             qPrintable(
+                                 QStringLiteral("%1 of %2 (page %3): the list says \"%4\", the detail \"%5\"")
+                                     .arg(key, id)
+                                     .arg(page)
+                                     .arg(listed, shown)));
+                }
+                ++rows;
+            }
+        }
+        QVERIFY(rows > 0);
+        QVERIFY2(sample.missingFixtures().isEmpty(),
+                 qPrintable(sample.missingFixtures().join(QLatin1Char(' '))));
+    }
+
+    // The bundled knowledge documents, page by page as the search asks for them (from 0, then 14, 29,
+    // ...): no two documents of a library open the same detail, and a terminal's names the region its
+    // row shows.
+    void sampleData_knowledgeDocumentsOpenTheirOwnDetails_data() {
+        QTest::addColumn<QString>("list"); // "%1" the start of a page
+        QTest::addColumn<QString>("idKey");
+        QTest::addColumn<QString>("detail"); // "%1" the document's id
+        QTest::newRow("terminals")
+            << "/app/JSONSearch?sType=ios&QType=QKnowT&start=%1&limit=15&key=5G&area=025"
+            << "DOCID"
+            << "/app/JSONSearch?sType=ios&QType=QKnowTD&Id=%1";
+        const QString region = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("南京")));
+        const std::pair<const char*, const char*> libraries[] = {
+            {"packages", "QKnowCP"}, {"products", "QKnowP"}, {"services", "QKnowS"}};
+        for (const auto& [name, type] : libraries) {
+            QTest::newRow(name)
+                << QStringLiteral("/app/JSONSearch?sType=ios&QType=%1&start=").arg(QLatin1String(type)) +
+                       "%1&limit=15&key=5G&latnId=025&area=" + region
+                << "Id"
+                << QStringLiteral("/app/JSONSearch?sType=ios&QType=%1D&Id=").arg(QLatin1String(type)) + "%1";
+        }
+    }
+
+    void sampleData_knowledgeDocumentsOpenTheirOwnDetails() {
+        QFETCH(QString, list);
+        QFETCH(QString, idKey);
+        QFETCH(QString, detail);
+        FakeServer sample;
+        QVERIFY(sample.start());
+        QMap<QByteArray, QString> opened; // a detail's body -> the document that opened it
+        for (int page = 0;; ++page) {
+            const HttpResponse reply = get(sample, list.arg(page == 0 ? 0 : page * 15 - 1));
+            QCOMPARE(reply.status, 200L);
+            const QJsonArray rows = QJsonDocument::fromJson(reply.body).array();
+            if (rows.isEmpty()) {
+                break;
+            }
+            QVERIFY2(page < 20, "the list never ends");
+            for (const QJsonValue& value : rows) {
+                const QJsonObject row = value.toObject();
+                const QString id = row.value(idKey).toString();
+                if (id.isEmpty()) {
+                    continue; // a page's summary
+                }
+                const HttpResponse answer =
+                    get(sample, detail.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))));
+                QCOMPARE(answer.status, 200L);
+                const QJsonObject record = QJsonDocument::fromJson(answer.body).array().at(0).toObject();
+                QVERIFY2(!record.isEmpty(), qPrintable(id));
+                QVERIFY2(!opened.contains(answer.body),
+                         qPrintable(id + " opens the detail of " + opened.value(answer.body)));
+                opened.insert(answer.body, id);
+                if (record.contains(QStringLiteral("适用地域"))) {
+                    QCOMPARE(record.value(QStringLiteral("适用地域")).toString(),
+                             row.value(QStringLiteral("Property:适用地域维度")).toString());
+                }
+            }
+        }
+        QVERIFY(opened.size() > 1);
     }
 
     // The map services answer from code, whatever the fixtures folder holds.

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -206,10 +207,46 @@ private slots:
         }
     }
 
+    // "WorkRefresh" tells the lists that an order has changed: it is written once the change has
+    // reached the server, never while its request is still on the way there.
+    void workRefresh_waitsForTheChangeToReachTheServer_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("reply") << "ReplyMyWork";
+        QTest::newRow("reassignment") << "ReassignMyWork";
+        QTest::newRow("flow update") << "UpdateMyWorkFLOW";
+    }
+
+    void workRefresh_waitsForTheChangeToReachTheServer() {
+        QFETCH(QString, type);
+        env.server().hold("JSONArchive", type);
+        if (type == "UpdateMyWorkFLOW") {
+            WorkOrderHandOver::store("W70020002", "2", "F20002");
+            openDetail();
+        } else {
+            SettingsStore::setString("KworkFlowId", "WF1");
+            SettingsStore::setString("workIdKey", "W70020001");
+            const bool reply = type == "ReplyMyWork";
+            WorkActionForm* form = reply ? static_cast<WorkActionForm*>(new ReplyViewController(stage.get()))
+                                         : new ReassignViewController(stage.get());
+            form->show();
+            if (!reply) {
+                form->textField()->setText("M2602");
+            }
+            form->choiceButton()->click();
+            AlertPresenter::current()->press(1);
+            form->detail()->setPlainText("已处理");
+            form->submitButton()->click();
+        }
+        QTRY_COMPARE(typesSent(env, "JSONArchive").count(type), 1);
+        QVERIFY(!SettingsStore::contains("WorkRefresh"));
+        env.server().release();
+        QTRY_COMPARE(SettingsStore::string("WorkRefresh"), QString("isRefresh"));
+    }
+
     void detail_rows_showTheOrderAndMeasureTheContent() {
         SettingsStore::setString("workIdKey", "W70020001");
         auto* detail = openDetail();
-        QTRY_COMPARE(detail->paramValues().value(1), QString("金陵商贸宽带提速需求跟进"));
+        QTRY_COMPARE(detail->paramValues().value(1), QString("汇通物流专线故障回访"));
         QCOMPARE(detail->paramValues().value(0), QString("1"));
         auto* title = static_cast<TwoLabelsCell*>(detail->table()->cellForRow({0, 0}));
         QCOMPARE(title->titleLabel->text(), QString("工单标题："));
