@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -98,6 +100,27 @@ GisCredential credentialFromConfiguration() {
         credential.tokenServiceUrl = ServerConfig::gisInterfaceAddress(kTokenPort) + kTokenPath;
     }
     return credential;
+}
+
+// A result is taken as a grid only when it names one: a record without "GRID_ID" would show empty
+// figures and ask the business server for no grid at all.
+bool isGrid(const GisFeature& feature) {
+    return !textOf(feature.attributes.value(QLatin1String("GRID_ID"))).trimmed().isEmpty();
+}
+
+// The grids of an identify or find answer. Results that are none of them leave the others; an answer
+// with results of which none is a grid is no answer of the grid service, and fails.
+GisTaskResult gridsOf(const GisTaskResult& answer) {
+    if (!answer.error.isEmpty()) {
+        return answer;
+    }
+    GisTaskResult grids;
+    std::copy_if(answer.features.cbegin(), answer.features.cend(), std::back_inserter(grids.features),
+                 isGrid);
+    if (grids.features.isEmpty() && !answer.features.isEmpty()) {
+        grids.error = QStringLiteral("results without a grid");
+    }
+    return grids;
 }
 
 struct LoadResult {
@@ -496,7 +519,8 @@ void GridGisLayer::dropIdentify() {
     tapAnswer.reset();
 }
 
-void GridGisLayer::identifyResults(const GisTaskResult& result) {
+void GridGisLayer::identifyResults(const GisTaskResult& answer) {
+    const GisTaskResult result = gridsOf(answer);
     if (!result.error.isEmpty()) {
         lookupFailed();
         return;
@@ -701,7 +725,8 @@ void GridGisLayer::searchGrids() {
 // A find's grids take the place of what the graphics layer showed, the position marker with them,
 // but not of a marker placed after the find left: the my-grids find leaves with the load, before the
 // position is asked, and on a slow link or a busy device may answer after the marker is there.
-void GridGisLayer::findResults(const GisTaskResult& result, bool myGrids, int markedBefore) {
+void GridGisLayer::findResults(const GisTaskResult& answer, bool myGrids, int markedBefore) {
+    const GisTaskResult result = gridsOf(answer);
     if (!result.error.isEmpty()) {
         lookupFailed();
         return;
@@ -791,15 +816,19 @@ void GridGisLayer::rowSelected(int tag, int row) {
     }
     // The chosen row is the grid looked up last: an identify still under way is dropped.
     dropIdentify();
-    const QPointF point = envelopes.at(row).center();
     const GisFeature feature = features.at(row);
+    // A grid that came without a usable outline has no place to go to: the map stays where it is.
+    const bool placed = !feature.polygon.isEmpty();
     makeFiguresPopover();
-    gis->zoomToResolution(kFocusResolution, point, true);
+    if (placed) {
+        gis->zoomToResolution(kFocusResolution, envelopes.at(row).center(), true);
+    }
     graphicsLayerTwo->addGraphic(GisGraphic::feature(feature, kFoundFill));
     accessoryStep(feature);
-    // The popover points at the grid where the zoom ends: the centre of the view, a little above.
-    const GisViewport target{point, kFocusResolution, gis->size()};
+    // The popover points at the grid where the zoom ends, the centre of the view, a little above; for a
+    // grid without a place, at the centre of the view as it is.
     const int side = search ? kSearchAnchorSide : kAnchorSide;
-    presentFigures(QRectF(target.toScreen(point) - QPointF(0, kRowAnchorLift), QSizeF(side, side)), true);
+    const QPointF middle(gis->width() / 2, gis->height() / 2);
+    presentFigures(QRectF(middle - QPointF(0, kRowAnchorLift), QSizeF(side, side)), true);
     graphicsLayerTwo->refresh();
 }

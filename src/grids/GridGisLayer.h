@@ -101,9 +101,9 @@ private:
     void identifyAt(const QPointF& point);
     void sendIdentify(const QPointF& point, bool forTap);
     void dropIdentify();
-    void identifyResults(const GisTaskResult& result);
+    void identifyResults(const GisTaskResult& answer);
     void findMyGrids();
-    void findResults(const GisTaskResult& result, bool myGrids, int markedBefore);
+    void findResults(const GisTaskResult& answer, bool myGrids, int markedBefore);
     void accessoryStep(const GisFeature& feature);
     void dataOnBusinessInformation(const QString& gridId);
     void enddataOnBusinessInformation(const QJsonValue& reply);

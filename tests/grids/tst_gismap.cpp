@@ -983,6 +983,17 @@ private slots:
             << "gis/identify" << FakeServer::Fault::None << QByteArray(R"({"results":[1,2]})");
         QTest::newRow("search: results that are no records")
             << "gis/find" << FakeServer::Fault::None << QByteArray(R"({"results":[1,2]})");
+        QTest::newRow("identify: an empty record")
+            << "gis/identify" << FakeServer::Fault::None << QByteArray(R"({"results":[{}]})");
+        QTest::newRow("identify: attributes without the grid's id")
+            << "gis/identify" << FakeServer::Fault::None
+            << QByteArray(R"({"results":[{"attributes":{"GRID_NAME":"建邺4号网格"}}]})");
+        QTest::newRow("search: an empty record")
+            << "gis/find" << FakeServer::Fault::None << QByteArray(R"({"results":[{}]})");
+        QTest::newRow("search: a name and an outline without the grid's id")
+            << "gis/find" << FakeServer::Fault::None
+            << QByteArray(R"({"results":[{"attributes":{"GRID_NAME":"鼓楼1号网格","GRID_ID":""},)"
+                          R"("polygon":[[128000,146000],[129000,147000]]}]})");
     }
     void lookupFailure_flashesTheStrip() {
         QFETCH(QString, route);
@@ -1003,6 +1014,50 @@ private slots:
         QTRY_COMPARE(strip(), QString("获取数据失败！"));
         QVERIFY(AlertPresenter::history().isEmpty());
         QVERIFY(!grid()->popover || !grid()->popover->isPresented());
+        QCOMPARE(grid()->searchArray.size(), 0);
+        for (const FakeServer::Request& figures : env.server().requests("JSONGrid")) {
+            QVERIFY(!figures.param("gridId").isEmpty());
+        }
+    }
+
+    // Of an answer's results only the grids count: a record without the grid's id beside one grid leaves
+    // the one. A grid whose outline is missing or unreadable is listed and opens its figures, but moves
+    // the map nowhere.
+    void gridResults_onlyGridsCount_andNoOutlineMovesNothing_data() {
+        QTest::addColumn<QByteArray>("outline"); // the grid's "polygon", as the answer gives it
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("an outline") << QByteArray("[[128000,146000],[129000,147000]]") << true;
+        QTest::newRow("no outline") << QByteArray() << false;
+        QTest::newRow("corners of no numbers") << QByteArray(R"([["a","b"],["c","d"]])") << false;
+        QTest::newRow("a corner of one number") << QByteArray("[[128000],[129000,147000]]") << false;
+        QTest::newRow("an empty corner list") << QByteArray("[]") << false;
+    }
+    void gridResults_onlyGridsCount_andNoOutlineMovesNothing() {
+        QFETCH(QByteArray, outline);
+        QFETCH(bool, moves);
+        openGrids();
+        waitForPosition();
+        QByteArray grid2533 = R"({"attributes":{"GRID_ID":"G2533","GRID_NAME":"建邺4号网格"})";
+        if (!outline.isEmpty()) {
+            grid2533 += R"(,"polygon":)" + outline;
+        }
+        env.server().setReply(
+            "gis/find", "*", R"({"results":[{"attributes":{"GRID_NAME":"鼓楼1号网格"}},)" + grid2533 + "}]}");
+        map->searchbar->setText(QStringLiteral("网格"));
+        emit map->searchbar->returnPressed();
+        QTRY_COMPARE(grid()->searchArray, QStringList{"建邺4号网格"});
+        QCOMPARE(grid()->rowText(MapViewController::kGridSearchTable, 0), QString("1、建邺4号网格"));
+        QTRY_VERIFY(!gis()->isAnimating());
+        const QPointF before = gis()->center();
+        const int asked = int(env.server().requests("JSONGrid").size());
+        emit map->searchTable->didSelectRow({0, 0});
+        QTRY_VERIFY(!gis()->isAnimating());
+        QCOMPARE(gis()->center(), moves ? QPointF(128500, 146500) : before);
+        QCOMPARE(gis()->resolution(), moves ? 2.0 : GisMath::resolutionToFit(kCity, gis()->size()));
+        QTRY_COMPARE(env.server().requests("JSONGrid").size(), asked + 1);
+        QCOMPARE(env.server().requests("JSONGrid").last().param("gridId"), QString("G2533"));
+        QVERIFY(grid()->popover && grid()->popover->isPresented());
+        QVERIFY(strip().isEmpty());
     }
 
     // A silent identify service holds one thread at most: each newer lookup stops the one under way and

@@ -326,12 +326,15 @@ private slots:
     void silentTiles_areToldOnce_data() {
         QTest::addColumn<int>("tileSeconds");
         QTest::addColumn<int>("tellAfterMs");
-        QTest::newRow("hung tiles count as failures") << 1 << 600000;
-        QTest::newRow("missing too long") << 600 << 1500;
+        QTest::addColumn<int>("toldWithinMs");
+        QTest::newRow("hung tiles count as failures") << 1 << 600000 << 10000;
+        QTest::newRow("missing too long") << 600 << 1500 << 10000;
+        QTest::newRow("the users' limits") << 0 << 0 << 30000;
     }
     void silentTiles_areToldOnce() {
         QFETCH(int, tileSeconds);
         QFETCH(int, tellAfterMs);
+        QFETCH(int, toldWithinMs);
         const auto stall = TestEnvironment::serverStallLimit(); // silent tiles hang as they would
         TileStore::setTimeLimits(tileSeconds, tellAfterMs);
         env.server().setFault(QStringLiteral("tiles"), QStringLiteral("*"), FakeServer::Fault::Silent);
@@ -345,8 +348,8 @@ private slots:
         QElapsedTimer took;
         took.start();
         store->want(tiles);
-        QTRY_COMPARE_WITH_TIMEOUT(failing.size(), 1, 15000);
-        QVERIFY2(took.elapsed() < 10000, QByteArray::number(took.elapsed()));
+        QTRY_COMPARE_WITH_TIMEOUT(failing.size(), 1, toldWithinMs + 5000);
+        QVERIFY2(took.elapsed() < toldWithinMs, QByteArray::number(took.elapsed()));
         QTest::qWait(300);
         QCOMPARE(failing.size(), 1);
         store.reset();
@@ -372,25 +375,39 @@ private slots:
         QCOMPARE(env.server().requests(QStringLiteral("tiles")).size(), 1);
     }
 
-    // A slow but live link: every tile's bytes come steadily over 14 s, longer than a tile may go
-    // without a byte. Each tile is shown, none is cut off and asked again, and the map is not told as
-    // failing while tiles keep arriving, though the last come later than the telling limit.
+    // A slow but live link: every tile's bytes come steadily, each tile taking longer than a tile may go
+    // without a byte, the first ones longer than the map may stay grey unheard (a weak mobile signal).
+    // Each tile is shown, none is cut off and asked again, and the map is never told as failing while
+    // the bytes keep coming. The scaled row shortens the watch and the tiles alike.
+    void slowLiveTiles_areShownAndNeverToldAsFailing_data() {
+        QTest::addColumn<int>("tileMs");      // one tile's time on the link
+        QTest::addColumn<int>("tellAfterMs"); // 0: the users' own watch
+        QTest::addColumn<int>("rounds");      // of the map lane
+        QTest::newRow("14 s tiles, two rounds") << 14000 << 0 << 2;
+        QTest::newRow("30 s tiles, the users' watch") << 30000 << 0 << 1;
+        QTest::newRow("scaled: tiles twice the watch") << 3000 << 1500 << 2;
+    }
     void slowLiveTiles_areShownAndNeverToldAsFailing() {
+        QFETCH(int, tileMs);
+        QFETCH(int, tellAfterMs);
+        QFETCH(int, rounds);
         const auto stall = TestEnvironment::serverStallLimit(); // the application's limits
-        env.server().setTrickle(QStringLiteral("tiles"), QStringLiteral("*"), 14000);
+        TileStore::setTimeLimits(0, tellAfterMs);
+        env.server().setTrickle(QStringLiteral("tiles"), QStringLiteral("*"), tileMs);
         TileStore store;
-        store.setUrlTemplate(streetTiles(QStringLiteral("slow")));
+        // A disk cache of the row's own: no tile of an earlier row is found there.
+        store.setUrlTemplate(streetTiles(QStringLiteral("slow%1").arg(tileMs)));
         QSignalSpy ready(&store, &TileStore::tileReady);
         QSignalSpy failing(&store, &TileStore::keepsFailing);
-        QList<TileId> tiles; // two rounds of the map lane
-        for (int x = 0; x < 2 * WorkerPool::kMapLaneThreads; ++x) {
+        QList<TileId> tiles;
+        for (int x = 0; x < rounds * WorkerPool::kMapLaneThreads; ++x) {
             tiles.append({12, 3400 + x, 1664});
         }
         QElapsedTimer took;
         took.start();
         store.want(tiles);
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), tiles.size(), 50000);
-        QVERIFY2(took.elapsed() > TileStore::kTellAfterMs, QByteArray::number(took.elapsed()));
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), tiles.size(), rounds * tileMs + 20000);
+        QVERIFY2(took.elapsed() > TileStore::tellAfterMs(), QByteArray::number(took.elapsed()));
         QCOMPARE(failing.size(), 0);
         QCOMPARE(env.server().requests(QStringLiteral("tiles")).size(), tiles.size());
         for (const TileId& tile : tiles) {

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,6 +62,21 @@ GisTaskResult fetchResults(const QString& url) {
         return failed;
     }
     return GisService::parseResults(response.body);
+}
+
+// A feature's outline: corners of two numbers each. An outline with a corner that is anything else
+// ("a", [1], null) is no outline at all, rather than one with a corner at 0, 0 far outside every city.
+QPolygonF outline(const QJsonValue& value) {
+    QPolygonF corners;
+    for (const QJsonValue corner : value.toArray()) {
+        const QJsonArray pair = corner.toArray();
+        if (pair.size() != 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble() ||
+            !std::isfinite(pair.at(0).toDouble()) || !std::isfinite(pair.at(1).toDouble())) {
+            return QPolygonF();
+        }
+        corners.append(QPointF(pair.at(0).toDouble(), pair.at(1).toDouble()));
+    }
+    return corners;
 }
 
 } // namespace
@@ -211,10 +227,7 @@ GisTaskResult parseResults(const QByteArray& json) {
         GisFeature feature;
         feature.layerId = record.value(QLatin1String("layerId")).toInt();
         feature.attributes = record.value(QLatin1String("attributes")).toObject();
-        for (const QJsonValue corner : record.value(QLatin1String("polygon")).toArray()) {
-            const QJsonArray pair = corner.toArray();
-            feature.polygon.append(QPointF(pair.at(0).toDouble(), pair.at(1).toDouble()));
-        }
+        feature.polygon = outline(record.value(QLatin1String("polygon")));
         result.features.append(feature);
     }
     return result;

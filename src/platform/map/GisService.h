@@ -28,7 +28,7 @@ struct GisCredential {
 // A feature of the grid layer: its attributes and outline, in map units.
 struct GisFeature {
     QJsonObject attributes;
-    QPolygonF polygon;
+    QPolygonF polygon; // empty when the answer gave no usable outline
     int layerId = 0;
 
     GisEnvelope envelope() const;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -37,13 +38,18 @@ struct Fetched {
     QByteArray body; // what the service sent, for the disk cache; empty when the disk had the tile
 };
 
+// How often a transfer under way tells the store that its bytes still come.
+constexpr qint64 kProgressNoteMs = 250;
+
 std::atomic<int> tileLimitSeconds{TileStore::kTileSeconds};
 std::atomic<int> tellLimitMs{TileStore::kTellAfterMs};
 
 // Runs on a pool thread: the disk cache first, then the service. A tile that
 // makes no progress for `stallSeconds` is given up; one that keeps coming, however
-// slowly, may take a request's whole time limit.
-Fetched fetchTile(const QString& url, const QString& file, int stallSeconds) {
+// slowly, may take a request's whole time limit. `progress` is called as its bytes
+// come, at most once every kProgressNoteMs.
+Fetched fetchTile(const QString& url, const QString& file, int stallSeconds,
+                  const std::function<void()>& progress) {
     QImage image;
     if (!file.isEmpty()) {
         QFile cached(file);
@@ -55,10 +61,15 @@ Fetched fetchTile(const QString& url, const QString& file, int stallSeconds) {
         return {forDrawing(image), {}};
     }
     QByteArray body;
+    QElapsedTimer sinceNote;
     HttpDownload how;
     how.stallSeconds = std::min(stallSeconds, HttpClient::stallSeconds());
-    how.received = [&body](const char* data, qint64 size, qint64) {
+    how.received = [&body, &sinceNote, &progress](const char* data, qint64 size, qint64) {
         body.append(data, size);
+        if (size > 0 && (!sinceNote.isValid() || sinceNote.elapsed() >= kProgressNoteMs)) {
+            sinceNote.start();
+            progress();
+        }
         return true;
     };
     const HttpResponse response = HttpClient::download(url.toUtf8(), how);
@@ -213,7 +224,7 @@ void TileStore::want(const QList<TileId>& tiles) {
 
 // A map that stays grey says so even when its service neither answers nor fails
 // fast enough for a run of failures: the watch runs while a wanted tile is
-// missing, and a tile that arrives starts it anew.
+// missing, and a tile that arrives, or bytes of one still under way, start it anew.
 void TileStore::watchMissing() {
     const bool missing =
         !templateText.isEmpty() && std::any_of(lastWanted.cbegin(), lastWanted.cend(),
@@ -262,7 +273,10 @@ void TileStore::startFetches() {
         const int stallSeconds = tileSeconds();
         WorkerPool::run(
             [guard, tile, url, file, mine, stallSeconds] {
-                const Fetched fetched = fetchTile(url, file, stallSeconds);
+                const auto progress = [guard, tile, mine] {
+                    handOver(guard, [tile, mine](TileStore* store) { store->progressed(tile, mine); });
+                };
+                const Fetched fetched = fetchTile(url, file, stallSeconds, progress);
                 handOver(guard, [tile, fetched, file, mine](TileStore* store) {
                     store->arrived(tile, fetched.image, mine);
                     // Only a tile the store took goes to the disk: one of an old address never does.
@@ -278,6 +292,17 @@ void TileStore::startFetches() {
                 handOver(guard, [tile, mine](TileStore* store) { store->arrived(tile, QImage(), mine); });
             },
             WorkerPool::Lane::Map);
+    }
+}
+
+// Bytes of a wanted tile came: the link is slow, not silent.
+void TileStore::progressed(const TileId& tile, const Fetch& fetch) {
+    if (fetch.generation != generation) {
+        return;
+    }
+    const auto current = running.constFind(tile);
+    if (current != running.cend() && current->get() == fetch.ticket && missingTooLong.isActive()) {
+        missingTooLong.start(tellAfterMs());
     }
 }
 

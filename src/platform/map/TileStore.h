@@ -23,9 +23,10 @@
 // byte for tileSeconds() has failed (a silent service gives up its threads long
 // before a request's own stall limit); one whose bytes keep coming, however
 // slowly, may take a request's overall limit. A run of kFailuresToTell failed
-// fetches with no tile between them, or tellAfterMs() of missing tiles without one
-// arriving, is told once (keepsFailing()); every tile that arrives ends the run and
-// starts that watch anew, so a slow but working service is never told. The fetches and
+// fetches with no tile between them, or tellAfterMs() of missing tiles without a byte
+// of one arriving, is told once (keepsFailing()); every tile that arrives ends the run,
+// and every tile or part of one that arrives starts that watch anew, so a slow but
+// working service is never told. The fetches and
 // the disk cache's writes run in the worker pool's map lane, so they never hold
 // the threads the screens' own requests need.
 //
@@ -84,8 +85,8 @@ public:
 
 signals:
     void tileReady(const TileId& tile);
-    // kFailuresToTell fetches failed in a row, or tiles stayed missing for tellAfterMs() with none
-    // arriving: said once per run of failures.
+    // kFailuresToTell fetches failed in a row, or tiles stayed missing for tellAfterMs() with no byte
+    // of one arriving: said once per run of failures.
     void keepsFailing();
 
 private:
@@ -100,6 +101,7 @@ private:
     void startFetches();
     void scheduleRetry();
     void arrived(const TileId& tile, const QImage& image, const Fetch& fetch);
+    void progressed(const TileId& tile, const Fetch& fetch);
     void watchMissing();
     void tellFailing();
 
@@ -115,5 +117,5 @@ private:
     bool toldFailing = false;
     QList<TileId> lastWanted;
     QTimer retry;
-    QTimer missingTooLong; // runs while wanted tiles are missing and none arrived
+    QTimer missingTooLong; // runs while wanted tiles are missing and nothing of them arrived
 };
