@@ -8,6 +8,7 @@
 #include "platform/MoviePlayerBackend.h"
 #include "platform/MoviePlayerStream.h"
 #include "platform/Pause.h"
+#include "platform/ViewDidLoad.h"
 #include "platform/WorkerPool.h"
 
 #include <QCryptographicHash>
@@ -227,7 +228,10 @@ struct MoviePlayerEngine {
         return engine;
     }
 
-    // Starts loading on a worker; the newest player gets the engine once it is made.
+    // Starts loading on a worker; the newest player gets the engine once it is
+    // made, at the end of that or after the player's first frame, whichever comes
+    // first. The loader and the decoders' tables are safe to enter from both
+    // threads at once: the later one waits for the earlier.
     static void prepare() {
         if (stage() != Stage::NotStarted) {
             return;
@@ -237,6 +241,12 @@ struct MoviePlayerEngine {
         // pool's threads are made before the module loads on one of them.
         WorkerPool::warmUp();
         WorkerPool::run([] {
+        // The GUI thread may wait for this load (the system's loader lock, the decoders'
+        // tables): it runs in the GUI thread's own class, not as background work.
+#ifdef Q_OS_LINUX
+            const sched_param none{};
+            pthread_setschedparam(pthread_self(), SCHED_OTHER, &none);
+#endif
             if (const auto prepareModule = reinterpret_cast<PrepareMoviePlayerBackend>(
                     moduleEntry(kPrepareMoviePlayerBackendSymbol))) {
                 prepareModule();
@@ -315,9 +325,13 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
     MoviePlayerEngine::holder() = this;
     if (MoviePlayerEngine::stage() == MoviePlayerEngine::Stage::Done) {
         attachEngine();
-    } else {
-        MoviePlayerEngine::prepare();
+        return;
     }
+    // The view shows (with its loading state) before the engine is made, and the
+    // engine is made no later than its first frame: what the worker has not
+    // loaded by then is loaded here.
+    MoviePlayerEngine::prepare();
+    ViewDidLoad::afterFirstFrame(this, [] { MoviePlayerEngine::make(); });
 }
 
 // The engine shows here; what was set and played while it was being made plays now.
