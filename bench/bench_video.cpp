@@ -118,6 +118,12 @@ int main(int argc, char* argv[]) {
         MoviePlayer player(&window);
         player.setGeometry(7, 31, 662, 368);
         player.show();
+        // The first player of a run gets the engine once the media module is in.
+        QElapsedTimer loading;
+        loading.start();
+        while (!player.hasEngine() && loading.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         QElapsedTimer tap;
         tap.start();
         player.setContentUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(port)));

@@ -73,12 +73,14 @@ void KnowledgeVideoViewController::buildLayout() {
 }
 
 // The player is made here, not with the screen: Qt Multimedia is loaded when the
-// first video screen opens.
+// first video screen opens. The player says that the first video is on its way
+// from the start, while the list loads, until the video's first frame.
 void KnowledgeVideoViewController::viewDidLoad() {
     moviePlayer = new MoviePlayer(this);
     moviePlayer->setObjectName(QStringLiteral("moviePlayer"));
     moviePlayer->setGeometry(kPlayerFrame);
     moviePlayer->show();
+    moviePlayer->setLoading(true);
     connect(moviePlayer, &MoviePlayer::willEnterFullscreen, this,
             &KnowledgeVideoViewController::willEnterFullscreen);
     connect(moviePlayer, &MoviePlayer::didEnterFullscreen, this,
@@ -115,6 +117,7 @@ void KnowledgeVideoViewController::requestFinished(const QJsonValue& reply) {
         scroller->removeContentSubview(indicator);
         delete indicator.data();
     }
+    moviePlayer->setLoading(false); // play() below shows it again until the first frame
     // No reply, or a reply that is not a list (an object, a text): a failure.
     if (!reply.isArray()) {
         MessageStrip::flash(this, PagingState::failureText());

@@ -1,5 +1,6 @@
 #include "platform/MoviePlayer.h"
 
+#include "platform/BusyLayer.h"
 #include "platform/HandOver.h"
 #include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
@@ -7,6 +8,8 @@
 #include "platform/MoviePlayerBackend.h"
 #include "platform/MoviePlayerStream.h"
 #include "platform/Pause.h"
+#include "platform/ViewDidLoad.h"
+#include "platform/WorkerPool.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,6 +44,7 @@ constexpr int kMovieTransferSeconds = 600;
 const QString kUnavailableText = QStringLiteral("无法播放视频");
 const QString kRefusedText = QStringLiteral("无法播放此地址的视频");
 const QString kFailedText = QStringLiteral("视频加载失败，点击重试");
+const QString kLoadingText = QStringLiteral("加载中...");
 
 bool isRemote(const QUrl& url) {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
@@ -89,11 +93,10 @@ void writeValidators(const QString& movie, const HttpResponse& response) {
 }
 
 // Loaded on first use and kept for the rest of the run: its player lives as
-// long. QUENDRA_MEDIA_MODULE names another file.
-CreateMoviePlayerBackend resolveFactory() {
-    static const auto factory = reinterpret_cast<CreateMoviePlayerBackend>(ModuleLoader::entry(
-        kModuleName, "QUENDRA_MEDIA_MODULE", QUENDRA_MEDIA_MODULE_PATH, kCreateMoviePlayerBackendSymbol));
-    return factory;
+// long. QUENDRA_MEDIA_MODULE names another file. Both entry points may be looked
+// up from any thread.
+QFunctionPointer moduleEntry(const char* symbol) {
+    return ModuleLoader::entry(kModuleName, "QUENDRA_MEDIA_MODULE", QUENDRA_MEDIA_MODULE_PATH, symbol);
 }
 
 // Moves the picture to `frame` over `ms` milliseconds, then runs `done`; at once
@@ -208,41 +211,100 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
 
 } // namespace
 
-// The one engine of the application and the movie player that shows it.
+// The one engine of the application and the movie player that shows it. The
+// engine is made once, on the GUI thread, after the module and Qt's media plugin
+// were loaded on a worker (prepare); made() is null before that and when the
+// module cannot be loaded.
 struct MoviePlayerEngine {
-    static MoviePlayerBackend* backend() {
-        static MoviePlayerBackend* const made = [] {
-            CreateMoviePlayerBackend makeBackend = resolveFactory();
-            if (!makeBackend) {
-                return static_cast<MoviePlayerBackend*>(nullptr);
+    enum class Stage { NotStarted, Preparing, Done };
+
+    static Stage& stage() {
+        static Stage current = Stage::NotStarted;
+        return current;
+    }
+
+    static MoviePlayerBackend*& made() {
+        static MoviePlayerBackend* engine = nullptr;
+        return engine;
+    }
+
+    // Starts loading on a worker; the newest player gets the engine once it is
+    // made, at the end of that or after the player's first frame, whichever comes
+    // first. The loader and the decoders' tables are safe to enter from both
+    // threads at once: the later one waits for the earlier.
+    static void prepare() {
+        if (stage() != Stage::NotStarted) {
+            return;
+        }
+        stage() = Stage::Preparing;
+        // Making a thread waits while another thread loads a library: the
+        // pool's threads are made before the module loads on one of them.
+        WorkerPool::warmUp();
+        WorkerPool::run([] {
+        // The GUI thread may wait for this load (the system's loader lock, the decoders'
+        // tables): it runs in the GUI thread's own class, not as background work.
+#ifdef Q_OS_LINUX
+            const sched_param none{};
+            pthread_setschedparam(pthread_self(), SCHED_OTHER, &none);
+#endif
+            if (const auto prepareModule = reinterpret_cast<PrepareMoviePlayerBackend>(
+                    moduleEntry(kPrepareMoviePlayerBackendSymbol))) {
+                prepareModule();
             }
-            MoviePlayerCallbacks callbacks;
-            callbacks.ended = [] {
-                if (MoviePlayer* player = holder()) {
-                    player->backendEnded();
-                }
-            };
-            callbacks.failed = [](const QString& error) {
-                if (MoviePlayer* player = holder()) {
-                    player->backendFailed(error);
-                }
-            };
-            callbacks.fullscreenPressed = [] {
-                if (MoviePlayer* player = holder()) {
-                    player->setFullscreen(!player->fullscreen, true);
-                }
-            };
-            callbacks.playPressed = [] {
-                if (MoviePlayer* player = holder()) {
-                    player->playPressed();
-                }
-            };
-            MoviePlayerBackend* created = makeBackend(callbacks);
+            if (QCoreApplication* app = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(
+                    app, [] { make(); }, Qt::QueuedConnection);
+            }
+        });
+    }
+
+    static void make() {
+        if (stage() == Stage::Done) {
+            return;
+        }
+        stage() = Stage::Done;
+        if (const auto makeBackend =
+                reinterpret_cast<CreateMoviePlayerBackend>(moduleEntry(kCreateMoviePlayerBackendSymbol))) {
+            made() = makeBackend(callbacks());
             // The picture is a widget: it goes before the application object does.
-            qAddPostRoutine([] { delete backend(); });
-            return created;
-        }();
-        return made;
+            qAddPostRoutine([] {
+                delete made();
+                made() = nullptr;
+            });
+        }
+        if (MoviePlayer* player = holder()) {
+            player->attachEngine();
+        }
+    }
+
+    static MoviePlayerCallbacks callbacks() {
+        MoviePlayerCallbacks callbacks;
+        callbacks.ended = [] {
+            if (MoviePlayer* player = holder()) {
+                player->backendEnded();
+            }
+        };
+        callbacks.failed = [](const QString& error) {
+            if (MoviePlayer* player = holder()) {
+                player->backendFailed(error);
+            }
+        };
+        callbacks.fullscreenPressed = [] {
+            if (MoviePlayer* player = holder()) {
+                player->setFullscreen(!player->fullscreen, true);
+            }
+        };
+        callbacks.playPressed = [] {
+            if (MoviePlayer* player = holder()) {
+                player->playPressed();
+            }
+        };
+        callbacks.firstFrame = [] {
+            if (MoviePlayer* player = holder()) {
+                player->engineFramed();
+            }
+        };
+        return callbacks;
     }
 
     static QPointer<MoviePlayer>& holder() {
@@ -257,22 +319,47 @@ MoviePlayer::MoviePlayer(QWidget* parent) : QWidget(parent) {
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    MoviePlayerBackend* shared = MoviePlayerEngine::backend();
-    if (!shared) {
-        showNotice(kUnavailableText);
-        return;
-    }
     if (MoviePlayer* previous = MoviePlayerEngine::holder()) {
         previous->release();
     }
     MoviePlayerEngine::holder() = this;
+    if (MoviePlayerEngine::stage() == MoviePlayerEngine::Stage::Done) {
+        attachEngine();
+        return;
+    }
+    // The view shows (with its loading state) before the engine is made, and the
+    // engine is made no later than its first frame: what the worker has not
+    // loaded by then is loaded here.
+    MoviePlayerEngine::prepare();
+    ViewDidLoad::afterFirstFrame(this, [] { MoviePlayerEngine::make(); });
+}
+
+// The engine shows here; what was set and played while it was being made plays now.
+void MoviePlayer::attachEngine() {
+    MoviePlayerBackend* shared = engine();
+    if (!shared) {
+        showNotice(kUnavailableText);
+        if (std::exchange(sourcePending, false) && std::exchange(playWanted, false)) {
+            failLater(QStringLiteral("cannot play %1: no media module").arg(content.toString()));
+        }
+        setLoading(false);
+        return;
+    }
     shared->setFullscreenLook(false);
     shared->setSeekable(true);
-    shared->setPictureShown(true);
+    shared->setTimeKept(false);
     QWidget* picture = shared->view();
     picture->setParent(this);
     picture->setGeometry(rect());
     picture->show();
+    showPicture();
+    if (std::exchange(sourcePending, false)) {
+        const bool wanted = playWanted;
+        setContentUrl(content);
+        if (wanted) {
+            play();
+        }
+    }
 }
 
 // The picture may lie in the window (full screen): it leaves with the player all the same.
@@ -285,6 +372,9 @@ MoviePlayer::~MoviePlayer() {
 void MoviePlayer::release() {
     MoviePlayerBackend* player = engine();
     if (!player) {
+        if (MoviePlayerEngine::holder() == this) {
+            MoviePlayerEngine::holder() = nullptr;
+        }
         return;
     }
     dropStream();
@@ -297,7 +387,12 @@ void MoviePlayer::release() {
 }
 
 MoviePlayerBackend* MoviePlayer::engine() const {
-    return MoviePlayerEngine::holder() == this ? MoviePlayerEngine::backend() : nullptr;
+    return MoviePlayerEngine::holder() == this ? MoviePlayerEngine::made() : nullptr;
+}
+
+bool MoviePlayer::waitsForEngine() const {
+    return MoviePlayerEngine::holder() == this &&
+           MoviePlayerEngine::stage() != MoviePlayerEngine::Stage::Done;
 }
 
 bool MoviePlayer::hasEngine() const {
@@ -330,16 +425,40 @@ QWidget* MoviePlayer::surface() const {
     return player ? player->view() : nullptr;
 }
 
-void MoviePlayer::showNotice(const QString& text) {
-    // The picture may be a window of its own (the video output on a desktop is), which covers
-    // whatever this view paints over it: it steps aside while a notice stands in its place.
+// The picture may be a window of its own (the video output on a desktop is), which covers
+// whatever this view paints over it: it steps aside while a notice or the loading state stands
+// in its place.
+void MoviePlayer::showPicture() {
     if (MoviePlayerBackend* player = engine()) {
-        player->setPictureShown(text.isEmpty());
+        player->setPictureShown(!showsNotice() && !loading);
     }
+}
+
+void MoviePlayer::setLoading(bool on) {
+    if (on == loading) {
+        return;
+    }
+    loading = on;
+    if (on) {
+        BusyLayer::showOver(this, kLoadingText);
+    } else {
+        BusyLayer::hideOver(this);
+    }
+    showPicture();
+}
+
+// The first frame of the movie set last has come: it shows.
+void MoviePlayer::engineFramed() {
+    framed = true;
+    setLoading(false);
+}
+
+void MoviePlayer::showNotice(const QString& text) {
     if (text.isEmpty()) {
         if (noticeLabel) {
             noticeLabel->hide();
         }
+        showPicture();
         return;
     }
     if (!noticeLabel) {
@@ -353,6 +472,7 @@ void MoviePlayer::showNotice(const QString& text) {
     noticeLabel->setGeometry(rect());
     noticeLabel->show();
     noticeLabel->raise();
+    showPicture();
 }
 
 void MoviePlayer::resizeEvent(QResizeEvent* event) {
@@ -375,14 +495,20 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
     playWanted = false;
     refused = false;
     failureTold = false;
+    framed = false;
+    setLoading(false);
     dropStream();
     showNotice(QString());
     MoviePlayerBackend* player = engine();
     if (!player) {
-        showNotice(MoviePlayerEngine::backend() ? QString() : kUnavailableText);
+        sourcePending = waitsForEngine();
+        const bool noModule =
+            MoviePlayerEngine::stage() == MoviePlayerEngine::Stage::Done && !MoviePlayerEngine::made();
+        showNotice(noModule ? kUnavailableText : QString());
         return;
     }
     player->setSeekable(true);
+    player->setTimeKept(false);
     if (isRemote(url)) {
         player->setSource(QUrl()); // the movie before stops at once
         startFetch(url);
@@ -494,8 +620,9 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     // the old one, and the new one is not whole.
     const bool keptCopy = result.outcome == Outcome::Failed && !result.bodyArrived && QFileInfo::exists(file);
     if (result.outcome == Outcome::Failed && !keptCopy) {
-        dropStream();
+        // Told before the stream goes, so that a movie that had played keeps its time on the controls.
         fail(QStringLiteral("cannot fetch %1: %2").arg(content.toString(), result.error));
+        dropStream();
         return;
     }
     if (keptCopy) {
@@ -534,7 +661,12 @@ void MoviePlayer::fail(const QString& why) {
     failureTold = true;
     qCWarning(lcMoviePlayer).noquote() << why;
     playWanted = false;
-    if (MoviePlayerBackend* player = engine(); player && !stream) {
+    setLoading(false);
+    MoviePlayerBackend* player = engine();
+    if (player && framed) {
+        player->setTimeKept(true); // it had played: its length and where it stopped stay shown
+    }
+    if (player && !stream) {
         player->stop();
     }
     if (!showsNotice()) { // a refused address or a missing module says why itself
@@ -577,6 +709,11 @@ void MoviePlayer::mousePressEvent(QMouseEvent* event) {
 
 void MoviePlayer::play() {
     MoviePlayerBackend* player = engine();
+    if (!player && waitsForEngine()) {
+        playWanted = true; // once the engine is made
+        setLoading(!content.isEmpty() && !framed);
+        return;
+    }
     if (!player) {
         failLater(QStringLiteral("cannot play %1: no media module").arg(content.toString()));
         return;
@@ -587,6 +724,9 @@ void MoviePlayer::play() {
     }
     if (failureTold) {
         return; // tried again only when the user asks (playPressed)
+    }
+    if (!content.isEmpty() && !framed) {
+        setLoading(true); // until the first frame
     }
     if (fetch == Fetch::Waiting) {
         playWanted = true; // once the movie's start is here
@@ -602,6 +742,7 @@ void MoviePlayer::play() {
 void MoviePlayer::stop() {
     playWanted = false;
     endPending = false;
+    setLoading(false);
     MoviePlayerBackend* player = engine();
     if (!player) {
         return;
@@ -636,6 +777,7 @@ void MoviePlayer::backendFailed(const QString& error) {
         qCInfo(lcMoviePlayer) << "cannot play" << content << "while it downloads (" << error
                               << "): it plays once it is in";
         stream->abandon();
+        engine()->setTimeKept(framed); // a movie that had played keeps its time shown meanwhile
         engine()->setSource(QUrl());
         stream.reset();
         fetch = Fetch::Waiting;

@@ -23,7 +23,14 @@ class QLabel;
 // movie players: Qt 6.4's player keeps memory of every player that was made and
 // destroyed, so a screen that is opened again and again must not make a new
 // one. The engine shows in the movie player made last; one made before it
-// shows nothing and plays nothing from then on.
+// shows nothing and plays nothing from then on. The first player of a run
+// comes without it: the module and Qt's media plugin load on a worker, and the
+// engine is made and shown in the newest player once they are in. A movie set
+// and played meanwhile plays then.
+//
+// While a movie is on its way the player says so: a spinner with "加载中..."
+// in place of the picture from play() until the movie's first frame, a failure
+// or a stop. Its owner may show the same while it finds out what to play.
 //
 // Only movies on the network (http, https) and local files are opened; any
 // other address is refused at once, with a notice in the view and an error on
@@ -36,8 +43,9 @@ class QLabel;
 // plays. A download that fails or stalls ends the play with an error, and so
 // does a local file that is not there. Each movie set reports its failure once,
 // however many parts of the player notice it. A movie that failed is unloaded
-// (the controls show no length or position) and the view says that it could not
-// be loaded until the user acts: the play control or a tap on the view tries
+// (the controls show no length or position, but one that had played keeps its
+// length and where it stopped) and the view says that it could not be loaded
+// until the user acts: the play control or a tap on the view tries
 // the same movie again.
 //
 // Full screen is the application's window: the picture and its controls cover
@@ -65,8 +73,12 @@ public:
     bool isFullscreen() const { return fullscreen; }
     void setFullscreen(bool on, bool animated = false);
 
-    // False when the media module could not be loaded.
+    // False when the media module could not be loaded, while the first engine
+    // of the run is being made, and after a newer player took the engine.
     bool hasEngine() const;
+    // Shows or hides the loading state (see above).
+    void setLoading(bool on);
+    bool isLoading() const { return loading; }
     // The text shown in place of the picture (no module, a refused address, a
     // movie that failed); empty when none.
     QString notice() const;
@@ -94,6 +106,10 @@ private:
     friend struct MoviePlayerEngine;
 
     MoviePlayerBackend* engine() const;
+    bool waitsForEngine() const;
+    void attachEngine();
+    void engineFramed();
+    void showPicture();
     QWidget* surface() const;
     void release();
     void showNotice(const QString& text);
@@ -119,6 +135,9 @@ private:
     Fetch fetch = Fetch::None;
     std::shared_ptr<MovieArrival> arrival; // the download the player reads, while streaming
     std::unique_ptr<MovieStreamDevice> stream;
-    bool reopen = false;     // the stream was closed by a stop and is opened again by play()
-    bool endPending = false; // the player ended while the download was still under way
+    bool reopen = false;        // the stream was closed by a stop and is opened again by play()
+    bool endPending = false;    // the player ended while the download was still under way
+    bool sourcePending = false; // a movie was set before the engine was there
+    bool framed = false;        // the movie set last has shown its first frame
+    bool loading = false;
 };

@@ -21,6 +21,8 @@ struct MoviePlayerCallbacks {
     // The play control was pressed while the movie was not playing; without
     // this call-back the backend plays by itself.
     std::function<void()> playPressed;
+    // The first picture of the movie set last reached the view (shown or not).
+    std::function<void()> firstFrame;
 };
 
 class MoviePlayerBackend {
@@ -46,11 +48,20 @@ public:
     virtual void setFullscreenLook(bool fullscreen) = 0;
     // Whether the position control moves the movie (not while it downloads).
     virtual void setSeekable(bool seekable) = 0;
+    // While kept, the control bar goes on showing the length and position it
+    // shows now, whatever becomes of the movie (one that failed after it had
+    // played); a movie set by setSource or setSourceDevice lets it go.
+    virtual void setTimeKept(bool kept) = 0;
     // Whether the picture shows; hidden, it leaves black in its place and the control bar where it
     // is. The picture may be a window of its own that covers what the player draws over it.
     virtual void setPictureShown(bool shown) = 0;
 };
 
-// The module's one entry point.
+// The module's entry points. The backend is made on the GUI thread. Before it,
+// from any thread, the module may load what the first backend would otherwise
+// load while it is made (Qt's media plugin and the decoders' tables), so that
+// making it holds the GUI thread briefly; that step makes no Qt object.
 using CreateMoviePlayerBackend = MoviePlayerBackend* (*)(const MoviePlayerCallbacks& callbacks);
 inline constexpr char kCreateMoviePlayerBackendSymbol[] = "quendra_createMoviePlayerBackend";
+using PrepareMoviePlayerBackend = void (*)();
+inline constexpr char kPrepareMoviePlayerBackendSymbol[] = "quendra_prepareMoviePlayerBackend";

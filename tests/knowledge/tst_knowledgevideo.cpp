@@ -4,6 +4,7 @@
 
 #include "FakeServer.h"
 #include "knowledge/KnowledgeVideoViewController.h"
+#include "platform/BusyLayer.h"
 #include "platform/ImageResource.h"
 #include "platform/MoviePlayerStream.h"
 #include "platform/ScrollView.h"
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -379,6 +381,60 @@ private slots:
         MoviePlayer::setMaxMovieBytes(0);
     }
 
+    // The first opening of a run, as the first test: the media module is not
+    // loaded yet. From the opening, while the list loads and the first video is fetched and
+    // opened, the player shows the spinner with "加载中..." in place of the
+    // picture; at the first frame of the video the loading state goes and the
+    // picture shows. The list comes late, so that the wait before it is seen.
+    void loading_showsFromTheOpeningUntilTheFirstFrame() {
+        env.server().setDelay("JSONSearch", "QTolvVideoInfo", 500);
+        KnowledgeVideoViewController* screen = open();
+        MoviePlayer* player = screen->player();
+        const auto shown = [player] {
+            BusyLayer* layer = BusyLayer::over(player);
+            return player->isLoading() && layer && layer->isVisible() && layer->text() == "加载中..." &&
+                   layer->geometry() == player->rect();
+        };
+        QVERIFY(shown());
+        bool shownThroughout = true;
+        bool listSeenLoading = false;
+        bool loadingAtFrame = true;
+        bool pictureAtFrame = false;
+        bool framed = false;
+        QPointer<QVideoWidget> watched;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, screen, [&] {
+            if (framed) {
+                return;
+            }
+            shownThroughout = shownThroughout && shown();
+            listSeenLoading = listSeenLoading || (!screen->buttons().isEmpty() && shown());
+            auto* picture = player->findChild<QVideoWidget*>();
+            if (picture && !watched) {
+                watched = picture;
+                shownThroughout = shownThroughout && !picture->isVisible(); // the picture steps aside
+                // The player hears of the frame first: this runs after it.
+                connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
+                        [&, picture](const QVideoFrame& frame) {
+                            if (frame.isValid() && !framed) {
+                                framed = true;
+                                loadingAtFrame = player->isLoading() || BusyLayer::over(player);
+                                pictureAtFrame = picture->isVisible();
+                            }
+                        });
+            }
+        });
+        sampler.start(5);
+        QTRY_VERIFY_WITH_TIMEOUT(framed, 30000);
+        QVERIFY(listSeenLoading);
+        QVERIFY(shownThroughout);
+        QVERIFY(!loadingAtFrame);
+        QVERIFY(pictureAtFrame);
+        QVERIFY(screen->player()->isPlaying());
+        QTest::qWait(200);
+        QVERIFY(!player->isLoading() && !BusyLayer::over(player));
+    }
+
     void list_buttonsInRowsOfFourAndTheFirstVideoPlays() {
         KnowledgeVideoViewController* screen = open();
         QTRY_COMPARE(screen->buttons().size(), 6);
@@ -406,6 +462,7 @@ private slots:
     // decoded, and its frames reach the picture on the screen.
     void player_showsTheFramesOfTheSampleVideo() {
         KnowledgeVideoViewController* screen = open();
+        QTRY_VERIFY(screen->player()->hasEngine()); // the first player of a run waits for it
         auto* picture = screen->player()->findChild<QVideoWidget*>();
         QVERIFY(picture);
         int frames = 0;
@@ -557,6 +614,7 @@ private slots:
             QCOMPARE(MessageStrip::current(screen)->text(), QString("获取数据失败！"));
             QCOMPARE(screen->player()->contentUrl(), QUrl(address));
             QVERIFY(!screen->player()->isPlaying());
+            QVERIFY(!screen->player()->isLoading());
             // Nothing more comes of the same failure.
             QTest::qWait(300);
             QCOMPARE(finished.size(), tap);
@@ -600,6 +658,44 @@ private slots:
         QTRY_VERIFY(player->isPlaying());
         QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
         QCOMPARE(finished.size(), 1);
+    }
+
+    // A video whose download breaks off after its start has played a while
+    // fails, and its controls keep its length and where it stopped under the
+    // failure notice (a video that fails while it loads shows none: see
+    // failedVideo_isTriedAgainByTheUser).
+    void failureAfterPlaying_keepsItsTimeOnTheControls() {
+        const auto stallLimit = TestEnvironment::serverStallLimit();
+        MovieHost host;
+        QByteArray movie = gappedVideo(600 * 1000);
+        QBuffer reader(&movie);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
+        host.setMovie(movie);
+        host.setHoldAt(start);
+        listVideo(host.url().toString());
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
+        KnowledgeVideoViewController* screen = open();
+        MoviePlayer* player = screen->player();
+        QTRY_VERIFY(player->hasEngine());
+        auto* time = player->findChild<QLabel*>("movieTime");
+        auto* position = player->findChild<QSlider*>("moviePosition");
+        QVERIFY(time && position);
+        QSignalSpy finished(player, &MoviePlayer::playbackFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming() && position->value() > 500, 30000);
+        const QString length = time->text().section(" / ", 1);
+        QVERIFY2(length != "00:00" && position->maximum() > 1000, qPrintable(time->text()));
+
+        host.setCutAt(start);
+        host.setHoldAt(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackError);
+        QTest::qWait(300); // the failed video is unloaded meanwhile
+        QCOMPARE(player->notice(), QString("视频加载失败，点击重试"));
+        QCOMPARE(time->text().section(" / ", 1), length);
+        QVERIFY2(position->value() > 500 && position->maximum() > 1000, qPrintable(time->text()));
+        QVERIFY(!player->isPlaying());
     }
 
     // Closing the screen while its video downloads stops the transfer, and no
@@ -678,6 +774,7 @@ private slots:
         listVideo(host.url().toString());
         KnowledgeVideoViewController* screen = open();
         MoviePlayer* player = screen->player();
+        QTRY_VERIFY(player->hasEngine());
         auto* picture = player->findChild<QVideoWidget*>();
         QVERIFY(picture);
         int frames = 0;
@@ -922,6 +1019,7 @@ private slots:
         auto* player = new MoviePlayer(stage.get());
         player->setGeometry(7, 31, 662, 368);
         player->show();
+        QTRY_VERIFY(player->hasEngine());
         auto* picture = player->findChild<QVideoWidget*>();
         QVERIFY(picture);
         bool framed = false;
@@ -1004,13 +1102,15 @@ private slots:
                 "\"},{\"videoName\":\"离线视频\",\"videoUrl\":\"" + url.toEncoded() + "\"}]");
         KnowledgeVideoViewController* screen = open();
         MoviePlayer* player = screen->player();
+        QTRY_VERIFY(player->hasEngine());
         auto* time = player->findChild<QLabel*>("movieTime");
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(time && position);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && time->text().endsWith("/ 00:04"), 20000);
         auto* picture = player->findChild<QVideoWidget*>();
         auto* notice = player->findChild<QLabel*>("moviePlayerNotice");
-        QVERIFY(picture && picture->isVisible() && !notice);
+        QVERIFY(picture && !notice);
+        QTRY_VERIFY(picture->isVisible()); // at its first frame
         const QRect controls(position->mapTo(player, QPoint()), position->size());
 
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
@@ -1044,9 +1144,10 @@ private slots:
             QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
         }
         QCOMPARE(player->notice(), QString());
-        QVERIFY(picture->isVisible() && !notice->isVisible());
+        QVERIFY(!notice->isVisible() && player->isLoading());
         QTRY_COMPARE(own.requests().size(), asked + 1);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 20000);
+        QTRY_VERIFY(picture->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(time->text().endsWith("/ 00:03"), 20000); // its own length
         QCOMPARE(finished.size(), 1);
         QCOMPARE(screen->chosenIndex(), 1);
@@ -1177,6 +1278,7 @@ private slots:
         QCOMPARE(screen->buttons().size(), buttonShown ? 1 : 0);
         QCOMPARE(screen->player()->contentUrl(), QUrl());
         QVERIFY(!screen->player()->isPlaying());
+        QVERIFY(!screen->player()->isLoading() && !BusyLayer::over(screen->player()));
         QCOMPARE(screen->titleLabel()->text(), QString());
         if (buttonShown) {
             QCOMPARE(ImageResource::backgroundImageName(screen->buttons().first()), QString("06.png"));

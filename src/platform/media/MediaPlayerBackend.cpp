@@ -8,6 +8,8 @@
 #include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
@@ -15,6 +17,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace {
@@ -68,10 +72,14 @@ public:
 
     QWidget* view() override { return surface; }
     void setSource(const QUrl& url) override {
+        awaitingFrame = !url.isEmpty();
+        timeKept = timeKept && url.isEmpty();
         player.setSource(url);
         showTime();
     }
     void setSourceDevice(QIODevice* stream, const QUrl& name) override {
+        awaitingFrame = stream != nullptr;
+        timeKept = timeKept && !stream;
         player.setSourceDevice(stream, name);
         showTime();
     }
@@ -81,6 +89,10 @@ public:
     qint64 position() const override { return player.position(); }
     void setSeekable(bool seekable) override { seekBar->setEnabled(seekable); }
     void setPictureShown(bool shown) override { video->setVisible(shown); }
+    void setTimeKept(bool kept) override {
+        timeKept = kept;
+        showTime();
+    }
     void setFullscreenLook(bool fullscreen) override {
         fullscreenButton->setIcon(surface->style()->standardIcon(fullscreen ? QStyle::SP_TitleBarNormalButton
                                                                             : QStyle::SP_TitleBarMaxButton));
@@ -140,6 +152,16 @@ private:
                                  callbacks.ended();
                              }
                          });
+        // The picture's frames arrive whether it is shown or not.
+        QObject::connect(video->videoSink(), &QVideoSink::videoFrameChanged, surface,
+                         [this, callbacks](const QVideoFrame& frame) {
+                             if (awaitingFrame && frame.isValid()) {
+                                 awaitingFrame = false;
+                                 if (callbacks.firstFrame) {
+                                     callbacks.firstFrame();
+                                 }
+                             }
+                         });
         QObject::connect(&player, &QMediaPlayer::errorOccurred, surface,
                          [callbacks](QMediaPlayer::Error error, const QString& text) {
                              if (error != QMediaPlayer::NoError && callbacks.failed) {
@@ -152,6 +174,9 @@ private:
     // length of the movie before when it is unloaded or cannot open the next,
     // so without a movie (or with one that failed) both read zero.
     void showTime() {
+        if (timeKept) {
+            return;
+        }
         const QMediaPlayer::MediaStatus status = player.mediaStatus();
         const bool loaded = (!player.source().isEmpty() || player.sourceDevice()) &&
                             status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia &&
@@ -173,9 +198,30 @@ private:
     QSlider* seekBar = nullptr;
     QLabel* time = nullptr;
     QToolButton* fullscreenButton = nullptr;
+    bool awaitingFrame = false; // no picture of the movie set last has come yet
+    bool timeKept = false;      // the bar shows the length and position of a movie that failed
 };
 
 } // namespace
+
+// Loads Qt's media plugin with the decoders it links, and lets the decoders
+// library build its tables of every codec, which it does once per process on
+// first use (a few hundred milliseconds of a loaded machine's time). Qt's own
+// media objects are not touched here: they are made on the GUI thread.
+extern "C" Q_DECL_EXPORT void quendra_prepareMoviePlayerBackend() {
+    // Only read here: the choice was made before any thread started.
+    const QString backend = qEnvironmentVariable("QT_MEDIA_BACKEND", QStringLiteral("ffmpeg"));
+    QLibrary plugin(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/multimedia/lib") +
+                    backend + QStringLiteral("mediaplugin"));
+    if (!plugin.load()) {
+        return; // the player says so when it is made
+    }
+    using IterateCodecs = const void* (*)(void** opaque);
+    if (const auto iterate = reinterpret_cast<IterateCodecs>(plugin.resolve("av_codec_iterate"))) {
+        void* opaque = nullptr;
+        iterate(&opaque);
+    }
+}
 
 extern "C" Q_DECL_EXPORT MoviePlayerBackend*
 quendra_createMoviePlayerBackend(const MoviePlayerCallbacks& callbacks) {
