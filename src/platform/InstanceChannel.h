@@ -19,8 +19,9 @@ class QSocketNotifier;
 // starts at once cannot both win it. Other users and other settings folders
 // have claims and channels of their own.
 //
-// The channel is a local (Unix-domain) socket in the temporary folder, readable
-// and writable by its owner only, named after the user and the settings file.
+// The channel is a local (Unix-domain) socket beside the lock, readable and
+// writable by its owner only, named after the user and the settings file: every
+// start on the same settings finds it, whatever its temporary folder.
 // Only the holder of the claim listens on it, so a socket left behind by a
 // killed instance is simply replaced by the next one. A later start sends one
 // line of JSON (the URL and the application that opened it, both empty for a
@@ -58,7 +59,7 @@ public:
 
     // The local socket name, one per user and settings file.
     static QString serverName();
-    // The socket's file: the name in the temporary folder.
+    // The socket's file: the name beside the lock.
     static QString socketPath();
     // The file whose lock is the claim.
     static QString lockPath();

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/un.h>
 
 namespace {
 
@@ -21,12 +22,23 @@ constexpr int kPromptlyMs = 20000;
 constexpr char kLaunched[] = "My token is";
 constexpr char kHandedOver[] = "a later start was handed over";
 
+// `of` (a path of the channel) for the instance whose settings live under `configHome`.
+QString forHome(const QString& configHome, QString (*of)()) {
+    const QByteArray own = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&own] { qputenv("XDG_CONFIG_HOME", own); });
+    qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+    return of();
+}
+
 // The real application, offscreen, on a settings folder of the test's choosing and the sample server.
 class App {
 public:
-    App(const QString& configHome, const QStringList& arguments = {}) {
+    App(const QString& configHome, const QStringList& arguments = {}, const QString& tempFolder = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        if (!tempFolder.isEmpty()) {
+            environment.insert(QStringLiteral("TMPDIR"), tempFolder);
+        }
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                            QStringLiteral("*.debug=false;default.info=true;quendra.session.info=true"));
@@ -66,10 +78,11 @@ public:
         process.waitForFinished(kStartMs);
         return clock.elapsed();
     }
-    bool endedWithSuccess() const {
+    bool endedWith(int code) const {
         return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+               process.exitCode() == code;
     }
+    bool endedWithSuccess() const { return endedWith(0); }
     void kill() {
         process.kill();
         process.waitForFinished(10000);
@@ -170,13 +183,31 @@ private slots:
         QVERIFY(socketPathFor(home.path()) != socketPathFor(otherHome.path()));
     }
 
+    // Every start on the same settings meets on one channel, whatever its temporary folder (a launcher's
+    // and a terminal's often differ), and on a settings path longer than a socket's address holds.
+    void laterStart_otherTemporaryFolder_handsOver() {
+        QTemporaryDir home;
+        QTemporaryDir firstTemp;
+        QTemporaryDir laterTemp;
+        const QString deepHome = home.path() + QLatin1Char('/') + QString(100, QLatin1Char('d')) +
+                                 QLatin1Char('/') + QString(100, QLatin1Char('e'));
+        QVERIFY(forHome(deepHome, &InstanceChannel::lockPath).size() >
+                static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)));
+        App first(deepHome, {}, firstTemp.path());
+        QVERIFY2(first.waitForLaunch(), first.log().constData());
+
+        App later(deepHome, {}, laterTemp.path());
+        later.waitForEnd();
+        QVERIFY2(later.endedWithSuccess(), later.log().constData());
+        QVERIFY(!later.log().contains(kLaunched));
+        QTRY_COMPARE_WITH_TIMEOUT(first.count(kHandedOver), 1, 10000);
+        QVERIFY(first.running());
+    }
+
 private:
     // The channel of the instance whose settings live under `configHome`.
     static QString socketPathFor(const QString& configHome) {
-        const QByteArray own = qgetenv("XDG_CONFIG_HOME");
-        const auto restore = qScopeGuard([&own] { qputenv("XDG_CONFIG_HOME", own); });
-        qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
-        return InstanceChannel::socketPath();
+        return forHome(configHome, &InstanceChannel::socketPath);
     }
 
     TestEnvironment env; // the sample server the applications talk to
