@@ -260,7 +260,6 @@ InstanceChannel::handToRunningInstance(const QString& url, const QString& source
 
 InstanceChannel::Start InstanceChannel::claimOrHandOver(const QString& url, const QString& sourceApplication,
                                                         int waitMs) {
-    constexpr int kAnswerMs = 3000; // an instance whose GUI thread is busy answers late
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -268,15 +267,17 @@ InstanceChannel::Start InstanceChannel::claimOrHandOver(const QString& url, cons
         if (claimed == Claim::Held) {
             return Start::First;
         }
+        // An instance whose GUI thread is busy answers late: it has the whole wait.
         const Delivery delivery =
-            handToRunningInstance(url, sourceApplication, std::clamp(leftOf(clock, waitMs), 1, kAnswerMs));
+            handToRunningInstance(url, sourceApplication, std::max(1, leftOf(clock, waitMs)));
         if (delivery == Delivery::Taken) {
             return Start::HandedOver;
         }
         if (delivery == Delivery::Unanswered) {
-            // The line waits in the instance's queue, to be read when its GUI
-            // thread is free; unless the instance ended meanwhile.
-            return claim() == Claim::Held ? Start::First : Start::HandedOver;
+            // Whatever listens there took the line and kept silent for the whole
+            // wait: this start was not taken, and no second instance may run beside
+            // the one that holds the claim.
+            return claim() == Claim::Held ? Start::First : Start::NoAnswer;
         }
         if (claimed == Claim::Unavailable) {
             return Start::Unguarded;

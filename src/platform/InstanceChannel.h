@@ -43,14 +43,14 @@ public:
 
     enum class Delivery {
         Taken,      // the instance answered that it took the start
-        Unanswered, // sent, but the instance has not answered within the time (it will read it later)
+        Unanswered, // sent, but the instance has not answered within the time (it may read it later)
         Failed,     // nobody listens, or the connection closed before an answer
     };
 
     enum class Start {
         First,      // run: this process is the instance
         HandedOver, // end: the running instance took this start
-        NoAnswer,   // end: an instance holds the claim but never took the start
+        NoAnswer,   // end: an instance holds the claim but did not take the start within the wait
         Unguarded,  // run: no claim could be made, and no instance answered
     };
 
@@ -76,8 +76,9 @@ public:
 
     // Decides a start: takes the claim, or hands the start to the instance that
     // holds it. An instance that is still starting (not yet listening) or on its
-    // way out (no longer listening) is waited for, up to `waitMs`, trying the
-    // claim and the channel in turn.
+    // way out (no longer listening, or closing the connection unread) is waited
+    // for, up to `waitMs`, trying the claim and the channel in turn; one that
+    // holds the claim and has not taken the start by then ends it (NoAnswer).
     static Start claimOrHandOver(const QString& url, const QString& sourceApplication, int waitMs = 10000);
 
     // Starts listening; each hand-over calls `opened` on the GUI thread. False when it cannot listen.
