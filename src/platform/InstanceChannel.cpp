@@ -34,16 +34,50 @@ constexpr char kTaken[] = "ok\n"; // the instance's answer once it took a start
 // Between two looks at the claim and the channel while an instance starts or ends.
 constexpr std::chrono::milliseconds kRetryPause{20};
 
-// The address of the socket file, or false when the path does not fit.
-bool addressOf(const QByteArray& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof address.sun_path) {
-        return false;
+// The address of a socket file. A path longer than an address holds is reached
+// through a descriptor of its folder ("/proc/self/fd/N/name"), which is short
+// whatever the folder: the settings folder can lie deep.
+class SocketAddress {
+public:
+    explicit SocketAddress(const QByteArray& path) {
+        std::memset(&address, 0, sizeof address);
+        address.sun_family = AF_UNIX;
+        QByteArray reached = path;
+        if (static_cast<size_t>(path.size()) >= sizeof address.sun_path) {
+            const qsizetype slash = path.lastIndexOf('/');
+            if (slash <= 0) {
+                return;
+            }
+            folder = ::open(path.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0) {
+                return;
+            }
+            reached = "/proc/self/fd/" + QByteArray::number(folder) + path.mid(slash);
+        }
+        if (path.isEmpty() || static_cast<size_t>(reached.size()) >= sizeof address.sun_path) {
+            return;
+        }
+        std::memcpy(address.sun_path, reached.constData(), static_cast<size_t>(reached.size()));
+        valid = true;
     }
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    return true;
-}
+    ~SocketAddress() {
+        if (folder >= 0) {
+            ::close(folder);
+        }
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    // False when the path cannot be reached (its folder cannot be opened).
+    bool isValid() const { return valid; }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+    socklen_t size() const { return sizeof address; }
+
+private:
+    sockaddr_un address;
+    int folder = -1;
+    bool valid = false;
+};
 
 int leftOf(const QElapsedTimer& clock, int timeoutMs) {
     return std::max(0, timeoutMs - static_cast<int>(clock.elapsed()));
@@ -124,7 +158,9 @@ QString InstanceChannel::serverName() {
 }
 
 QString InstanceChannel::socketPath() {
-    return QDir(QDir::tempPath()).filePath(serverName());
+    // Beside the lock: every start on these settings agrees on it, whatever its
+    // temporary or runtime folder (a launcher's and a terminal's often differ).
+    return QDir(QFileInfo(lockPath()).absolutePath()).filePath(serverName());
 }
 
 InstanceChannel::Claim InstanceChannel::claim() {
@@ -152,8 +188,8 @@ InstanceChannel::Claim InstanceChannel::claim() {
 
 InstanceChannel::Delivery
 InstanceChannel::handToRunningInstance(const QString& url, const QString& sourceApplication, int timeoutMs) {
-    sockaddr_un address;
-    if (!addressOf(QFile::encodeName(socketPath()), address)) {
+    const SocketAddress address(QFile::encodeName(socketPath()));
+    if (!address.isValid()) {
         return Delivery::Failed;
     }
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -164,7 +200,7 @@ InstanceChannel::handToRunningInstance(const QString& url, const QString& source
     clock.start();
     // A local connection is made at once or not at all: no file, a name nobody
     // listens on any more (ECONNREFUSED) or a full queue (EAGAIN) all mean "not now".
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(socket.get(), address.get(), address.size()) != 0) {
         return Delivery::Failed;
     }
     const QByteArray message = QJsonDocument(QJsonObject{{QStringLiteral("url"), url},
@@ -224,7 +260,6 @@ InstanceChannel::handToRunningInstance(const QString& url, const QString& source
 
 InstanceChannel::Start InstanceChannel::claimOrHandOver(const QString& url, const QString& sourceApplication,
                                                         int waitMs) {
-    constexpr int kAnswerMs = 3000; // an instance whose GUI thread is busy answers late
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -232,15 +267,17 @@ InstanceChannel::Start InstanceChannel::claimOrHandOver(const QString& url, cons
         if (claimed == Claim::Held) {
             return Start::First;
         }
+        // An instance whose GUI thread is busy answers late: it has the whole wait.
         const Delivery delivery =
-            handToRunningInstance(url, sourceApplication, std::clamp(leftOf(clock, waitMs), 1, kAnswerMs));
+            handToRunningInstance(url, sourceApplication, std::max(1, leftOf(clock, waitMs)));
         if (delivery == Delivery::Taken) {
             return Start::HandedOver;
         }
         if (delivery == Delivery::Unanswered) {
-            // The line waits in the instance's queue, to be read when its GUI
-            // thread is free; unless the instance ended meanwhile.
-            return claim() == Claim::Held ? Start::First : Start::HandedOver;
+            // Whatever listens there took the line and kept silent for the whole
+            // wait: this start was not taken, and no second instance may run beside
+            // the one that holds the claim.
+            return claim() == Claim::Held ? Start::First : Start::NoAnswer;
         }
         if (claimed == Claim::Unavailable) {
             return Start::Unguarded;
@@ -258,27 +295,25 @@ bool InstanceChannel::listen(Opened opened) {
         return true;
     }
     const QByteArray path = QFile::encodeName(socketPath());
-    sockaddr_un address;
-    if (!addressOf(path, address)) {
-        return false;
-    }
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.get() < 0) {
         return false;
     }
-    // The socket is made in a private folder, closed to others, and only then put
-    // under its name, so that no other user can ever reach it. A name left behind
-    // by an instance that was killed is replaced.
-    QByteArray folder = QFile::encodeName(QDir(QDir::tempPath()).filePath(QStringLiteral(".quendra-XXXXXX")));
+    // The socket is made in a private folder beside its name (the move stays on
+    // one file system), closed to others, and only then put under its name, so
+    // that no other user can ever reach it. A name left behind by an instance
+    // that was killed is replaced.
+    const QString besideLock = QFileInfo(socketPath()).absolutePath();
+    QDir().mkpath(besideLock);
+    QByteArray folder = QFile::encodeName(QDir(besideLock).filePath(QStringLiteral(".quendra-XXXXXX")));
     if (!::mkdtemp(folder.data())) {
         return false;
     }
     const QByteArray privatePath = folder + "/s";
-    sockaddr_un privateAddress;
     struct stat info {};
-    bool ready = addressOf(privatePath, privateAddress) &&
-                 ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&privateAddress),
-                        sizeof privateAddress) == 0 &&
+    const SocketAddress privateAddress(privatePath);
+    bool ready = privateAddress.isValid() &&
+                 ::bind(socket.get(), privateAddress.get(), privateAddress.size()) == 0 &&
                  ::chmod(privatePath.constData(), S_IRUSR | S_IWUSR) == 0 &&
                  ::listen(socket.get(), 16) == 0 && ::stat(privatePath.constData(), &info) == 0 &&
                  ::rename(privatePath.constData(), path.constData()) == 0;

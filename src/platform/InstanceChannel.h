@@ -19,8 +19,9 @@ class QSocketNotifier;
 // starts at once cannot both win it. Other users and other settings folders
 // have claims and channels of their own.
 //
-// The channel is a local (Unix-domain) socket in the temporary folder, readable
-// and writable by its owner only, named after the user and the settings file.
+// The channel is a local (Unix-domain) socket beside the lock, readable and
+// writable by its owner only, named after the user and the settings file: every
+// start on the same settings finds it, whatever its temporary folder.
 // Only the holder of the claim listens on it, so a socket left behind by a
 // killed instance is simply replaced by the next one. A later start sends one
 // line of JSON (the URL and the application that opened it, both empty for a
@@ -42,14 +43,14 @@ public:
 
     enum class Delivery {
         Taken,      // the instance answered that it took the start
-        Unanswered, // sent, but the instance has not answered within the time (it will read it later)
+        Unanswered, // sent, but the instance has not answered within the time (it may read it later)
         Failed,     // nobody listens, or the connection closed before an answer
     };
 
     enum class Start {
         First,      // run: this process is the instance
         HandedOver, // end: the running instance took this start
-        NoAnswer,   // end: an instance holds the claim but never took the start
+        NoAnswer,   // end: an instance holds the claim but did not take the start within the wait
         Unguarded,  // run: no claim could be made, and no instance answered
     };
 
@@ -58,7 +59,7 @@ public:
 
     // The local socket name, one per user and settings file.
     static QString serverName();
-    // The socket's file: the name in the temporary folder.
+    // The socket's file: the name beside the lock.
     static QString socketPath();
     // The file whose lock is the claim.
     static QString lockPath();
@@ -75,8 +76,9 @@ public:
 
     // Decides a start: takes the claim, or hands the start to the instance that
     // holds it. An instance that is still starting (not yet listening) or on its
-    // way out (no longer listening) is waited for, up to `waitMs`, trying the
-    // claim and the channel in turn.
+    // way out (no longer listening, or closing the connection unread) is waited
+    // for, up to `waitMs`, trying the claim and the channel in turn; one that
+    // holds the claim and has not taken the start by then ends it (NoAnswer).
     static Start claimOrHandOver(const QString& url, const QString& sourceApplication, int waitMs = 10000);
 
     // Starts listening; each hand-over calls `opened` on the GUI thread. False when it cannot listen.

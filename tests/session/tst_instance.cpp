@@ -2,14 +2,23 @@
 
 #include "platform/InstanceChannel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,13 +29,25 @@ constexpr int kPromptlyMs = 20000;
 // The launch sequence's last step says the device token: once per launch.
 constexpr char kLaunched[] = "My token is";
 constexpr char kHandedOver[] = "a later start was handed over";
+constexpr char kNoAnswer[] = "does not answer";
+
+// `of` (a path of the channel) for the instance whose settings live under `configHome`.
+QString forHome(const QString& configHome, QString (*of)()) {
+    const QByteArray own = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&own] { qputenv("XDG_CONFIG_HOME", own); });
+    qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+    return of();
+}
 
 // The real application, offscreen, on a settings folder of the test's choosing and the sample server.
 class App {
 public:
-    App(const QString& configHome, const QStringList& arguments = {}) {
+    App(const QString& configHome, const QStringList& arguments = {}, const QString& tempFolder = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        if (!tempFolder.isEmpty()) {
+            environment.insert(QStringLiteral("TMPDIR"), tempFolder);
+        }
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                            QStringLiteral("*.debug=false;default.info=true;quendra.session.info=true"));
@@ -66,10 +87,11 @@ public:
         process.waitForFinished(kStartMs);
         return clock.elapsed();
     }
-    bool endedWithSuccess() const {
+    bool endedWith(int code) const {
         return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+               process.exitCode() == code;
     }
+    bool endedWithSuccess() const { return endedWith(0); }
     void kill() {
         process.kill();
         process.waitForFinished(10000);
@@ -80,6 +102,64 @@ public:
 private:
     QElapsedTimer clock;
     QByteArray said;
+};
+
+// Stands in, from this process, for an instance on `configHome`'s settings that never answers: it holds
+// the claim and, if asked, listens on the channel without ever reading, until it ends.
+class SilentInstance {
+public:
+    SilentInstance(const QString& configHome, bool listens) {
+        const QString lock = forHome(configHome, &InstanceChannel::lockPath);
+        QDir().mkpath(QFileInfo(lock).absolutePath());
+        claim = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        held = claim >= 0 && ::flock(claim, LOCK_EX | LOCK_NB) == 0;
+        if (!listens) {
+            return;
+        }
+        path = QFile::encodeName(forHome(configHome, &InstanceChannel::socketPath));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        Q_ASSERT(static_cast<size_t>(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        held = held && ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+               ::listen(listener, 16) == 0;
+    }
+    ~SilentInstance() { end(); }
+    SilentInstance(const SilentInstance&) = delete;
+    SilentInstance& operator=(const SilentInstance&) = delete;
+
+    bool isHeld() const { return held; }
+    // Waits until a start is queued on the channel.
+    bool waitForCaller() const {
+        pollfd waiting{listener, POLLIN, 0};
+        return ::poll(&waiting, 1, kStartMs) == 1;
+    }
+    // Takes the queued start and, once its line has come, closes the connection unread.
+    void hangUp() const {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        pollfd line{connection, POLLIN, 0};
+        ::poll(&line, 1, kStartMs);
+        ::close(connection);
+    }
+    // Closes the channel, with whatever is still queued on it, and lets the claim go.
+    void end() {
+        if (listener >= 0) {
+            ::close(listener);
+            ::unlink(path.constData());
+            listener = -1;
+        }
+        if (claim >= 0) {
+            ::close(claim);
+            claim = -1;
+        }
+    }
+
+private:
+    int claim = -1;
+    int listener = -1;
+    QByteArray path;
+    bool held = false;
 };
 
 } // namespace
@@ -170,13 +250,79 @@ private slots:
         QVERIFY(socketPathFor(home.path()) != socketPathFor(otherHome.path()));
     }
 
+    // Every start on the same settings meets on one channel, whatever its temporary folder (a launcher's
+    // and a terminal's often differ), and on a settings path longer than a socket's address holds.
+    void laterStart_otherTemporaryFolder_handsOver() {
+        QTemporaryDir home;
+        QTemporaryDir firstTemp;
+        QTemporaryDir laterTemp;
+        const QString deepHome = home.path() + QLatin1Char('/') + QString(100, QLatin1Char('d')) +
+                                 QLatin1Char('/') + QString(100, QLatin1Char('e'));
+        QVERIFY(forHome(deepHome, &InstanceChannel::lockPath).size() >
+                static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)));
+        App first(deepHome, {}, firstTemp.path());
+        QVERIFY2(first.waitForLaunch(), first.log().constData());
+
+        App later(deepHome, {}, laterTemp.path());
+        later.waitForEnd();
+        QVERIFY2(later.endedWithSuccess(), later.log().constData());
+        QVERIFY(!later.log().contains(kLaunched));
+        QTRY_COMPARE_WITH_TIMEOUT(first.count(kHandedOver), 1, 10000);
+        QVERIFY(first.running());
+    }
+
+    // An instance that holds the claim but never takes a start: the later start ends, says why, and fails;
+    // it never runs beside it.
+    void laterStart_silentInstance_endsAndSaysWhy_data() {
+        QTest::addColumn<bool>("listens");
+        QTest::newRow("holds the claim, no channel") << false;
+        QTest::newRow("listens, never answers") << true;
+    }
+
+    void laterStart_silentInstance_endsAndSaysWhy() {
+        QFETCH(bool, listens);
+        QTemporaryDir home;
+        SilentInstance silent(home.path(), listens);
+        QVERIFY(silent.isHeld());
+
+        App later(home.path());
+        if (listens) {
+            QVERIFY(silent.waitForCaller());
+        }
+        later.waitForEnd();
+        QVERIFY2(later.endedWith(1), later.log().constData());
+        QVERIFY2(later.log().contains(kNoAnswer), later.log().constData());
+        QVERIFY(!later.log().contains(kLaunched));
+    }
+
+    // A start that comes while the instance quits is not lost: the instance closes the connection unread or
+    // ends with the start still queued, and the start runs once the claim has gone.
+    void laterStart_duringQuit_runsOnceClaimGoes_data() {
+        QTest::addColumn<bool>("hangsUp");
+        QTest::newRow("closes the connection unread") << true;
+        QTest::newRow("ends with the start queued") << false;
+    }
+
+    void laterStart_duringQuit_runsOnceClaimGoes() {
+        QFETCH(bool, hangsUp);
+        QTemporaryDir home;
+        SilentInstance quitting(home.path(), true);
+        QVERIFY(quitting.isHeld());
+
+        App later(home.path());
+        QVERIFY(quitting.waitForCaller());
+        if (hangsUp) {
+            quitting.hangUp();
+            QVERIFY(quitting.waitForCaller()); // it tries again
+        }
+        quitting.end();
+        QVERIFY2(later.waitForLaunch(), later.log().constData());
+    }
+
 private:
     // The channel of the instance whose settings live under `configHome`.
     static QString socketPathFor(const QString& configHome) {
-        const QByteArray own = qgetenv("XDG_CONFIG_HOME");
-        const auto restore = qScopeGuard([&own] { qputenv("XDG_CONFIG_HOME", own); });
-        qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
-        return InstanceChannel::socketPath();
+        return forHome(configHome, &InstanceChannel::socketPath);
     }
 
     TestEnvironment env; // the sample server the applications talk to
