@@ -48,6 +48,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -906,6 +907,40 @@ private slots:
         const QImage kept = PictureCache::kept(opaque);
         QVERIFY(!kept.hasAlphaChannel());
         QCOMPARE(PictureCache::keptPixmap(opaque).toImage().constBits(), kept.constBits());
+    }
+
+    // A picture with soft edges or a shadow stays see-through where it is: every pixel of this one is
+    // partly transparent (none opaque, none clear), and the kept image and the pixmap shown from it
+    // keep each pixel's alpha and colour.
+    void pictureCache_keepsPartialTransparency() {
+        QImage picture(16, 8, QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                picture.setPixel(x, y, qRgba(40 + 12 * x, 200 - 20 * y, 90, 60 + 10 * x + 5 * y));
+            }
+        }
+        QTemporaryDir folder;
+        const PictureCache::Picture file{folder.filePath(QStringLiteral("shadow.png")), QSize()};
+        QVERIFY(picture.save(file.path));
+        for (const QImage& keptOrShown :
+             {PictureCache::kept(file), PictureCache::keptPixmap(file).toImage()}) {
+            const QImage kept = keptOrShown.convertToFormat(QImage::Format_ARGB32); // not premultiplied
+            QCOMPARE(kept.size(), picture.size());
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb want = picture.pixel(x, y);
+                    const QRgb got = kept.pixel(x, y);
+                    const int off =
+                        std::max({std::abs(qAlpha(got) - qAlpha(want)), std::abs(qRed(got) - qRed(want)),
+                                  std::abs(qGreen(got) - qGreen(want)), std::abs(qBlue(got) - qBlue(want))});
+                    QVERIFY2(off <= 3, qPrintable(QStringLiteral("pixel %1,%2: %3 kept as %4")
+                                                      .arg(x)
+                                                      .arg(y)
+                                                      .arg(want, 8, 16)
+                                                      .arg(got, 8, 16)));
+                }
+            }
+        }
     }
 
     // Work started after a screen's first frame: never inside the call, after a
