@@ -74,14 +74,14 @@ bool QuitSignals::install() {
         sigaddset(&handler.sa_mask, quitSignal);
     }
     handler.sa_flags = SA_RESTART;
+    // All the signals to take are known before the first handler can run: it puts back the default of each.
     for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) {
         struct sigaction before {};
-        if (::sigaction(kQuitSignals[i], nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
-            continue;
-        }
-        taken[i] = true;
-        if (::sigaction(kQuitSignals[i], &handler, nullptr) != 0) {
-            taken[i] = false;
+        taken[i] = ::sigaction(kQuitSignals[i], nullptr, &before) == 0 && before.sa_handler != SIG_IGN;
+    }
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i) {
+        if (taken[i]) {
+            ::sigaction(kQuitSignals[i], &handler, nullptr);
         }
     }
     return true;

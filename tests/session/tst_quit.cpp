@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -73,7 +74,7 @@ int writeBehindLoads(int argc, char* argv[]) {
 // A process of the test's, offscreen, with a settings folder of its own and the sample server.
 class Child {
 public:
-    Child(const QString& program, const QStringList& arguments) {
+    Child(const QString& program, const QStringList& arguments, std::function<void()> inChild = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -83,6 +84,9 @@ public:
         environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
                                                                QStringLiteral(":detect_leaks=0"));
         process.setProcessEnvironment(environment);
+        if (inChild) {
+            process.setChildProcessModifier(inChild);
+        }
         process.start(program, arguments);
         process.waitForStarted();
     }
@@ -180,6 +184,25 @@ private slots:
         QVERIFY(child.process.waitForFinished(kStartMs));
         QVERIFY2(ending.elapsed() < WorkerPool::kQuitWriteWaitMs / 2, QByteArray::number(ending.elapsed()));
         QCOMPARE(child.process.exitStatus(), QProcess::CrashExit); // ended by the signal itself
+    }
+
+    // A signal that was ignored when the process started (a start under nohup) stays ignored; the others
+    // still quit.
+    void signalIgnoredAtStart_staysIgnored() {
+        env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
+        Child child(QCoreApplication::applicationFilePath(), {kWriteBehindLoads},
+                    [] { std::signal(SIGHUP, SIG_IGN); });
+        QVERIFY2(child.waitFor("ready", QProcess::StandardOutput), child.said(QProcess::StandardError));
+        QTRY_COMPARE_WITH_TIMEOUT(loadsReceived(env.server()), WorkerPool::kThreads, kStartMs);
+
+        child.signal(SIGHUP);
+        // A quit would have sent the write at once.
+        QTest::qWait(2000);
+        QCOMPARE(child.process.state(), QProcess::Running);
+        QCOMPARE(writesReceived(env.server()), 0);
+        child.signal(SIGTERM);
+        QVERIFY2(child.endedWithSuccess(), child.said(QProcess::StandardError));
+        QCOMPARE(writesReceived(env.server()), 1);
     }
 
     void application_quitsCleanlyOnSignal_data() {
