@@ -1,6 +1,7 @@
 #include "platform/FontWarmUp.h"
 #include "platform/MediaBackend.h"
 #include "platform/QtTranslations.h"
+#include "platform/QuitSignals.h"
 #include "session/AppDelegate.h"
 #include "shell/HomeViewController.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     case AppDelegate::Start::Run:
         break;
     }
+    // From here on this process is the instance: a signal to end it quits as a window close does.
+    QuitSignals::install();
     FontWarmUp::start();
     if (QApplication::arguments().contains(QStringLiteral("--quit-after-first-paint"))) {
         delegate.quitAfterFirstPaint();

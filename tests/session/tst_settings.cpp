@@ -25,6 +25,7 @@
 #include "shell/HomeViewController.h"
 #include "widgets/tables/MessageStrip.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -33,7 +34,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -42,6 +45,12 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -59,6 +68,32 @@ QJsonArray session2002() {
 
 QString storedManager(const char* key) {
     return SettingsStore::array(QLatin1String(key)).first().toObject().value("managerID").toString();
+}
+
+constexpr char kFoldFails[] = "--fold-fails";
+constexpr int kFileLimit = 4096; // the size the child's files may grow to, in bytes
+
+// The child of foldFails_warningSaysWhereTheValuesAre: a fresh process whose files cannot grow beyond
+// kFileLimit writes one value into the settings folder it is given, whose file is larger than that,
+// and waits for one fold. The fold cannot open its new file, a folder being in the way ("open"), or
+// cannot write it whole ("write"); the journal takes the value, or does not when the value alone is
+// larger than the limit ("refused").
+int foldFails(char* argv[]) {
+    qputenv("XDG_CONFIG_HOME", argv[2]);
+    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+    const rlimit limit{kFileLimit, kFileLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return 2;
+    }
+    if (qstrcmp(argv[3], "open") == 0 &&
+        !QDir().mkpath(SettingsStore::fileName() + QStringLiteral(".new%1").arg(::getpid()))) {
+        return 2;
+    }
+    const QString value = qstrcmp(argv[4], "refused") == 0 ? QString(2 * kFileLimit, QLatin1Char('v'))
+                                                           : QStringLiteral("value");
+    SettingsStore::setString(QStringLiteral("key"), value);
+    SettingsStore::flush();
+    return SettingsStore::string(QStringLiteral("key")) == value ? 0 : 1;
 }
 } // namespace
 
@@ -682,6 +717,57 @@ private slots:
                  QStringLiteral("new"));
     }
 
+    void foldFails_warningSaysWhereTheValuesAre_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("kept");
+        const QString both = QStringLiteral("in memory and in the journal");
+        const QString memory = QStringLiteral("in memory only (the journal could not take them either)");
+        QTest::newRow("open fails, journal took") << "open"
+                                                  << "took" << EISDIR << both;
+        QTest::newRow("open fails, journal refused") << "open"
+                                                     << "refused" << EISDIR << memory;
+        QTest::newRow("write fails, journal took") << "write"
+                                                   << "took" << EFBIG << both;
+        QTest::newRow("write fails, journal refused") << "write"
+                                                      << "refused" << EFBIG << memory;
+    }
+
+    // A fold that cannot make the new file, whether its opening or its writing fails (a full disk),
+    // leaves the file as it was and says once why and where the values are kept meanwhile.
+    void foldFails_warningSaysWhereTheValuesAre() {
+        QFETCH(QString, failing);
+        QFETCH(QString, journal);
+        QFETCH(int, cause);
+        QFETCH(QString, kept);
+        QTemporaryDir home;
+        const QString folder = home.path() + "/Quendra/";
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray before = "[General]\nbefore=" + QByteArray(2 * kFileLimit, 'b') + "\n";
+        QFile file(folder + "Quendra.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+        file.close();
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {kFoldFails, home.path(), failing, journal});
+        QVERIFY(child.waitForFinished(30000));
+        const QString log = QString::fromLocal8Bit(child.readAllStandardError());
+        QCOMPARE(child.exitCode(), 0);
+        const QRegularExpression warning(
+            QRegularExpression::escape("settings: cannot write " + folder + "Quendra.ini.new") + "\\d+ " +
+            QRegularExpression::escape(QStringLiteral("(%1); the values are kept %2, and written again later")
+                                           .arg(QString::fromLocal8Bit(std::strerror(cause)), kept)));
+        int said = 0;
+        for (auto match = warning.globalMatch(log); match.hasNext(); match.next()) {
+            ++said;
+        }
+        QVERIFY2(said == 1, qPrintable(log));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
 private:
     // The button is wide enough for its text beside its padding and border.
     static bool showsWholeText(const QPushButton* button) {
@@ -753,5 +839,15 @@ private:
     int unsubscribePosted = 0;
 };
 
-QTEST_MAIN(SettingsTest)
+// QTEST_MAIN leaves no room for the child's own entry point.
+int main(int argc, char* argv[]) {
+    if (argc > 4 && qstrcmp(argv[1], kFoldFails) == 0) {
+        QCoreApplication app(argc, argv);
+        return foldFails(argv);
+    }
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    SettingsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settings.moc"
