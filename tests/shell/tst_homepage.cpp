@@ -198,7 +198,7 @@ private slots:
 
     // The timer belongs to the page and stops with it.
     void timer_diesWithThePage() {
-        openPage();
+        openPage(Ticks::Own);
         QPointer<QTimer> timer = page->rotationTimer();
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 2000);
@@ -730,11 +730,18 @@ private slots:
     }
 
 private:
-    void openPage() {
+    // The tests step the counters' rotation by hand (handleTimer); the page's own
+    // two-second ticks would turn a counter while a test waits on a loaded machine.
+    enum class Ticks { ByHand, Own };
+    void openPage(Ticks ticks = Ticks::ByHand) {
         page = new HomePageViewController(shell.get());
         page->setDelegate(shell.get());
         page->setGeometry(70, 50, 957, 698);
         page->show();
+        QVERIFY(page->rotationTimer()->isActive());
+        if (ticks == Ticks::ByHand) {
+            page->rotationTimer()->stop();
+        }
     }
 
     // The texts of the first `rows` rows of a panel table, `columns` labels each, as its cells show them.
