@@ -116,16 +116,18 @@ QString storedPath(const QString& shortName, const QString& photoName) {
     return QStringLiteral("/%1/dWorkDiary/%2").arg(shortName, photoName);
 }
 
-HttpResponse post(const QString& photoName, const QString& shortName) {
+HttpResponse post(const QString& photoName, const QString& shortName, const QString& fileName) {
     const QDir folder(documentsFolder());
+    const QString source = fileName.isEmpty() ? photoName : fileName;
     QList<HttpFormPart> parts{{QStringLiteral("type"), QByteArray("photo"), QString(), QString()}};
-    for (const QString& name : {photoName, QLatin1Char('s') + photoName}) {
-        QFile file(folder.filePath(name));
+    for (const QString& prefix : {QString(), QStringLiteral("s")}) {
+        QFile file(folder.filePath(prefix + source));
         if (photoName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
             HttpResponse missing;
             missing.error = QStringLiteral("no file %1").arg(file.fileName());
             return missing;
         }
+        const QString name = prefix + photoName;
         parts.append({name, file.readAll(), name, QStringLiteral("image/jpeg")});
     }
     const QString url = QStringLiteral("%1uploadHttpServlet?newName=%2&filePath=%3")

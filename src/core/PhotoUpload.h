@@ -51,9 +51,11 @@ QString uploadFolder(const QString& shortName);
 // The path a log record stores for its picture: "/<short name>/dWorkDiary/<name>".
 QString storedPath(const QString& shortName, const QString& photoName);
 
-// Posts the pair named `photoName` from the documents folder. Fails (ok false)
-// when a file of the pair is missing, on an HTTP error and after the time-out.
-HttpResponse post(const QString& photoName, const QString& shortName);
+// Posts the pair named `photoName`, read from the documents folder under
+// `fileName` (by default that same name), so that another picture can go under
+// the name a record already holds. Fails (ok false) when a file of the pair is
+// missing, on an HTTP error and after the time-out.
+HttpResponse post(const QString& photoName, const QString& shortName, const QString& fileName = QString());
 
 // Addresses of a stored picture and of its thumbnail (every "qorl" → "sqorl").
 QString pictureUrl(const QString& storedPath);

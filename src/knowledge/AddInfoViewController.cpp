@@ -15,6 +15,7 @@
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagingState.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -31,6 +32,8 @@ const QString kCancel = QStringLiteral("取消");
 const QString kFailed = QStringLiteral("提交失败！");
 const QString kAccepted = QStringLiteral("提交成功！"); // an accepted item whose answer has no text
 const QString kPhotoNotSent = QStringLiteral("信息已提交，但图片未能上传，照片已保留，可再次提交。");
+const QString kPhotoNotSentFormGone = QStringLiteral("信息已提交，但图片未能上传。");
+const QString kNoPhotoShown = QStringLiteral("信息已提交，但图片未能上传，请添加照片后再次提交。");
 const QString kPhotoArrived = QStringLiteral("图片上传成功！");
 const QString kAlreadySent = QStringLiteral("信息已提交，请勿重复提交。");
 const QRect kPreview(180, 420, 300, 270);
@@ -56,6 +59,15 @@ QList<AddInfoViewController::Option> withTitles(const QList<QPair<QString, QStri
 
 QString firstValue(const QJsonValue& reply, QLatin1StringView key) {
     return StringUtil::toNotNilString(reply.toArray().at(0).toObject().value(key));
+}
+
+// The press on the answer to an accepted item leaves the mark for the list.
+AlertView::Callback leaveMark(bool accepted) {
+    return [accepted](int) {
+        if (accepted) {
+            SettingsStore::setString(SettingsKey::myinfo, QStringLiteral("sumbit"));
+        }
+    };
 }
 } // namespace
 
@@ -421,8 +433,8 @@ AddInfoViewController::Fields AddInfoViewController::fields() const {
 
 // One item per press: while an item is on its way or the photo question is
 // open, another press does nothing. One form makes one item on the server: once
-// an item is accepted, a press sends only its photo pair when that did not
-// arrive, and nothing otherwise.
+// an item is accepted, a press sends only the photo the form shows when the
+// item's photo did not arrive, and nothing otherwise.
 void AddInfoViewController::Submit() {
     if (LoadRoad::isLoading(this, kSubmitKind) || confirmation) {
         return;
@@ -431,6 +443,8 @@ void AddInfoViewController::Submit() {
     if (accepted) {
         if (pendingPhoto.name.isEmpty()) {
             AlertPresenter::tip(this, kAlreadySent);
+        } else if (image_name.isEmpty()) {
+            AlertPresenter::tip(this, kNoPhotoShown); // the camera was started and gave none
         } else {
             sendPhotoAgain();
         }
@@ -458,6 +472,27 @@ void AddInfoViewController::Submit() {
                                         });
 }
 
+// The outcome of a press is told whatever became of the form meanwhile: the
+// load road drops the result of a screen that went, so the work hands it to the
+// GUI thread itself. The form tells it while it is still open in the window it
+// was sent from; a form that went (closed, another form took its place, the
+// list was replaced) has it told over that window, or whatever window shows,
+// in words that do not offer the form's own retry.
+void AddInfoViewController::tellLater(const QPointer<AddInfoViewController>& form,
+                                      const QPointer<QWidget>& window, Tell tell) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [form, window, tell = std::move(tell)] {
+            const bool there = form && !form->closed && window && form->window() == window;
+            tell(there ? form.data() : nullptr, window && window->isVisible() ? window.data() : nullptr);
+        },
+        Qt::QueuedConnection);
+}
+
 // With a photo the item goes with the stored path of the pair on the road that
 // drops blanks, and the pair is posted after it whatever the answer; the
 // answer is shown once the pair's outcome is known too, so that it tells the
@@ -466,78 +501,108 @@ void AddInfoViewController::Submit() {
 void AddInfoViewController::send(bool withPhoto) {
     const Fields values = fields();
     submitButton->setEnabled(false);
+    const QPointer<AddInfoViewController> form(this);
+    const QPointer<QWidget> shownIn(window());
     LoadRoad::send(
         this, kSubmitKind,
-        [values, withPhoto] {
+        [values, withPhoto, form, shownIn] {
             Submitted outcome;
-            if (!withPhoto) {
+            if (withPhoto) {
+                const QString shortLatn = ApplicationGlobal().getShortLatntmp(values.latnId);
+                outcome.reply = ApplicationGlobal().getInfo(
+                    values.request(PhotoUpload::storedPath(shortLatn, values.photo)));
+                outcome.photo = {values.photo, shortLatn};
+                outcome.photoArrived = PhotoUpload::post(values.photo, shortLatn).ok;
+            } else {
                 outcome.reply = ApplicationGlobal::getInfourl(values.request(QString()));
-                return outcome;
             }
-            const QString shortLatn = ApplicationGlobal().getShortLatntmp(values.latnId);
-            outcome.reply =
-                ApplicationGlobal().getInfo(values.request(PhotoUpload::storedPath(shortLatn, values.photo)));
-            outcome.photo = {values.photo, shortLatn};
-            outcome.photoArrived = PhotoUpload::post(values.photo, shortLatn).ok;
-            return outcome;
+            tellLater(form, shownIn, [outcome, withPhoto](AddInfoViewController* there, QWidget* window) {
+                if (there) {
+                    there->showResult(outcome, withPhoto);
+                    return;
+                }
+                const Answer answer = answerTo(outcome, withPhoto, false);
+                AlertPresenter::show(window, kTip, answer.message, {answer.button}, answer.tag,
+                                     leaveMark(answer.accepted));
+            });
+            return true;
         },
-        [this, withPhoto](const Submitted& outcome) { showResult(outcome, withPhoto); },
-        LoadRoad::Shield::BusyLayer);
+        [](bool) {}, LoadRoad::Shield::BusyLayer);
 }
 
 // The server's own text is shown; nothing or no record is a failure, and only
 // an accepted item leaves the mark for the list. An accepted item whose pair
 // did not reach the upload service (no answer in time, an error, a broken
-// connection) says so instead, as the only word on that submission: the photo
-// stays on the form and in the documents folder, and the next press sends it
-// to the name and folder the item already names.
-void AddInfoViewController::showResult(const Submitted& outcome, bool withPhoto) {
-    submitButton->setEnabled(true);
+// connection) says so instead, as the only word on that submission.
+AddInfoViewController::Answer AddInfoViewController::answerTo(const Submitted& outcome, bool withPhoto,
+                                                              bool formThere) {
+    Answer answer;
+    answer.tag = withPhoto ? kResultWithPhoto : kResultWithoutPhoto;
+    answer.button = withPhoto ? QStringLiteral("确定") : kCancel;
     const QJsonObject record = outcome.reply.toArray().at(0).toObject();
-    const int tag = withPhoto ? kResultWithPhoto : kResultWithoutPhoto;
-    const QString button = withPhoto ? QStringLiteral("确定") : kCancel;
     if (record.isEmpty()) {
-        AlertPresenter::show(this, kTip, kFailed, {button}, tag);
-        return;
+        answer.message = kFailed;
+        return answer;
     }
-    const QString result = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultNum")));
-    accepted = result == QLatin1String("1");
-    QString message = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultDesc")));
-    if (message.isEmpty()) { // never an alert without a message
-        message = accepted ? kAccepted : kFailed;
+    answer.accepted =
+        StringUtil::toNotNilString(record.value(QLatin1StringView("ResultNum"))) == QLatin1String("1");
+    answer.message = StringUtil::toNotNilString(record.value(QLatin1StringView("ResultDesc")));
+    if (answer.message.isEmpty()) { // never an alert without a message
+        answer.message = answer.accepted ? kAccepted : kFailed;
     }
-    if (accepted && withPhoto && !outcome.photoArrived) {
-        pendingPhoto = outcome.photo;
-        message = kPhotoNotSent;
+    if (answer.accepted && withPhoto && !outcome.photoArrived) {
+        answer.message = formThere ? kPhotoNotSent : kPhotoNotSentFormGone;
     }
-    AlertPresenter::show(this, kTip, message, {button}, tag, [result](int) {
-        if (result == QLatin1String("1")) {
-            SettingsStore::setString(SettingsKey::myinfo, QStringLiteral("sumbit"));
-        }
-    });
+    return answer;
 }
 
-// The pair of the accepted item goes again, under the name and into the folder
-// that the item names, whatever photo the form shows now.
+// On the form: the photo stays on it and in the documents folder when its pair
+// did not arrive, and the next press sends the photo then shown to the name and
+// folder the item already names.
+void AddInfoViewController::showResult(const Submitted& outcome, bool withPhoto) {
+    submitButton->setEnabled(true);
+    const Answer answer = answerTo(outcome, withPhoto, true);
+    accepted = answer.accepted;
+    if (accepted && withPhoto && !outcome.photoArrived) {
+        pendingPhoto = outcome.photo;
+    }
+    AlertPresenter::show(this, kTip, answer.message, {answer.button}, answer.tag, leaveMark(accepted));
+}
+
+// The photo the form shows now goes under the name and into the folder that
+// the accepted item names, so the item gets the picture the user sees.
 void AddInfoViewController::sendPhotoAgain() {
     submitButton->setEnabled(false);
     const PendingPhoto photo = pendingPhoto;
+    const QString shown = image_name;
+    const QPointer<AddInfoViewController> form(this);
+    const QPointer<QWidget> shownIn(window());
     LoadRoad::send(
-        this, kSubmitKind, [photo] { return PhotoUpload::post(photo.name, photo.shortLatn).ok; },
-        [this](bool arrived) {
-            submitButton->setEnabled(true);
-            if (arrived) {
-                pendingPhoto = PendingPhoto();
-            }
-            AlertPresenter::show(this, kTip, arrived ? kPhotoArrived : kPhotoNotSent,
-                                 {QStringLiteral("确定")});
+        this, kSubmitKind,
+        [photo, shown, form, shownIn] {
+            const bool arrived = PhotoUpload::post(photo.name, photo.shortLatn, shown).ok;
+            tellLater(form, shownIn, [arrived](AddInfoViewController* there, QWidget* window) {
+                if (!there) {
+                    AlertPresenter::show(window, kTip, arrived ? kPhotoArrived : kPhotoNotSentFormGone,
+                                         {QStringLiteral("确定")});
+                    return;
+                }
+                there->submitButton->setEnabled(true);
+                if (arrived) {
+                    there->pendingPhoto = PendingPhoto();
+                }
+                AlertPresenter::show(there, kTip, arrived ? kPhotoArrived : kPhotoNotSent,
+                                     {QStringLiteral("确定")});
+            });
+            return arrived;
         },
-        LoadRoad::Shield::BusyLayer);
+        [](bool) {}, LoadRoad::Shield::BusyLayer);
 }
 
 // ---- closing: the list comes back to its place, the form waits off screen
 
 void AddInfoViewController::canel() {
+    closed = true;
     endEditing();
     slide.stop();
     if (QWidget* list = siblingWithTag(this, ContainerTag::kInfoList)) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class AlertView;
 class QLabel;
 class QLineEdit;
@@ -22,9 +24,10 @@ class QPushButton;
 // the chosen type, and an optional photo from the library or the camera. An item
 // with a photo goes with its stored path and the photo pair is posted after it,
 // whatever the answer; an accepted item whose pair did not arrive says so, and
-// the next press sends only the pair again. One without goes on the road that
-// keeps the blanks. An accepted item leaves "myinfo" = "sumbit" for the list;
-// the form stays open and makes no second item.
+// the next press sends only the photo the form shows then, under the name the
+// item holds. One without goes on the road that keeps the blanks. An accepted
+// item leaves "myinfo" = "sumbit" for the list; the form stays open and makes no
+// second item. The outcome of a press is told even when the form went before it.
 class AddInfoViewController : public QWidget {
     Q_OBJECT
 public:
@@ -106,6 +109,19 @@ private:
     void loadAuditors(double pauseSeconds, bool offer);
     void takeAuditors(const QJsonValue& reply);
     Fields fields() const;
+    // What the alert of a submission says, and whether the item was accepted.
+    struct Answer {
+        QString message;
+        QString button;
+        int tag = 0;
+        bool accepted = false;
+    };
+    static Answer answerTo(const Submitted& outcome, bool withPhoto, bool formThere);
+    // Called by a write's work: `tell` runs on the GUI thread with the form while
+    // it is still open in `window` (else with null) and the window, if it is left.
+    using Tell = std::function<void(AddInfoViewController* form, QWidget* window)>;
+    static void tellLater(const QPointer<AddInfoViewController>& form, const QPointer<QWidget>& window,
+                          Tell tell);
     void send(bool withPhoto);
     void showResult(const Submitted& outcome, bool withPhoto);
     void sendPhotoAgain();
@@ -115,5 +131,6 @@ private:
     bool auditorsFailed = false;      // the last auditor load got no list
     bool accepted = false;            // the server took this form's item
     PendingPhoto pendingPhoto;        // the accepted item's pair that has not arrived yet
+    bool closed = false;              // closed by the user: off screen for good
     FormSlide slide{this};
 };

@@ -17,9 +17,11 @@
 #include "widgets/tables/PullingRefreshTableView.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -697,6 +699,151 @@ private slots:
         }
     }
 
+    // After an accepted item whose photo did not arrive, the user picks another
+    // photo: the press sends the photo the form shows, byte for byte, under the
+    // name and into the folder the item holds. A form that shows no photo (the
+    // camera gave none) sends nothing and says so.
+    void send_photoAgain_sendsThePhotoShown_data() {
+        QTest::addColumn<bool>("another");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("another photo") << true << "图片上传成功！";
+        QTest::newRow("no photo shown") << false << "信息已提交，但图片未能上传，请添加照片后再次提交。";
+    }
+    void send_photoAgain_sendsThePhotoShown() {
+        QFETCH(bool, another);
+        QFETCH(QString, message);
+        env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
+                              FakeServer::Fault::Http500);
+        AddInfoViewController* form = formWithPhoto();
+        const QString first = form->image_name;
+        form->submitButton->click();
+        QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20002);
+        QVERIFY(settled(form, QStringLiteral("submit")));
+        AlertPresenter::current()->press(0);
+        env.server().reset();
+        env.server().clearRequests();
+
+        form->pictureButton->click();
+        if (another) {
+            ImagePicker::setChosenFileForTests(
+                QDir(QStringLiteral(QUENDRA_FIXTURES_DIR))
+                    .filePath(QStringLiteral("static/appup/upload/nj/dWorkDiary/qorl20261203102245.jpg")));
+            QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("浏览照片")));
+            QTRY_COMPARE(form->image_name, QStringLiteral("qorl20261212103001.jpg"));
+        } else {
+            QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("本地拍照")));
+            QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("好")));
+            QVERIFY(form->image_name.isEmpty());
+        }
+        form->submitButton->click();
+        QTRY_COMPARE(toldMessages().size(), 2);
+        QVERIFY(settled(form, QStringLiteral("submit")));
+        QCOMPARE(
+            toldMessages(),
+            QStringList({QStringLiteral("信息已提交，但图片未能上传，照片已保留，可再次提交。"), message}));
+
+        QTest::qWait(50);
+        const QList<FakeServer::Request> uploads = env.server().requests(QStringLiteral("uploadHttpServlet"));
+        QCOMPARE(uploads.size(), another ? 1 : 0);
+        QVERIFY(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")).isEmpty());
+        if (!another) {
+            return;
+        }
+        QCOMPARE(uploads.first().param(QStringLiteral("newName")), first);
+        QCOMPARE(uploads.first().param(QStringLiteral("filePath")), QStringLiteral("upload/nj/dWorkDiary"));
+        QMap<QString, QByteArray> received;
+        for (const FakeServer::FormPart& part : uploads.first().parts) {
+            received.insert(part.name, part.content);
+        }
+        QCOMPARE(received.keys(), QStringList({first, QStringLiteral("s") + first, QStringLiteral("type")}));
+        const QDir documents(PhotoUpload::documentsFolder());
+        for (const QString& prefix : {QString(), QStringLiteral("s")}) {
+            QFile shown(documents.filePath(prefix + form->image_name));
+            QFile earlier(documents.filePath(prefix + first));
+            QVERIFY(shown.open(QIODevice::ReadOnly) && earlier.open(QIODevice::ReadOnly));
+            const QByteArray arrived = received.value(prefix + first);
+            QCOMPARE(arrived, shown.readAll());
+            QVERIFY(arrived != earlier.readAll());
+        }
+    }
+
+    // An answer that comes after its form went is still told, over the window,
+    // without offering the gone form's retry; its press leaves the mark of an
+    // accepted item. The form goes by the list's "+" (another form takes its
+    // place) or its own close, while the item or the photo is on its way; the
+    // same holds for a press that sends the photo again.
+    void send_outcomeToldWhenTheFormWent_data() {
+        QTest::addColumn<bool>("photo");
+        QTest::addColumn<bool>("again");
+        QTest::addColumn<bool>("photoFails");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<QString>("message");
+        const QString notSent = QStringLiteral("信息已提交，但图片未能上传。");
+        QTest::newRow("photo fails, another form") << true << false << true << false << notSent;
+        QTest::newRow("photo fails, closed") << true << false << true << true << notSent;
+        QTest::newRow("photo arrives, another form") << true << false << false << false << "信息提交成功！";
+        QTest::newRow("without photo, closed") << false << false << false << true << "信息提交成功！";
+        QTest::newRow("again, fails, another form") << true << true << true << false << notSent;
+        QTest::newRow("again, arrives, closed") << true << true << false << true << "图片上传成功！";
+    }
+    void send_outcomeToldWhenTheFormWent() {
+        QFETCH(bool, photo);
+        QFETCH(bool, again);
+        QFETCH(bool, photoFails);
+        QFETCH(bool, close);
+        QFETCH(QString, message);
+        QStringList told;
+        AddInfoViewController* form = photo ? formWithPhoto() : openForm();
+        if (!photo) {
+            form->infoName->setText(QStringLiteral("校园卡"));
+            chooseAuditor(form, 0);
+        }
+        if (again) { // the first press told on the form that the photo did not arrive
+            env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
+                                  FakeServer::Fault::Http500);
+            form->submitButton->click();
+            QTRY_VERIFY(AlertPresenter::current() && AlertPresenter::current()->tag() == 20002);
+            QVERIFY(settled(form, QStringLiteral("submit")));
+            AlertPresenter::current()->press(0);
+            told = toldMessages();
+            env.server().reset();
+            env.server().clearRequests();
+        }
+        SettingsStore::remove(SettingsKey::myinfo);
+        if (photoFails) {
+            env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
+                                  FakeServer::Fault::Http500);
+        }
+        env.server().setDelay(photo ? QStringLiteral("uploadHttpServlet") : QStringLiteral("JSONArchive"),
+                              photo ? QStringLiteral("*") : QStringLiteral("QInfoA"), 300);
+        auto* list = qobject_cast<MyInfoViewController*>(siblingWithTag(form, ContainerTag::kInfoList));
+        QVERIFY(list);
+        form->submitButton->click();
+        if (!photo) {
+            QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("是")));
+            told = toldMessages(); // the photo question
+        }
+        QVERIFY(LoadRoad::isLoading(form, QStringLiteral("submit")));
+        QPointer<AddInfoViewController> gone(form);
+        if (close) {
+            form->canel(); // as its "取消" does
+        } else {
+            QTest::mouseClick(list->addButton, Qt::LeftButton);
+            QTRY_VERIFY(!gone);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(toldMessages().size() > told.size(), 10000);
+        QTest::qWait(100); // nothing follows
+        QCOMPARE(toldMessages(), told << message);
+        AlertView* alert = AlertPresenter::current();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->window(), stage.get());
+        alert->press(0);
+        QCOMPARE(SettingsStore::string(SettingsKey::myinfo), again ? QString() : QStringLiteral("sumbit"));
+        QCOMPARE(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")).size(),
+                 again ? 0 : 1);
+        QCOMPARE(env.server().requests(QStringLiteral("uploadHttpServlet")).size(), photo ? 1 : 0);
+    }
+
     // Auditors that did not come are told as a failure, at opening and after a
     // type choice, and the auditor button asks for them again.
     void auditors_failureToldAndAskedAgain_data() {
@@ -814,6 +961,18 @@ private:
             }
         }
         return nullptr;
+    }
+
+    // The messages of the answers and notices shown, in order (the sheets and
+    // the camera notice carry no "提示" title).
+    static QStringList toldMessages() {
+        QStringList messages;
+        for (const AlertPresenter::Record& alert : AlertPresenter::history()) {
+            if (alert.title == QStringLiteral("提示")) {
+                messages.append(alert.message);
+            }
+        }
+        return messages;
     }
 
     static void chooseAuditor(AddInfoViewController* form, int index) {
