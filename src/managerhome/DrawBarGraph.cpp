@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QtMath>
 
 namespace {
 
@@ -194,8 +195,9 @@ void DrawBarGraph::reloadNTView(const QJsonValue& reply) {
     const ChartData series = seriesOf(AreaScreenParts::recordsOf(reply), QLatin1StringView("budgetRevenue"),
                                       QLatin1StringView("realIncomes"), QLatin1StringView("dateInfo"));
     // The chart shows where its frame shrinks to at 0.9. Its columns share 0.8 of its width and every
-    // period adds a gap of 5 points, so beyond some 16 periods the last ones would run past its edge:
-    // the chart is then made as wide as they need and scrolls sideways in that place.
+    // period adds a gap of 5 points and needs room for its label, so a month of days would run past
+    // its edge or into one another: the chart is then made as wide as they need and scrolls sideways
+    // in that place.
     columnArea = new ScrollView(this);
     columnArea->setGeometry(StatisticsDashboard::scaledFrame(kColumnChartFrame));
     const QRect chartFrame(0, 0, SingleNTChartView::fittingWidth(series, columnArea->width(), kChartScale),
@@ -206,6 +208,21 @@ void DrawBarGraph::reloadNTView(const QJsonValue& reply) {
     v->setData(series);
     v->setAttribute(Qt::WA_TranslucentBackground);
     columnArea->addContentSubview(v, chartFrame);
+    if (chartFrame.width() > columnArea->width()) {
+        // It opens on the latest periods, the ones that matter, and keeps its value axis in view:
+        // the same chart's left edge stands over the scrolling one, on the panel's white, and lets
+        // a drag through to the columns under it.
+        columnArea->setContentOffset(QPointF(chartFrame.width() - columnArea->width(), 0));
+        columnAxis = new SingleNTChartView(
+            QRect(0, 0, qCeil(SingleNTChartView::kAxisWidth * kChartScale), columnArea->height()),
+            columnArea);
+        columnAxis->setTransformScale(kChartScale);
+        columnAxis->setData(series);
+        columnAxis->setLayoutWidth(chartFrame.width());
+        columnAxis->setAutoFillBackground(true);
+        columnAxis->setPalette(palette());
+        columnAxis->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     columnArea->show();
 }
 

@@ -72,6 +72,8 @@ public:
     QString cType;
     QPointer<SingleNTChartView> v;
     QPointer<ScrollView> columnArea; // holds `v`; scrolls sideways when the periods need a wider chart
+    // Over the scrolling chart's left edge: its value axis, kept in place while the columns scroll.
+    QPointer<SingleNTChartView> columnAxis;
     QPointer<lineChartView> lv;
     QPointer<ScrollView> lineArea;
 

@@ -7,6 +7,7 @@
 #include "dashboards/operator/DevelopingSmartPhoneViewController.h"
 #include "dashboards/operator/SecretaryDevelopingViewController.h"
 #include "platform/AppInfo.h"
+#include "platform/LoadRoad.h"
 #include "platform/Popover.h"
 #include "platform/TableView.h"
 #include "widgets/tables/MessageStrip.h"
@@ -45,6 +46,13 @@ QList<QWidget*> charts(DevelopingChannelScreen* screen) {
         }
     }
     return shown;
+}
+
+// Every load of the screen's panels has handed over (they all go under a panel's busy layer): each
+// request it made reached the server and was answered, and none can arrive after the log is cleared.
+bool allAnswered(QWidget* screen) {
+    const QList<QWidget*> held = screen->findChildren<QWidget*>();
+    return !LoadRoad::isShielded(screen) && std::none_of(held.begin(), held.end(), LoadRoad::isShielded);
 }
 
 QList<QPushButton*> listRows(Popover* list) {
@@ -109,7 +117,7 @@ private slots:
             dashboard->show();
             QTest::mouseClick(corvex->leftDownView(), Qt::LeftButton); // nothing before the first reply
             QVERIFY(!corvex->developingChild());
-            QTRY_VERIFY(corvex->v(3));
+            QTRY_VERIFY(corvex->v(3) && allAnswered(dashboard));
             env.server().clearRequests();
             QTest::mouseClick(corvex->leftDownView(), Qt::LeftButton);
         } else {
@@ -119,7 +127,7 @@ private slots:
                     : new DevelopingBroadbandViewController(host.get());
             dashboard->setIsChoice(isChoice);
             dashboard->show();
-            QTRY_VERIFY(dashboard->panel(3)->findChild<CustomTableView*>());
+            QTRY_VERIFY(dashboard->panel(3)->findChild<CustomTableView*>() && allAnswered(dashboard));
             env.server().clearRequests();
             auto* smart = qobject_cast<DevelopingSmartPhoneViewController*>(dashboard);
             Popover* list =
@@ -171,7 +179,7 @@ private slots:
         QTest::mouseClick(listRows(list).at(2), Qt::LeftButton);
         QCOMPARE(screen->channelTypeButton()->text(), QString("  社会渠道"));
         QCOMPARE(screen->channelTypeId(), QString("3"));
-        QTRY_VERIFY(screen->customView());
+        QTRY_VERIFY(screen->customView() && allAnswered(screen));
         QCOMPARE(screen->customView()->height(), 25 * 5); // three shops and one without an id
         env.server().clearRequests();
 
@@ -284,7 +292,7 @@ private slots:
         screen->segment()->select(1);
         QTRY_VERIFY(screen->customView());
         screen->viewAWillSendIdToViewB(1);
-        QTRY_COMPARE(charts(screen).size(), chartTypes.size());
+        QTRY_VERIFY(charts(screen).size() == chartTypes.size() && allAnswered(screen));
         env.server().clearRequests();
         screen->segment()->select(0);
         QVERIFY(charts(screen).isEmpty());

@@ -15,6 +15,7 @@
 #include "platform/Popover.h"
 #include "platform/ScrollView.h"
 #include "platform/TableView.h"
+#include "widgets/charts/ChartFonts.h"
 #include "widgets/charts/ChartMath.h"
 #include "widgets/charts/Gauge.h"
 #include "widgets/charts/NTChartView.h"
@@ -23,6 +24,7 @@
 #include "widgets/tables/CustomTableView.h"
 #include "widgets/tables/MessageStrip.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -299,39 +301,55 @@ private slots:
         QCOMPARE(chart->v->geometry(), QRect(0, 0, 441, 225));
     }
 
-    void chart_overallEndsInView_data() {
+    void chart_overallOpensOnItsEnd_data() {
+        QTest::addColumn<bool>("isMouth");
         QTest::addColumn<int>("periods");
-        QTest::newRow("7 periods") << 7;
-        QTest::newRow("16 periods") << 16;
-        QTest::newRow("17 periods") << 17;
-        QTest::newRow("31 periods") << 31;
+        QTest::addColumn<bool>("everyLabel");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1 day") << false << 1 << true << false;
+        QTest::newRow("13 days") << false << 13 << true << false;
+        QTest::newRow("14 days") << false << 14 << true << true;
+        QTest::newRow("31 days") << false << 31 << true << true;
+        QTest::newRow("12 months") << true << 12 << true << false;
+        QTest::newRow("16 days, the last labelled") << false << 16 << false << false;
+        QTest::newRow("17 days, the last labelled") << false << 17 << false << true;
     }
-    // Every period can be seen: up to 16 the chart stands whole where it always stood; more make it
-    // wider, and scrolled to its end it shows the last period's two columns and its label. Only the
-    // last period has a label and tall columns, so that what is found there is its own drawing.
-    void chart_overallEndsInView() {
+    // Every period can be seen. A chart that fits stands whole where it always stood; a wider one
+    // opens on its latest periods, the last one's two columns and label in view beside the value
+    // axis, which stays where it is drawn while the columns scroll. Only the last period has tall
+    // columns, so that the columns found there are its own drawing.
+    void chart_overallOpensOnItsEnd() {
+        QFETCH(bool, isMouth);
         QFETCH(int, periods);
+        QFETCH(bool, everyLabel);
+        QFETCH(bool, scrolls);
+        const QDate lastDay(2026, 11, 30);
         QJsonArray records;
+        QString label;
         for (int i = 1; i <= periods; ++i) {
             const bool last = i == periods;
-            records.append(QJsonObject{{"dateInfo", last ? QStringLiteral("12月%1日").arg(i) : QString()},
+            label =
+                isMouth ? QStringLiteral("%1月").arg(i) : lastDay.addDays(i - periods).toString("M月dd日");
+            records.append(QJsonObject{{"dateInfo", last || everyLabel ? label : QString()},
                                        {"budgetRevenue", last ? "100" : "10"},
                                        {"realIncomes", last ? "80" : "10"}});
         }
         env.server().setReply(kFour, "QDetail", QJsonDocument(records).toJson(), {{"iType", "1"}});
-        openChart(QString(), true);
+        openChart(QString(), isMouth);
         ScrollView* area = chart->columnArea;
         QCOMPARE(area->geometry(), QRect(24, 62, 441, 225));
         const double contentWidth = area->contentSize().width();
         QCOMPARE(area->contentSize().height(), 225.0);
-        if (periods <= 16) {
-            QCOMPARE(contentWidth, 441.0);
-        } else {
-            QVERIFY2(contentWidth > 441, qPrintable(QString::number(contentWidth)));
-        }
+        QCOMPARE(contentWidth > 441, scrolls);
+        QVERIFY2(contentWidth >= 441, qPrintable(QString::number(contentWidth)));
         QCOMPARE(chart->v->width(), int(contentWidth));
-        area->setContentOffset(QPointF(contentWidth - area->width(), 0));
-        const QImage shown = area->grab().toImage();
+        QCOMPARE(bool(chart->columnAxis), scrolls);
+        // In view: the area right of the value axis, which a scrolling chart keeps over its left edge.
+        const QRect axis(0, 0, scrolls ? chart->columnAxis->width() : 0, area->height());
+        const QRect inView = area->rect().adjusted(axis.width(), 0, 0, 0);
+        // What the panel shows there, on its white.
+        const auto grabArea = [this, area] { return chart->grab(area->geometry()).toImage(); };
+        const QImage shown = grabArea();
 
         // The chart's own places (its width before the 0.9 scale, a floor 60 above its bottom),
         // shrunk to 0.9 in the view.
@@ -352,17 +370,33 @@ private slots:
                 faces.append({place(QPointF(left + cw + 5, (top + floor) / 2 - 5)), QColor(98, 130, 7)});
             }
             for (const auto& [point, colour] : faces) {
-                QVERIFY2(area->rect().contains(point), qPrintable(QStringLiteral("%1").arg(point.x())));
+                QVERIFY2(inView.contains(point), qPrintable(QStringLiteral("%1").arg(point.x())));
                 QVERIFY2(holds(shown, QRect(point - QPoint(1, 1), QSize(3, 3)), colour, 40),
                          qPrintable(colour.name()));
             }
         }
-        const QString label = QStringLiteral("12月%1日").arg(periods);
-        const QRectF box = ChartMath::singleLabelRect(periods - 1, cw, 250, label);
-        // The box's far edges are the first points past it.
+        // The label's box, as wide as its text where that is narrower; the far edges are the first
+        // points past it.
+        QRectF box = ChartMath::singleLabelRect(periods - 1, cw, 250, label);
+        box.setWidth(std::min(box.width(), ChartFonts::textWidth(ChartFonts::system(11), label)));
         const QRect labelShown(place(box.topLeft()), place(box.bottomRight()) - QPoint(1, 1));
-        QVERIFY2(area->rect().contains(labelShown), qPrintable(QStringLiteral("%1").arg(labelShown.right())));
+        QVERIFY2(inView.contains(labelShown), qPrintable(QStringLiteral("%1").arg(labelShown.right())));
         QVERIFY(holds(shown, labelShown, Qt::black, 120));
+        if (!scrolls) {
+            return;
+        }
+
+        // The value axis: its scale texts left of the axis line, above the floor, drawn in the same
+        // place whichever periods are in view, and as the chart itself draws it there.
+        QVERIFY(holds(shown, QRect(0, 0, qRound(48 * 0.9), qRound(floor * 0.9)), Qt::black, 120));
+        area->setContentOffset(QPointF(0, 0));
+        const QImage atStart = grabArea();
+        QVERIFY(atStart != shown); // the columns moved
+        QCOMPARE(atStart.copy(axis), shown.copy(axis));
+        // Where the axis meets the floor, a stroke clipped to the narrow view may shade a pixel
+        // a few levels otherwise.
+        chart->columnAxis->hide();
+        QVERIFY(alike(grabArea().copy(axis), shown.copy(axis), 12));
     }
 
     void chart_comparisonWidth_data() {
@@ -853,6 +887,26 @@ private:
             }
         }
         return false;
+    }
+
+    // Two pictures of one size whose pixels differ by at most `tolerance` (red, green and blue
+    // differences summed).
+    static bool alike(const QImage& one, const QImage& other, int tolerance) {
+        if (one.size() != other.size()) {
+            return false;
+        }
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                const QColor a = one.pixelColor(x, y);
+                const QColor b = other.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                        std::abs(a.blue() - b.blue()) >
+                    tolerance) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     void openGauges(bool isMouth, const QString& day = QString()) {

@@ -9,6 +9,6 @@ void ChartView::paintEvent(QPaintEvent*) {
     m_picture.paint(*this, painter, [this](QPainter& picture) {
         // The chart is laid out in its unscaled frame and the painter shrinks it into the view.
         picture.scale(m_scale, m_scale);
-        paintChart(picture, QRectF(0, 0, width() / m_scale, height() / m_scale));
+        paintChart(picture, QRectF(0, 0, layoutWidth() / m_scale, height() / m_scale));
     });
 }

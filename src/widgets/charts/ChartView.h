@@ -36,6 +36,15 @@ public:
     }
     double transformScale() const { return m_scale; }
 
+    // Lays the chart out for a view `width` points wide while this view is narrower and shows the
+    // left part of that chart: a value axis kept in place beside the same chart scrolling under
+    // it. 0 (the default): the view's own width.
+    void setLayoutWidth(int width) {
+        m_layoutWidth = width;
+        dataChanged();
+    }
+    int layoutWidth() const { return m_layoutWidth > 0 ? m_layoutWidth : width(); }
+
 protected:
     void paintEvent(QPaintEvent* event) final;
     // Draws the whole chart onto a transparent picture of the view's size.
@@ -53,4 +62,5 @@ protected:
 private:
     ChartPicture m_picture;
     double m_scale = 1.0;
+    int m_layoutWidth = 0;
 };

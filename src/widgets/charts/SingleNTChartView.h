@@ -8,6 +8,10 @@ class SingleNTChartView : public ChartView {
     Q_OBJECT
 
 public:
+    // Points at the chart's left that hold its value axis: the scale texts, the axis and the back
+    // wall's left edge at 60, where the first column starts.
+    static constexpr double kAxisWidth = 61;
+
     explicit SingleNTChartView(const QRect& frame = {}, QWidget* parent = nullptr);
 
     // The properties by their own names; each sets one field of data().
