@@ -11,6 +11,7 @@
 #include "platform/AppInfo.h"
 #include "platform/BusyLayer.h"
 #include "platform/CalendarPopup.h"
+#include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/Popover.h"
 #include "platform/ScrollView.h"
@@ -847,7 +848,7 @@ private slots:
         QTest::mouseClick(development->dataBtn, Qt::LeftButton);
         QVERIFY(!development->datePickerView);
         development->segment->select(1);
-        QTRY_VERIFY(development->customView);
+        QTRY_VERIFY(developmentSettled());
         QCOMPARE(development->dataBtn->text(), shown);
         QTest::mouseClick(development->dataBtn, Qt::LeftButton);
         CalendarPopup* picker = development->datePickerView;
@@ -860,7 +861,9 @@ private slots:
         picker->confirm();
         QCOMPARE(development->dataBtn->text(), "  " + today.addDays(-3).toString("yyyy年MM月dd日"));
         QCOMPARE(development->segment->selectedSegmentIndex(), 1);
-        QTRY_VERIFY(development->customView);
+        // The screen's three loads reach the server each in its own time.
+        QTRY_COMPARE(env.server().requests(kFour).size(), 3);
+        QTRY_VERIFY(developmentSettled());
         QCOMPARE(env.server().requests(kFour).size(), 3);
         for (const FakeServer::Request& request : env.server().requests(kFour)) {
             QCOMPARE(request.param("date"), today.addDays(-3).toString("yyyyMMdd"));
@@ -959,10 +962,15 @@ private:
         development->setDateString(day);
         development->setIsMouth(isMouth);
         development->show();
-        return QTest::qWaitFor([this] {
-            return development->customView && development->v && !development->areaNameArray.isEmpty() &&
-                   !BusyLayer::over(development->rightUpView);
-        });
+        return QTest::qWaitFor([this] { return developmentSettled(); });
+    }
+
+    // Every load of the development screen has shown its answer: each panel loads behind its own
+    // shield, so no request of an earlier load can reach the server after this.
+    bool developmentSettled() const {
+        const QList<QWidget*> panels = development->findChildren<QWidget*>();
+        return development->customView && development->v && !development->areaNameArray.isEmpty() &&
+               std::none_of(panels.begin(), panels.end(), LoadRoad::isShielded);
     }
 
     static void pickRow(QWidget* screen, int row) {
