@@ -97,13 +97,14 @@ private:
         emit map->layerTable->didSelectRow({0, 1});
     }
     // The screen on the grid layer, once its layers stand and the user's grids came.
-    void openGrids() {
+    // `withinMs`: the load and the user's grids, with any answer the test holds back.
+    void openGrids(int withinMs = kLoadMs) {
         map = new MapViewController(host.get());
         map->setGeometry(70, 50, 954, 698);
         map->show();
         map->initWithBaiduMap();
         switchToGrids();
-        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, kLoadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, withinMs);
     }
     // Waits until the replayed position is marked and looked up.
     void waitForPosition() {
@@ -299,8 +300,9 @@ private slots:
     // position was marked (held back here): the marker stays, drawn above the grids.
     void load_myGridsAnsweringAfterThePosition_keepItsMarker() {
         const auto stall = TestEnvironment::serverStallLimit(); // a held answer is no stall
-        env.server().setDelay("gis/find", "*", 4000);
-        openGrids(); // returns once the user's grids came
+        constexpr int heldMs = 4000;
+        env.server().setDelay("gis/find", "*", heldMs);
+        openGrids(kLoadMs + heldMs); // returns once the user's grids came
         QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
         const QList<GisGraphic> shown = graphics(QStringLiteral("Graphics Layer"));
         QCOMPARE(shown.size(), 4);
