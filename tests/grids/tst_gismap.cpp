@@ -44,7 +44,8 @@ const QPointF kOthersGridCentre(127500, 146500);         // G2532, another manag
 // The user of most tests: a network without the fixed transform, which asks the business server for its
 // point.
 const QString kPlainNetwork = QStringLiteral("0512");
-// The layers' load and the position: map requests queue for the map lane, slow on a busy machine.
+// The layers' load, the position and a grid picture: map requests queue for the map lane (two threads,
+// behind the tiles of the view), slow on a busy machine.
 constexpr int kLoadMs = 20000;
 const QStringList kLayerNames{"Tiled Layer", "Tiled Layer2", "Dynamic Layer", "Graphics Layer top",
                               "Graphics Layer"};
@@ -96,13 +97,14 @@ private:
         emit map->layerTable->didSelectRow({0, 1});
     }
     // The screen on the grid layer, once its layers stand and the user's grids came.
-    void openGrids() {
+    // `withinMs`: the load and the user's grids, with any answer the test holds back.
+    void openGrids(int withinMs = kLoadMs) {
         map = new MapViewController(host.get());
         map->setGeometry(70, 50, 954, 698);
         map->show();
         map->initWithBaiduMap();
         switchToGrids();
-        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, kLoadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, withinMs);
     }
     // Waits until the replayed position is marked and looked up.
     void waitForPosition() {
@@ -298,8 +300,9 @@ private slots:
     // position was marked (held back here): the marker stays, drawn above the grids.
     void load_myGridsAnsweringAfterThePosition_keepItsMarker() {
         const auto stall = TestEnvironment::serverStallLimit(); // a held answer is no stall
-        env.server().setDelay("gis/find", "*", 4000);
-        openGrids(); // returns once the user's grids came
+        constexpr int heldMs = 4000;
+        env.server().setDelay("gis/find", "*", heldMs);
+        openGrids(kLoadMs + heldMs); // returns once the user's grids came
         QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
         const QList<GisGraphic> shown = graphics(QStringLiteral("Graphics Layer"));
         QCOMPARE(shown.size(), 4);
@@ -510,15 +513,17 @@ private slots:
         openGrids();
         waitForPosition();
         auto* grids = qobject_cast<GisDynamicLayer*>(gis()->layer("Dynamic Layer"));
-        QTRY_VERIFY(grids->imageEnvelope() == gis()->visibleArea() && !grids->image().isNull());
+        // Each picture queues in the map lane behind the tiles of its view.
+        QTRY_VERIFY_WITH_TIMEOUT(grids->imageEnvelope() == gis()->visibleArea() && !grids->image().isNull(),
+                                 kLoadMs);
         const int pictures = int(env.server().requests("gis/image").size());
         env.server().setDelay("gis/image", "*", 1500);
         gis()->zoomToResolution(2.0, QPointF(127000, 146000), false);
-        QTRY_COMPARE(env.server().requests("gis/image").size(), pictures + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(env.server().requests("gis/image").size(), pictures + 1, kLoadMs);
         env.server().setDelay("gis/image", "*", 0);
         // Far enough that the two views share no ground; a grid's edge runs down the middle of the second.
         gis()->zoomToResolution(2.0, QPointF(131000, 146000), false);
-        QTRY_VERIFY(grids->imageEnvelope() == gis()->visibleArea());
+        QTRY_VERIFY_WITH_TIMEOUT(grids->imageEnvelope() == gis()->visibleArea(), kLoadMs);
         QTest::qWait(1500 + 500); // the first view's picture would have come by now
         QCOMPARE(grids->imageEnvelope(), gis()->visibleArea());
         const QImage shown = gis()->grab().toImage();

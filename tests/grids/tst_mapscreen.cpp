@@ -54,6 +54,10 @@ private:
     TestEnvironment env;
     std::unique_ptr<QWidget> host;
     QPointer<MapViewController> map;
+    // The short stall limit of the tests would cut off an answer the sample server is slow to give on a
+    // busy machine (the fix's address, a place search) and fail the test for it; no test here needs a
+    // silent route told sooner than the application's own limit tells it.
+    std::shared_ptr<void> ownStallLimit;
 
     QByteArray sent(const QString& route, int n = 0) const {
         const QByteArray query = env.query(route, n);
@@ -132,6 +136,7 @@ private:
 private slots:
     void init() {
         env.reset();
+        ownStallLimit = TestEnvironment::serverStallLimit();
         // Each test fetches its tiles anew: none lies in the disk cache yet.
         QDir(TileStore::diskFolder(QString::fromUtf8(qgetenv("QUENDRA_TILE_URL")))).removeRecursively();
         AppInfo::setBundleVersion("1.0");
@@ -143,6 +148,7 @@ private slots:
     void cleanup() {
         host.reset();
         QTest::qWait(0);
+        ownStallLimit.reset();
     }
 
     void userPosition_markedWithItsAddressOnTiles() {
