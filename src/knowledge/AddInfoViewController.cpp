@@ -475,9 +475,10 @@ void AddInfoViewController::Submit() {
 // The outcome of a press is told whatever became of the form meanwhile: the
 // load road drops the result of a screen that went, so the work hands it to the
 // GUI thread itself. The form tells it while it is still open in the window it
-// was sent from; a form that went (closed, another form took its place, the
-// list was replaced) has it told over that window, or whatever window shows,
-// in words that do not offer the form's own retry.
+// was sent from and that window shows; a form that went (closed, another form
+// took its place, the list was replaced) has it told over that window, and one
+// whose window was hidden over whatever window shows, in words that do not
+// offer the form's own retry: an alert on a hidden window is never seen.
 void AddInfoViewController::tellLater(const QPointer<AddInfoViewController>& form,
                                       const QPointer<QWidget>& window, Tell tell) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -487,8 +488,9 @@ void AddInfoViewController::tellLater(const QPointer<AddInfoViewController>& for
     QMetaObject::invokeMethod(
         app,
         [form, window, tell = std::move(tell)] {
-            const bool there = form && !form->closed && window && form->window() == window;
-            tell(there ? form.data() : nullptr, window && window->isVisible() ? window.data() : nullptr);
+            QWidget* const shown = window && window->isVisible() ? window.data() : nullptr;
+            const bool there = form && !form->closed && shown && form->window() == shown;
+            tell(there ? form.data() : nullptr, shown);
         },
         Qt::QueuedConnection);
 }

@@ -30,6 +30,9 @@
 
 using namespace MarketInfoTestData;
 
+// How a form leaves the user's sight while its item is on the way.
+enum class Leaving { Closed, AnotherForm, WindowHidden };
+
 // The market information list, its detail and the form of a new item against
 // the sample server: paging and search, the picture's fit, the reload after an
 // accepted item, the sheets, the auditors by type, and both send roads with the
@@ -776,21 +779,29 @@ private slots:
         QTest::addColumn<bool>("photo");
         QTest::addColumn<bool>("again");
         QTest::addColumn<bool>("photoFails");
-        QTest::addColumn<bool>("close");
+        QTest::addColumn<Leaving>("leaving");
         QTest::addColumn<QString>("message");
         const QString notSent = QStringLiteral("信息已提交，但图片未能上传。");
-        QTest::newRow("photo fails, another form") << true << false << true << false << notSent;
-        QTest::newRow("photo fails, closed") << true << false << true << true << notSent;
-        QTest::newRow("photo arrives, another form") << true << false << false << false << "信息提交成功！";
-        QTest::newRow("without photo, closed") << false << false << false << true << "信息提交成功！";
-        QTest::newRow("again, fails, another form") << true << true << true << false << notSent;
-        QTest::newRow("again, arrives, closed") << true << true << false << true << "图片上传成功！";
+        QTest::newRow("photo fails, another form")
+            << true << false << true << Leaving::AnotherForm << notSent;
+        QTest::newRow("photo fails, closed") << true << false << true << Leaving::Closed << notSent;
+        QTest::newRow("photo arrives, another form")
+            << true << false << false << Leaving::AnotherForm << "信息提交成功！";
+        QTest::newRow("without photo, closed")
+            << false << false << false << Leaving::Closed << "信息提交成功！";
+        QTest::newRow("again, fails, another form")
+            << true << true << true << Leaving::AnotherForm << notSent;
+        QTest::newRow("again, arrives, closed")
+            << true << true << false << Leaving::Closed << "图片上传成功！";
+        // The form is still there, but the user looks at another window now.
+        QTest::newRow("photo fails, window hidden")
+            << true << false << true << Leaving::WindowHidden << notSent;
     }
     void send_outcomeToldWhenTheFormWent() {
         QFETCH(bool, photo);
         QFETCH(bool, again);
         QFETCH(bool, photoFails);
-        QFETCH(bool, close);
+        QFETCH(Leaving, leaving);
         QFETCH(QString, message);
         QStringList told;
         AddInfoViewController* form = photo ? formWithPhoto() : openForm();
@@ -825,18 +836,27 @@ private slots:
         }
         QVERIFY(LoadRoad::isLoading(form, QStringLiteral("submit")));
         QPointer<AddInfoViewController> gone(form);
-        if (close) {
+        QWidget elsewhere;
+        switch (leaving) {
+        case Leaving::Closed:
             form->canel(); // as its "取消" does
-        } else {
+            break;
+        case Leaving::AnotherForm:
             QTest::mouseClick(list->addButton, Qt::LeftButton);
             QTRY_VERIFY(!gone);
+            break;
+        case Leaving::WindowHidden:
+            elsewhere.resize(stage->size());
+            elsewhere.show();
+            stage->hide();
+            break;
         }
         QTRY_VERIFY_WITH_TIMEOUT(toldMessages().size() > told.size(), 10000);
         QTest::qWait(100); // nothing follows
         QCOMPARE(toldMessages(), told << message);
         AlertView* alert = AlertPresenter::current();
         QVERIFY(alert && alert->isVisible());
-        QCOMPARE(alert->window(), stage.get());
+        QCOMPARE(alert->window(), leaving == Leaving::WindowHidden ? &elsewhere : stage.get());
         alert->press(0);
         QCOMPARE(SettingsStore::string(SettingsKey::myinfo), again ? QString() : QStringLiteral("sumbit"));
         QCOMPARE(queriesOf(env, QStringLiteral("JSONArchive"), QStringLiteral("QInfoA")).size(),

@@ -395,9 +395,52 @@ private slots:
         QVERIFY(atStart != shown); // the columns moved
         QCOMPARE(atStart.copy(axis), shown.copy(axis));
         // Where the axis meets the floor, a stroke clipped to the narrow view may shade a pixel
-        // a few levels otherwise.
+        // a few levels otherwise. In its last pixel column the chart starts its first column,
+        // which the kept axis leaves out.
         chart->columnAxis->hide();
-        QVERIFY(alike(grabArea().copy(axis), shown.copy(axis), 12));
+        const QRect axisLine = axis.adjusted(0, 0, -1, 0);
+        QVERIFY(alike(grabArea().copy(axisLine), shown.copy(axisLine), 12));
+    }
+
+    void chart_keptAxisDrawsNoColumn_data() {
+        QTest::addColumn<int>("periods");
+        QTest::addColumn<double>("scrolled"); // the share of the way from the chart's start to its end
+        QTest::newRow("14 days, at the end") << 14 << 1.0;
+        QTest::newRow("31 days, at the end") << 31 << 1.0;
+        QTest::newRow("31 days, midway") << 31 << 0.5;
+        QTest::newRow("31 days, at the start") << 31 << 0.0;
+    }
+    // The value axis kept over a scrolling chart's left edge is as wide as the axis at the chart's
+    // scale and draws the axis alone: its right edge, where the oldest period's first column starts
+    // in the chart, shows none of that column wherever the chart is scrolled. Every period's
+    // columns are tall, so that one drawn there would be found.
+    void chart_keptAxisDrawsNoColumn() {
+        QFETCH(int, periods);
+        QFETCH(double, scrolled);
+        const QDate lastDay(2026, 11, 30);
+        QJsonArray records;
+        for (int i = 1; i <= periods; ++i) {
+            records.append(QJsonObject{{"dateInfo", lastDay.addDays(i - periods).toString("M月dd日")},
+                                       {"budgetRevenue", "100"},
+                                       {"realIncomes", "80"}});
+        }
+        env.server().setReply(kFour, "QDetail", QJsonDocument(records).toJson(), {{"iType", "1"}});
+        openChart(QString(), false);
+        ScrollView* area = chart->columnArea;
+        QVERIFY(chart->columnAxis);
+        // Through the back wall's left edge at 60 points, whose 1-point stroke reaches 60.5: 54.45
+        // at 0.9, so the axis ends in the view's 55th pixel column.
+        QCOMPARE(chart->columnAxis->width(), 55);
+        area->setContentOffset(QPointF(scrolled * (area->contentSize().width() - area->width()), 0));
+        const QImage shown = chart->grab(area->geometry()).toImage();
+        // The columns' height, from the top of the taller one to the floor, shrunk to 0.9.
+        const double floor = 250 - 60;
+        const double top = floor - 100 * (5 * floor / 6) / ChartMath::scaleTop(100);
+        const QRect rightEdge(chart->columnAxis->width() - 1, qRound(top * 0.9), 1,
+                              qRound((floor - top) * 0.9));
+        for (const QColor& face : {QColor(168, 193, 91), QColor(98, 130, 7), QColor(165, 199, 89)}) {
+            QVERIFY2(!holds(shown, rightEdge, face, 60), qPrintable(face.name()));
+        }
     }
 
     void chart_comparisonWidth_data() {

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -1176,6 +1178,62 @@ private slots:
         QVERIFY2(timer.elapsed() < 500, QByteArray::number(timer.elapsed()));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
+    }
+
+    // An image view given another picture while its first one is still being rendered shows the one
+    // it names now, and the first one's rendering, when it comes, leaves the view alone. The worker
+    // is held on a pipe it reads as a picture, ahead of the first one, until the test lets it go.
+    void pictureCache_viewShowsTheLatestPicture() {
+        const QString first = QStringLiteral("pic_19.svg");  // a violet square
+        const QString latest = QStringLiteral("pic_20.svg"); // a blue one
+        const PictureCache::Picture firstPicture = PictureCache::named(first);
+        QVERIFY(!PictureCache::holds(firstPicture));
+        QTemporaryDir folder;
+        const QByteArray pipe = QFile::encodeName(folder.filePath(QStringLiteral("held.png")));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        // Writing nothing and closing ends the worker's read; it waits for the worker to open the pipe.
+        bool released = false;
+        const auto release = [&] {
+            QDeadlineTimer deadline(20000);
+            int end = -1;
+            while (end < 0 && !deadline.hasExpired()) {
+                end = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+                if (end < 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+            released = end >= 0;
+            if (released) {
+                ::close(end);
+            }
+        };
+        auto releaseAtEnd = qScopeGuard([&] {
+            if (!released) {
+                release();
+            }
+        });
+        PictureCache::prepare({{QString::fromLocal8Bit(pipe), QSize()}, firstPicture});
+
+        QLabel view;
+        view.resize(64, 64);
+        ImageResource::setImage(&view, first);
+        ImageResource::setImage(&view, latest);
+        QVERIFY(PictureCache::isRendering(firstPicture));
+        bool firstTold = false; // told after the view, which asked first
+        PictureCache::whenPrepared(firstPicture, &view, [&firstTold] { firstTold = true; });
+        release();
+        QVERIFY(released);
+        QTRY_VERIFY_WITH_TIMEOUT(firstTold, 20000);
+
+        const auto shown = [](const QString& name) {
+            QLabel label;
+            label.resize(64, 64);
+            ImageResource::setImage(&label, name);
+            return label.grab().toImage();
+        };
+        QVERIFY(shown(first) != shown(latest));
+        QCOMPARE(ImageResource::imageName(&view), latest);
+        QCOMPARE(view.grab().toImage(), shown(latest));
     }
 
     // Last: the default locale and Qt's catalogue stay for the rest of the process.

@@ -38,7 +38,8 @@ public:
 
     // Lays the chart out for a view `width` points wide while this view is narrower and shows the
     // left part of that chart: a value axis kept in place beside the same chart scrolling under
-    // it. 0 (the default): the view's own width.
+    // it. Such a view draws the scale and none of the data, which scroll under it. 0 (the
+    // default): the view's own width.
     void setLayoutWidth(int width) {
         m_layoutWidth = width;
         dataChanged();
@@ -46,6 +47,8 @@ public:
     int layoutWidth() const { return m_layoutWidth > 0 ? m_layoutWidth : width(); }
 
 protected:
+    // The view is a value axis kept over the chart (see setLayoutWidth).
+    bool keepsAxisOnly() const { return layoutWidth() > width(); }
     void paintEvent(QPaintEvent* event) final;
     // Draws the whole chart onto a transparent picture of the view's size.
     virtual void paintChart(QPainter& painter, const QRectF& area) = 0;

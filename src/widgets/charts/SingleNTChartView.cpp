@@ -129,7 +129,10 @@ void SingleNTChartView::drawColumn(QPainter& painter, const QRectF& rect) {
         line(painter, pen(Qt::black, 1, true), {60, y0 - kDepth}, {w, y0 - kDepth});
     }
 
-    for (int k = 0; k < m_data.groupData.size(); ++k) {
+    // The first column starts at the back wall's left edge, in the last pixels of a kept axis: the
+    // axis draws none, or a sliver of the oldest one would stand over the chart scrolling under it.
+    const int seriesShown = keepsAxisOnly() ? 0 : int(m_data.groupData.size());
+    for (int k = 0; k < seriesShown; ++k) {
         const QVariantList& series = m_data.groupData.at(k);
         for (int j = 0; j < series.size(); ++j) {
             const double H = ChartMath::floatValue(series.at(j)) * S;
