@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -142,6 +143,21 @@ public:
         ::poll(&line, 1, kStartMs);
         ::close(connection);
     }
+    // Takes the queued start, as an instance whose GUI thread is busy does: its line is read and answered
+    // `ms` after the connection came.
+    void answerAfter(int ms) const {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        QElapsedTimer busy;
+        busy.start();
+        pollfd line{connection, POLLIN, 0};
+        ::poll(&line, 1, kStartMs);
+        char received[512];
+        while (::recv(connection, received, sizeof received, MSG_DONTWAIT) > 0) {
+        }
+        QTest::qSleep(static_cast<int>(std::max<qint64>(0, ms - busy.elapsed())));
+        ::send(connection, "ok\n", 3, MSG_NOSIGNAL);
+        ::close(connection);
+    }
     // Closes the channel, with whatever is still queued on it, and lets the claim go.
     void end() {
         if (listener >= 0) {
@@ -251,15 +267,22 @@ private slots:
     }
 
     // Every start on the same settings meets on one channel, whatever its temporary folder (a launcher's
-    // and a terminal's often differ), and on a settings path longer than a socket's address holds.
+    // and a terminal's often differ), and on a settings path deeper than a socket's address holds: from
+    // the first channel path that no longer fits in one with its closing zero on.
+    void laterStart_otherTemporaryFolder_handsOver_data() {
+        QTest::addColumn<int>("socketPathBytes");
+        QTest::newRow("channel path just too long for an address")
+            << static_cast<int>(sizeof(sockaddr_un::sun_path));
+        QTest::newRow("settings path longer than an address") << 240;
+    }
+
     void laterStart_otherTemporaryFolder_handsOver() {
+        QFETCH(int, socketPathBytes);
         QTemporaryDir home;
         QTemporaryDir firstTemp;
         QTemporaryDir laterTemp;
-        const QString deepHome = home.path() + QLatin1Char('/') + QString(100, QLatin1Char('d')) +
-                                 QLatin1Char('/') + QString(100, QLatin1Char('e'));
-        QVERIFY(forHome(deepHome, &InstanceChannel::lockPath).size() >
-                static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)));
+        const QString deepHome = homeWithSocketPathOf(home.path(), socketPathBytes);
+        QCOMPARE(QFile::encodeName(socketPathFor(deepHome)).size(), socketPathBytes);
         App first(deepHome, {}, firstTemp.path());
         QVERIFY2(first.waitForLaunch(), first.log().constData());
 
@@ -272,15 +295,19 @@ private slots:
     }
 
     // An instance that holds the claim but never takes a start: the later start ends, says why, and fails;
-    // it never runs beside it.
+    // it never runs beside it. One that answers late, its GUI thread busy for longer than a single try's
+    // wait, is given the whole wait and takes the start.
     void laterStart_silentInstance_endsAndSaysWhy_data() {
         QTest::addColumn<bool>("listens");
-        QTest::newRow("holds the claim, no channel") << false;
-        QTest::newRow("listens, never answers") << true;
+        QTest::addColumn<int>("answersAfterMs"); // never: -1
+        QTest::newRow("holds the claim, no channel") << false << -1;
+        QTest::newRow("listens, never answers") << true << -1;
+        QTest::newRow("answers after 5 s") << true << 5000;
     }
 
     void laterStart_silentInstance_endsAndSaysWhy() {
         QFETCH(bool, listens);
+        QFETCH(int, answersAfterMs);
         QTemporaryDir home;
         SilentInstance silent(home.path(), listens);
         QVERIFY(silent.isHeld());
@@ -289,9 +316,17 @@ private slots:
         if (listens) {
             QVERIFY(silent.waitForCaller());
         }
+        if (answersAfterMs >= 0) {
+            silent.answerAfter(answersAfterMs);
+        }
         later.waitForEnd();
-        QVERIFY2(later.endedWith(1), later.log().constData());
-        QVERIFY2(later.log().contains(kNoAnswer), later.log().constData());
+        if (answersAfterMs >= 0) {
+            QVERIFY2(later.endedWithSuccess(), later.log().constData());
+            QVERIFY2(!later.log().contains(kNoAnswer), later.log().constData());
+        } else {
+            QVERIFY2(later.endedWith(1), later.log().constData());
+            QVERIFY2(later.log().contains(kNoAnswer), later.log().constData());
+        }
         QVERIFY(!later.log().contains(kLaunched));
     }
 
@@ -323,6 +358,21 @@ private:
     // The channel of the instance whose settings live under `configHome`.
     static QString socketPathFor(const QString& configHome) {
         return forHome(configHome, &InstanceChannel::socketPath);
+    }
+    // A settings folder under `base` whose channel path is `bytes` long (folders of at most 100 letters).
+    static QString homeWithSocketPathOf(const QString& base, int bytes) {
+        QString deep = base;
+        qsizetype missing = bytes - QFile::encodeName(socketPathFor(base)).size();
+        while (missing > 0) {
+            // "/" and up to 100 letters, never leaving a single byte that no folder can take.
+            qsizetype step = std::min<qsizetype>(missing, 101);
+            if (missing - step == 1) {
+                --step;
+            }
+            deep += QLatin1Char('/') + QString(step - 1, QLatin1Char('d'));
+            missing -= step;
+        }
+        return deep;
     }
 
     TestEnvironment env; // the sample server the applications talk to
