@@ -267,10 +267,15 @@ private slots:
     // before the program listens anywhere, with status 2 (1 means a port it cannot listen on).
     void badPort_isRefused_data() {
         QTest::addColumn<QString>("port");
-        for (const char* port : {"0", "65536", "70000", "-1", "abc", "18o80", "", " 80", "80 ", "+80", "8.0",
-                                 "0x50", "１８０８０", "4294967376"}) {
-            QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromUtf8(port))))
-                << QString::fromUtf8(port);
+        for (const char* port :
+             {"0", "65536", "70000", "-1", "abc", "18o80", "", " 80", "80 ", "+80", "8.0", "0x50",
+              "１８０８０", "4294967376", "80\n", "\n80", "80\t", "80\r\n", "8\n0"}) {
+            // The row's name shows a line end or a tab as its escape.
+            QString name = QString::fromUtf8(port);
+            name.replace(QLatin1Char('\n'), QLatin1String("\\n"))
+                .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                .replace(QLatin1Char('\t'), QLatin1String("\\t"));
+            QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(name))) << QString::fromUtf8(port);
         }
     }
 
