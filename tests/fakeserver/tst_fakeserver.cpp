@@ -37,6 +37,15 @@ HttpResponse get(const FakeServer& server, const QString& path) {
     return HttpClient::get(QStringLiteral("http://%1%2").arg(server.hostAndPort(), path).toUtf8());
 }
 
+// The client keeps its connections for the next request; a server that stops waits for the kept ones
+// to time out. Declared after a server, this closes them before the server stops.
+struct IdleConnectionsClosed {
+    IdleConnectionsClosed() = default;
+    IdleConnectionsClosed(const IdleConnectionsClosed&) = delete;
+    IdleConnectionsClosed& operator=(const IdleConnectionsClosed&) = delete;
+    ~IdleConnectionsClosed() { HttpClient::closeIdleConnections(); }
+};
+
 } // namespace
 
 class TestFakeServer : public QObject {
@@ -357,6 +366,7 @@ private slots:
     void sampleData_everyListedIdHasItsOwnCard() {
         FakeServer sample;
         QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
         using Rows =
             QMap<QString, QList<QPair<QString, QJsonObject>>>; // id -> list files and rows showing it
         Rows customers;
@@ -453,7 +463,7 @@ private slots:
         const QString workOrder = QStringLiteral("/app/JSONArchive?sType=ios&QType=QMyWorkI&workId=%1");
         const QStringList customerRow{"custId", "custName", "custAddr", "custType", "linkMan~linkMan"};
         const QStringList subscriberRow{"servId", "servName", "accNbr", "servAddr"};
-        const QStringList roomRow{"servID=servId", "servName", "accNbr", "servAddr"};
+        const QStringList productRow{"servID=servId", "servName", "accNbr", "servAddr"}; // a subscription
         const QStringList gridKeys{"gridId", "gridName", "gridTypeName", "gridAddr"};
         const QStringList workKeys{"workId", "workTitle", "createManager", "createDate"};
 
@@ -560,7 +570,7 @@ private slots:
         // A customer card's products of one kind: one page, the screen asks for no other.
         add("customers: a customer's products",
             "/app/JSONArchive?sType=ios&QType=QCustSM&latnId=025&custId=KH-NJ-0031&prodSpecId=379&pageNum=1",
-            subscriber, {"servID=servId", "accNbr", "servName", "servAddr"});
+            subscriber, productRow);
 
         // Work orders.
         add("work orders: pending", "/app/JSONArchive?sType=ios&QType=QMyWork&managerId=M2501&pageNum=%1",
@@ -581,7 +591,7 @@ private slots:
         add("grids: search", gridSearch + searched, grid, gridKeys, "QGridMsg=search");
         add("grids: a grid's products",
             "/app/JSONGrid?sType=ios&QType=QGridP&latnId=025&gridId=G880100&pageNum=%1", subscriber,
-            {"servID=servId", "servName", "accNbr", "servAddr"});
+            productRow);
         add("grids: a grid's customers",
             "/app/JSONGrid?sType=ios&QType=QGridC&latnId=025&gridId=G880100&pageNum=%1", customer,
             customerRow);
@@ -589,7 +599,7 @@ private slots:
         add("grids: a room's subscribers",
             "/app/JSONGrid?sType=ios&QType=QServListByT&gridId=G880100&latnId=025&cellNo=1&buildingId=B001&"
             "tenementId=101&pageNum=1",
-            subscriber, roomRow);
+            subscriber, productRow);
         // Every grid the map draws ("网格" is in every name), and the user's own, whose figures open the
         // card.
         const QString find =
@@ -621,6 +631,7 @@ private slots:
         QFETCH(QStringList, keys);
         FakeServer sample;
         QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
         if (!variant.isEmpty()) {
             sample.setVariant(variant.section(QLatin1Char('='), 0, 0), variant.section(QLatin1Char('='), 1));
         }
@@ -737,6 +748,7 @@ private slots:
         QFETCH(QString, detail);
         FakeServer sample;
         QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
         const HttpResponse reply = get(sample, detail);
         QCOMPARE(reply.status, 200L);
         QCOMPARE(QJsonDocument::fromJson(reply.body), QJsonDocument(QJsonArray()));
@@ -771,6 +783,7 @@ private slots:
         QFETCH(QString, detail);
         FakeServer sample;
         QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
         QMap<QByteArray, QString> opened; // a detail's body -> the document that opened it
         for (int page = 0;; ++page) {
             const HttpResponse reply = get(sample, list.arg(page == 0 ? 0 : page * 15 - 1));
@@ -846,7 +859,10 @@ private slots:
         QVERIFY(server->missingFixtures().isEmpty());
     }
 
-    void cleanupTestCase() { server.reset(); }
+    void cleanupTestCase() {
+        HttpClient::closeIdleConnections();
+        server.reset();
+    }
 
 private:
     QTemporaryDir fixtures;
