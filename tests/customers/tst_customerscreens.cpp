@@ -77,7 +77,7 @@ private slots:
                    "sType=ios&QType=QServMsgIndexZJ&latnId=025&managerId=M2501&objType=53&dateTime=20260228&"
                    "pageNum=1")
             << "KH-NJ-0031"
-            << QStringList{"南京华辰建设工程有限公司", "南京市鼓楼区中山路11号", "13890000000"};
+            << QStringList{"南京远航软件技术有限公司", "南京市建邺区江东中路185.", "02584561234"};
         QTest::newRow("removed customers")
             << "custDel"
             << "JSONHomePage"
@@ -245,10 +245,10 @@ private slots:
         QPointer<CustViewController> card = list->myUserView();
         QTRY_COMPARE(card->rowValue("客户 ID"), QString("25001054910000000000000000000031"));
 
-        // The row without an id hands over an empty text.
         list->tableViewDidSelectRowAtIndexPath(2);
-        QCOMPARE(SettingsStore::string("custIdKey"), QString());
+        QCOMPARE(SettingsStore::string("custIdKey"), QString("C25010027"));
         card = list->myUserView();
+        QTRY_COMPARE(card->rowValue("客户名称"), QString("江苏汇通物流股份有限公司"));
         QTRY_VERIFY(card->custSatelliteListView());
 
         auto* chainCard = new ServViewController(stage.get());
@@ -260,6 +260,24 @@ private slots:
         QTRY_VERIFY(!guard);
         QTRY_VERIFY(!card);
         QTRY_VERIFY(!chainGuard);
+    }
+
+    // A row without an id hands over an empty text, and a card opens all the same.
+    void list_rowWithoutIdOpensACard() {
+        env.server().setReply(
+            "JSONHomePage", "QServMsgIndexZJ",
+            R"([{"userName":"南京某某有限公司","userAddr":"南京市","userNum":"13800000000"}])",
+            {{"objType", "53"}});
+        MyCustController* list = openList();
+        QTRY_COMPARE(list->rowCount(), 20);
+        list->button("custList")->click();
+        QTRY_COMPARE(list->rowCount(), 1);
+        QCOMPARE(list->rowId(0), QString());
+        list->tableViewDidSelectRowAtIndexPath(0);
+        QCOMPARE(SettingsStore::string("custIdKey"), QString());
+        QPointer<CustViewController> card = list->myUserView();
+        QVERIFY(card);
+        QTRY_VERIFY(card->custSatelliteListView());
     }
 
     // ---- the customer card ----

@@ -14,8 +14,9 @@
 namespace {
 
 // A port is written as a whole number from 1 to 65535, in digits only: no sign, no blanks, nothing after.
+// The pattern is anchored at the very end of the text: "$" would also match before a closing line end.
 std::optional<int> portNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,5}")));
     if (!digits.match(text).hasMatch()) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "FakeServer.h"
 
+#include "core/StringUtil.h"
 #include "platform/HttpClient.h"
 
 #include <QDir>
@@ -35,6 +36,15 @@ void writeFixture(const QString& root, const QString& relative, const QByteArray
 HttpResponse get(const FakeServer& server, const QString& path) {
     return HttpClient::get(QStringLiteral("http://%1%2").arg(server.hostAndPort(), path).toUtf8());
 }
+
+// The client keeps its connections for the next request; a server that stops waits for the kept ones
+// to time out. Declared after a server, this closes them before the server stops.
+struct IdleConnectionsClosed {
+    IdleConnectionsClosed() = default;
+    IdleConnectionsClosed(const IdleConnectionsClosed&) = delete;
+    IdleConnectionsClosed& operator=(const IdleConnectionsClosed&) = delete;
+    ~IdleConnectionsClosed() { HttpClient::closeIdleConnections(); }
+};
 
 } // namespace
 
@@ -267,10 +277,15 @@ private slots:
     // before the program listens anywhere, with status 2 (1 means a port it cannot listen on).
     void badPort_isRefused_data() {
         QTest::addColumn<QString>("port");
-        for (const char* port : {"0", "65536", "70000", "-1", "abc", "18o80", "", " 80", "80 ", "+80", "8.0",
-                                 "0x50", "１８０８０", "4294967376"}) {
-            QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromUtf8(port))))
-                << QString::fromUtf8(port);
+        for (const char* port :
+             {"0", "65536", "70000", "-1", "abc", "18o80", "", " 80", "80 ", "+80", "8.0", "0x50",
+              "１８０８０", "4294967376", "80\n", "\n80", "80\t", "80\r\n", "8\n0"}) {
+            // The row's name shows a line end or a tab as its escape.
+            QString name = QString::fromUtf8(port);
+            name.replace(QLatin1Char('\n'), QLatin1String("\\n"))
+                .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                .replace(QLatin1Char('\t'), QLatin1String("\\t"));
+            QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(name))) << QString::fromUtf8(port);
         }
     }
 
@@ -351,6 +366,7 @@ private slots:
     void sampleData_everyListedIdHasItsOwnCard() {
         FakeServer sample;
         QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
         using Rows =
             QMap<QString, QList<QPair<QString, QJsonObject>>>; // id -> list files and rows showing it
         Rows customers;
@@ -409,106 +425,333 @@ private slots:
               "servId", {"servName", "accNbr"});
     }
 
-    // The bundled sample data: every row of a list, on every page, opens a detail with the row's own
-    // id and the texts the row shows. The requests are those the screens send (the log suffix, which
-    // plays no part in choosing a fixture, left out); a list ends with its first empty page.
+    // The bundled sample data: every row of every list the screens ask for, on every page, opens a detail
+    // with the row's own id that shows what the row shows. The requests are those the screens send (the
+    // log suffix, which plays no part in choosing a fixture, left out); a list ends with its first empty
+    // page, and a list without "%1" has one page. Each key names a text the row shows and where the detail
+    // shows it, both read as the screens read them (blank and "null" show nothing):
+    //     "key"               the same key on both sides
+    //     "rowKey=detailKey"  under another key in the detail
+    //     "rowKey~detailKey"  inside the detail's text (a contact person beside the number)
+    //     "rowKey#n=..."      the n-th blank-separated word of the row's text ("张建国 光宽带100M包年")
+    //     "rowKey="           an id that opens a detail which does not show it
+    // The first key is the id. A row that shows nothing under a key is not compared there, but every key
+    // is compared on some row of its list.
     void sampleData_everyRowOpensItsOwnDetail_data() {
-        QTest::addColumn<QString>("list");     // a page of the list, "%1" the page number
-        QTest::addColumn<QString>("variant");  // "type=name" for the sample pages of one screen
-        QTest::addColumn<QString>("detail");   // the detail a row opens, "%1" the row's id
-        QTest::addColumn<QStringList>("keys"); // the id first, then the texts both show
-        const QString searched = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("宽带")));
+        QTest::addColumn<QString>("list");    // a page of the list, "%1" the page number
+        QTest::addColumn<QString>("variant"); // "type=name" for the sample pages of one screen
+        QTest::addColumn<QString>("records"); // where the rows are: "" the reply itself, "a/b" reply.a[].b
+        QTest::addColumn<QString>("detail");  // the detail a row opens, "%1" the row's id
+        QTest::addColumn<QStringList>("keys");
+        const auto add = [](const char* name, const QString& list, const QString& detail,
+                            const QStringList& keys, const QString& variant = QString(),
+                            const QString& records = QString()) {
+            QTest::newRow(name) << list << variant << records << detail << keys;
+        };
+        const auto encoded = [](const char* text) {
+            return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(text)));
+        };
+        const QString searched = encoded("宽带");
+
+        // The cards, as the screens ask for them.
+        const QString subscriber =
+            QStringLiteral("/app/JSONServ?sType=ios&latnId=025&servId=%1&pageNum=1&QType=QServMsgById");
+        const QString customer =
+            QStringLiteral("/app/JSONArchive?sType=ios&QType=QCustI&latnId=025&@&custId=%1");
+        const QString grid =
+            QStringLiteral("/app/JSONGrid?sType=ios&QType=QGridMsgById&latnId=025&gridId=%1");
         const QString workOrder = QStringLiteral("/app/JSONArchive?sType=ios&QType=QMyWorkI&workId=%1");
+        const QStringList customerRow{"custId", "custName", "custAddr", "custType", "linkMan~linkMan"};
+        const QStringList subscriberRow{"servId", "servName", "accNbr", "servAddr"};
+        const QStringList productRow{"servID=servId", "servName", "accNbr", "servAddr"}; // a subscription
+        const QStringList gridKeys{"gridId", "gridName", "gridTypeName", "gridAddr"};
         const QStringList workKeys{"workId", "workTitle", "createManager", "createDate"};
-        QTest::newRow("work orders: pending")
-            << "/app/JSONArchive?sType=ios&QType=QMyWork&managerId=M2501&pageNum=%1"
-            << "" << workOrder << workKeys;
-        QTest::newRow("work orders: dispatched")
-            << "/app/JSONArchive?sType=ios&QType=QMyWorkNo&managerId=M2501&pageNum=%1"
-            << "" << workOrder << workKeys;
+
+        // The home's drill-downs (and the warnings' lists, which are the same lists).
+        const auto home = [](const char* type) {
+            return QStringLiteral("/app/JSONHomePage?sType=ios&QType=%1&latnId=025&managerId=M2501&pageNum=")
+                       .arg(QLatin1String(type)) +
+                   "%1";
+        };
+        const QStringList monthly{"value=servId", "keyId=accNbr", "firstKey#0=servName"};
+        add("home: broadband this month", home("QTMBroadband"), subscriber, monthly);
+        add("home: Corvex this month", home("QTMCorVex"), subscriber, monthly);
+        add("home: smartphones this month", home("QServ4S"), subscriber,
+            {"value=servId", "secondKey#0=accNbr", "secondKey#1=servName"});
+        add("home: Orvid this month", home("QTMOrvid"), subscriber, monthly);
+        add("home: warned subscribers", home("QWarnCust"), subscriber,
+            {"value=servId", "keyId=accNbr", "firstKey=servName", "secondKey=servAddr"});
+        add("home: torn-down subscribers", home("QDisassembleServ"), subscriber,
+            {"value=servId", "keyId=accNbr", "firstKey=servName"});
+        add("home: potential subscribers", home("QPotentialServ"), subscriber,
+            {"value=servId", "firstKey=accNbr", "secondKey=servName", "threeKey=servAddr"});
+        add("home: nearby customers",
+            "/app/JSONHomePage?sType=ios&QType=QNearbyCust&latnId=025&managerId=M2501&X_Coordinate=0&"
+            "Y_Coordinate=0&pageNum=%1",
+            customer, {"value=custId", "keyId=custName", "firstKey=custAddr"});
+        add("home: expiring products", home("QMaturityServ"), customer,
+            {"value=custId", "firstKey=custName", "secondKey~linkMan"});
+        add("home: customers in arrears", home("QMCustOwe"), customer,
+            {"custId", "custName", "linkNbr~linkMan"});
+        add("home: nearby grids",
+            "/app/JSONHomePage?sType=ios&QType=QNearbyGrid&latnId=025&managerId=M2501&X_Coordinate=0&"
+            "Y_Coordinate=0&pageNum=%1",
+            grid, gridKeys);
+        add("home: work orders to read", home("QNReadWork"), workOrder, workKeys);
+        add("home: work orders to do", home("QNDoWork"), workOrder, workKeys);
+
+        // My customers: the list, its search and its day lists.
+        add("customers: all",
+            "/app/JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum=%1&managerId=M2501&custName=&"
+            "X_Coordinate=0&Y_Coordinate=0",
+            customer, customerRow);
+        // The search of the customer list and of the shell (the sample's own pages for "南京").
+        for (const char* name : {"南京", "华"}) {
+            QTest::newRow(qPrintable(QStringLiteral("customers: search for %1").arg(QString::fromUtf8(name))))
+                << "/app/"
+                   "JSONSearch?sType=ios&QType=QCustMsg&latnId=025&pageNum=%1&managerId=M2501&custName=" +
+                       encoded(name)
+                << QString() << QString() << customer << customerRow;
+        }
+        const auto customerDay = [](const char* objType) {
+            return QStringLiteral(
+                       "/app/JSONHomePage?sType=ios&QType=QServMsgIndexZJ&latnId=025&managerId=M2501&"
+                       "objType=%1&dateTime=20260228&pageNum=")
+                       .arg(QLatin1String(objType)) +
+                   "%1";
+        };
+        const QStringList customerDayRow{"custID=custId", "userName=custName", "userAddr=custAddr",
+                                         "userNum~linkMan"};
+        add("customers: added", customerDay("53"), customer, customerDayRow);
+        add("customers: removed", customerDay("4"), customer, customerDayRow);
+        add("customers: with complaints", customerDay("5"), customer, customerDayRow);
+
+        // My subscribers: the day lists, the whole list and the number search, by manager and by area.
+        const QString subscriberDay = QStringLiteral(
+            "/app/JSONHomePage?sType=ios&QType=%1&latnId=025&managerId=M2501&%2&dateTime=20260228&"
+            "pageNum=%3&areaId=320102");
+        const QStringList subscriberDayRow{"custID=servId", "userName=servName", "userNum=accNbr",
+                                           "userAddr=servAddr"};
+        const QStringList subscriberChangeRow{"servID=servId", "userName=servName", "gridName",
+                                              "userNum=accNbr"};
+        add("subscribers: added", subscriberDay.arg("QServMsgIndexZJ", "objType=1", "%1"), subscriber,
+            subscriberDayRow);
+        add("subscribers: reduced", subscriberDay.arg("QServMsgIndexZJ", "objType=2", "%1"), subscriber,
+            subscriberDayRow);
+        add("subscribers: suspended", subscriberDay.arg("QServMsgIndexCT", "fTag=F0J", "%1"), subscriber,
+            subscriberChangeRow);
+        add("subscribers: torn down", subscriberDay.arg("QServMsgIndexCT", "fTag=F1X", "%1"), subscriber,
+            subscriberChangeRow);
+        for (const char* variant : {"", "search"}) {
+            for (const char* number : {"", "13300003371", "133"}) {
+                const QString name = QStringLiteral("subscribers: by manager, \"%1\"%2")
+                                         .arg(QLatin1String(number),
+                                              QLatin1String(*variant ? ", the shell search's pages" : ""));
+                QTest::newRow(qPrintable(name)) << "/app/"
+                                                   "JSONHomePage?sType=ios&QType=QServMsg&latnId=025&pageNum="
+                                                   "%1&managerId=M2501&QAccNbr=" +
+                                                       QLatin1String(number)
+                                                << (*variant ? QStringLiteral("QServMsg=search") : QString())
+                                                << QString() << subscriber << subscriberRow;
+            }
+            for (const char* number : {"", "133"}) {
+                const QString name = QStringLiteral("subscribers: by area, \"%1\"%2")
+                                         .arg(QLatin1String(number),
+                                              QLatin1String(*variant ? ", the shell search's pages" : ""));
+                QTest::newRow(qPrintable(name))
+                    << "/app/"
+                       "JSONHomePage?sType=ios&QType=queryServMsgByArea&latnId=025&pageNum=%1&areaId=320104&"
+                       "QAccNbr=" +
+                           QLatin1String(number)
+                    << (*variant ? QStringLiteral("queryServMsgByArea=search") : QString()) << QString()
+                    << subscriber << subscriberRow;
+            }
+        }
+        // A customer card's products of one kind: one page, the screen asks for no other.
+        add("customers: a customer's products",
+            "/app/JSONArchive?sType=ios&QType=QCustSM&latnId=025&custId=KH-NJ-0031&prodSpecId=379&pageNum=1",
+            subscriber, productRow);
+
+        // Work orders.
+        add("work orders: pending", "/app/JSONArchive?sType=ios&QType=QMyWork&managerId=M2501&pageNum=%1",
+            workOrder, workKeys);
+        add("work orders: dispatched",
+            "/app/JSONArchive?sType=ios&QType=QMyWorkNo&managerId=M2501&pageNum=%1", workOrder, workKeys);
         const QString workSearch =
             "/app/JSONSearch?sType=ios&QType=QWorkMsg&latnId=025&pageNum=%1&managerId=M2501&QWorkTitle=" +
             searched;
-        QTest::newRow("work orders: search") << workSearch << "" << workOrder << workKeys;
-        QTest::newRow("work orders: search, the shell search's pages")
-            << workSearch << "QWorkMsg=search" << workOrder << workKeys;
-        for (const char* type : {"QNReadWork", "QNDoWork"}) {
-            QTest::newRow(qPrintable(QStringLiteral("work orders: %1").arg(QLatin1String(type))))
-                << QStringLiteral("/app/JSONHomePage?sType=ios&QType=%1&latnId=025&managerId=M2501&pageNum=")
-                           .arg(QLatin1String(type)) +
-                       "%1"
-                << "" << workOrder << workKeys;
-        }
-        const QString grid =
-            QStringLiteral("/app/JSONGrid?sType=ios&QType=QGridMsgById&latnId=025&gridId=%1");
-        const QStringList gridKeys{"gridId", "gridName", "gridTypeName", "gridAddr"};
+        add("work orders: search", workSearch, workOrder, workKeys);
+        add("work orders: search, the shell search's pages", workSearch, workOrder, workKeys,
+            "QWorkMsg=search");
+
+        // Grids: the list, its search, a grid's sections, a room's subscribers and the grid map.
         const QString gridSearch =
             "/app/JSONSearch?sType=ios&QType=QGridMsg&latnId=025&pageNum=%1&managerId=M2501&QGridName=";
-        QTest::newRow("grids: list") << gridSearch << "" << grid << gridKeys;
-        QTest::newRow("grids: search") << gridSearch + searched << "QGridMsg=search" << grid << gridKeys;
-        QTest::newRow("grids: nearby")
-            << "/app/JSONHomePage?sType=ios&QType=QNearbyGrid&latnId=025&managerId="
-               "M2501&X_Coordinate=0&Y_Coordinate=0&pageNum=%1"
-            << "" << grid << gridKeys;
-        QTest::newRow("opportunities: the change form")
-            << "/app/IProjectMsg?projName=&projState=&gridId=&custId=&latnId=025&pageNum=%1"
-            << ""
-            << "/app/IProjectMsg?queryType=queryProjectMsgInfo&projId=%1"
-            << QStringList{"projId",     "custName",   "finderName", "beginDate",  "endDate",
-                           "projCharge", "projBudget", "oneCharge",  "monthCharge"};
-        QTest::newRow("market information")
-            << "/app/JSONArchive?sType=ios&QType=QInfoL&latnId=025&pageNum=%1&managerId=M2501&areaId=320102"
-            << ""
-            << "/app/JSONArchive?sType=ios&QType=QInfoV&latnId=025&managerId=M2501&areaId=320102&infoId=%1"
-            << QStringList{"infoId", "infoName"};
+        add("grids: list", gridSearch, grid, gridKeys);
+        add("grids: search", gridSearch + searched, grid, gridKeys, "QGridMsg=search");
+        add("grids: a grid's products",
+            "/app/JSONGrid?sType=ios&QType=QGridP&latnId=025&gridId=G880100&pageNum=%1", subscriber,
+            productRow);
+        add("grids: a grid's customers",
+            "/app/JSONGrid?sType=ios&QType=QGridC&latnId=025&gridId=G880100&pageNum=%1", customer,
+            customerRow);
+        // A room's subscribers: one page, as for a customer's products.
+        add("grids: a room's subscribers",
+            "/app/JSONGrid?sType=ios&QType=QServListByT&gridId=G880100&latnId=025&cellNo=1&buildingId=B001&"
+            "tenementId=101&pageNum=1",
+            subscriber, productRow);
+        // Every grid the map draws ("网格" is in every name), and the user's own, whose figures open the
+        // card.
+        const QString find =
+            QStringLiteral("/gismap/services/grids/find?text=%1&contains=%2&fields=%3&layers=3&"
+                           "geometry=false&wkid=2437");
+        add("grid map: every grid", find.arg(encoded("网格"), "true", "GRID_NAME"), grid,
+            {"GRID_ID=gridId", "GRID_NAME=gridName"}, QString(), "results/attributes");
+        add("grid map: the user's grids", find.arg("M2501", "false", "MANAGER_ID"),
+            "/app/JSONGrid?sType=ios&QType=QGridS&latnId=025&gridId=%1",
+            {"GRID_ID=", "GRID_NAME=gridName", "MANAGER_ID=managerId"}, QString(), "results/attributes");
+
+        // Opportunities and market information.
+        add("opportunities: the change form",
+            "/app/IProjectMsg?projName=&projState=&gridId=&custId=&latnId=025&pageNum=%1",
+            "/app/IProjectMsg?queryType=queryProjectMsgInfo&projId=%1",
+            {"projId", "custName", "finderName", "beginDate", "endDate", "projCharge", "projBudget",
+             "oneCharge", "monthCharge"});
+        add("market information",
+            "/app/JSONArchive?sType=ios&QType=QInfoL&latnId=025&pageNum=%1&managerId=M2501&areaId=320102",
+            "/app/JSONArchive?sType=ios&QType=QInfoV&latnId=025&managerId=M2501&areaId=320102&infoId=%1",
+            {"infoId", "infoName"});
     }
 
     void sampleData_everyRowOpensItsOwnDetail() {
         QFETCH(QString, list);
         QFETCH(QString, variant);
+        QFETCH(QString, records);
         QFETCH(QString, detail);
         QFETCH(QStringList, keys);
         FakeServer sample;
         QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
         if (!variant.isEmpty()) {
             sample.setVariant(variant.section(QLatin1Char('='), 0, 0), variant.section(QLatin1Char('='), 1));
         }
-        const auto records = [&sample](const QString& path) {
+        const auto answer = [&sample](const QString& path) {
             const HttpResponse reply = get(sample, path);
-            return reply.status == 200 ? QJsonDocument::fromJson(reply.body).array()
-                                       : QJsonArray{QJsonValue()};
+            return reply.status == 200 ? QJsonDocument::fromJson(reply.body) : QJsonDocument();
         };
+        // The rows of a page: the reply itself, or reply.a[].b.
+        const auto rowsOf = [&records](const QJsonDocument& page) {
+            if (records.isEmpty()) {
+                return page.array();
+            }
+            QJsonArray rows;
+            const QJsonArray found = page.object().value(records.section(QLatin1Char('/'), 0, 0)).toArray();
+            for (const QJsonValue& value : found) {
+                rows.append(value.toObject().value(records.section(QLatin1Char('/'), 1)));
+            }
+            return rows;
+        };
+        // What a row shows of a key, and where its detail shows it.
+        struct Key {
+            QString rowKey;
+            int word = -1;
+            bool inside = false;
+            QString detailKey;
+        };
+        QList<Key> parsed;
+        for (const QString& key : keys) {
+            Key one;
+            const qsizetype mark = key.indexOf(QRegularExpression(QStringLiteral("[=~]")));
+            one.rowKey = mark < 0 ? key : key.left(mark);
+            one.inside = mark >= 0 && key.at(mark) == QLatin1Char('~');
+            one.detailKey = mark < 0 ? key : key.mid(mark + 1);
+            if (one.rowKey.contains(QLatin1Char('#'))) {
+                one.word = one.rowKey.section(QLatin1Char('#'), 1).toInt();
+                one.rowKey = one.rowKey.section(QLatin1Char('#'), 0, 0);
+                one.detailKey = mark < 0 ? one.rowKey : one.detailKey;
+            }
+            parsed.append(one);
+        }
+        const bool paged = list.contains(QLatin1String("%1"));
+        QList<int> compared(parsed.size(), 0);
         int rows = 0;
         for (int page = 1;; ++page) {
-            const QJsonArray found = records(list.arg(page));
+            const QJsonArray found = rowsOf(answer(paged ? list.arg(page) : list));
             if (found.isEmpty()) {
                 break;
             }
             QVERIFY2(page < 20, "the list never ends");
             for (const QJsonValue& value : found) {
                 const QJsonObject row = value.toObject();
-                const QString id = row.value(keys.first()).toString();
+                const QString id = StringUtil::toNotNilString(row.value(parsed.first().rowKey));
                 QVERIFY2(!id.isEmpty(),
-                         qPrintable(QStringLiteral("a row of page %1 without an id").arg(page)));
+                         qPrintable(
+                             QStringLiteral("a row of page %1 without an id: %2")
+                                 .arg(page)
+                                 .arg(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)))));
                 const QJsonObject opened =
-                    records(detail.arg(QString::fromLatin1(QUrl::toPercentEncoding(id)))).at(0).toObject();
-                for (const QString& key : keys) {
-                    const QString listed = row.value(key).toString();
-                    const QString shown = opened.value(key).toString();
+                    answer(detail.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))))
+                        .array()
+                        .at(0)
+                        .toObject();
+                for (qsizetype i = 0; i < parsed.size(); ++i) {
+                    const Key& key = parsed.at(i);
+                    QString listed = StringUtil::toNotNilString(row.value(key.rowKey));
+                    if (key.word >= 0) {
+                        listed = listed.section(QLatin1Char(' '), key.word, key.word);
+                    }
+                    if (listed.isEmpty()) {
+                        continue; // the row shows nothing here
+                    }
+                    if (key.detailKey.isEmpty()) {
+                        ++compared[i]; // an id the detail does not show
+                        continue;
+                    }
+                    const QString shown = StringUtil::toNotNilString(opened.value(key.detailKey));
                     // A date in the list may carry its time in the detail.
-                    QVERIFY2(shown == listed || shown.startsWith(listed + QLatin1Char(' ')),
-                             qPrintable(
-                                 QStringLiteral("%1 of %2 (page %3): the list says \"%4\", the detail \"%5\"")
-                                     .arg(key, id)
-                                     .arg(page)
-                                     .arg(listed, shown)));
+                    const bool same = key.inside
+                                          ? shown.contains(listed)
+                                          : shown == listed || shown.startsWith(listed + QLatin1Char(' '));
+                    QVERIFY2(same,
+                             qPrintable(QStringLiteral("%1 of %2 (page %3): the row shows \"%4\", the detail "
+                                                       "\"%5\" under %6")
+                                            .arg(key.rowKey, id)
+                                            .arg(page)
+                                            .arg(listed, shown, key.detailKey)));
+                    ++compared[i];
                 }
                 ++rows;
             }
+            if (!paged) {
+                break;
+            }
         }
         QVERIFY(rows > 0);
+        for (qsizetype i = 0; i < parsed.size(); ++i) {
+            QVERIFY2(compared.at(i) > 0, qPrintable(keys.at(i) + " is shown by no row"));
+        }
         QVERIFY2(sample.missingFixtures().isEmpty(),
                  qPrintable(sample.missingFixtures().join(QLatin1Char(' '))));
+    }
+
+    // An id that no list shows opens no detail: the card says there is none, never another's.
+    void sampleData_unlistedIdOpensNothing_data() {
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("subscriber")
+            << "/app/JSONServ?sType=ios&latnId=025&servId=S99999999&pageNum=1&QType=QServMsgById";
+        QTest::newRow("customer") << "/app/JSONArchive?sType=ios&QType=QCustI&latnId=025&@&custId=C99999999";
+        QTest::newRow("grid") << "/app/JSONGrid?sType=ios&QType=QGridMsgById&latnId=025&gridId=G99999999";
+        QTest::newRow("work order") << "/app/JSONArchive?sType=ios&QType=QMyWorkI&workId=W99999999";
+    }
+
+    void sampleData_unlistedIdOpensNothing() {
+        QFETCH(QString, detail);
+        FakeServer sample;
+        QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
+        const HttpResponse reply = get(sample, detail);
+        QCOMPARE(reply.status, 200L);
+        QCOMPARE(QJsonDocument::fromJson(reply.body), QJsonDocument(QJsonArray()));
     }
 
     // The bundled knowledge documents, page by page as the search asks for them (from 0, then 14, 29,
@@ -540,6 +783,7 @@ private slots:
         QFETCH(QString, detail);
         FakeServer sample;
         QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
         QMap<QByteArray, QString> opened; // a detail's body -> the document that opened it
         for (int page = 0;; ++page) {
             const HttpResponse reply = get(sample, list.arg(page == 0 ? 0 : page * 15 - 1));
@@ -615,7 +859,10 @@ private slots:
         QVERIFY(server->missingFixtures().isEmpty());
     }
 
-    void cleanupTestCase() { server.reset(); }
+    void cleanupTestCase() {
+        HttpClient::closeIdleConnections();
+        server.reset();
+    }
 
 private:
     QTemporaryDir fixtures;
