@@ -27,7 +27,6 @@
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 #include <QtEndian>
 
 #include <netinet/in.h>
@@ -336,6 +335,16 @@ private:
     bool left = false;
 };
 
+// The picture that shows the frames in the player (or, in full screen, in the window
+// above it), and the sink that feeds it; null when the player has no engine.
+QWidget* pictureOf(QWidget* player) {
+    return player->findChild<QWidget*>("moviePicture");
+}
+
+QVideoSink* sinkOf(QWidget* picture) {
+    return picture ? picture->findChild<QVideoSink*>() : nullptr;
+}
+
 // What the player's cache folder holds of a video: its kept copy, the download
 // under way and what the server said of the copy.
 QStringList cachedFiles(const QUrl& url) {
@@ -381,8 +390,37 @@ private slots:
         MoviePlayer::setMaxMovieBytes(0);
     }
 
-    // The first opening of a run, as the first test: the media module is not
-    // loaded yet. From the opening, while the list loads and the first video is fetched and
+    // The first player of a run, as the first test: it comes without the engine
+    // (the media module loads on a worker). A video set and played meanwhile
+    // shows the loading state and plays once the engine is there.
+    void beforeTheEngine_aVideoSetAndPlayedPlaysOnceItIsThere() {
+        MoviePlayer player(stage.get());
+        player.setGeometry(7, 31, 662, 368);
+        player.show();
+        QVERIFY(!player.hasEngine());
+        const QUrl video = QUrl::fromLocalFile(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-1.mp4");
+        player.setContentUrl(video);
+        player.play();
+        QVERIFY(player.isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(player.hasEngine(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
+        QCOMPARE(player.contentUrl(), video);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isLoading(), 20000); // at the first frame
+    }
+
+    // Nothing else ends the loading state of a video that was stopped on its way.
+    void stopWhileLoading_endsTheLoadingState() {
+        SilentHost host;
+        MoviePlayer player(stage.get());
+        player.show();
+        player.setContentUrl(QUrl(QString("http://127.0.0.1:%1/v.mp4").arg(host.port)));
+        player.play();
+        QVERIFY(player.isLoading() && BusyLayer::over(&player));
+        player.stop();
+        QVERIFY(!player.isLoading() && !BusyLayer::over(&player));
+    }
+
+    // From the opening, while the list loads and the first video is fetched and
     // opened, the player shows the spinner with "加载中..." in place of the
     // picture; at the first frame of the video the loading state goes and the
     // picture shows. The list comes late, so that the wait before it is seen.
@@ -401,7 +439,7 @@ private slots:
         bool loadingAtFrame = true;
         bool pictureAtFrame = false;
         bool framed = false;
-        QPointer<QVideoWidget> watched;
+        QPointer<QWidget> watched;
         QTimer sampler;
         connect(&sampler, &QTimer::timeout, screen, [&] {
             if (framed) {
@@ -409,12 +447,12 @@ private slots:
             }
             shownThroughout = shownThroughout && shown();
             listSeenLoading = listSeenLoading || (!screen->buttons().isEmpty() && shown());
-            auto* picture = player->findChild<QVideoWidget*>();
+            auto* picture = pictureOf(player);
             if (picture && !watched) {
                 watched = picture;
                 shownThroughout = shownThroughout && !picture->isVisible(); // the picture steps aside
                 // The player hears of the frame first: this runs after it.
-                connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
+                connect(sinkOf(picture), &QVideoSink::videoFrameChanged, screen,
                         [&, picture](const QVideoFrame& frame) {
                             if (frame.isValid() && !framed) {
                                 framed = true;
@@ -463,17 +501,16 @@ private slots:
     void player_showsTheFramesOfTheSampleVideo() {
         KnowledgeVideoViewController* screen = open();
         QTRY_VERIFY(screen->player()->hasEngine()); // the first player of a run waits for it
-        auto* picture = screen->player()->findChild<QVideoWidget*>();
+        auto* picture = pictureOf(screen->player());
         QVERIFY(picture);
         int frames = 0;
         // The picture outlives the screen (the application keeps one player): the
         // watch ends with the screen.
-        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
-                [&frames](const QVideoFrame& frame) {
-                    if (frame.isValid()) {
-                        ++frames;
-                    }
-                });
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, screen, [&frames](const QVideoFrame& frame) {
+            if (frame.isValid()) {
+                ++frames;
+            }
+        });
         QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
         QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Ended");
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
@@ -558,8 +595,14 @@ private slots:
             QTest::ignoreMessage(QtInfoMsg, "enteredFullscreen");
             player->setFullscreen(true);
         }
+        // In full screen the picture lies in the window, outside the screen: it goes with it all the same.
+        QWidget* picture = stage->findChild<QWidget*>("moviePicture");
+        QVERIFY(picture && picture->isVisible());
         screen->hide();
         QCOMPARE(player->isPlaying(), playsOn);
+        QVERIFY(!picture->isVisible());
+        screen->show();
+        QTRY_VERIFY(picture->isVisible());
     }
 
     // A video that cannot be fetched or played is told on the screen with the
@@ -775,10 +818,10 @@ private slots:
         KnowledgeVideoViewController* screen = open();
         MoviePlayer* player = screen->player();
         QTRY_VERIFY(player->hasEngine());
-        auto* picture = player->findChild<QVideoWidget*>();
+        auto* picture = pictureOf(player);
         QVERIFY(picture);
         int frames = 0;
-        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, screen,
                 [&frames](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
         QTRY_VERIFY(host.holding());
@@ -1020,11 +1063,11 @@ private slots:
         player->setGeometry(7, 31, 662, 368);
         player->show();
         QTRY_VERIFY(player->hasEngine());
-        auto* picture = player->findChild<QVideoWidget*>();
+        auto* picture = pictureOf(player);
         QVERIFY(picture);
         bool framed = false;
         bool downloadingAtFirstFrame = false;
-        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, player, [&](const QVideoFrame& frame) {
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, player, [&](const QVideoFrame& frame) {
             if (frame.isValid() && !framed) {
                 framed = true;
                 downloadingAtFirstFrame = player->isStreaming() && host.holding();
@@ -1107,7 +1150,7 @@ private slots:
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(time && position);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && time->text().endsWith("/ 00:04"), 20000);
-        auto* picture = player->findChild<QVideoWidget*>();
+        auto* picture = pictureOf(player);
         auto* notice = player->findChild<QLabel*>("moviePlayerNotice");
         QVERIFY(picture && !notice);
         QTRY_VERIFY(picture->isVisible()); // at its first frame
@@ -1225,11 +1268,11 @@ private slots:
     // destroyed one held): each opening shows the same picture, and a screen
     // opened while another still shows takes it over.
     void openings_shareOnePlayer() {
-        QVideoWidget* first = nullptr;
+        QWidget* first = nullptr;
         for (int i = 0; i < 3; ++i) {
             KnowledgeVideoViewController* screen = open();
             QTRY_VERIFY(screen->player()->isPlaying());
-            auto* picture = screen->player()->findChild<QVideoWidget*>();
+            auto* picture = pictureOf(screen->player());
             QVERIFY(picture);
             if (!first) {
                 first = picture;
@@ -1242,8 +1285,8 @@ private slots:
         KnowledgeVideoViewController* newer = open();
         QVERIFY(!older->player()->hasEngine());
         QVERIFY(!older->player()->isPlaying());
-        QCOMPARE(older->player()->findChild<QVideoWidget*>(), nullptr);
-        QCOMPARE(newer->player()->findChild<QVideoWidget*>(), first);
+        QCOMPARE(pictureOf(older->player()), nullptr);
+        QCOMPARE(pictureOf(newer->player()), first);
         QTRY_VERIFY(newer->player()->isPlaying());
     }
 
