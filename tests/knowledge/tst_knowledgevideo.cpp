@@ -8,6 +8,7 @@
 #include "platform/ImageResource.h"
 #include "platform/MoviePlayerStream.h"
 #include "platform/ScrollView.h"
+#include "platform/media/VideoPicture.h"
 #include "widgets/tables/MessageStrip.h"
 
 #include <QBuffer>
@@ -35,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <limits>
@@ -345,6 +347,49 @@ QVideoSink* sinkOf(QWidget* picture) {
     return picture ? picture->findChild<QVideoSink*>() : nullptr;
 }
 
+// One colour of a test picture in YCbCr (video range) and in RGB.
+struct Shade {
+    uchar y, cb, cr;
+    QColor rgb;
+};
+
+// A 4:2:0 frame in `format` whose quarters are shaded, left to right and top to bottom, as `quarters`.
+QVideoFrame quarteredFrame(QVideoFrameFormat::PixelFormat format, const QSize& size,
+                           const std::array<Shade, 4>& quarters) {
+    QVideoFrame frame(QVideoFrameFormat(size, format));
+    if (!frame.map(QVideoFrame::WriteOnly)) {
+        return {};
+    }
+    const auto quarter = [&](int x, int y, int w, int h) -> const Shade& {
+        return quarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            frame.bits(0)[y * frame.bytesPerLine(0) + x] = quarter(x, y, size.width(), size.height()).y;
+        }
+    }
+    const bool interleaved =
+        format == QVideoFrameFormat::Format_NV12 || format == QVideoFrameFormat::Format_NV21;
+    const bool crFirst = format == QVideoFrameFormat::Format_NV21 || format == QVideoFrameFormat::Format_YV12;
+    for (int y = 0; y < size.height() / 2; ++y) {
+        for (int x = 0; x < size.width() / 2; ++x) {
+            const Shade& shade = quarter(x, y, size.width() / 2, size.height() / 2);
+            const uchar first = crFirst ? shade.cr : shade.cb;
+            const uchar second = crFirst ? shade.cb : shade.cr;
+            if (interleaved) {
+                uchar* pair = frame.bits(1) + y * frame.bytesPerLine(1) + 2 * x;
+                pair[0] = first;
+                pair[1] = second;
+            } else {
+                frame.bits(1)[y * frame.bytesPerLine(1) + x] = first;
+                frame.bits(2)[y * frame.bytesPerLine(2) + x] = second;
+            }
+        }
+    }
+    frame.unmap();
+    return frame;
+}
+
 // What the player's cache folder holds of a video: its kept copy, the download
 // under way and what the server said of the copy.
 QStringList cachedFiles(const QUrl& url) {
@@ -597,7 +642,8 @@ private slots:
         }
         // In full screen the picture lies in the window, outside the screen: it goes with it all the same.
         QWidget* picture = stage->findChild<QWidget*>("moviePicture");
-        QVERIFY(picture && picture->isVisible());
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->isVisible()); // at the first frame
         screen->hide();
         QCOMPARE(player->isPlaying(), playsOn);
         QVERIFY(!picture->isVisible());
@@ -1262,6 +1308,60 @@ private slots:
         QTRY_COMPARE(next->buttons().size(), 2);
         QTest::mouseClick(next->buttons().at(1), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(next->player()->isPlaying(), 20000);
+    }
+
+    // The picture draws each frame fitted with its proportions kept, centred on
+    // black, in its true colours: the decoders' 4:2:0 layouts, standard and high
+    // definition (whose colours are reckoned otherwise).
+    void picture_drawsFramesFittedOnBlack_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("hd");
+        using F = QVideoFrameFormat;
+        QTest::newRow("YUV420P, the sample videos' size")
+            << int(F::Format_YUV420P) << QSize(320, 180) << false;
+        QTest::newRow("YV12") << int(F::Format_YV12) << QSize(320, 180) << false;
+        QTest::newRow("NV12") << int(F::Format_NV12) << QSize(320, 180) << false;
+        QTest::newRow("NV21") << int(F::Format_NV21) << QSize(320, 180) << false;
+        QTest::newRow("YUV420P, 1280x720") << int(F::Format_YUV420P) << QSize(1280, 720) << true;
+    }
+
+    void picture_drawsFramesFittedOnBlack() {
+        QFETCH(int, format);
+        QFETCH(QSize, size);
+        QFETCH(bool, hd);
+        // Red, green, blue and white in each definition's own reckoning.
+        const std::array<Shade, 4> sd = {Shade{81, 90, 240, Qt::red}, Shade{145, 54, 34, Qt::green},
+                                         Shade{41, 240, 110, Qt::blue}, Shade{235, 128, 128, Qt::white}};
+        const std::array<Shade, 4> high = {Shade{63, 102, 240, Qt::red}, Shade{173, 42, 26, Qt::green},
+                                           Shade{32, 240, 118, Qt::blue}, Shade{235, 128, 128, Qt::white}};
+        const std::array<Shade, 4>& quarters = hd ? high : sd;
+        VideoPicture picture;
+        picture.resize(662, 336); // the product player's picture
+        picture.videoSink()->setVideoFrame(
+            quarteredFrame(QVideoFrameFormat::PixelFormat(format), size, quarters));
+        const QImage shot = picture.grab().toImage();
+        const QRect fitted(32, 0, 597, 336);
+        QCOMPARE(VideoPicture::fitted(size, picture.rect()), fitted);
+        const auto near = [&shot](const QPoint& at, const QColor& want) {
+            const QColor got = shot.pixelColor(at);
+            return std::abs(got.red() - want.red()) <= 12 && std::abs(got.green() - want.green()) <= 12 &&
+                   std::abs(got.blue() - want.blue()) <= 12;
+        };
+        for (const QPoint& side : {QPoint(5, 168), QPoint(656, 168), QPoint(30, 5), QPoint(631, 330)}) {
+            QVERIFY2(near(side, Qt::black), qPrintable(QString("at %1,%2").arg(side.x()).arg(side.y())));
+        }
+        const int left = fitted.left() + fitted.width() / 4;
+        const int right = fitted.left() + 3 * fitted.width() / 4;
+        const QList<QPoint> centres = {{left, 84}, {right, 84}, {left, 252}, {right, 252}};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(
+                near(centres.at(i), quarters.at(i).rgb),
+                qPrintable(QString("quarter %1 is %2").arg(i).arg(shot.pixelColor(centres.at(i)).name())));
+        }
+        // An empty frame (the player stopped or unloaded) leaves black.
+        picture.videoSink()->setVideoFrame(QVideoFrame());
+        QCOMPARE(picture.grab().toImage().pixelColor(centres.at(3)), QColor(Qt::black));
     }
 
     // The application keeps one player (Qt 6.4's does not give back what a
