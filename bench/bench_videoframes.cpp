@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -110,14 +111,13 @@ std::vector<QVideoFrame> largeFrames(int count) {
 std::pair<double, double> oneFrame(QVideoSink* sink, const QVideoFrame& frame) {
     const double thread0 = threadMs();
     const double process0 = processMs();
-    QElapsedTimer clock;
-    clock.start();
+    // The loop sleeps between events, as the application's does.
+    QEventLoop loop;
+    QTimer::singleShot(kFrameMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     if (sink) {
         sink->setVideoFrame(frame);
     }
-    while (clock.elapsed() < kFrameMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(kFrameMs - clock.elapsed()));
-    }
+    loop.exec();
     return {threadMs() - thread0, processMs() - process0};
 }
 

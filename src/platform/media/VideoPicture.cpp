@@ -56,19 +56,28 @@ struct Planes420 {
     int uvStep;
 };
 
-QImage convert420(const Planes420& in, const QSize& size, const YuvMatrix& m) {
-    QImage out(size, QImage::Format_RGB32);
+// A frame much larger than its place on the screen is converted at a half or a
+// quarter of its size (each pixel from a 2 x 2 block of luma and the chroma
+// beside it), so that neither the conversion nor the painter's scaling goes
+// through pixels that are not shown.
+QImage convert420(const Planes420& in, const QSize& size, int shrink, const YuvMatrix& m) {
+    QImage out(size.width() / shrink, size.height() / shrink, QImage::Format_RGB32);
     if (out.isNull()) {
         return out;
     }
-    for (int row = 0; row < size.height(); ++row) {
-        const uchar* y = in.y + row * in.yStride;
-        const uchar* u = in.u + (row / 2) * in.uvStride;
-        const uchar* v = in.v + (row / 2) * in.uvStride;
+    for (int row = 0; row < out.height(); ++row) {
+        const int top = row * shrink;
+        const uchar* y = in.y + top * in.yStride;
+        const uchar* below = shrink > 1 ? y + in.yStride : y;
+        const uchar* u = in.u + (top / 2) * in.uvStride;
+        const uchar* v = in.v + (top / 2) * in.uvStride;
         auto* rgb = reinterpret_cast<QRgb*>(out.scanLine(row));
-        for (int col = 0; col < size.width(); ++col) {
-            const int chroma = (col / 2) * in.uvStep;
-            const int luma = (int(y[col]) - m.y0) * m.y;
+        for (int col = 0; col < out.width(); ++col) {
+            const int left = col * shrink;
+            const int chroma = (left / 2) * in.uvStep;
+            const int sample =
+                shrink > 1 ? (y[left] + y[left + 1] + below[left] + below[left + 1] + 2) / 4 : y[left];
+            const int luma = (sample - m.y0) * m.y;
             const int cb = int(u[chroma]) - 128;
             const int cr = int(v[chroma]) - 128;
             rgb[col] = 0xff000000u | clamped(luma + m.rv * cr) << 16 |
@@ -80,7 +89,7 @@ QImage convert420(const Planes420& in, const QSize& size, const YuvMatrix& m) {
 
 // The planar 4:2:0 layouts the decoders and cameras give, converted here; other
 // layouts (and turned or mirrored frames) go through Qt's own conversion.
-QImage convertMapped(const QVideoFrame& frame) {
+QImage convertMapped(const QVideoFrame& frame, int shrink) {
     const QVideoFrameFormat format = frame.surfaceFormat();
     const QSize size = frame.size();
     const QImage::Format direct = QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat());
@@ -93,19 +102,19 @@ QImage convertMapped(const QVideoFrame& frame) {
     case QVideoFrameFormat::Format_YUV420P:
         return convert420(
             {frame.bits(0), frame.bytesPerLine(0), frame.bits(1), frame.bits(2), frame.bytesPerLine(1), 1},
-            size, matrixOf(format));
+            size, shrink, matrixOf(format));
     case QVideoFrameFormat::Format_YV12:
         return convert420(
             {frame.bits(0), frame.bytesPerLine(0), frame.bits(2), frame.bits(1), frame.bytesPerLine(1), 1},
-            size, matrixOf(format));
+            size, shrink, matrixOf(format));
     case QVideoFrameFormat::Format_NV12:
         return convert420({frame.bits(0), frame.bytesPerLine(0), frame.bits(1), frame.bits(1) + 1,
                            frame.bytesPerLine(1), 2},
-                          size, matrixOf(format));
+                          size, shrink, matrixOf(format));
     case QVideoFrameFormat::Format_NV21:
         return convert420({frame.bits(0), frame.bytesPerLine(0), frame.bits(1) + 1, frame.bits(1),
                            frame.bytesPerLine(1), 2},
-                          size, matrixOf(format));
+                          size, shrink, matrixOf(format));
     default:
         return {};
     }
@@ -139,7 +148,7 @@ void VideoPicture::clear() {
 
 QImage VideoPicture::currentImage() {
     if (pending.isValid()) {
-        shown = imageOf(pending);
+        shown = imageOf(pending, fitted(pending.size(), rect()).size());
         pending = QVideoFrame(); // the decoder's buffer goes back at once
     }
     return shown;
@@ -154,9 +163,14 @@ QRect VideoPicture::fitted(const QSize& source, const QRect& bounds) {
                  bounds.y() + (bounds.height() - size.height()) / 2, size.width(), size.height());
 }
 
-QImage VideoPicture::imageOf(const QVideoFrame& frame) {
+QImage VideoPicture::imageOf(const QVideoFrame& frame, const QSize& shownAt) {
     if (!frame.isValid()) {
         return {};
+    }
+    int shrink = 1;
+    while (shrink < 4 && frame.width() >= 2 * shrink * shownAt.width() &&
+           frame.height() >= 2 * shrink * shownAt.height()) {
+        shrink *= 2;
     }
     const QVideoFrameFormat format = frame.surfaceFormat();
     const bool plain = frame.rotationAngle() == QVideoFrame::Rotation0 && !frame.mirrored() &&
@@ -164,7 +178,7 @@ QImage VideoPicture::imageOf(const QVideoFrame& frame) {
     if (plain) {
         QVideoFrame mapped(frame);
         if (mapped.map(QVideoFrame::ReadOnly)) {
-            QImage image = convertMapped(mapped);
+            QImage image = convertMapped(mapped, shrink);
             mapped.unmap();
             if (!image.isNull()) {
                 return image;

@@ -34,8 +34,9 @@ public:
     // with its proportions kept, centred; empty when either is empty.
     static QRect fitted(const QSize& source, const QRect& bounds);
     // The frame as an image in a format the painter draws fast (RGB32 for the
-    // planar 4:2:0 frames that the decoders give); null for an invalid frame.
-    static QImage imageOf(const QVideoFrame& frame);
+    // planar 4:2:0 frames that the decoders give), at a half or a quarter of its
+    // size where it is shown at under that; null for an invalid frame.
+    static QImage imageOf(const QVideoFrame& frame, const QSize& shownAt);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
