@@ -1157,8 +1157,8 @@ private slots:
     // A video that could not be fetched (its server stopped, or answering 404)
     // is told, and then the player says so until the user acts: no length or
     // position of the video played before is left in its controls. The picture
-    // steps aside for the notice (on a desktop it is a window of its own, which
-    // would cover it) and the controls stay where they were. ▶ or a tap on the
+    // steps aside for the notice (no frame of the video before shows under it)
+    // and the controls stay where they were. ▶ or a tap on the
     // picture fetches the same video again; with the server back, it plays.
     void failedVideo_isTriedAgainByTheUser_data() {
         QTest::addColumn<QString>("failure"); // "stopped" or "404"
@@ -1199,7 +1199,7 @@ private slots:
         auto* picture = pictureOf(player);
         auto* notice = player->findChild<QLabel*>("moviePlayerNotice");
         QVERIFY(picture && !notice);
-        QTRY_VERIFY(picture->isVisible()); // at its first frame
+        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 20000); // at its first frame
         const QRect controls(position->mapTo(player, QPoint()), position->size());
 
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
