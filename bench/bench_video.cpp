@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 #include <QtEndian>
 
 #include <algorithm>
@@ -61,13 +60,14 @@ double residentMiB() {
 
 // Waits until the player's picture has shown a frame; the time in ms, or -1.
 qint64 untilFirstFrame(MoviePlayer& player, const QElapsedTimer& since, int limitMs) {
-    auto* picture = player.findChild<QVideoWidget*>();
-    if (!picture) {
+    auto* picture = player.findChild<QWidget*>(QStringLiteral("moviePicture"));
+    QVideoSink* sink = picture ? picture->findChild<QVideoSink*>() : nullptr;
+    if (!sink) {
         return -1;
     }
     qint64 shownAt = -1;
-    const QMetaObject::Connection watch = QObject::connect(
-        picture->videoSink(), &QVideoSink::videoFrameChanged, &player, [&](const QVideoFrame& frame) {
+    const QMetaObject::Connection watch =
+        QObject::connect(sink, &QVideoSink::videoFrameChanged, &player, [&](const QVideoFrame& frame) {
             if (frame.isValid() && shownAt < 0) {
                 shownAt = since.elapsed();
             }

@@ -33,7 +33,6 @@
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -114,10 +113,13 @@ std::vector<double> openOnce(QWidget& window, std::unique_ptr<KnowledgeVideoView
             return false;
         }
         const double now = double(clock.nsecsElapsed()) / 1e6;
-        auto* picture = screen->player() ? screen->player()->findChild<QVideoWidget*>() : nullptr;
-        if (picture && engineAt < 0) {
+        auto* picture = screen->player()
+                            ? screen->player()->findChild<QWidget*>(QStringLiteral("moviePicture"))
+                            : nullptr;
+        QVideoSink* sink = picture ? picture->findChild<QVideoSink*>() : nullptr;
+        if (sink && engineAt < 0) {
             engineAt = now;
-            frames = QObject::connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen.get(),
+            frames = QObject::connect(sink, &QVideoSink::videoFrameChanged, screen.get(),
                                       [&](const QVideoFrame& frame) {
                                           if (frame.isValid() && frameAt < 0) {
                                               frameAt = double(clock.nsecsElapsed()) / 1e6;

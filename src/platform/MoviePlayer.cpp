@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QSaveFile>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -425,9 +427,8 @@ QWidget* MoviePlayer::surface() const {
     return player ? player->view() : nullptr;
 }
 
-// The picture may be a window of its own (the video output on a desktop is), which covers
-// whatever this view paints over it: it steps aside while a notice or the loading state stands
-// in its place.
+// The picture steps aside while a notice or the loading state stands in its place, so that
+// no frame of the movie before shows under them.
 void MoviePlayer::showPicture() {
     if (MoviePlayerBackend* player = engine()) {
         player->setPictureShown(!showsNotice() && !loading);
@@ -473,6 +474,25 @@ void MoviePlayer::showNotice(const QString& text) {
     noticeLabel->show();
     noticeLabel->raise();
     showPicture();
+}
+
+// In full screen the picture lies in the window, outside this view: it goes and comes back
+// with the view (its screen hidden and shown again), as it does when it is embedded.
+void MoviePlayer::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    QWidget* picture = surface();
+    if (fullscreen && picture && !event->spontaneous()) {
+        picture->hide();
+    }
+}
+
+void MoviePlayer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWidget* picture = surface();
+    if (fullscreen && picture && picture->isHidden()) {
+        picture->show();
+        picture->raise();
+    }
 }
 
 void MoviePlayer::resizeEvent(QResizeEvent* event) {

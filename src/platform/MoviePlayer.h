@@ -48,8 +48,13 @@ class QLabel;
 // until the user acts: the play control or a tap on the view tries
 // the same movie again.
 //
+// The picture is drawn in the widget stack, never in a window of its own:
+// whatever the application shows over the player (an alert, the busy layer, a
+// popover, the next screen) is drawn above it, and it goes with its screen.
+//
 // Full screen is the application's window: the picture and its controls cover
 // the whole window until full screen is left again, by the control or by code.
+// While the player is hidden (its screen hidden), so is its full-screen picture.
 class MoviePlayer : public QWidget {
     Q_OBJECT
 public:
@@ -98,6 +103,8 @@ signals:
     void playbackFinished(MoviePlayer::FinishReason reason);
 
 protected:
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

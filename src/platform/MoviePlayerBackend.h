@@ -53,7 +53,7 @@ public:
     // played); a movie set by setSource or setSourceDevice lets it go.
     virtual void setTimeKept(bool kept) = 0;
     // Whether the picture shows; hidden, it leaves black in its place and the control bar where it
-    // is. The picture may be a window of its own that covers what the player draws over it.
+    // is. The picture is drawn in the widget stack: what the player lays over it covers it.
     virtual void setPictureShown(bool shown) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ImageResource.h"
 #include "platform/MoviePlayerStream.h"
 #include "platform/ScrollView.h"
+#include "platform/media/VideoPicture.h"
 #include "widgets/tables/MessageStrip.h"
 
 #include <QBuffer>
@@ -27,7 +28,6 @@
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 #include <QtEndian>
 
 #include <netinet/in.h>
@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <limits>
@@ -336,6 +337,59 @@ private:
     bool left = false;
 };
 
+// The picture that shows the frames in the player (or, in full screen, in the window
+// above it), and the sink that feeds it; null when the player has no engine.
+QWidget* pictureOf(QWidget* player) {
+    return player->findChild<QWidget*>("moviePicture");
+}
+
+QVideoSink* sinkOf(QWidget* picture) {
+    return picture ? picture->findChild<QVideoSink*>() : nullptr;
+}
+
+// One colour of a test picture in YCbCr (video range) and in RGB.
+struct Shade {
+    uchar y, cb, cr;
+    QColor rgb;
+};
+
+// A 4:2:0 frame in `format` whose quarters are shaded, left to right and top to bottom, as `quarters`.
+QVideoFrame quarteredFrame(QVideoFrameFormat::PixelFormat format, const QSize& size,
+                           const std::array<Shade, 4>& quarters) {
+    QVideoFrame frame(QVideoFrameFormat(size, format));
+    if (!frame.map(QVideoFrame::WriteOnly)) {
+        return {};
+    }
+    const auto quarter = [&](int x, int y, int w, int h) -> const Shade& {
+        return quarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            frame.bits(0)[y * frame.bytesPerLine(0) + x] = quarter(x, y, size.width(), size.height()).y;
+        }
+    }
+    const bool interleaved =
+        format == QVideoFrameFormat::Format_NV12 || format == QVideoFrameFormat::Format_NV21;
+    const bool crFirst = format == QVideoFrameFormat::Format_NV21 || format == QVideoFrameFormat::Format_YV12;
+    for (int y = 0; y < size.height() / 2; ++y) {
+        for (int x = 0; x < size.width() / 2; ++x) {
+            const Shade& shade = quarter(x, y, size.width() / 2, size.height() / 2);
+            const uchar first = crFirst ? shade.cr : shade.cb;
+            const uchar second = crFirst ? shade.cb : shade.cr;
+            if (interleaved) {
+                uchar* pair = frame.bits(1) + y * frame.bytesPerLine(1) + 2 * x;
+                pair[0] = first;
+                pair[1] = second;
+            } else {
+                frame.bits(1)[y * frame.bytesPerLine(1) + x] = first;
+                frame.bits(2)[y * frame.bytesPerLine(2) + x] = second;
+            }
+        }
+    }
+    frame.unmap();
+    return frame;
+}
+
 // What the player's cache folder holds of a video: its kept copy, the download
 // under way and what the server said of the copy.
 QStringList cachedFiles(const QUrl& url) {
@@ -381,8 +435,37 @@ private slots:
         MoviePlayer::setMaxMovieBytes(0);
     }
 
-    // The first opening of a run, as the first test: the media module is not
-    // loaded yet. From the opening, while the list loads and the first video is fetched and
+    // The first player of a run, as the first test: it comes without the engine
+    // (the media module loads on a worker). A video set and played meanwhile
+    // shows the loading state and plays once the engine is there.
+    void beforeTheEngine_aVideoSetAndPlayedPlaysOnceItIsThere() {
+        MoviePlayer player(stage.get());
+        player.setGeometry(7, 31, 662, 368);
+        player.show();
+        QVERIFY(!player.hasEngine());
+        const QUrl video = QUrl::fromLocalFile(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-1.mp4");
+        player.setContentUrl(video);
+        player.play();
+        QVERIFY(player.isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(player.hasEngine(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 20000);
+        QCOMPARE(player.contentUrl(), video);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isLoading(), 20000); // at the first frame
+    }
+
+    // Nothing else ends the loading state of a video that was stopped on its way.
+    void stopWhileLoading_endsTheLoadingState() {
+        SilentHost host;
+        MoviePlayer player(stage.get());
+        player.show();
+        player.setContentUrl(QUrl(QString("http://127.0.0.1:%1/v.mp4").arg(host.port)));
+        player.play();
+        QVERIFY(player.isLoading() && BusyLayer::over(&player));
+        player.stop();
+        QVERIFY(!player.isLoading() && !BusyLayer::over(&player));
+    }
+
+    // From the opening, while the list loads and the first video is fetched and
     // opened, the player shows the spinner with "加载中..." in place of the
     // picture; at the first frame of the video the loading state goes and the
     // picture shows. The list comes late, so that the wait before it is seen.
@@ -401,7 +484,7 @@ private slots:
         bool loadingAtFrame = true;
         bool pictureAtFrame = false;
         bool framed = false;
-        QPointer<QVideoWidget> watched;
+        QPointer<QWidget> watched;
         QTimer sampler;
         connect(&sampler, &QTimer::timeout, screen, [&] {
             if (framed) {
@@ -409,12 +492,12 @@ private slots:
             }
             shownThroughout = shownThroughout && shown();
             listSeenLoading = listSeenLoading || (!screen->buttons().isEmpty() && shown());
-            auto* picture = player->findChild<QVideoWidget*>();
+            auto* picture = pictureOf(player);
             if (picture && !watched) {
                 watched = picture;
                 shownThroughout = shownThroughout && !picture->isVisible(); // the picture steps aside
                 // The player hears of the frame first: this runs after it.
-                connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
+                connect(sinkOf(picture), &QVideoSink::videoFrameChanged, screen,
                         [&, picture](const QVideoFrame& frame) {
                             if (frame.isValid() && !framed) {
                                 framed = true;
@@ -463,17 +546,16 @@ private slots:
     void player_showsTheFramesOfTheSampleVideo() {
         KnowledgeVideoViewController* screen = open();
         QTRY_VERIFY(screen->player()->hasEngine()); // the first player of a run waits for it
-        auto* picture = screen->player()->findChild<QVideoWidget*>();
+        auto* picture = pictureOf(screen->player());
         QVERIFY(picture);
         int frames = 0;
         // The picture outlives the screen (the application keeps one player): the
         // watch ends with the screen.
-        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
-                [&frames](const QVideoFrame& frame) {
-                    if (frame.isValid()) {
-                        ++frames;
-                    }
-                });
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, screen, [&frames](const QVideoFrame& frame) {
+            if (frame.isValid()) {
+                ++frames;
+            }
+        });
         QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
         QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Ended");
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
@@ -558,8 +640,15 @@ private slots:
             QTest::ignoreMessage(QtInfoMsg, "enteredFullscreen");
             player->setFullscreen(true);
         }
+        // In full screen the picture lies in the window, outside the screen: it goes with it all the same.
+        QWidget* picture = stage->findChild<QWidget*>("moviePicture");
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->isVisible()); // at the first frame
         screen->hide();
         QCOMPARE(player->isPlaying(), playsOn);
+        QVERIFY(!picture->isVisible());
+        screen->show();
+        QTRY_VERIFY(picture->isVisible());
     }
 
     // A video that cannot be fetched or played is told on the screen with the
@@ -775,10 +864,10 @@ private slots:
         KnowledgeVideoViewController* screen = open();
         MoviePlayer* player = screen->player();
         QTRY_VERIFY(player->hasEngine());
-        auto* picture = player->findChild<QVideoWidget*>();
+        auto* picture = pictureOf(player);
         QVERIFY(picture);
         int frames = 0;
-        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, screen,
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, screen,
                 [&frames](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
         QTRY_VERIFY(host.holding());
@@ -1020,11 +1109,11 @@ private slots:
         player->setGeometry(7, 31, 662, 368);
         player->show();
         QTRY_VERIFY(player->hasEngine());
-        auto* picture = player->findChild<QVideoWidget*>();
+        auto* picture = pictureOf(player);
         QVERIFY(picture);
         bool framed = false;
         bool downloadingAtFirstFrame = false;
-        connect(picture->videoSink(), &QVideoSink::videoFrameChanged, player, [&](const QVideoFrame& frame) {
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, player, [&](const QVideoFrame& frame) {
             if (frame.isValid() && !framed) {
                 framed = true;
                 downloadingAtFirstFrame = player->isStreaming() && host.holding();
@@ -1068,8 +1157,8 @@ private slots:
     // A video that could not be fetched (its server stopped, or answering 404)
     // is told, and then the player says so until the user acts: no length or
     // position of the video played before is left in its controls. The picture
-    // steps aside for the notice (on a desktop it is a window of its own, which
-    // would cover it) and the controls stay where they were. ▶ or a tap on the
+    // steps aside for the notice (no frame of the video before shows under it)
+    // and the controls stay where they were. ▶ or a tap on the
     // picture fetches the same video again; with the server back, it plays.
     void failedVideo_isTriedAgainByTheUser_data() {
         QTest::addColumn<QString>("failure"); // "stopped" or "404"
@@ -1107,10 +1196,10 @@ private slots:
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(time && position);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying() && time->text().endsWith("/ 00:04"), 20000);
-        auto* picture = player->findChild<QVideoWidget*>();
+        auto* picture = pictureOf(player);
         auto* notice = player->findChild<QLabel*>("moviePlayerNotice");
         QVERIFY(picture && !notice);
-        QTRY_VERIFY(picture->isVisible()); // at its first frame
+        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 20000); // at its first frame
         const QRect controls(position->mapTo(player, QPoint()), position->size());
 
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
@@ -1221,15 +1310,69 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(next->player()->isPlaying(), 20000);
     }
 
+    // The picture draws each frame fitted with its proportions kept, centred on
+    // black, in its true colours: the decoders' 4:2:0 layouts, standard and high
+    // definition (whose colours are reckoned otherwise).
+    void picture_drawsFramesFittedOnBlack_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("hd");
+        using F = QVideoFrameFormat;
+        QTest::newRow("YUV420P, the sample videos' size")
+            << int(F::Format_YUV420P) << QSize(320, 180) << false;
+        QTest::newRow("YV12") << int(F::Format_YV12) << QSize(320, 180) << false;
+        QTest::newRow("NV12") << int(F::Format_NV12) << QSize(320, 180) << false;
+        QTest::newRow("NV21") << int(F::Format_NV21) << QSize(320, 180) << false;
+        QTest::newRow("YUV420P, 1280x720") << int(F::Format_YUV420P) << QSize(1280, 720) << true;
+    }
+
+    void picture_drawsFramesFittedOnBlack() {
+        QFETCH(int, format);
+        QFETCH(QSize, size);
+        QFETCH(bool, hd);
+        // Red, green, blue and white in each definition's own reckoning.
+        const std::array<Shade, 4> sd = {Shade{81, 90, 240, Qt::red}, Shade{145, 54, 34, Qt::green},
+                                         Shade{41, 240, 110, Qt::blue}, Shade{235, 128, 128, Qt::white}};
+        const std::array<Shade, 4> high = {Shade{63, 102, 240, Qt::red}, Shade{173, 42, 26, Qt::green},
+                                           Shade{32, 240, 118, Qt::blue}, Shade{235, 128, 128, Qt::white}};
+        const std::array<Shade, 4>& quarters = hd ? high : sd;
+        VideoPicture picture;
+        picture.resize(662, 336); // the product player's picture
+        picture.videoSink()->setVideoFrame(
+            quarteredFrame(QVideoFrameFormat::PixelFormat(format), size, quarters));
+        const QImage shot = picture.grab().toImage();
+        const QRect fitted(32, 0, 597, 336);
+        QCOMPARE(VideoPicture::fitted(size, picture.rect()), fitted);
+        const auto near = [&shot](const QPoint& at, const QColor& want) {
+            const QColor got = shot.pixelColor(at);
+            return std::abs(got.red() - want.red()) <= 12 && std::abs(got.green() - want.green()) <= 12 &&
+                   std::abs(got.blue() - want.blue()) <= 12;
+        };
+        for (const QPoint& side : {QPoint(5, 168), QPoint(656, 168), QPoint(30, 5), QPoint(631, 330)}) {
+            QVERIFY2(near(side, Qt::black), qPrintable(QString("at %1,%2").arg(side.x()).arg(side.y())));
+        }
+        const int left = fitted.left() + fitted.width() / 4;
+        const int right = fitted.left() + 3 * fitted.width() / 4;
+        const QList<QPoint> centres = {{left, 84}, {right, 84}, {left, 252}, {right, 252}};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(
+                near(centres.at(i), quarters.at(i).rgb),
+                qPrintable(QString("quarter %1 is %2").arg(i).arg(shot.pixelColor(centres.at(i)).name())));
+        }
+        // An empty frame (the player stopped or unloaded) leaves black.
+        picture.videoSink()->setVideoFrame(QVideoFrame());
+        QCOMPARE(picture.grab().toImage().pixelColor(centres.at(3)), QColor(Qt::black));
+    }
+
     // The application keeps one player (Qt 6.4's does not give back what a
     // destroyed one held): each opening shows the same picture, and a screen
     // opened while another still shows takes it over.
     void openings_shareOnePlayer() {
-        QVideoWidget* first = nullptr;
+        QWidget* first = nullptr;
         for (int i = 0; i < 3; ++i) {
             KnowledgeVideoViewController* screen = open();
             QTRY_VERIFY(screen->player()->isPlaying());
-            auto* picture = screen->player()->findChild<QVideoWidget*>();
+            auto* picture = pictureOf(screen->player());
             QVERIFY(picture);
             if (!first) {
                 first = picture;
@@ -1242,8 +1385,8 @@ private slots:
         KnowledgeVideoViewController* newer = open();
         QVERIFY(!older->player()->hasEngine());
         QVERIFY(!older->player()->isPlaying());
-        QCOMPARE(older->player()->findChild<QVideoWidget*>(), nullptr);
-        QCOMPARE(newer->player()->findChild<QVideoWidget*>(), first);
+        QCOMPARE(pictureOf(older->player()), nullptr);
+        QCOMPARE(pictureOf(newer->player()), first);
         QTRY_VERIFY(newer->player()->isPlaying());
     }
 

@@ -1,22 +1,24 @@
-// The camera module: QCamera into a QVideoWidget, pictures through QImageCapture.
+// The camera module: QCamera into a picture drawn in the widget stack
+// (VideoPicture), pictures through QImageCapture.
 #include "platform/CameraBackend.h"
 #include "platform/MediaBackend.h"
+#include "platform/media/VideoPicture.h"
 
 #include <QCamera>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QVideoWidget>
 
 namespace {
 
 class QtCameraBackend final : public CameraBackend {
 public:
     QtCameraBackend(QWidget* parent, const CameraCallbacks& callbacks)
-        : camera(QMediaDevices::defaultVideoInput()), video(new QVideoWidget(parent)) {
+        : camera(QMediaDevices::defaultVideoInput()), video(new VideoPicture(parent)) {
+        video->setObjectName(QStringLiteral("cameraPreview"));
         session.setCamera(&camera);
         session.setImageCapture(&imageCapture);
-        session.setVideoOutput(video);
+        session.setVideoSink(video->videoSink());
         QObject::connect(&imageCapture, &QImageCapture::imageCaptured, video,
                          [callbacks](int, const QImage& picture) {
                              if (callbacks.captured) {
@@ -40,7 +42,7 @@ public:
 
     ~QtCameraBackend() override {
         camera.stop();
-        session.setVideoOutput(nullptr);
+        session.setVideoSink(nullptr);
     }
 
     // The preview is a child of the parent and goes with it.
@@ -51,7 +53,7 @@ private:
     QCamera camera;
     QImageCapture imageCapture;
     QMediaCaptureSession session;
-    QVideoWidget* video;
+    VideoPicture* video;
 };
 
 bool hasCamera() {

@@ -1,8 +1,10 @@
-// The media module: QMediaPlayer into a QVideoWidget, with a control bar of its own.
+// The media module: QMediaPlayer into a picture drawn in the widget stack
+// (VideoPicture), with a control bar of its own.
 // The application makes one and keeps it: Qt 6.4's player does not give back all
 // it held when it is destroyed.
 #include "platform/MediaBackend.h"
 #include "platform/MoviePlayerBackend.h"
+#include "platform/media/VideoPicture.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -19,7 +21,6 @@
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 
 namespace {
 
@@ -35,13 +36,13 @@ QString clock(qint64 ms) {
 class QtMoviePlayer final : public MoviePlayerBackend {
 public:
     explicit QtMoviePlayer(const MoviePlayerCallbacks& callbacks)
-        : surface(new QWidget), video(new QVideoWidget(surface)) {
+        : surface(new QWidget), video(new VideoPicture(surface)) {
         surface->setObjectName(QStringLiteral("moviePlayerSurface"));
         surface->setAutoFillBackground(true);
         QPalette black = surface->palette();
         black.setColor(QPalette::Window, Qt::black);
         surface->setPalette(black);
-        video->setAspectRatioMode(Qt::KeepAspectRatio);
+        video->setObjectName(QStringLiteral("moviePicture"));
         // Hidden, the picture keeps its room, so that the control bar stays at the bottom.
         QSizePolicy room = video->sizePolicy();
         room.setRetainSizeWhenHidden(true);
@@ -54,7 +55,7 @@ public:
         column->addWidget(video, 1);
         column->addWidget(bar);
 
-        player.setVideoOutput(video);
+        player.setVideoOutput(video->videoSink());
         // Without a sound device the FFmpeg backend of this Qt stops the process
         // on a movie with sound; such a movie plays silent instead.
         if (!QMediaDevices::audioOutputs().isEmpty()) {
@@ -74,12 +75,14 @@ public:
     void setSource(const QUrl& url) override {
         awaitingFrame = !url.isEmpty();
         timeKept = timeKept && url.isEmpty();
+        video->clear(); // no frame of the movie before shows under the next
         player.setSource(url);
         showTime();
     }
     void setSourceDevice(QIODevice* stream, const QUrl& name) override {
         awaitingFrame = stream != nullptr;
         timeKept = timeKept && !stream;
+        video->clear();
         player.setSourceDevice(stream, name);
         showTime();
     }
@@ -192,7 +195,7 @@ private:
 
     QMediaPlayer player;
     QPointer<QWidget> surface;
-    QVideoWidget* video;
+    VideoPicture* video;
     QWidget* bar = nullptr;
     QToolButton* playButton = nullptr;
     QSlider* seekBar = nullptr;
