@@ -705,10 +705,18 @@ void HomeViewController::alertViewClickedButtonAtIndex(int alertTag, int buttonI
         .remove(SettingsKey::homeData)
         .commit();
     SecretStore::remove(SettingsKey::password);
+    // The signed-out session's screens leave with it, as when the user leaves them: a video stops
+    // rather than play on under the form. The next login lays a new shell over the form.
+    const QList<QWidget*> session = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     loginForm = new loginViewController(this);
     loginForm->setGeometry(0, 0, kShellWidth, kShellHeight);
     loginForm->show();
     loginForm->raise();
+    for (QWidget* screen : session) {
+        if (!screen->isWindow()) {
+            screen->hide();
+        }
+    }
 }
 
 // Memory warning: what is not on screen is released; the pages and screens

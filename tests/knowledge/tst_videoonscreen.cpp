@@ -222,6 +222,9 @@ private slots:
 
         QVERIFY(alert->pressButton(QStringLiteral("确定")));
         QTRY_VERIFY(shell.loginView() && shell.loginView()->isVisible());
+        // The signed-out session's video does not play on under the form.
+        QVERIFY(!screen->isVisible());
+        QVERIFY(!player->isPlaying());
         // The login form's fields lie where the picture was.
         const QRect form(shell.loginView()->mapToGlobal(QPoint(0, 0)), shell.loginView()->size());
         QVERIFY(form.contains(picture));
