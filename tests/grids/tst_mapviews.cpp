@@ -2,6 +2,7 @@
 
 #include "core/ApplicationGlobal.h"
 #include "core/Request.h"
+#include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 #include "platform/WorkerPool.h"
 #include "platform/map/GisMapView.h"
@@ -16,6 +17,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -413,6 +415,57 @@ private slots:
         for (const TileId& tile : tiles) {
             QVERIFY(store.contains(tile));
         }
+    }
+
+    // A link too slow to finish a tile within a request's overall limit: the limit cuts every tile, and
+    // the bytes of the tiles that take the cut ones' places then no longer keep the map from being told.
+    // The map is told within the grey-map watch of the first cut, long before a run of failures would
+    // tell it (the map lane's third round of cuts). A tile that comes slowly but within the limit is
+    // shown and nothing is told. The limit is 60 s in the application and a few seconds here.
+    void tilesCutByTheRequestLimit_areToldSoon_data() {
+        QTest::addColumn<int>("tileMs");       // one tile's time on the link
+        QTest::addColumn<int>("limitSeconds"); // a request's overall limit
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("cut by the limit") << 8000 << 3 << true;
+        QTest::newRow("within the limit") << 2500 << 6 << false;
+    }
+    void tilesCutByTheRequestLimit_areToldSoon() {
+        QFETCH(int, tileMs);
+        QFETCH(int, limitSeconds);
+        QFETCH(bool, cut);
+        constexpr int kTellAfterMs = 1500; // shorter than a tile: only the bytes coming hold it back
+        constexpr int kSlackMs = 2500;
+        HttpClient::setTotalSeconds(limitSeconds);
+        const std::shared_ptr<void> restore(nullptr, [](void*) { HttpClient::setTotalSeconds(0); });
+        TileStore::setTimeLimits(0, kTellAfterMs);
+        env.server().setTrickle(QStringLiteral("tiles"), QStringLiteral("*"), tileMs);
+        TileStore store;
+        store.setUrlTemplate(streetTiles(QStringLiteral("cut%1").arg(tileMs)));
+        QSignalSpy ready(&store, &TileStore::tileReady);
+        QSignalSpy failing(&store, &TileStore::keepsFailing);
+        QList<TileId> tiles;
+        for (int x = 0; x < 4 * WorkerPool::kMapLaneThreads; ++x) { // a map's worth: more than one round
+            tiles.append({12, 3400 + x, 1665});
+        }
+        store.want(tiles);
+        if (!cut) {
+            QTRY_COMPARE_WITH_TIMEOUT(ready.size(), tiles.size(), 4 * tileMs + 20000);
+            QCOMPARE(failing.size(), 0);
+            QCOMPARE(env.server().requests(QStringLiteral("tiles")).size(), tiles.size());
+            return;
+        }
+        const auto anyCut = [&] {
+            return std::any_of(tiles.cbegin(), tiles.cend(),
+                               [&](const TileId& tile) { return store.retryDelayFor(tile) > 0; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(anyCut(), limitSeconds * 1000 + 20000);
+        QElapsedTimer sinceCut;
+        sinceCut.start();
+        QCOMPARE(failing.size(), 0); // not told while the bytes came
+        QCOMPARE(ready.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(failing.size(), 1, 20000);
+        QVERIFY2(sinceCut.elapsed() < kTellAfterMs + kSlackMs, QByteArray::number(sinceCut.elapsed()));
+        QVERIFY(kTellAfterMs + kSlackMs < 2 * limitSeconds * 1000); // sooner than the third round of cuts
     }
 
     // A hidden map fetches nothing: hiding it stops its tiles, showing it asks for them again.
