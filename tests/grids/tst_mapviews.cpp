@@ -17,8 +17,14 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 const QSize kMapSize(954, 698);
@@ -494,6 +500,51 @@ private slots:
         QTRY_VERIFY(env.server().requests(QStringLiteral("tiles")).size() > asked);
         map.reset();
         QTRY_COMPARE(WorkerPool::mapBusyCount(), 0);
+    }
+
+    // Map fetches stopped at every moment of their connection's making (a map panned on and on) never
+    // shut down a socket they do not own. A stopped transfer may have its socket closed by the transfer
+    // library itself, and the number is then taken by the next socket the process opens: here a pair
+    // of the test's own, opened after each stop, as the sample server's or the display's connection
+    // would be. Each must still carry a byte at the end.
+    void stoppedFetches_neverShutAnotherSocket() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); // takes, never answers
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+        QVERIFY(::listen(listener, 1024) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        const QByteArray url =
+            "http://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)) + "/tile.png";
+        std::vector<std::array<int, 2>> bystanders;
+        for (int round = 0; round < 300; ++round) {
+            auto ticket = std::make_shared<WorkTicket>();
+            WorkerPool::run([url] { HttpClient::get(url); }, ticket, {}, WorkerPool::Lane::Map);
+            QThread::usleep(50 * (round % 20)); // stops at different moments of the connection
+            ticket->stop();
+            QElapsedTimer ending;
+            ending.start();
+            while (WorkerPool::mapBusyCount() > 0 && ending.elapsed() < 10000) {
+                QThread::msleep(1);
+            }
+            QCOMPARE(WorkerPool::mapBusyCount(), 0);
+            std::array<int, 2> pair{};
+            QVERIFY(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()) == 0);
+            bystanders.push_back(pair);
+        }
+        int cut = 0;
+        for (const auto& [one, other] : bystanders) {
+            char byte = 0;
+            if (::send(one, "x", 1, MSG_NOSIGNAL) != 1 || ::recv(other, &byte, 1, MSG_DONTWAIT) != 1) {
+                ++cut;
+            }
+            ::close(one);
+            ::close(other);
+        }
+        ::close(listener);
+        QCOMPARE(cut, 0);
     }
 
     // With every map service silent, two maps with tiles, a dynamic picture and an address lookup
