@@ -999,6 +999,10 @@ private slots:
             << "gis/find" << FakeServer::Fault::None
             << QByteArray(R"({"results":[{"attributes":{"GRID_NAME":"鼓楼1号网格","GRID_ID":""},)"
                           R"("polygon":[[128000,146000],[129000,147000]]}]})");
+        QTest::newRow("search: a grid's id of blanks only")
+            << "gis/find" << FakeServer::Fault::None
+            << QByteArray(R"({"results":[{"attributes":{"GRID_NAME":"鼓楼1号网格","GRID_ID":"  "},)"
+                          R"("polygon":[[128000,146000],[129000,147000]]}]})");
     }
     void lookupFailure_flashesTheStrip() {
         QFETCH(QString, route);
@@ -1035,6 +1039,8 @@ private slots:
         QTest::newRow("no outline") << QByteArray() << false;
         QTest::newRow("corners of no numbers") << QByteArray(R"([["a","b"],["c","d"]])") << false;
         QTest::newRow("a corner of one number") << QByteArray("[[128000],[129000,147000]]") << false;
+        QTest::newRow("a corner whose second value is no number")
+            << QByteArray(R"([[128000,"146000"],[129000,147000]])") << false;
         QTest::newRow("an empty corner list") << QByteArray("[]") << false;
     }
     void gridResults_onlyGridsCount_andNoOutlineMovesNothing() {

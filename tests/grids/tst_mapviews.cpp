@@ -2,6 +2,7 @@
 
 #include "core/ApplicationGlobal.h"
 #include "core/Request.h"
+#include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 #include "platform/WorkerPool.h"
 #include "platform/map/GisMapView.h"
@@ -16,7 +17,14 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 const QSize kMapSize(954, 698);
@@ -415,6 +423,57 @@ private slots:
         }
     }
 
+    // A link too slow to finish a tile within a request's overall limit: the limit cuts every tile, and
+    // the bytes of the tiles that take the cut ones' places then no longer keep the map from being told.
+    // The map is told within the grey-map watch of the first cut, long before a run of failures would
+    // tell it (the map lane's third round of cuts). A tile that comes slowly but within the limit is
+    // shown and nothing is told. The limit is 60 s in the application and a few seconds here.
+    void tilesCutByTheRequestLimit_areToldSoon_data() {
+        QTest::addColumn<int>("tileMs");       // one tile's time on the link
+        QTest::addColumn<int>("limitSeconds"); // a request's overall limit
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("cut by the limit") << 8000 << 3 << true;
+        QTest::newRow("within the limit") << 2500 << 6 << false;
+    }
+    void tilesCutByTheRequestLimit_areToldSoon() {
+        QFETCH(int, tileMs);
+        QFETCH(int, limitSeconds);
+        QFETCH(bool, cut);
+        constexpr int kTellAfterMs = 1500; // shorter than a tile: only the bytes coming hold it back
+        constexpr int kSlackMs = 2500;
+        HttpClient::setTotalSeconds(limitSeconds);
+        const std::shared_ptr<void> restore(nullptr, [](void*) { HttpClient::setTotalSeconds(0); });
+        TileStore::setTimeLimits(0, kTellAfterMs);
+        env.server().setTrickle(QStringLiteral("tiles"), QStringLiteral("*"), tileMs);
+        TileStore store;
+        store.setUrlTemplate(streetTiles(QStringLiteral("cut%1").arg(tileMs)));
+        QSignalSpy ready(&store, &TileStore::tileReady);
+        QSignalSpy failing(&store, &TileStore::keepsFailing);
+        QList<TileId> tiles;
+        for (int x = 0; x < 4 * WorkerPool::kMapLaneThreads; ++x) { // a map's worth: more than one round
+            tiles.append({12, 3400 + x, 1665});
+        }
+        store.want(tiles);
+        if (!cut) {
+            QTRY_COMPARE_WITH_TIMEOUT(ready.size(), tiles.size(), 4 * tileMs + 20000);
+            QCOMPARE(failing.size(), 0);
+            QCOMPARE(env.server().requests(QStringLiteral("tiles")).size(), tiles.size());
+            return;
+        }
+        const auto anyCut = [&] {
+            return std::any_of(tiles.cbegin(), tiles.cend(),
+                               [&](const TileId& tile) { return store.retryDelayFor(tile) > 0; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(anyCut(), limitSeconds * 1000 + 20000);
+        QElapsedTimer sinceCut;
+        sinceCut.start();
+        QCOMPARE(failing.size(), 0); // not told while the bytes came
+        QCOMPARE(ready.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(failing.size(), 1, 20000);
+        QVERIFY2(sinceCut.elapsed() < kTellAfterMs + kSlackMs, QByteArray::number(sinceCut.elapsed()));
+        QVERIFY(kTellAfterMs + kSlackMs < 2 * limitSeconds * 1000); // sooner than the third round of cuts
+    }
+
     // A hidden map fetches nothing: hiding it stops its tiles, showing it asks for them again.
     void hiddenMaps_stopFetching() {
         // The tiles hang for the whole test: none gives up and makes way for another before the hide.
@@ -441,6 +500,51 @@ private slots:
         QTRY_VERIFY(env.server().requests(QStringLiteral("tiles")).size() > asked);
         map.reset();
         QTRY_COMPARE(WorkerPool::mapBusyCount(), 0);
+    }
+
+    // Map fetches stopped at every moment of their connection's making (a map panned on and on) never
+    // shut down a socket they do not own. A stopped transfer may have its socket closed by the transfer
+    // library itself, and the number is then taken by the next socket the process opens: here a pair
+    // of the test's own, opened after each stop, as the sample server's or the display's connection
+    // would be. Each must still carry a byte at the end.
+    void stoppedFetches_neverShutAnotherSocket() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); // takes, never answers
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+        QVERIFY(::listen(listener, 1024) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        const QByteArray url =
+            "http://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)) + "/tile.png";
+        std::vector<std::array<int, 2>> bystanders;
+        for (int round = 0; round < 300; ++round) {
+            auto ticket = std::make_shared<WorkTicket>();
+            WorkerPool::run([url] { HttpClient::get(url); }, ticket, {}, WorkerPool::Lane::Map);
+            QThread::usleep(50 * (round % 20)); // stops at different moments of the connection
+            ticket->stop();
+            QElapsedTimer ending;
+            ending.start();
+            while (WorkerPool::mapBusyCount() > 0 && ending.elapsed() < 10000) {
+                QThread::msleep(1);
+            }
+            QCOMPARE(WorkerPool::mapBusyCount(), 0);
+            std::array<int, 2> pair{};
+            QVERIFY(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()) == 0);
+            bystanders.push_back(pair);
+        }
+        int cut = 0;
+        for (const auto& [one, other] : bystanders) {
+            char byte = 0;
+            if (::send(one, "x", 1, MSG_NOSIGNAL) != 1 || ::recv(other, &byte, 1, MSG_DONTWAIT) != 1) {
+                ++cut;
+            }
+            ::close(one);
+            ::close(other);
+        }
+        ::close(listener);
+        QCOMPARE(cut, 0);
     }
 
     // With every map service silent, two maps with tiles, a dynamic picture and an address lookup

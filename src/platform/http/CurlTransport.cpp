@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -57,6 +59,14 @@ int checkQuit(void* limits, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 // A cancellation that comes while the transfer is only beginning finds it here
 // all the same: the flag is read under the lock that the wake-up takes, so a
 // transfer either is seen by the wake-up or sees the flag itself.
+//
+// The transfer library does not always close a socket through our close
+// callback: a transfer stopped while its connection is still being made closes
+// the socket itself. Its number is then free for any other socket or file of
+// the process (the display's connection, a server's accepted connection), so a
+// socket is never shut down by the number the library holds: each one is
+// shut down through a duplicate of our own, which nobody else can reuse, and a
+// socket the library closed behind our back is forgotten when its transfer ends.
 class OpenSockets {
 public:
     curl_socket_t open(CURL* handle, int family, int type, int protocol) {
@@ -68,13 +78,22 @@ public:
         if (fd < 0) {
             return CURL_SOCKET_BAD;
         }
-        sockets[fd] = handle;
+        Socket entry{handle, ::fcntl(fd, F_DUPFD_CLOEXEC, 0), {}};
+        if (entry.own < 0 || ::fstat(fd, &entry.identity) != 0) {
+            if (entry.own >= 0) {
+                ::close(entry.own);
+            }
+            ::close(fd);
+            return CURL_SOCKET_BAD;
+        }
+        forgetLocked(fd); // the number of a socket the library closed itself
+        sockets.emplace(fd, entry);
         return fd;
     }
     int close(curl_socket_t fd) {
         {
             std::lock_guard<std::mutex> locker(lock);
-            sockets.erase(fd);
+            forgetLocked(fd);
         }
         return ::close(fd);
     }
@@ -87,21 +106,35 @@ public:
             }
         }
     }
+    // Called on the transfer's own thread once the library is done with it, so
+    // none of the handle's sockets is being closed meanwhile. A number that no
+    // longer names the socket opened under it was closed by the library itself.
     void end(CURL* handle) {
         std::lock_guard<std::mutex> locker(lock);
         active.erase(handle);
+        for (auto it = sockets.begin(); it != sockets.end();) {
+            struct stat now {};
+            if (it->second.handle == handle &&
+                (::fstat(it->first, &now) != 0 || now.st_ino != it->second.identity.st_ino ||
+                 now.st_dev != it->second.identity.st_dev)) {
+                ::close(it->second.own);
+                it = sockets.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     void shutDownAll() {
         std::lock_guard<std::mutex> locker(lock);
-        for (const auto& [fd, handle] : sockets) {
-            ::shutdown(fd, SHUT_RDWR);
+        for (const auto& [fd, entry] : sockets) {
+            ::shutdown(entry.own, SHUT_RDWR);
         }
     }
     void shutDownCancelled() {
         std::lock_guard<std::mutex> locker(lock);
-        for (const auto& [fd, handle] : sockets) {
-            if (cancelled(handle)) {
-                ::shutdown(fd, SHUT_RDWR);
+        for (const auto& [fd, entry] : sockets) {
+            if (cancelled(entry.handle)) {
+                ::shutdown(entry.own, SHUT_RDWR);
             }
         }
     }
@@ -113,15 +146,27 @@ private:
         return transfer != active.end() && transfer->second->load();
     }
     void shutDownLocked(CURL* handle) {
-        for (const auto& [fd, owner] : sockets) {
-            if (owner == handle) {
-                ::shutdown(fd, SHUT_RDWR);
+        for (const auto& [fd, entry] : sockets) {
+            if (entry.handle == handle) {
+                ::shutdown(entry.own, SHUT_RDWR);
             }
         }
     }
+    void forgetLocked(int fd) {
+        const auto known = sockets.find(fd);
+        if (known != sockets.end()) {
+            ::close(known->second.own);
+            sockets.erase(known);
+        }
+    }
 
+    struct Socket {
+        CURL* handle;
+        int own;                 // our duplicate: the socket stays what it was while we hold it
+        struct stat identity {}; // of the socket as opened, to tell it from a later one of its number
+    };
     std::mutex lock;
-    std::map<int, CURL*> sockets;
+    std::map<int, Socket> sockets; // by the number the library holds
     std::map<CURL*, const std::atomic<bool>*> active;
 };
 

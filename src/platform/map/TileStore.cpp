@@ -35,7 +35,8 @@ QString diskPath(const QString& folder, const TileId& tile) {
 
 struct Fetched {
     QImage image;
-    QByteArray body; // what the service sent, for the disk cache; empty when the disk had the tile
+    QByteArray body;  // what the service sent, for the disk cache; empty when the disk had the tile
+    bool cut = false; // bytes of the tile came, and its transfer ended before the tile was whole
 };
 
 // How often a transfer under way tells the store that its bytes still come.
@@ -46,8 +47,8 @@ std::atomic<int> tellLimitMs{TileStore::kTellAfterMs};
 
 // Runs on a pool thread: the disk cache first, then the service. A tile that
 // makes no progress for `stallSeconds` is given up; one that keeps coming, however
-// slowly, may take a request's whole time limit. `progress` is called as its bytes
-// come, at most once every kProgressNoteMs.
+// slowly, may take a request's whole time limit, and is cut there. `progress` is
+// called as its bytes come, at most once every kProgressNoteMs.
 Fetched fetchTile(const QString& url, const QString& file, int stallSeconds,
                   const std::function<void()>& progress) {
     QImage image;
@@ -73,7 +74,10 @@ Fetched fetchTile(const QString& url, const QString& file, int stallSeconds,
         return true;
     };
     const HttpResponse response = HttpClient::download(url.toUtf8(), how);
-    if (!response.ok || !image.loadFromData(body)) {
+    if (!response.ok) {
+        return {QImage(), QByteArray(), !body.isEmpty()};
+    }
+    if (!image.loadFromData(body)) {
         return {};
     }
     return {forDrawing(image), body};
@@ -171,6 +175,7 @@ void TileStore::setUrlTemplate(const QString& urlTemplate, const QString& cacheN
     failed.clear();
     failuresInARow = 0;
     toldFailing = false;
+    cutSinceLastTile = false;
     retry.stop();
     missingTooLong.stop();
     ++generation;
@@ -278,7 +283,7 @@ void TileStore::startFetches() {
                 };
                 const Fetched fetched = fetchTile(url, file, stallSeconds, progress);
                 handOver(guard, [tile, fetched, file, mine](TileStore* store) {
-                    store->arrived(tile, fetched.image, mine);
+                    store->arrived(tile, fetched.image, fetched.cut, mine);
                     // Only a tile the store took goes to the disk: one of an old address never does.
                     if (mine.generation == store->generation && !fetched.image.isNull() &&
                         !fetched.body.isEmpty() && !file.isEmpty()) {
@@ -289,15 +294,17 @@ void TileStore::startFetches() {
             },
             ticket,
             [guard, tile, mine] {
-                handOver(guard, [tile, mine](TileStore* store) { store->arrived(tile, QImage(), mine); });
+                handOver(guard,
+                         [tile, mine](TileStore* store) { store->arrived(tile, QImage(), false, mine); });
             },
             WorkerPool::Lane::Map);
     }
 }
 
-// Bytes of a wanted tile came: the link is slow, not silent.
+// Bytes of a wanted tile came: the link is slow, not silent. Once a tile was cut off
+// with part of it there, bytes prove nothing until a whole tile arrives.
 void TileStore::progressed(const TileId& tile, const Fetch& fetch) {
-    if (fetch.generation != generation) {
+    if (fetch.generation != generation || cutSinceLastTile) {
         return;
     }
     const auto current = running.constFind(tile);
@@ -306,7 +313,7 @@ void TileStore::progressed(const TileId& tile, const Fetch& fetch) {
     }
 }
 
-void TileStore::arrived(const TileId& tile, const QImage& image, const Fetch& fetch) {
+void TileStore::arrived(const TileId& tile, const QImage& image, bool cut, const Fetch& fetch) {
     if (fetch.generation != generation) {
         return;
     }
@@ -320,6 +327,7 @@ void TileStore::arrived(const TileId& tile, const QImage& image, const Fetch& fe
         failed.remove(tile);
         failuresInARow = 0;
         toldFailing = false;
+        cutSinceLastTile = false;
         cache.insert(tile, new QImage(image));
         missingTooLong.stop();
         watchMissing();
@@ -330,6 +338,12 @@ void TileStore::arrived(const TileId& tile, const QImage& image, const Fetch& fe
         Failure& failure = failed[tile];
         failure.since.start();
         ++failure.count;
+        // A tile cut off part-way, by a request's overall limit on a link too slow to finish one in
+        // time, or by a connection that broke: the bytes of the tiles still coming no longer keep
+        // the grey-map watch back, so a map that will never show is told within that watch.
+        if (cut) {
+            cutSinceLastTile = true;
+        }
         scheduleRetry();
         if (++failuresInARow >= kFailuresToTell) {
             tellFailing();

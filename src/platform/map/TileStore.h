@@ -22,11 +22,14 @@
 // each time it fails again, up to kMaxRetryMs. A tile whose transfer brings no
 // byte for tileSeconds() has failed (a silent service gives up its threads long
 // before a request's own stall limit); one whose bytes keep coming, however
-// slowly, may take a request's overall limit. A run of kFailuresToTell failed
-// fetches with no tile between them, or tellAfterMs() of missing tiles without a byte
-// of one arriving, is told once (keepsFailing()); every tile that arrives ends the run,
-// and every tile or part of one that arrives starts that watch anew, so a slow but
-// working service is never told. The fetches and
+// slowly, may take a request's overall limit, and has failed when that cuts it. A
+// run of kFailuresToTell failed fetches with no tile between them, or tellAfterMs()
+// of missing tiles without a byte of one arriving, is told once (keepsFailing());
+// every tile that arrives ends the run, and every tile or part of one that arrives
+// starts that watch anew, so a slow but working service is never told. Once a tile
+// was cut off part-way, parts of tiles no longer start the watch anew until a whole
+// tile arrives: a link too slow to finish any tile is told within tellAfterMs() of
+// the first cut. The fetches and
 // the disk cache's writes run in the worker pool's map lane, so they never hold
 // the threads the screens' own requests need.
 //
@@ -100,7 +103,7 @@ private:
     };
     void startFetches();
     void scheduleRetry();
-    void arrived(const TileId& tile, const QImage& image, const Fetch& fetch);
+    void arrived(const TileId& tile, const QImage& image, bool cut, const Fetch& fetch);
     void progressed(const TileId& tile, const Fetch& fetch);
     void watchMissing();
     void tellFailing();
@@ -115,6 +118,7 @@ private:
     QHash<TileId, Failure> failed; // the tiles that failed, and how often
     int failuresInARow = 0;
     bool toldFailing = false;
+    bool cutSinceLastTile = false; // a tile's transfer ended part-way since the last tile arrived
     QList<TileId> lastWanted;
     QTimer retry;
     QTimer missingTooLong; // runs while wanted tiles are missing and nothing of them arrived
