@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -442,7 +443,7 @@ private slots:
         constexpr int kTellAfterMs = 1500; // shorter than a tile: only the bytes coming hold it back
         constexpr int kSlackMs = 2500;
         HttpClient::setTotalSeconds(limitSeconds);
-        const std::shared_ptr<void> restore(nullptr, [](void*) { HttpClient::setTotalSeconds(0); });
+        const auto restore = qScopeGuard([] { HttpClient::setTotalSeconds(0); });
         TileStore::setTimeLimits(0, kTellAfterMs);
         env.server().setTrickle(QStringLiteral("tiles"), QStringLiteral("*"), tileMs);
         TileStore store;
