@@ -32,10 +32,11 @@ public:
         }
     }
 
-    void convert(const QVideoFrame& frame, const QSize& size, quint64 number) {
+    // `ratio` is the screen's device pixel ratio, which the image carries.
+    void convert(const QVideoFrame& frame, const QSize& size, qreal ratio, quint64 number) {
         {
             std::lock_guard lock(mutex);
-            waiting = Job{frame, size, number};
+            waiting = Job{frame, size, ratio, number};
             if (!thread.joinable()) {
                 thread = std::thread([this] { run(); });
             }
@@ -47,6 +48,7 @@ private:
     struct Job {
         QVideoFrame frame;
         QSize size;
+        qreal ratio;
         quint64 number;
     };
 
@@ -63,7 +65,8 @@ private:
                 job = std::move(*waiting);
                 waiting.reset();
             }
-            const QImage image = scaler.scaled(job.frame, job.size);
+            QImage image = scaler.scaled(job.frame, job.size);
+            image.setDevicePixelRatio(job.ratio);
             job.frame = QVideoFrame(); // the decoder's buffer goes back from here
             done(image, job.number);
         }
@@ -138,7 +141,7 @@ void VideoPicture::convertAhead() {
     }
     askedNumber = frameNumber;
     askedSize = size;
-    worker->convert(frame, size, frameNumber);
+    worker->convert(frame, size, devicePixelRatioF(), frameNumber);
 }
 
 // An image from the worker: shown unless a newer one is, or the picture was cleared since.
@@ -149,7 +152,6 @@ void VideoPicture::arrived(const QImage& image, quint64 number) {
         return;
     }
     shown = image;
-    shown.setDevicePixelRatio(devicePixelRatioF());
     shownNumber = number;
     update(place());
 }
