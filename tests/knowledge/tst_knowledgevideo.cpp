@@ -44,6 +44,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -480,6 +481,33 @@ std::pair<int, int> greyRange(const QImage& image, const QRect& area) {
     }
     return {darkest, lightest};
 }
+
+// Holds a loopback port bound without listening: a connection to it is refused, as by a
+// stopped server, and no other socket (another test's server, an outgoing connection) takes
+// the number before the server starts on it again.
+class PortHold {
+public:
+    explicit PortHold(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        held = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~PortHold() { release(); }
+    void release() {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    bool held = false;
+
+private:
+    int fd;
+};
 
 // What the player's cache folder holds of a video: its kept copy, the download
 // under way and what the server said of the copy.
@@ -1281,8 +1309,11 @@ private slots:
         QVERIFY(own.start());
         const int port = own.port();
         const QUrl url("http://" + own.hostAndPort() + "/v.mp4");
+        std::optional<PortHold> hold;
         if (failure == "stopped") {
             own.stop();
+            hold.emplace(port);
+            QVERIFY(hold->held);
             QVERIFY(writeFile(served, sampleVideo("product-2.mp4")));
         }
         env.server().setReply(
@@ -1299,7 +1330,14 @@ private slots:
         auto* picture = pictureOf(player);
         auto* notice = player->findChild<QLabel*>("moviePlayerNotice");
         QVERIFY(picture && !notice);
-        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 20000); // at its first frame
+        const auto state = [&] {
+            return QString("playing %1, at %2 ms, loading %3, notice '%4'")
+                .arg(player->isPlaying())
+                .arg(player->currentPlaybackTime())
+                .arg(player->isLoading())
+                .arg(player->notice());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(state()), 20000); // at its first frame
         const QRect controls(position->mapTo(player, QPoint()), position->size());
 
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
@@ -1321,6 +1359,7 @@ private slots:
         QCOMPARE(player->contentUrl(), url);
 
         if (failure == "stopped") {
+            hold->release();
             QVERIFY(own.start(port));
         } else {
             QCOMPARE(own.requests().size(), 1);
