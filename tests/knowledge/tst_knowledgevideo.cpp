@@ -1520,14 +1520,51 @@ private slots:
         picture.setGeometry(QRect(QPoint(0, 0), place));
         picture.show();
         picture.videoSink()->setVideoFrame(stripedFrame(source));
-        QTRY_COMPARE(picture.conversions(), 1);
-        const QImage shot = picture.grab().toImage();
-        QCOMPARE(picture.conversions(), 1); // the paint drew the image made ahead
+        QCOMPARE(picture.conversions(), 1); // given to the picture's thread
         const QRect shown = VideoPicture::fitted(source, picture.rect());
+        QImage shot;
+        QTRY_VERIFY((shot = picture.grab().toImage()).pixelColor(shown.center()) != QColor(Qt::black));
+        QCOMPARE(picture.conversions(), 1); // the paint drew the image made there
         const QRect centre(shown.center() - QPoint(100, 60), QSize(200, 120));
         const auto [darkest, lightest] = greyRange(shot, centre);
         QVERIFY2(lightest - darkest <= 24 && darkest >= 104 && lightest <= 152,
                  qPrintable(QString("grey from %1 to %2").arg(darkest).arg(lightest)));
+    }
+
+    // A picture that is covered (the next screen over the player) or hidden converts none of
+    // the frames that reach it; shown again, it converts the newest one, once, and shows it.
+    void picture_convertsNothingHiddenOrCovered_data() {
+        QTest::addColumn<bool>("covered"); // else hidden
+        QTest::newRow("covered by an opaque widget") << true;
+        QTest::newRow("hidden") << false;
+    }
+
+    void picture_convertsNothingHiddenOrCovered() {
+        QFETCH(bool, covered);
+        VideoPicture picture(stage.get());
+        picture.setGeometry(7, 31, 662, 336);
+        picture.show();
+        QWidget cover(stage.get());
+        cover.setGeometry(0, 0, 700, 400);
+        cover.setAutoFillBackground(true);
+        cover.setVisible(covered);
+        picture.setVisible(covered);
+        const std::array<Shade, 4> grey = {
+            Shade{126, 128, 128, QColor(128, 128, 128)}, Shade{126, 128, 128, QColor(128, 128, 128)},
+            Shade{126, 128, 128, QColor(128, 128, 128)}, Shade{126, 128, 128, QColor(128, 128, 128)}};
+        const std::array<Shade, 4> white = {Shade{235, 128, 128, Qt::white}, Shade{235, 128, 128, Qt::white},
+                                            Shade{235, 128, 128, Qt::white}, Shade{235, 128, 128, Qt::white}};
+        // Fed on the GUI thread, the frames are taken at once.
+        for (int i = 0; i < 3; ++i) {
+            picture.videoSink()->setVideoFrame(
+                quarteredFrame(QVideoFrameFormat::Format_YUV420P, QSize(1280, 720), i < 2 ? grey : white));
+        }
+        QCOMPARE(picture.conversions(), 0);
+        cover.hide();
+        picture.show();
+        QTRY_COMPARE(picture.conversions(), 1); // painted
+        QCOMPARE(picture.grab().toImage().pixelColor(picture.rect().center()), QColor(Qt::white));
+        QCOMPARE(picture.conversions(), 1);
     }
 
     // The camera module's preview is the same picture: a webcam's frames, packed 4:2:2, its

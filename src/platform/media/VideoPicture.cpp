@@ -141,12 +141,12 @@ void VideoPicture::convertAhead() {
     }
     askedNumber = frameNumber;
     askedSize = size;
+    ++converted;
     worker->convert(frame, size, devicePixelRatioF(), frameNumber);
 }
 
 // An image from the worker: shown unless a newer one is, or the picture was cleared since.
 void VideoPicture::arrived(const QImage& image, quint64 number) {
-    ++converted;
     // The same frame comes again when the picture changed size meanwhile.
     if (number < shownNumber || number > frameNumber || image.isNull()) {
         return;

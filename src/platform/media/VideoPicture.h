@@ -34,7 +34,7 @@ public:
     QVideoSink* videoSink() const { return sink; }
     // Forgets the frame shown: black until the next one comes.
     void clear();
-    // Frames converted so far, on either thread (for tests and benches).
+    // Frames given to be converted so far, to the picture's thread or in a paint (for tests and benches).
     int conversions() const { return converted; }
 
     // Where a picture of `source` size is drawn in `bounds`: as large as fits
