@@ -794,17 +794,19 @@ private slots:
     }
 
     // Leaving the screen while its video downloads over a slow line stops the
-    // transfer, and no part of the video stays behind: closing the screen, and
-    // the log-out, which hides the signed-out session's screens under the login
-    // form. The whole video would take ten seconds.
+    // transfer, and no part of the video stays behind: closing the screen,
+    // hiding it, and the log-out, which hides the signed-out session's screens
+    // under the login form. The whole video would take ten seconds. A screen
+    // shown again fetches its video anew when it is played.
     void leavingMidDownload_stopsTheTransfer_data() {
-        QTest::addColumn<bool>("logout");
-        QTest::newRow("the screen closed") << false;
-        QTest::newRow("logged out") << true;
+        QTest::addColumn<QString>("leaving"); // "close", "hide", "logout"
+        QTest::newRow("the screen closed") << "close";
+        QTest::newRow("the screen hidden, then shown and played") << "hide";
+        QTest::newRow("logged out") << "logout";
     }
 
     void leavingMidDownload_stopsTheTransfer() {
-        QFETCH(bool, logout);
+        QFETCH(QString, leaving);
         MovieHost host;
         const QByteArray movie = paddedVideo(2 * 1000 * 1000);
         host.setMovie(movie);
@@ -812,7 +814,7 @@ private slots:
         listVideo(host.url().toString());
         std::unique_ptr<HomeViewController> shell;
         KnowledgeVideoViewController* screen = nullptr;
-        if (logout) { // signed in, the product videos opened from the menu
+        if (leaving == "logout") { // signed in, the product videos opened from the menu
             shell = std::make_unique<HomeViewController>(stage.get());
             shell->show();
             QTRY_VERIFY_WITH_TIMEOUT(shell->home() && !LoadRoad::isShielded(shell.get()), 20000);
@@ -824,17 +826,31 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(host.sent() > 300 * 1000, 10000);
         QVERIFY(!cachedFiles(host.url()).isEmpty()); // the download under way
-        if (logout) {
+        if (leaving == "logout") {
             shell->Canceled();
             QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("确定")));
             QVERIFY(shell->loginView() && shell->loginView()->isVisible());
             QVERIFY(!screen->isVisible() && !screen->player()->isLoading());
+        } else if (leaving == "hide") {
+            screen->hide();
+            QVERIFY(!screen->player()->isLoading());
         } else {
             screen->canel();
         }
         QTRY_VERIFY_WITH_TIMEOUT(host.clientLeft(), 10000);
         QVERIFY(host.sent() < movie.size());
         QTRY_COMPARE(cachedFiles(host.url()), QStringList());
+        if (leaving != "hide") {
+            return;
+        }
+        host.setRate(0);
+        screen->show();
+        QCOMPARE(host.requests().size(), 1); // shown, it fetches nothing by itself
+        screen->player()->play();
+        QVERIFY(screen->player()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->player()->isPlaying(), 20000);
+        QCOMPARE(host.requests().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(keptCopy(host.url())), movie, 20000);
     }
 
     // A video over the size the player takes (64 MiB, lowered here) stops
