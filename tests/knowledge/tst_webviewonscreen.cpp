@@ -3,7 +3,8 @@
 // server's black between an old window and a new one. A second process of this program reads the
 // screen back all the while, since this one's GUI thread is busy making the engine just then.
 //
-// Where Xvfb is not installed the test is skipped and says so.
+// Where Xvfb is not installed the test is skipped and says so; set QUENDRA_SHOTS_DIR to keep the
+// screen with the page as a PNG file.
 #include "KnowledgeTestData.h"
 #include "TestEnvironment.h"
 #include "Xvfb.h"
@@ -17,6 +18,7 @@
 #include "shell/HomeViewController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
@@ -57,6 +59,14 @@ double colourShare(const QRect& area) {
         }
     }
     return double(coloured) / std::max<qint64>(1, qint64(screen.width()) * screen.height());
+}
+
+void keepShot(const QString& name) {
+    const QString folder = qEnvironmentVariable("QUENDRA_SHOTS_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name);
+    }
 }
 
 // The watching process: reads the area ("x,y,width,height") back from the screen, again and again,
@@ -154,6 +164,7 @@ private slots:
         // The page on the screen: its heading's blue in the view's place.
         const QRect view(page->mapToGlobal(QPoint(0, 0)), page->size());
         QTRY_VERIFY_WITH_TIMEOUT(colourShare(view) > 0.002, 20000);
+        keepShot(QStringLiteral("first-web-page.png"));
 
         watcher.closeWriteChannel();
         QVERIFY(watcher.waitForFinished(30000));
