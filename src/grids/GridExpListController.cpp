@@ -338,6 +338,11 @@ void GridExpListController::OnClick(int recordIndex) {
     }
 }
 
+void GridExpListController::removeCards() {
+    removeView(serv);
+    removeView(cust);
+}
+
 ServViewController* GridExpListController::servView() const {
     return serv;
 }

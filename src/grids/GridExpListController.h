@@ -30,6 +30,9 @@ public:
     QList<CustView*> summaryRows;
     ServViewController* servView() const;
     CustViewController* custView() const;
+    // Takes the cards opened from this section off the screen: they stand beside the grid card, in
+    // its parent, and go with the section and its card.
+    void removeCards();
 
     int numberOfRows(TableView*, int) override;
     TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;

@@ -157,6 +157,9 @@ QPushButton* GridViewController::sectionButton(int index) const {
 void GridViewController::buttonPress(int tag) {
     const int index = tag - kFirstSectionTag;
     const QString key = index >= 0 && index < 5 ? QString::fromUtf8(kSections[index].key) : currentSection;
+    if (sections) {
+        sections->removeCards();
+    }
     removeView(navC);
     openSection(key);
 }
@@ -179,6 +182,9 @@ void GridViewController::openSection(const QString& key) {
 }
 
 void GridViewController::removeDialogs() {
+    if (sections) {
+        sections->removeCards();
+    }
     if (buildings) {
         buildings->removeDialogs();
     }
@@ -207,6 +213,7 @@ void GridViewController::canel() {
     if (QWidget* list = siblingWithTag(this, ContainerTag::kGridList)) {
         showDialogView(list, QRect(0, 0, 300, height()), 285, -1);
     }
+    removeDialogs();
     removeView(this);
 }
 

@@ -33,13 +33,15 @@ public:
     CustView *tableIDCell = nullptr, *tableNameCell = nullptr, *tableTypeCell = nullptr,
              *tableAddressCell = nullptr, *tableManagerCell = nullptr, *tableRelateCell = nullptr;
 
-    // Takes the building wall and every dialog opened from it off the screen.
+    // Takes the building wall, the cards opened from a section and every dialog opened from them
+    // off the screen.
     void removeDialogs();
 
 public slots:
     void buttonPress(int tag);
     void buildingView();
-    // Brings the grid list (90002 among its siblings) back into view and goes.
+    // Brings the grid list (90002 among its siblings) back into view and goes, with what was
+    // opened from the card.
     void canel();
 
 private:

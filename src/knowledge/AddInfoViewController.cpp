@@ -474,11 +474,14 @@ void AddInfoViewController::Submit() {
 
 // The outcome of a press is told whatever became of the form meanwhile: the
 // load road drops the result of a screen that went, so the work hands it to the
-// GUI thread itself. The form tells it while it is still open in the window it
-// was sent from and that window shows; a form that went (closed, another form
-// took its place, the list was replaced) has it told over that window, and one
-// whose window was hidden over whatever window shows, in words that do not
-// offer the form's own retry: an alert on a hidden window is never seen.
+// GUI thread itself. The form tells it while it is still open and shown in the
+// window it was sent from; a form that went (closed, another form took its
+// place, the list was replaced) or was put out of sight with its screens (a
+// log-out hides the session's screens under the login form, and the next login
+// releases them) has it told over that window, and one whose window was hidden
+// over whatever window shows, in words that do not offer the form's own retry:
+// an alert on a hidden window is never seen, and a hidden form is not pressed
+// again.
 void AddInfoViewController::tellLater(const QPointer<AddInfoViewController>& form,
                                       const QPointer<QWidget>& window, Tell tell) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -489,7 +492,7 @@ void AddInfoViewController::tellLater(const QPointer<AddInfoViewController>& for
         app,
         [form, window, tell = std::move(tell)] {
             QWidget* const shown = window && window->isVisible() ? window.data() : nullptr;
-            const bool there = form && !form->closed && shown && form->window() == shown;
+            const bool there = form && !form->closed && shown && form->window() == shown && form->isVisible();
             tell(there ? form.data() : nullptr, shown);
         },
         Qt::QueuedConnection);

@@ -118,7 +118,7 @@ private:
     };
     static Answer answerTo(const Submitted& outcome, bool withPhoto, bool formThere);
     // Called by a write's work: `tell` runs on the GUI thread with the form while
-    // it is still open in `window` and that window shows (else with null), and
+    // it is still open and shown in `window` and that window shows (else with null), and
     // with the window while it is left and shows (else with null).
     using Tell = std::function<void(AddInfoViewController* form, QWidget* window)>;
     static void tellLater(const QPointer<AddInfoViewController>& form, const QPointer<QWidget>& window,

@@ -478,16 +478,36 @@ void MoviePlayer::showNotice(const QString& text) {
 
 // In full screen the picture lies in the window, outside this view: it goes and comes back
 // with the view (its screen hidden and shown again), as it does when it is embedded.
+// Embedded, a player put out of sight (its screen left, or the session signed out under the
+// login form) shows nothing of its movie: a download under way stops with it instead of
+// running on to its end for nobody, and the next play() starts it again.
 void MoviePlayer::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
     QWidget* picture = surface();
-    if (fullscreen && picture && !event->spontaneous()) {
-        picture->hide();
+    if (fullscreen) {
+        if (picture) {
+            picture->hide();
+        }
+        return;
+    }
+    outOfSight = true;
+    if (fetch != Fetch::None) {
+        dropStream();
+        fetchLater = true;
+        playWanted = false;
+        framed = false;
+        setLoading(false);
     }
 }
 
 void MoviePlayer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        outOfSight = false;
+    }
     QWidget* picture = surface();
     if (fullscreen && picture && picture->isHidden()) {
         picture->show();
@@ -512,6 +532,7 @@ void MoviePlayer::resizeEvent(QResizeEvent* event) {
 // other address is refused.
 void MoviePlayer::setContentUrl(const QUrl& url) {
     content = url;
+    fetchLater = false;
     playWanted = false;
     refused = false;
     failureTold = false;
@@ -531,6 +552,10 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
     player->setTimeKept(false);
     if (isRemote(url)) {
         player->setSource(QUrl()); // the movie before stops at once
+        if (outOfSight) {
+            fetchLater = true; // a player out of sight downloads nothing until it plays
+            return;
+        }
         startFetch(url);
         return;
     }
@@ -744,6 +769,9 @@ void MoviePlayer::play() {
     }
     if (failureTold) {
         return; // tried again only when the user asks (playPressed)
+    }
+    if (std::exchange(fetchLater, false)) {
+        startFetch(content);
     }
     if (!content.isEmpty() && !framed) {
         setLoading(true); // until the first frame

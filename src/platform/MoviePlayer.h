@@ -55,6 +55,8 @@ class QLabel;
 // Full screen is the application's window: the picture and its controls cover
 // the whole window until full screen is left again, by the control or by code.
 // While the player is hidden (its screen hidden), so is its full-screen picture.
+// An embedded player that is hidden downloads nothing: a download under way
+// stops (nothing of it is kept), and play() starts it again.
 class MoviePlayer : public QWidget {
     Q_OBJECT
 public:
@@ -147,4 +149,6 @@ private:
     bool sourcePending = false; // a movie was set before the engine was there
     bool framed = false;        // the movie set last has shown its first frame
     bool loading = false;
+    bool outOfSight = false; // hidden, embedded: nothing of the movie is seen
+    bool fetchLater = false; // the movie's download waits for play(): it was stopped or not begun hidden
 };

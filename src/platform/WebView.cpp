@@ -23,9 +23,10 @@ CreateWebViewBackend resolveFactory() {
     return factory;
 }
 
-// The engine shares the application's OpenGL context, which has to be asked for
-// before the application object exists; a program that can show web pages links
-// this file, so its start-up asks for it.
+// The engine starts only where the application has a shared OpenGL context (it
+// reads the context's format, though it draws its pages without OpenGL), which
+// has to be asked for before the application object exists; a program that can
+// show web pages links this file, so its start-up asks for it.
 void shareOpenGLContexts() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

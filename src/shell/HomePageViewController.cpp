@@ -24,9 +24,11 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -100,6 +102,15 @@ constexpr LandRow kLandRows[] = {
     {"    其中：迁出", "yiChu", "3", "落地迁出减少"},
 };
 
+// Where the four counters stand once grown, left to right: each regrows from a
+// point 20 points left of its place.
+constexpr int kCounterX[] = {40, 270, 500, 730};      // points
+constexpr int kCounterWidth[] = {160, 160, 160, 200}; // points
+constexpr int kRegrowOffset = 20;                     // points
+QRect counterPlace(int counter) {
+    return QRect(kCounterX[counter], kCounterY, kCounterWidth[counter], kCounterHeight);
+}
+
 template <size_t N> const Counter& counterAt(const Counter (&group)[N], int index) {
     return group[index >= 0 && index < int(N) ? index : 0];
 }
@@ -125,17 +136,15 @@ void HomePageViewController::buildLayout() {
     resize(kPageWidth, kPageHeight);
     setAutoFillBackground(true);
     const char* companions[] = {"我的预警", "当月业绩", "我的工单", "我的客户"};
-    const int baseX[] = {20, 250, 480, 710};
-    const int widths[] = {160, 160, 160, 200};
     for (int b = 0; b < 8; ++b) {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("button%1").arg(b + 1));
         if (b < 4) {
-            button->setGeometry(baseX[b] + 20, kCounterY, widths[b], kCounterHeight);
+            button->setGeometry(counterPlace(b));
         } else {
             button->setText(QString::fromUtf8(companions[b - 4]));
             button->setFlat(true);
-            button->setGeometry(baseX[b - 4] + 20, 30, widths[b - 4], 44);
+            button->setGeometry(kCounterX[b - 4], 30, kCounterWidth[b - 4], 44);
         }
         buttons.append(button);
     }
@@ -273,11 +282,11 @@ void HomePageViewController::handleTimer() {
         return all;
     };
     if (i == 0) {
-        rotate(buttons.at(0), buttonArray, j, 20, 160);
-        rotate(buttons.at(2), texts(kWork), m, 480, 160);
+        rotate(0, buttonArray, j);
+        rotate(2, texts(kWork), m);
     } else {
-        rotate(buttons.at(1), texts(kMonth), k, 250, 160);
-        rotate(buttons.at(3), texts(kTotals), n, 710, 200);
+        rotate(1, texts(kMonth), k);
+        rotate(3, texts(kTotals), n);
     }
     i = (i + 1) % 2;
     if (j >= 5) {
@@ -294,14 +303,15 @@ void HomePageViewController::handleTimer() {
     }
 }
 
-// The button grows from a point at (x, 82) to its frame showing the next text.
+// The counter's button grows from a point at (x - 20, 82) to its place showing the next text.
 // Before the first reply the warning texts are not there yet: the title is empty.
-void HomePageViewController::rotate(QPushButton* button, const QStringList& texts, int& index, int x,
-                                    int width) {
-    button->setGeometry(x, kCounterY, 0, 0);
+void HomePageViewController::rotate(int counter, const QStringList& texts, int& index) {
+    QPushButton* button = buttons.at(counter);
+    const QRect place = counterPlace(counter);
+    button->setGeometry(place.x() - kRegrowOffset, kCounterY, 0, 0);
     const int count = int(texts.size());
     button->setText(count == 0 ? QString() : texts.at(index + 1 < count ? index + 1 : 0));
-    showDialogView(button, QRect(0, 0, width, kCounterHeight), x + 20, kCounterY);
+    showDialogView(button, QRect(QPoint(0, 0), place.size()), place.x(), place.y());
     index += 1;
 }
 
@@ -325,6 +335,43 @@ QPushButton* HomePageViewController::counterButton(int number) const {
 }
 
 // Taps -----------------------------------------------------------------------------
+
+// A tap on a counter's place opens its list whatever frame of its regrow shows:
+// the button is smaller than its place for half a second, and a press in the
+// place that misses it lands here. The button looks pressed meanwhile and its
+// click opens the list, as a press on the button itself does.
+int HomePageViewController::counterPlacedAt(const QPoint& point) const {
+    for (int counter = 0; counter < 4; ++counter) {
+        if (counterPlace(counter).contains(point)) {
+            return counter;
+        }
+    }
+    return -1;
+}
+
+void HomePageViewController::mousePressEvent(QMouseEvent* event) {
+    pressedCounter = event->button() == Qt::LeftButton ? counterPlacedAt(event->position().toPoint()) : -1;
+    if (pressedCounter < 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    buttons.at(pressedCounter)->setDown(true);
+    event->accept();
+}
+
+void HomePageViewController::mouseReleaseEvent(QMouseEvent* event) {
+    const int pressed = std::exchange(pressedCounter, -1);
+    if (pressed < 0 || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    QPushButton* button = buttons.at(pressed);
+    button->setDown(false);
+    event->accept();
+    if (counterPlace(pressed).contains(event->position().toPoint())) {
+        button->click();
+    }
+}
 
 void HomePageViewController::myWarning() {
     if (auto* shell = delegate.get()) {

@@ -76,6 +76,10 @@ public:
     TableViewCell* cellForRow(TableView* table, const IndexPath& index) override;
     double heightForRow(TableView* table, const IndexPath& index) override;
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     void buildLayout();
     void viewDidLoad();
@@ -83,7 +87,8 @@ private:
     void showCounters(const QJsonValue& reply);
     QJsonObject storedRecord() const;
     QString figure(const QJsonObject& record, const char* key) const;
-    void rotate(QPushButton* button, const QStringList& texts, int& index, int x, int width);
+    void rotate(int counter, const QStringList& texts, int& index);
+    int counterPlacedAt(const QPoint& point) const; // the counter (0 to 3) whose place holds it, else -1
 
     void loadPanel(const QString& queryType, QWidget* panel,
                    void (HomePageViewController::*draw)(const QJsonObject&, const QJsonArray&), int records);
@@ -100,6 +105,7 @@ private:
     QList<QPushButton*> buttons; // button1 to button8
     QStringList buttonArray;
     bool countersFailed = false;
+    int pressedCounter = -1; // a press on a counter's place that missed its growing button
     int i = 0;
     int j = 0;
     int k = 0;

@@ -8,11 +8,7 @@
 #include "core/User.h"
 #include "customers/CustViewController.h"
 #include "customers/ServViewController.h"
-#include "grids/BuildingsViewController.h"
 #include "grids/GridViewController.h"
-#include "grids/RoomListsViewController.h"
-#include "grids/RoomsViewController.h"
-#include "grids/UnclaimedUserViewController.h"
 #include "knowledge/KnowledgeClassificationViewController.h"
 #include "knowledge/KnowledgeDetailViewController.h"
 #include "platform/AlertPresenter.h"
@@ -349,19 +345,12 @@ void SearchViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView
 }
 
 // Every detail screen opened from an earlier hit goes, with the screens the grid
-// card opened from itself.
+// card opened from itself (its building wall and what that opened, the cards of its sections).
 void SearchViewController::closeDetailScreens() {
     removeView(custCard);
     removeView(servCard);
     if (gridCard) {
-        BuildingsViewController* buildings = gridCard->build();
-        RoomsViewController* rooms = buildings ? buildings->rooms() : nullptr;
-        RoomListsViewController* roomLists = rooms ? rooms->roomLists() : nullptr;
-        removeView(buildings);
-        removeView(rooms);
-        removeView(rooms ? rooms->UnclaimedUser() : nullptr);
-        removeView(roomLists);
-        removeView(roomLists ? roomLists->UnclaimedUser() : nullptr);
+        gridCard->removeDialogs();
         removeView(gridCard);
     }
     removeView(logList);

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -65,6 +66,18 @@ private:
     static QString lastAlert() {
         const QList<AlertPresenter::Record> shown = AlertPresenter::history();
         return shown.isEmpty() ? QString() : shown.last().message;
+    }
+
+    // Opens the card's section (a section button's tag) and the card of its first record.
+    template <typename Card> Card* openRecordCard(GridViewController* card, int section) {
+        card->buttonPress(section);
+        GridExpListController* list = card->gridSatelliteListView();
+        [&] { QTRY_VERIFY(!list->paramValue0.isEmpty()); }();
+        list->OnClick(0);
+        Card* opened = qobject_cast<Card*>(section == 30002 ? static_cast<QWidget*>(list->servView())
+                                                            : static_cast<QWidget*>(list->custView()));
+        [&] { QTRY_VERIFY(opened && opened->pos() == QPoint(290, 0)); }();
+        return opened;
     }
 
     GridViewController* openCard() {
@@ -137,8 +150,9 @@ private slots:
         QCOMPARE(env.server().requests("JSONSearch").at(1).param("pageNum"), QString("1"));
     }
 
-    // A new row replaces the card and everything opened from it; closing the
-    // list takes the whole chain with it.
+    // A new row replaces the card and everything opened from it (its building
+    // wall and what that opened, the card of a section's record); closing a card
+    // takes what it opened, and closing the list takes the whole chain with it.
     void gridRow_opensCard_closingTakesTheChain() {
         auto* list = new MyGridViewController(host.get());
         setViewTag(list, ContainerTag::kGridList);
@@ -162,12 +176,31 @@ private slots:
         QPointer<RoomListsViewController> roomList = rooms->roomLists();
         QPointer<QWidget> unitRooms = childWithTag(host.get(), ContainerTag::kUnitRoomList);
         QVERIFY(unitRooms);
+        // A subscriber of the card's products: its card stands beside the grid card, in the host.
+        QPointer<ServViewController> subscriber = openRecordCard<ServViewController>(card, 30002);
+        QVERIFY(subscriber && subscriber->isVisible());
 
         list->tableViewDidSelectRowAtIndexPath(2);
-        QTRY_VERIFY(!card && !wall && !rooms && !roomList && !unitRooms);
+        QVERIFY(!subscriber || !subscriber->isVisible());
+        QTRY_VERIFY(!card && !wall && !rooms && !roomList && !unitRooms && !subscriber);
         QPointer<GridViewController> second = list->gridView();
+        QTRY_VERIFY(second->tableRelateCell);
+        QPointer<CustViewController> customer = openRecordCard<CustViewController>(second, 30004);
+        QVERIFY(customer && customer->isVisible());
+        second->canel();
+        QVERIFY(!customer || !customer->isVisible());
+        QTRY_VERIFY(!second && !customer);
+
+        list->tableViewDidSelectRowAtIndexPath(3);
+        QPointer<GridViewController> third = list->gridView();
+        QTRY_VERIFY(third->tableRelateCell);
+        subscriber = openRecordCard<ServViewController>(third, 30002);
+        QVERIFY(subscriber);
         list->canel();
-        QTRY_VERIFY(!second);
+        QTRY_VERIFY(!third && !subscriber);
+        const QList<QWidget*> left = host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY2(std::none_of(left.begin(), left.end(), [](QWidget* view) { return view->isVisible(); }),
+                 "a screen of the chain stayed");
     }
 
     void hallName_fontRule_data() {

@@ -475,6 +475,62 @@ private slots:
         QVERIFY(kTellAfterMs + kSlackMs < 2 * limitSeconds * 1000); // sooner than the third round of cuts
     }
 
+    // What a cut leaves behind lasts only until the link proves itself again, and only a cut leaves it:
+    // after the row's first event, slow but live tiles (each longer on the link than the grey-map watch)
+    // are shown and the map is not told as failing. A whole tile ends what a cut began, a new address
+    // starts without the old one's cut, and a tile refused by an error or one that is no image is no cut.
+    void slowLiveTiles_afterACutIsOverOrAnotherFailure_areNotTold_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("a cut, then a whole tile") << "whole tile";
+        QTest::newRow("a cut, then a new address") << "new address";
+        QTest::newRow("refused by an error") << "error";
+        QTest::newRow("no image") << "no image";
+    }
+    void slowLiveTiles_afterACutIsOverOrAnotherFailure_areNotTold() {
+        QFETCH(QString, before);
+        const QString tag = QString(before).remove(QLatin1Char(' ')); // the row's own tiles, none on the disk
+        constexpr int kTellAfterMs = 1500;
+        constexpr int kSlowTileMs = 2 * kTellAfterMs;           // only the bytes coming keep the watch back
+        const auto stall = TestEnvironment::serverStallLimit(); // the application's limits
+        const auto restore = qScopeGuard([] { HttpClient::setTotalSeconds(0); });
+        TileStore::setTimeLimits(0, kTellAfterMs);
+        TileStore store;
+        store.setUrlTemplate(streetTiles(tag));
+        const QString tiles = QStringLiteral("tiles");
+        const TileId first{12, 3400, 1666};
+        if (before == QLatin1String("error")) {
+            env.server().setFault(tiles, QStringLiteral("*"), FakeServer::Fault::Http500);
+        } else if (before == QLatin1String("no image")) {
+            env.server().setReply(tiles, QStringLiteral("*"), QByteArrayLiteral("<html>no tile here</html>"));
+        } else { // cut by a request's overall limit, part of the tile there
+            HttpClient::setTotalSeconds(1);
+            env.server().setTrickle(tiles, QStringLiteral("*"), kSlowTileMs);
+        }
+        store.want({first});
+        QTRY_VERIFY_WITH_TIMEOUT(store.retryDelayFor(first) > 0, 20000);
+        env.server().reset();
+        HttpClient::setTotalSeconds(0);
+        if (before == QLatin1String("whole tile")) {
+            const TileId whole{12, 3401, 1666};
+            store.want({whole});
+            QTRY_VERIFY(store.contains(whole));
+        } else if (before == QLatin1String("new address")) {
+            store.setUrlTemplate(streetTiles(tag + QStringLiteral("-new")));
+        }
+
+        env.server().setTrickle(tiles, QStringLiteral("*"), kSlowTileMs);
+        QSignalSpy failing(&store, &TileStore::keepsFailing);
+        QList<TileId> slow;
+        for (int x = 0; x < WorkerPool::kMapLaneThreads; ++x) {
+            slow.append({12, 3402 + x, 1666});
+        }
+        store.want(slow);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(slow.cbegin(), slow.cend(),
+                                             [&store](const TileId& tile) { return store.contains(tile); }),
+                                 kSlowTileMs + 20000);
+        QCOMPARE(failing.size(), 0);
+    }
+
     // A hidden map fetches nothing: hiding it stops its tiles, showing it asks for them again.
     void hiddenMaps_stopFetching() {
         // The tiles hang for the whole test: none gives up and makes way for another before the hide.

@@ -3,13 +3,19 @@
 #include "TestEnvironment.h"
 
 #include "FakeServer.h"
+#include "core/SettingsKeys.h"
 #include "knowledge/KnowledgeVideoViewController.h"
+#include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
 #include "platform/CameraBackend.h"
 #include "platform/ImageResource.h"
+#include "platform/LoadRoad.h"
 #include "platform/MoviePlayerStream.h"
 #include "platform/ScrollView.h"
+#include "platform/SettingsStore.h"
 #include "platform/media/VideoPicture.h"
+#include "session/loginViewController.h"
+#include "shell/HomeViewController.h"
 #include "widgets/tables/MessageStrip.h"
 
 #include <QBuffer>
@@ -915,21 +921,64 @@ private slots:
         QVERIFY(!player->isPlaying());
     }
 
-    // Closing the screen while its video downloads stops the transfer, and no
-    // part of the video stays behind.
-    void closingMidDownload_stopsTheTransfer() {
+    // Leaving the screen while its video downloads over a slow line stops the
+    // transfer, and no part of the video stays behind: closing the screen,
+    // hiding it, and the log-out, which hides the signed-out session's screens
+    // under the login form. The whole video would take ten seconds. A screen
+    // shown again fetches its video anew when it is played.
+    void leavingMidDownload_stopsTheTransfer_data() {
+        QTest::addColumn<QString>("leaving"); // "close", "hide", "logout"
+        QTest::newRow("the screen closed") << "close";
+        QTest::newRow("the screen hidden, then shown and played") << "hide";
+        QTest::newRow("logged out") << "logout";
+    }
+
+    void leavingMidDownload_stopsTheTransfer() {
+        QFETCH(QString, leaving);
         MovieHost host;
         const QByteArray movie = paddedVideo(2 * 1000 * 1000);
         host.setMovie(movie);
         host.setRate(200 * 1000);
         listVideo(host.url().toString());
-        KnowledgeVideoViewController* screen = open();
+        std::unique_ptr<HomeViewController> shell;
+        KnowledgeVideoViewController* screen = nullptr;
+        if (leaving == "logout") { // signed in, the product videos opened from the menu
+            shell = std::make_unique<HomeViewController>(stage.get());
+            shell->show();
+            QTRY_VERIFY_WITH_TIMEOUT(shell->home() && !LoadRoad::isShielded(shell.get()), 20000);
+            SettingsStore::setString(SettingsKey::Shortcut, QStringLiteral("kmyProduct"));
+            shell->viewAWillDoThisActionQ();
+            QTRY_VERIFY((screen = shell->findChild<KnowledgeVideoViewController*>()) && screen->player());
+        } else {
+            screen = open();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(host.sent() > 300 * 1000, 10000);
         QVERIFY(!cachedFiles(host.url()).isEmpty()); // the download under way
-        screen->canel();
+        if (leaving == "logout") {
+            shell->Canceled();
+            QVERIFY(AlertPresenter::current()->pressButton(QStringLiteral("确定")));
+            QVERIFY(shell->loginView() && shell->loginView()->isVisible());
+            QVERIFY(!screen->isVisible() && !screen->player()->isLoading());
+        } else if (leaving == "hide") {
+            screen->hide();
+            QVERIFY(!screen->player()->isLoading());
+        } else {
+            screen->canel();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(host.clientLeft(), 10000);
         QVERIFY(host.sent() < movie.size());
         QTRY_COMPARE(cachedFiles(host.url()), QStringList());
+        if (leaving != "hide") {
+            return;
+        }
+        host.setRate(0);
+        screen->show();
+        QCOMPARE(host.requests().size(), 1); // shown, it fetches nothing by itself
+        screen->player()->play();
+        QVERIFY(screen->player()->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->player()->isPlaying(), 20000);
+        QCOMPARE(host.requests().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(keptCopy(host.url())), movie, 20000);
     }
 
     // A video over the size the player takes (64 MiB, lowered here) stops

@@ -31,7 +31,7 @@
 using namespace MarketInfoTestData;
 
 // How a form leaves the user's sight while its item is on the way.
-enum class Leaving { Closed, AnotherForm, WindowHidden };
+enum class Leaving { Closed, AnotherForm, WindowHidden, LoggedOut };
 
 // The market information list, its detail and the form of a new item against
 // the sample server: paging and search, the picture's fit, the reload after an
@@ -773,8 +773,8 @@ private slots:
     // An answer that comes after its form went is still told, over the window,
     // without offering the gone form's retry; its press leaves the mark of an
     // accepted item. The form goes by the list's "+" (another form takes its
-    // place) or its own close, while the item or the photo is on its way; the
-    // same holds for a press that sends the photo again.
+    // place), its own close or a log-out, while the item or the photo is on its
+    // way; the same holds for a press that sends the photo again.
     void send_outcomeToldWhenTheFormWent_data() {
         QTest::addColumn<bool>("photo");
         QTest::addColumn<bool>("again");
@@ -796,6 +796,10 @@ private slots:
         // The form is still there, but the user looks at another window now.
         QTest::newRow("photo fails, window hidden")
             << true << false << true << Leaving::WindowHidden << notSent;
+        // The form is still there, hidden with the signed-out session's screens: the next
+        // login releases it, so nothing is kept to send again.
+        QTest::newRow("photo fails, logged out") << true << false << true << Leaving::LoggedOut << notSent;
+        QTest::newRow("again, fails, logged out") << true << true << true << Leaving::LoggedOut << notSent;
     }
     void send_outcomeToldWhenTheFormWent() {
         QFETCH(bool, photo);
@@ -850,6 +854,16 @@ private slots:
             elsewhere.show();
             stage->hide();
             break;
+        case Leaving::LoggedOut: { // as the shell's log-out: the screens hidden under the login form
+            const QList<QWidget*> screens = stage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            auto* login = new QWidget(stage.get());
+            login->setGeometry(stage->rect());
+            login->show();
+            for (QWidget* screen : screens) {
+                screen->hide();
+            }
+            break;
+        }
         }
         QTRY_VERIFY_WITH_TIMEOUT(toldMessages().size() > told.size(), 10000);
         QTest::qWait(100); // nothing follows

@@ -7,6 +7,7 @@
 // Where Xvfb is not installed the test is skipped and says so; set
 // QUENDRA_SHOTS_DIR to keep the two screens it reads as PNG files.
 #include "TestEnvironment.h"
+#include "Xvfb.h"
 
 #include "core/SettingsKeys.h"
 #include "knowledge/KnowledgeVideoViewController.h"
@@ -23,81 +24,11 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
 namespace {
-
-// An X server of the test's own on a free display, which it tells through a pipe once it takes clients.
-class Xvfb {
-public:
-    ~Xvfb() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-
-    // The display (":N"), or empty with the reason in `why`.
-    QByteArray start() {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty()) {
-            missing = true;
-            why =
-                "Xvfb is not installed (package xvfb, see scripts/install-deps): the video is not looked at "
-                "on a real X server";
-            return {};
-        }
-        int told[2];
-        if (::pipe(told) != 0) {
-            why = "no pipe for Xvfb";
-            return {};
-        }
-        const QByteArray path = QFile::encodeName(program);
-        const QByteArray fd = QByteArray::number(told[1]);
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(told[0]);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::dup2(quiet, STDERR_FILENO);
-            ::execl(path.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(told[1]);
-        QByteArray number;
-        pollfd wait{told[0], POLLIN, 0};
-        // A busy machine may take a while to start it; the display comes as a number and a newline.
-        while (!number.endsWith('\n') && ::poll(&wait, 1, 30000) > 0) {
-            char c = 0;
-            if (::read(told[0], &c, 1) != 1) {
-                break;
-            }
-            number.append(c);
-        }
-        ::close(told[0]);
-        if (!number.endsWith('\n')) {
-            why = "Xvfb did not tell its display within 30 s";
-            return {};
-        }
-        return ':' + number.trimmed();
-    }
-
-    bool missing = false;
-    QByteArray why;
-
-private:
-    pid_t pid = -1;
-};
 
 QJsonArray session() {
     QJsonObject record = TestEnvironment::sessionRecord("320102", "S20017", "M2501", "025").at(0).toObject();

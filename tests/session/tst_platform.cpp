@@ -596,9 +596,13 @@ private slots:
                  QString::number(kWrites - 1));
 
         // Back in the blocked folder, which this process takes in as its own again; once nothing is in the
-        // way, a retry lands the file without a write asking for it.
+        // way, a retry lands the file without a write asking for it. The fold of the taking-in has failed
+        // before the way is cleared, so that only a retry can land it.
         qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
         QCOMPARE(SettingsStore::string(QStringLiteral("k0")), QStringLiteral("0"));
+        SettingsStore::flush();
+        QVERIFY(QFile::exists(folder + QStringLiteral("/Quendra.ini.journal")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/Quendra.ini")));
         QVERIFY(QDir(blocker).removeRecursively());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(folder + QStringLiteral("/Quendra.ini.journal")), 40000);
         QCOMPARE(QSettings(folder + QStringLiteral("/Quendra.ini"), QSettings::IniFormat)

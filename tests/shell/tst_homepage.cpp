@@ -7,6 +7,7 @@
 #include "platform/BusyLayer.h"
 #include "platform/CalendarPopup.h"
 #include "platform/ImageResource.h"
+#include "platform/Pause.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewTags.h"
 #include "shell/HomePageViewController.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 
@@ -230,6 +232,60 @@ private slots:
         QTest::mouseClick(page->counterButton(button), Qt::LeftButton);
         QCOMPARE(shell->qTypes, QStringList{qType});
         QCOMPARE(shell->senders.value(0), page.data());
+    }
+
+    // A tap on a counter's place opens the list of the text it grows with, at
+    // any frame of its half-second regrow: also where the growing button does
+    // not reach yet. The tap goes through the window, as a finger's does.
+    void counterTap_duringTheRegrow_data() {
+        QTest::addColumn<int>("steps"); // rotation steps, the last one regrowing the counter
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("ms");      // into the regrow
+        QTest::addColumn<QPoint>("at");   // in the counter's place
+        QTest::addColumn<bool>("missed"); // the button does not cover that point yet
+        QTest::addColumn<QString>("qType");
+        QTest::newRow("warnings, at the start") << 1 << 1 << 0 << QPoint(80, 18) << true << "QMCustOwe";
+        QTest::newRow("warnings, early, right end")
+            << 1 << 1 << 150 << QPoint(155, 30) << true << "QMCustOwe";
+        QTest::newRow("work orders, halfway") << 1 << 3 << 250 << QPoint(80, 18) << true << "QNDoWork";
+        QTest::newRow("totals, late, right end") << 2 << 4 << 400 << QPoint(195, 18) << true << "QMyServ";
+        QTest::newRow("warnings, late, on the button")
+            << 1 << 1 << 460 << QPoint(80, 18) << false << "QMCustOwe";
+    }
+
+    void counterTap_duringTheRegrow() {
+        QFETCH(int, steps);
+        QFETCH(int, button);
+        QFETCH(int, ms);
+        QFETCH(QPoint, at);
+        QFETCH(bool, missed);
+        QFETCH(QString, qType);
+        openPage();
+        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 12 个"));
+        QTRY_VERIFY(!BusyLayer::over(page)); // the cover takes the taps until it goes
+        QPushButton* counter = page->counterButton(button);
+        const QRect place = counter->geometry();
+        for (int step = 1; step < steps; ++step) {
+            page->handleTimer();
+        }
+        // The last step with the application's own pause scale, so that the regrow runs; the test
+        // holds it at the frame it looks at.
+        const double scale = Pause::scale();
+        Pause::setScale(1);
+        page->handleTimer();
+        Pause::setScale(scale);
+        auto* regrow = counter->findChild<QPropertyAnimation*>();
+        QVERIFY(regrow && regrow->state() == QAbstractAnimation::Running);
+        regrow->pause();
+        regrow->setCurrentTime(ms);
+        const QPoint tap = place.topLeft() + at;
+        QVERIFY(place.contains(tap));
+        QCOMPARE(!counter->geometry().contains(tap), missed);
+
+        QTest::mouseClick(shell->windowHandle(), Qt::LeftButton, {}, page->mapTo(shell.get(), tap));
+        QCOMPARE(shell->qTypes, QStringList{qType});
+        QCOMPARE(shell->senders.value(0), page.data());
+        QVERIFY(!counter->isDown());
     }
 
     void counterFigures_data() {

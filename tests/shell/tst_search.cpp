@@ -4,6 +4,7 @@
 #include "customers/CustViewController.h"
 #include "customers/ServViewController.h"
 #include "grids/BuildingsViewController.h"
+#include "grids/GridExpListController.h"
 #include "grids/GridViewController.h"
 #include "knowledge/KnowledgeClassificationViewController.h"
 #include "knowledge/KnowledgeDetailViewController.h"
@@ -351,8 +352,15 @@ private slots:
         panel->tableViewDidSelectRowAtIndexPath(panel->table(), {0, 0});
         QPointer<GridViewController> grid = panel->myGridView();
         grid->setBuild(buildings);
+        QTRY_VERIFY(grid->tableRelateCell); // its section buttons show once it has loaded
+        grid->buttonPress(30002);           // the grid's products, and a subscriber's card from them
+        GridExpListController* products = grid->gridSatelliteListView();
+        QTRY_VERIFY(!products->paramValue0.isEmpty());
+        products->OnClick(0);
+        QPointer<ServViewController> productCard = products->servView();
+        QVERIFY(productCard);
         panel->tableViewDidSelectRowAtIndexPath(panel->table(), {0, 1});
-        QTRY_VERIFY(!grid && !buildings);
+        QTRY_VERIFY(!grid && !buildings && !productCard);
         QCOMPARE(panel->myGridView()->gridId(), QString("G880201"));
     }
 

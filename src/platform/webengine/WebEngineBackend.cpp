@@ -1,10 +1,24 @@
 // The web engine module: QWebEngineView behind the small interface WebView loads.
 #include "platform/WebViewBackend.h"
 
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
+
+// The engine's view is drawn by Qt Quick's software renderer, into the window's own backing store like
+// every other widget. With Qt Quick's OpenGL renderer the view would be a texture that the whole window
+// composes through OpenGL, and Qt makes a window that was made for plain drawing anew for that (another
+// X window, black until it is painted) when the first page of the process shows. The engine then draws
+// its pages without the graphics processor, which the documents and promotions it shows do not need.
+void drawInTheWidgetStack() {
+    static const bool set = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(set);
+}
 
 class WebEngineBackend final : public WebViewBackend {
 public:
@@ -51,5 +65,6 @@ private:
 
 extern "C" Q_DECL_EXPORT WebViewBackend* quendra_createWebViewBackend(QWidget* parent,
                                                                       const WebViewCallbacks& callbacks) {
+    drawInTheWidgetStack(); // before the engine makes its first Qt Quick window
     return new WebEngineBackend(parent, callbacks);
 }
