@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QVideoSink;
 class QWidget;
 
 // What the camera module offers ImagePicker. The module holds Qt Multimedia and
@@ -33,6 +34,14 @@ struct CameraOffer {
     CameraBackend* (*open)(QWidget* parent, const CameraCallbacks& callbacks);
 };
 
-// The module's one entry point answers its offer.
+// The module's entry point answers its offer.
 using CameraOfferEntry = const CameraOffer* (*)();
 inline constexpr char kCameraOfferSymbol[] = "quendra_cameraOffer";
+
+// A second entry point, for tests of the preview on a machine without a camera: the same
+// preview as `open` makes, fed by `feed` (handed the preview's sink) in place of the camera.
+// The shutter then fails.
+using CameraFeed = std::function<void(QVideoSink* sink)>;
+using OpenFedCamera = CameraBackend* (*)(QWidget* parent, const CameraCallbacks& callbacks,
+                                         const CameraFeed& feed);
+inline constexpr char kOpenFedCameraSymbol[] = "quendra_openFedCamera";

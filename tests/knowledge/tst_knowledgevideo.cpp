@@ -7,6 +7,7 @@
 #include "knowledge/KnowledgeVideoViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/BusyLayer.h"
+#include "platform/CameraBackend.h"
 #include "platform/ImageResource.h"
 #include "platform/LoadRoad.h"
 #include "platform/MoviePlayerStream.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLibrary>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -48,6 +50,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -396,6 +399,122 @@ QVideoFrame quarteredFrame(QVideoFrameFormat::PixelFormat format, const QSize& s
     return frame;
 }
 
+// A webcam's frame in `format`, 4:2:2 packed (YUYV, UYVY), planar 4:2:0 (YUV420P) or JPEG, with
+// its quarters shaded as `quarters` (whose YCbCr is in the range the frame is marked with).
+QVideoFrame webcamFrame(QVideoFrameFormat::PixelFormat format, const QSize& size,
+                        const std::array<Shade, 4>& quarters, bool fullRange) {
+    const auto quarter = [&](int x, int y) -> const Shade& {
+        return quarters[(y < size.height() / 2 ? 0 : 2) + (x < size.width() / 2 ? 0 : 1)];
+    };
+    QVideoFrameFormat layout(size, format);
+    layout.setColorRange(fullRange ? QVideoFrameFormat::ColorRange_Full
+                                   : QVideoFrameFormat::ColorRange_Video);
+    QVideoFrame frame(layout);
+    if (!frame.map(QVideoFrame::WriteOnly)) {
+        return {};
+    }
+    if (format == QVideoFrameFormat::Format_Jpeg) {
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                picture.setPixelColor(x, y, quarter(x, y).rgb);
+            }
+        }
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        picture.save(&out, "JPG", 95);
+        if (bytes.isEmpty() || bytes.size() > frame.mappedBytes(0)) {
+            frame.unmap();
+            return {};
+        }
+        std::copy(bytes.cbegin(), bytes.cend(), frame.bits(0));
+        frame.unmap();
+        return frame;
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); x += 2) {
+            const Shade& shade = quarter(x, y);
+            if (format == QVideoFrameFormat::Format_YUV420P) {
+                frame.bits(0)[y * frame.bytesPerLine(0) + x] = shade.y;
+                frame.bits(0)[y * frame.bytesPerLine(0) + x + 1] = shade.y;
+                frame.bits(1)[y / 2 * frame.bytesPerLine(1) + x / 2] = shade.cb;
+                frame.bits(2)[y / 2 * frame.bytesPerLine(2) + x / 2] = shade.cr;
+                continue;
+            }
+            uchar* pair = frame.bits(0) + y * frame.bytesPerLine(0) + 2 * x;
+            const bool yuyv = format == QVideoFrameFormat::Format_YUYV;
+            pair[0] = yuyv ? shade.y : shade.cb;
+            pair[1] = yuyv ? shade.cb : shade.y;
+            pair[2] = yuyv ? shade.y : shade.cr;
+            pair[3] = yuyv ? shade.cr : shade.y;
+        }
+    }
+    frame.unmap();
+    return frame;
+}
+
+// A frame of 2 px wide upright stripes, 2 white and 2 black, as a screen recording of fine
+// text or a striped shirt holds: shown smaller, it is an even grey.
+QVideoFrame stripedFrame(const QSize& size) {
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_YUV420P));
+    if (!frame.map(QVideoFrame::WriteOnly)) {
+        return {};
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* row = frame.bits(0) + y * frame.bytesPerLine(0);
+        for (int x = 0; x < size.width(); ++x) {
+            row[x] = x % 4 < 2 ? 235 : 16;
+        }
+    }
+    for (int plane = 1; plane < 3; ++plane) {
+        std::fill_n(frame.bits(plane), frame.mappedBytes(plane), uchar(128));
+    }
+    frame.unmap();
+    return frame;
+}
+
+// The lightest and darkest grey in `area` of `image`.
+std::pair<int, int> greyRange(const QImage& image, const QRect& area) {
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+    }
+    return {darkest, lightest};
+}
+
+// Holds a loopback port bound without listening: a connection to it is refused, as by a
+// stopped server, and no other socket (another test's server, an outgoing connection) takes
+// the number before the server starts on it again.
+class PortHold {
+public:
+    explicit PortHold(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        held = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~PortHold() { release(); }
+    void release() {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    bool held = false;
+
+private:
+    int fd;
+};
+
 // What the player's cache folder holds of a video: its kept copy, the download
 // under way and what the server said of the copy.
 QStringList cachedFiles(const QUrl& url) {
@@ -548,13 +667,15 @@ private slots:
     }
 
     // The sample video (with sound, on a machine without a sound device) is
-    // decoded, and its frames reach the picture on the screen.
+    // decoded, and its frames reach the picture on the screen: the picture is
+    // painted again as they come, by itself.
     void player_showsTheFramesOfTheSampleVideo() {
         KnowledgeVideoViewController* screen = open();
         QTRY_VERIFY(screen->player()->hasEngine()); // the first player of a run waits for it
         auto* picture = pictureOf(screen->player());
         QVERIFY(picture);
         int frames = 0;
+        int paints = 0;
         // The picture outlives the screen (the application keeps one player): the
         // watch ends with the screen.
         connect(sinkOf(picture), &QVideoSink::videoFrameChanged, screen, [&frames](const QVideoFrame& frame) {
@@ -562,6 +683,7 @@ private slots:
                 ++frames;
             }
         });
+        PaintWatch painted(picture, [&paints] { ++paints; });
         QSignalSpy finished(screen->player(), &MoviePlayer::playbackFinished);
         QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Ended");
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
@@ -569,6 +691,9 @@ private slots:
                  MoviePlayer::FinishReason::PlaybackEnded);
         // 4 seconds at 10 frames a second; a busy machine may drop a few.
         QVERIFY2(frames >= 20, qPrintable(QString("%1 frames shown").arg(frames)));
+        // A busy window may paint two frames at once, not a frozen picture.
+        QVERIFY2(paints >= frames / 2,
+                 qPrintable(QString("%1 paints for %2 frames").arg(paints).arg(frames)));
     }
 
     void tap_data() {
@@ -650,11 +775,14 @@ private slots:
         QWidget* picture = stage->findChild<QWidget*>("moviePicture");
         QVERIFY(picture);
         QTRY_VERIFY(picture->isVisible()); // at the first frame
+        QCOMPARE(player->isFullscreen(), fullscreen);
         screen->hide();
         QCOMPARE(player->isPlaying(), playsOn);
         QVERIFY(!picture->isVisible());
+        // Back at once, still in full screen there: not later, by the end of the video.
         screen->show();
-        QTRY_VERIFY(picture->isVisible());
+        QVERIFY(picture->isVisible());
+        QCOMPARE(player->isFullscreen(), fullscreen);
     }
 
     // A video that cannot be fetched or played is told on the screen with the
@@ -1230,8 +1358,11 @@ private slots:
         QVERIFY(own.start());
         const int port = own.port();
         const QUrl url("http://" + own.hostAndPort() + "/v.mp4");
+        std::optional<PortHold> hold;
         if (failure == "stopped") {
             own.stop();
+            hold.emplace(port);
+            QVERIFY(hold->held);
             QVERIFY(writeFile(served, sampleVideo("product-2.mp4")));
         }
         env.server().setReply(
@@ -1248,7 +1379,14 @@ private slots:
         auto* picture = pictureOf(player);
         auto* notice = player->findChild<QLabel*>("moviePlayerNotice");
         QVERIFY(picture && !notice);
-        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 20000); // at its first frame
+        const auto state = [&] {
+            return QString("playing %1, at %2 ms, loading %3, notice '%4'")
+                .arg(player->isPlaying())
+                .arg(player->currentPlaybackTime())
+                .arg(player->isLoading())
+                .arg(player->notice());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(picture->isVisible(), qPrintable(state()), 20000); // at its first frame
         const QRect controls(position->mapTo(player, QPoint()), position->size());
 
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
@@ -1270,6 +1408,7 @@ private slots:
         QCOMPARE(player->contentUrl(), url);
 
         if (failure == "stopped") {
+            hold->release();
             QVERIFY(own.start(port));
         } else {
             QCOMPARE(own.requests().size(), 1);
@@ -1411,6 +1550,139 @@ private slots:
         // An empty frame (the player stopped or unloaded) leaves black.
         picture.videoSink()->setVideoFrame(QVideoFrame());
         QCOMPARE(picture.grab().toImage().pixelColor(centres.at(3)), QColor(Qt::black));
+    }
+
+    // A movie of detail finer than the screen's pixels (2 px stripes in a 2560 x 1440 frame) is
+    // reduced with every pixel weighed, in the player and in full screen: an even grey, without
+    // the light and dark bands of pixels skipped. The picture shows, so the frame is converted
+    // on the picture's own thread and the paint copies that image.
+    void picture_reducesFineDetailToAnEvenGrey_data() {
+        QTest::addColumn<QSize>("place");
+        QTest::newRow("the player's picture") << QSize(662, 336);
+        QTest::newRow("full screen") << QSize(1024, 716);
+    }
+
+    void picture_reducesFineDetailToAnEvenGrey() {
+        QFETCH(QSize, place);
+        const QSize source(2560, 1440);
+        VideoPicture picture(stage.get());
+        picture.setGeometry(QRect(QPoint(0, 0), place));
+        picture.show();
+        picture.videoSink()->setVideoFrame(stripedFrame(source));
+        QCOMPARE(picture.conversions(), 1); // given to the picture's thread
+        const QRect shown = VideoPicture::fitted(source, picture.rect());
+        QImage shot;
+        QTRY_VERIFY((shot = picture.grab().toImage()).pixelColor(shown.center()) != QColor(Qt::black));
+        QCOMPARE(picture.conversions(), 1); // the paint drew the image made there
+        const QRect centre(shown.center() - QPoint(100, 60), QSize(200, 120));
+        const auto [darkest, lightest] = greyRange(shot, centre);
+        QVERIFY2(lightest - darkest <= 24 && darkest >= 104 && lightest <= 152,
+                 qPrintable(QString("grey from %1 to %2").arg(darkest).arg(lightest)));
+    }
+
+    // A picture that is covered (the next screen over the player) or hidden converts none of
+    // the frames that reach it; shown again, it converts the newest one, once, and shows it.
+    void picture_convertsNothingHiddenOrCovered_data() {
+        QTest::addColumn<bool>("covered"); // else hidden
+        QTest::newRow("covered by an opaque widget") << true;
+        QTest::newRow("hidden") << false;
+    }
+
+    void picture_convertsNothingHiddenOrCovered() {
+        QFETCH(bool, covered);
+        VideoPicture picture(stage.get());
+        picture.setGeometry(7, 31, 662, 336);
+        picture.show();
+        QWidget cover(stage.get());
+        cover.setGeometry(0, 0, 700, 400);
+        cover.setAutoFillBackground(true);
+        cover.setVisible(covered);
+        picture.setVisible(covered);
+        const std::array<Shade, 4> grey = {
+            Shade{126, 128, 128, QColor(128, 128, 128)}, Shade{126, 128, 128, QColor(128, 128, 128)},
+            Shade{126, 128, 128, QColor(128, 128, 128)}, Shade{126, 128, 128, QColor(128, 128, 128)}};
+        const std::array<Shade, 4> white = {Shade{235, 128, 128, Qt::white}, Shade{235, 128, 128, Qt::white},
+                                            Shade{235, 128, 128, Qt::white}, Shade{235, 128, 128, Qt::white}};
+        // Fed on the GUI thread, the frames are taken at once.
+        for (int i = 0; i < 3; ++i) {
+            picture.videoSink()->setVideoFrame(
+                quarteredFrame(QVideoFrameFormat::Format_YUV420P, QSize(1280, 720), i < 2 ? grey : white));
+        }
+        QCOMPARE(picture.conversions(), 0);
+        cover.hide();
+        picture.show();
+        QTRY_COMPARE(picture.conversions(), 1); // painted
+        QCOMPARE(picture.grab().toImage().pixelColor(picture.rect().center()), QColor(Qt::white));
+        QCOMPARE(picture.conversions(), 1);
+    }
+
+    // The camera module's preview is the same picture: a webcam's frames, packed 4:2:2, its
+    // JPEG, or planar YUV in full range as its motion JPEG decodes, fed from a thread of their
+    // own as a camera's come, show fitted on black in their colours.
+    void cameraPreview_showsAWebcamsFrames_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("fullRange");
+        using F = QVideoFrameFormat;
+        QTest::newRow("YUYV") << int(F::Format_YUYV) << false;
+        QTest::newRow("UYVY") << int(F::Format_UYVY) << false;
+        QTest::newRow("JPEG") << int(F::Format_Jpeg) << true;
+        QTest::newRow("decoded motion JPEG: YUV420P, full range") << int(F::Format_YUV420P) << true;
+    }
+
+    void cameraPreview_showsAWebcamsFrames() {
+        QFETCH(int, format);
+        QFETCH(bool, fullRange);
+        QLibrary module(QStringLiteral(QUENDRA_CAMERA_MODULE_FILE));
+        const auto openFed = reinterpret_cast<OpenFedCamera>(module.resolve(kOpenFedCameraSymbol));
+        QVERIFY2(openFed, qPrintable(module.errorString()));
+        QVideoSink* sink = nullptr;
+        std::unique_ptr<CameraBackend> camera(
+            openFed(stage.get(), CameraCallbacks(), [&sink](QVideoSink* fed) { sink = fed; }));
+        QWidget* preview = camera->preview();
+        QVERIFY(sink && preview && preview->parentWidget() == stage.get());
+        preview->setGeometry(0, 0, 1024, 684); // the camera sheet's, above its shutter
+        preview->show();
+
+        // Red, green, blue and white in standard definition's video range; red, green, a dark
+        // and a light grey in full range (greys that the other range would show 14 and 19 off).
+        const std::array<Shade, 4> video = {Shade{81, 90, 240, Qt::red}, Shade{145, 54, 34, Qt::green},
+                                            Shade{41, 240, 110, Qt::blue}, Shade{235, 128, 128, Qt::white}};
+        const std::array<Shade, 4> full = {Shade{76, 85, 255, Qt::red}, Shade{150, 44, 21, Qt::green},
+                                           Shade{30, 128, 128, QColor(30, 30, 30)},
+                                           Shade{230, 128, 128, QColor(230, 230, 230)}};
+        const std::array<Shade, 4>& quarters = fullRange ? full : video;
+        const QSize size(640, 480);
+        const QVideoFrame frame =
+            webcamFrame(QVideoFrameFormat::PixelFormat(format), size, quarters, fullRange);
+        QVERIFY(frame.isValid());
+        std::thread([sink, frame] { sink->setVideoFrame(frame); }).join();
+
+        const QRect fitted = VideoPicture::fitted(size, preview->rect());
+        QCOMPARE(fitted, QRect(56, 0, 912, 684));
+        const int left = fitted.left() + fitted.width() / 4;
+        const int right = fitted.left() + 3 * fitted.width() / 4;
+        const QList<QPoint> centres = {{left, 171}, {right, 171}, {left, 513}, {right, 513}};
+        const auto wrong = [&]() -> QString {
+            const QImage shot = preview->grab().toImage();
+            for (const QPoint& side : {QPoint(20, 342), QPoint(1003, 342)}) {
+                if (shot.pixelColor(side) != QColor(Qt::black)) {
+                    return QString("%1,%2 is %3")
+                        .arg(side.x())
+                        .arg(side.y())
+                        .arg(shot.pixelColor(side).name());
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                const QColor got = shot.pixelColor(centres.at(i));
+                const QColor want = quarters.at(i).rgb;
+                if (std::abs(got.red() - want.red()) > 12 || std::abs(got.green() - want.green()) > 12 ||
+                    std::abs(got.blue() - want.blue()) > 12) {
+                    return QString("quarter %1 is %2").arg(i).arg(got.name());
+                }
+            }
+            return {};
+        };
+        QTRY_VERIFY2(wrong().isEmpty(), qPrintable(wrong()));
     }
 
     // The application keeps one player (Qt 6.4's does not give back what a

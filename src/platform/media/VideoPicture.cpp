@@ -1,157 +1,175 @@
 #include "platform/media/VideoPicture.h"
 
+#include "platform/media/FrameScaler.h"
+
 #include <QPaintEvent>
 #include <QPainter>
-#include <QVideoFrameFormat>
 #include <QVideoSink>
 
-#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
-namespace {
+// One thread per picture, started with its first frame on show: it converts the
+// newest frame given to it, and a frame given while another is converted takes
+// the place of any that waits, so a slow conversion drops frames instead of
+// falling behind. Each image is handed back through `done`, on this thread.
+class VideoPicture::Worker {
+public:
+    explicit Worker(std::function<void(const QImage&, quint64)> handBack) : done(std::move(handBack)) {}
 
-// Fixed-point factors (16 fractional bits) of one YCbCr to RGB matrix.
-struct YuvMatrix {
-    int y;  // luma scale
-    int y0; // the luma of black
-    int rv; // red from Cr
-    int gu; // green from Cb
-    int gv; // green from Cr
-    int bu; // blue from Cb
-};
-
-constexpr int kOne = 1 << 16;
-
-constexpr int fixed(double factor) {
-    return int(factor * kOne + 0.5);
-}
-
-// The decoders mark most movies' colours; an unmarked one is taken as video
-// range, in the standard of its size (high definition from 720 lines on).
-YuvMatrix matrixOf(const QVideoFrameFormat& format) {
-    const bool hd = format.frameHeight() >= 720;
-    const QVideoFrameFormat::ColorSpace space = format.colorSpace();
-    const bool bt709 = space == QVideoFrameFormat::ColorSpace_BT709 ||
-                       space == QVideoFrameFormat::ColorSpace_BT2020 ||
-                       (space == QVideoFrameFormat::ColorSpace_Undefined && hd);
-    if (format.colorRange() == QVideoFrameFormat::ColorRange_Full) {
-        return bt709 ? YuvMatrix{kOne, 0, fixed(1.5748), fixed(0.1873), fixed(0.4681), fixed(1.8556)}
-                     : YuvMatrix{kOne, 0, fixed(1.402), fixed(0.3441), fixed(0.7141), fixed(1.772)};
-    }
-    return bt709 ? YuvMatrix{fixed(1.1644), 16, fixed(1.7927), fixed(0.2132), fixed(0.5329), fixed(2.1124)}
-                 : YuvMatrix{fixed(1.1644), 16, fixed(1.5960), fixed(0.3918), fixed(0.8130), fixed(2.0172)};
-}
-
-inline uint clamped(int value) {
-    return uint(std::clamp(value >> 16, 0, 255));
-}
-
-// A 4:2:0 frame: the full luma plane, and the two chroma planes at half size
-// either apart (step 1) or interleaved in one plane (step 2).
-struct Planes420 {
-    const uchar* y;
-    int yStride;
-    const uchar* u;
-    const uchar* v;
-    int uvStride;
-    int uvStep;
-};
-
-// A frame much larger than its place on the screen is converted at a half or a
-// quarter of its size (each pixel from a 2 x 2 block of luma and the chroma
-// beside it), so that neither the conversion nor the painter's scaling goes
-// through pixels that are not shown.
-QImage convert420(const Planes420& in, const QSize& size, int shrink, const YuvMatrix& m) {
-    QImage out(size.width() / shrink, size.height() / shrink, QImage::Format_RGB32);
-    if (out.isNull()) {
-        return out;
-    }
-    for (int row = 0; row < out.height(); ++row) {
-        const int top = row * shrink;
-        const uchar* y = in.y + top * in.yStride;
-        const uchar* below = shrink > 1 ? y + in.yStride : y;
-        const uchar* u = in.u + (top / 2) * in.uvStride;
-        const uchar* v = in.v + (top / 2) * in.uvStride;
-        auto* rgb = reinterpret_cast<QRgb*>(out.scanLine(row));
-        for (int col = 0; col < out.width(); ++col) {
-            const int left = col * shrink;
-            const int chroma = (left / 2) * in.uvStep;
-            const int sample =
-                shrink > 1 ? (y[left] + y[left + 1] + below[left] + below[left + 1] + 2) / 4 : y[left];
-            const int luma = (sample - m.y0) * m.y;
-            const int cb = int(u[chroma]) - 128;
-            const int cr = int(v[chroma]) - 128;
-            rgb[col] = 0xff000000u | clamped(luma + m.rv * cr) << 16 |
-                       clamped(luma - m.gu * cb - m.gv * cr) << 8 | clamped(luma + m.bu * cb);
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            waiting.reset();
+        }
+        wake.notify_one();
+        if (thread.joinable()) {
+            thread.join(); // at most the conversion under way
         }
     }
-    return out;
-}
 
-// The planar 4:2:0 layouts the decoders and cameras give, converted here; other
-// layouts (and turned or mirrored frames) go through Qt's own conversion.
-QImage convertMapped(const QVideoFrame& frame, int shrink) {
-    const QVideoFrameFormat format = frame.surfaceFormat();
-    const QSize size = frame.size();
-    const QImage::Format direct = QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat());
-    if (direct != QImage::Format_Invalid) {
-        // A copy: the frame's memory goes back to the decoder once it is unmapped.
-        const QImage view(frame.bits(0), size.width(), size.height(), frame.bytesPerLine(0), direct);
-        return direct == QImage::Format_RGB32 ? view.copy() : view.convertToFormat(QImage::Format_RGB32);
+    // `ratio` is the screen's device pixel ratio, which the image carries.
+    void convert(const QVideoFrame& frame, const QSize& size, qreal ratio, quint64 number) {
+        {
+            std::lock_guard lock(mutex);
+            waiting = Job{frame, size, ratio, number};
+            if (!thread.joinable()) {
+                thread = std::thread([this] { run(); });
+            }
+        }
+        wake.notify_one();
     }
-    switch (frame.pixelFormat()) {
-    case QVideoFrameFormat::Format_YUV420P:
-        return convert420(
-            {frame.bits(0), frame.bytesPerLine(0), frame.bits(1), frame.bits(2), frame.bytesPerLine(1), 1},
-            size, shrink, matrixOf(format));
-    case QVideoFrameFormat::Format_YV12:
-        return convert420(
-            {frame.bits(0), frame.bytesPerLine(0), frame.bits(2), frame.bits(1), frame.bytesPerLine(1), 1},
-            size, shrink, matrixOf(format));
-    case QVideoFrameFormat::Format_NV12:
-        return convert420({frame.bits(0), frame.bytesPerLine(0), frame.bits(1), frame.bits(1) + 1,
-                           frame.bytesPerLine(1), 2},
-                          size, shrink, matrixOf(format));
-    case QVideoFrameFormat::Format_NV21:
-        return convert420({frame.bits(0), frame.bytesPerLine(0), frame.bits(1) + 1, frame.bits(1),
-                           frame.bytesPerLine(1), 2},
-                          size, shrink, matrixOf(format));
-    default:
-        return {};
+
+private:
+    struct Job {
+        QVideoFrame frame;
+        QSize size;
+        qreal ratio;
+        quint64 number;
+    };
+
+    void run() {
+        FrameScaler scaler;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || waiting.has_value(); });
+                if (stopping) {
+                    return;
+                }
+                job = std::move(*waiting);
+                waiting.reset();
+            }
+            QImage image = scaler.scaled(job.frame, job.size);
+            image.setDevicePixelRatio(job.ratio);
+            job.frame = QVideoFrame(); // the decoder's buffer goes back from here
+            done(image, job.number);
+        }
     }
-}
 
-} // namespace
+    std::function<void(const QImage&, quint64)> done;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<Job> waiting;
+    bool stopping = false;
+    std::thread thread;
+};
 
-VideoPicture::VideoPicture(QWidget* parent) : QWidget(parent), sink(new QVideoSink(this)) {
+VideoPicture::VideoPicture(QWidget* parent)
+    : QWidget(parent), sink(new QVideoSink(this)), scaler(std::make_unique<FrameScaler>()) {
     setObjectName(QStringLiteral("videoPicture"));
     // Every pixel is painted (the picture and the black around it).
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The sink may be fed on a decoder's thread: the frame comes here through the event loop.
     QObject::connect(sink, &QVideoSink::videoFrameChanged, this,
-                     [this](const QVideoFrame& frame) { take(frame); });
+                     [this](const QVideoFrame& next) { take(next); });
+    // The worker is stopped and joined before the picture's QObject goes, so it
+    // never posts to a picture that is gone; what it posted is dropped with it.
+    worker = std::make_unique<Worker>([this](const QImage& image, quint64 number) {
+        QMetaObject::invokeMethod(
+            this, [this, image, number] { arrived(image, number); }, Qt::QueuedConnection);
+    });
 }
 
-void VideoPicture::take(const QVideoFrame& frame) {
-    if (!frame.isValid()) {
+VideoPicture::~VideoPicture() {
+    worker.reset();
+}
+
+bool VideoPicture::onShow() const {
+    return isVisible() && !visibleRegion().isEmpty();
+}
+
+QRect VideoPicture::place() const {
+    return fitted(frame.isValid() ? FrameScaler::shownSize(frame) : shown.size(), rect());
+}
+
+QSize VideoPicture::pixels(const QRect& area) const {
+    return (QSizeF(area.size()) * devicePixelRatioF()).toSize();
+}
+
+void VideoPicture::take(const QVideoFrame& next) {
+    if (!next.isValid()) {
         clear(); // the player has no picture any more (stopped, unloaded)
         return;
     }
-    pending = frame;
-    update();
+    const QRect before = place();
+    frame = next;
+    ++frameNumber;
+    const QRect now = place();
+    if (!onShow()) {
+        return; // converted when it is painted, if it is before the next one comes
+    }
+    if (now != before) {
+        update(); // the black around it changes too
+    }
+    if (FrameScaler::convertsAnywhere(frame.pixelFormat())) {
+        convertAhead();
+    } else {
+        update(now); // converted by the paint
+    }
+}
+
+void VideoPicture::convertAhead() {
+    const QSize size = pixels(place());
+    if (size.isEmpty()) {
+        return;
+    }
+    askedNumber = frameNumber;
+    askedSize = size;
+    ++converted;
+    worker->convert(frame, size, devicePixelRatioF(), frameNumber);
+}
+
+// An image from the worker: shown unless a newer one is, or the picture was cleared since.
+void VideoPicture::arrived(const QImage& image, quint64 number) {
+    // The same frame comes again when the picture changed size meanwhile.
+    if (number < shownNumber || number > frameNumber || image.isNull()) {
+        return;
+    }
+    shown = image;
+    shownNumber = number;
+    update(place());
 }
 
 void VideoPicture::clear() {
-    pending = QVideoFrame();
+    frame = QVideoFrame();
+    ++frameNumber;
     shown = QImage();
+    shownNumber = frameNumber; // nothing converted before now shows
     update();
 }
 
-QImage VideoPicture::currentImage() {
-    if (pending.isValid()) {
-        shown = imageOf(pending, fitted(pending.size(), rect()).size());
-        pending = QVideoFrame(); // the decoder's buffer goes back at once
+void VideoPicture::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The newest frame again, for the new place; the paint meanwhile draws the image before, fitted.
+    if (frame.isValid() && onShow() && FrameScaler::convertsAnywhere(frame.pixelFormat())) {
+        convertAhead();
     }
-    return shown;
 }
 
 QRect VideoPicture::fitted(const QSize& source, const QRect& bounds) {
@@ -163,41 +181,34 @@ QRect VideoPicture::fitted(const QSize& source, const QRect& bounds) {
                  bounds.y() + (bounds.height() - size.height()) / 2, size.width(), size.height());
 }
 
-QImage VideoPicture::imageOf(const QVideoFrame& frame, const QSize& shownAt) {
-    if (!frame.isValid()) {
-        return {};
-    }
-    int shrink = 1;
-    while (shrink < 4 && frame.width() >= 2 * shrink * shownAt.width() &&
-           frame.height() >= 2 * shrink * shownAt.height()) {
-        shrink *= 2;
-    }
-    const QVideoFrameFormat format = frame.surfaceFormat();
-    const bool plain = frame.rotationAngle() == QVideoFrame::Rotation0 && !frame.mirrored() &&
-                       !format.isMirrored() && format.scanLineDirection() == QVideoFrameFormat::TopToBottom;
-    if (plain) {
-        QVideoFrame mapped(frame);
-        if (mapped.map(QVideoFrame::ReadOnly)) {
-            QImage image = convertMapped(mapped, shrink);
-            mapped.unmap();
-            if (!image.isNull()) {
-                return image;
-            }
-        }
-    }
-    return frame.toImage();
-}
-
 void VideoPicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QImage image = currentImage();
-    const QRect target = fitted(image.size(), rect());
+    const QRect target = place();
+    const QSize size = pixels(target);
+    const bool ready = shownNumber == frameNumber && shown.size() == size;
+    const bool onItsWay = askedNumber == frameNumber && askedSize == size;
+    if (frame.isValid() && !ready && !onItsWay) {
+        // A frame that came while the picture was hidden or covered, a picture just shown or
+        // grabbed, or a layout only Qt converts: converted here, once.
+        shown = scaler->scaled(frame, size);
+        shown.setDevicePixelRatio(devicePixelRatioF());
+        shownNumber = frameNumber;
+        ++converted;
+    }
     // Black around the picture (all of it without one), the picture over the rest.
     for (const QRect& band : QRegion(event->rect()).subtracted(QRegion(target))) {
         painter.fillRect(band, Qt::black);
     }
-    if (!target.isEmpty()) {
+    if (target.isEmpty()) {
+        return;
+    }
+    if (shown.isNull()) {
+        painter.fillRect(target, Qt::black);
+    } else if (shown.size() == size) {
+        painter.drawImage(target.topLeft(), shown); // a copy, pixel for pixel
+    } else {
+        // The image before, while the worker converts the frame for a new size.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, image);
+        painter.drawImage(target, shown);
     }
 }

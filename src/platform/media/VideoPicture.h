@@ -5,6 +5,9 @@
 #include <QVideoFrame>
 #include <QWidget>
 
+#include <memory>
+
+class FrameScaler;
 class QVideoSink;
 
 // The pictures of a video (a movie, the camera's preview) drawn by a plain
@@ -15,36 +18,54 @@ class QVideoSink;
 // hidden. A video output in a window of its own would be stacked by the window
 // system above everything the application draws.
 //
-// A frame is converted to an image only when it is painted: a picture that is
-// hidden or covered costs its frames' delivery and nothing more.
+// A frame that arrives while the picture shows is converted and reduced to its
+// place on a thread of the picture's own (FrameScaler), and the GUI thread only
+// copies the finished image into the window. A picture that is hidden or
+// covered converts nothing: its newest frame is converted when it is painted
+// again (on the GUI thread, once).
 //
 // Compiled into each media module that shows pictures; it has no meta-object of
 // its own. Its sink is its child, so a test finds it with findChild<QVideoSink*>().
 class VideoPicture final : public QWidget {
 public:
     explicit VideoPicture(QWidget* parent = nullptr);
+    ~VideoPicture() override;
 
     QVideoSink* videoSink() const { return sink; }
     // Forgets the frame shown: black until the next one comes.
     void clear();
-    // The frame shown as an image, fitted as it is drawn (null when there is none).
-    QImage currentImage();
+    // Frames given to be converted so far, to the picture's thread or in a paint (for tests and benches).
+    int conversions() const { return converted; }
 
     // Where a picture of `source` size is drawn in `bounds`: as large as fits
     // with its proportions kept, centred; empty when either is empty.
     static QRect fitted(const QSize& source, const QRect& bounds);
-    // The frame as an image in a format the painter draws fast (RGB32 for the
-    // planar 4:2:0 frames that the decoders give), at a half or a quarter of its
-    // size where it is shown at under that; null for an invalid frame.
-    static QImage imageOf(const QVideoFrame& frame, const QSize& shownAt);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class Worker;
+
     void take(const QVideoFrame& frame);
+    void arrived(const QImage& image, quint64 number);
+    // Hands the newest frame to the worker, for the picture's present place.
+    void convertAhead();
+    // Visible and not wholly covered by an opaque widget: a paint would show it.
+    bool onShow() const;
+    // Where the newest frame (or, without one, the image shown) is drawn, and its size in device pixels.
+    QRect place() const;
+    QSize pixels(const QRect& place) const;
 
     QVideoSink* sink;
-    QVideoFrame pending; // the newest frame, not converted yet
-    QImage shown;        // the newest frame converted
+    std::unique_ptr<FrameScaler> scaler; // the GUI thread's, for a paint that finds no image ready
+    std::unique_ptr<Worker> worker;
+    QVideoFrame frame;       // the newest frame; kept so that a new size converts it again
+    quint64 frameNumber = 0; // counts the frames (and the clears) that reached the picture
+    QImage shown;            // the newest image converted, and the frame it was made from
+    quint64 shownNumber = 0;
+    quint64 askedNumber = 0; // the newest frame given to the worker, and the size asked
+    QSize askedSize;
+    int converted = 0;
 };
