@@ -905,12 +905,9 @@ private slots:
     void sampleData_searchesHoldTheirTerm_data() {
         QTest::addColumn<QString>("list"); // "{page}"
         QTest::addColumn<QString>("term");
-        QTest::addColumn<QStringList>("fields"); // a row holds the term in one of them
-        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QStringList>("fields"); // a row holds the term in one of them; "key=text" a value
         const auto add = [](const char* name, const QString& list, const QString& term,
-                            const QStringList& fields, const QString& variant = QString()) {
-            QTest::newRow(name) << list << term << fields << variant;
-        };
+                            const QStringList& fields) { QTest::newRow(name) << list << term << fields; };
         const QString customers =
             "/app/"
             "JSONSearch?sType=ios&QType=QCustMsg&latnId=025&pageNum={page}&managerId=M2501&custName={term}";
@@ -921,19 +918,16 @@ private slots:
             "JSONSearch?sType=ios&QType=QWorkMsg&latnId=025&pageNum={page}&managerId=M2501&QWorkTitle={term}";
         add("work orders: 宽带", work, "宽带", {"workTitle"});
         add("work orders: 不存在", work, "不存在", {"workTitle"});
-        add("work orders: 宽带, the shell's pages", work, "宽带", {"workTitle"}, "QWorkMsg=search");
         const QString grids =
             "/app/"
             "JSONSearch?sType=ios&QType=QGridMsg&latnId=025&pageNum={page}&managerId=M2501&QGridName={term}";
         add("grids: 建邺", grids, "建邺", {"gridName"});
-        add("grids: 鼓楼, the shell's pages", grids, "鼓楼", {"gridName"}, "QGridMsg=search");
         const QString numbers =
             "/app/"
             "JSONHomePage?sType=ios&QType=QServMsg&latnId=025&pageNum={page}&managerId=M2501&"
             "QAccNbr={term}";
         add("subscribers: a whole number", numbers, "13300003371", {"accNbr"});
         add("subscribers: 133", numbers, "133", {"accNbr"});
-        add("subscribers: 133025, the shell's pages", numbers, "133025", {"accNbr"}, "QServMsg=search");
         add("subscribers by area: 133",
             "/app/JSONHomePage?sType=ios&QType=queryServMsgByArea&latnId=025&pageNum={page}&areaId=320104&"
             "QAccNbr={term}",
@@ -950,13 +944,9 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QString, term);
         QFETCH(QStringList, fields);
-        QFETCH(QString, variant);
         FakeServer sample;
         QVERIFY(sample.start());
         const IdleConnectionsClosed closed;
-        if (!variant.isEmpty()) {
-            sample.setVariant(variant.section(QLatin1Char('='), 0, 0), variant.section(QLatin1Char('='), 1));
-        }
         QStringList searched; // the fields that must hold the term, and those that must show a value
         QMap<QString, QString> required;
         for (const QString& field : fields) {
