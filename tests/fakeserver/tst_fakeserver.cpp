@@ -62,6 +62,16 @@ private slots:
         writeFixture(fixtures.path(), "JSONData/qList.json", R"(["list"])");
         writeFixture(fixtures.path(), "JSONHomePage/qList.json", R"(["home"])");
         writeFixture(fixtures.path(), "JSONData/qLink.json", R"(["{{server}}/v.mp4"])");
+        writeFixture(fixtures.path(), "JSONData/qTable.json",
+                     R"([{"id":"1","kind":"a","name":"北京路"},{"id":"2","kind":"b","name":"南京路"},)"
+                     R"({"id":3,"kind":"a","name":"南京东路"},{"id":"4","kind":"a","name":"中山路"}])");
+        writeFixture(fixtures.path(), "JSONData/qTable.select.json",
+                     R"({"equal":{"kind":"kind"},"equalIfGiven":{"id":"id"},"contains":{"q":["name"]},)"
+                     R"("page":{"number":"pageNum","size":2}})");
+        writeFixture(fixtures.path(), "JSONData/qTable~one.json", R"([{"id":"9","kind":"a"}])");
+        writeFixture(fixtures.path(), "JSONData/qSummary.json", R"([{"title":"a","count":"7"}])");
+        writeFixture(fixtures.path(), "JSONData/qSummary.select.json",
+                     R"({"counts":{"count":"JSONData?QType=qTable&kind=a"}})");
         server = std::make_unique<FakeServer>(fixtures.path());
         QVERIFY(server->start());
     }
@@ -136,6 +146,54 @@ private slots:
         QCOMPARE(reply.status, 200L);
         QCOMPARE(reply.body, body);
         QVERIFY(server->missingFixtures().isEmpty());
+    }
+
+    // A fixture with a rule file beside it answers the rows the request's parameters select.
+    void tableFixture_selectsRowsByTheRequest_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("ids"); // of the rows answered, in order
+        QTest::newRow("one kind") << "kind=a" << QStringList{"1", "3", "4"};
+        QTest::newRow("an id, a number in the table") << "kind=a&id=3" << QStringList{"3"};
+        QTest::newRow("an id of another kind") << "kind=b&id=3" << QStringList{};
+        QTest::newRow("a blank id selects all") << "kind=b&id=%20" << QStringList{"2"};
+        QTest::newRow("no kind: none") << "" << QStringList{};
+        QTest::newRow("an unknown kind") << "kind=A" << QStringList{};
+        QTest::newRow("a term") << "kind=a&q=%E5%8D%97%E4%BA%AC" << QStringList{"3"};
+        QTest::newRow("a term nobody holds") << "kind=a&q=x" << QStringList{};
+        QTest::newRow("a blank term") << "kind=a&q=" << QStringList{"1", "3", "4"};
+        QTest::newRow("page 1") << "kind=a&pageNum=1" << QStringList{"1", "3"};
+        QTest::newRow("page 2") << "kind=a&pageNum=2" << QStringList{"4"};
+        QTest::newRow("past the end") << "kind=a&pageNum=3" << QStringList{};
+        QTest::newRow("page 0") << "kind=a&pageNum=0" << QStringList{};
+        QTest::newRow("a page of a term") << "kind=a&q=%E8%B7%AF&pageNum=2" << QStringList{"4"};
+    }
+
+    void tableFixture_selectsRowsByTheRequest() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, ids);
+        const HttpResponse reply = get(*server, "/app/JSONData?QType=qTable&" + query);
+        QCOMPARE(reply.status, 200L);
+        QStringList answered;
+        for (const QJsonValue& row : QJsonDocument::fromJson(reply.body).array()) {
+            answered.append(StringUtil::toNotNilString(row.toObject().value("id")));
+        }
+        QCOMPARE(answered, ids);
+    }
+
+    // A count is the number of rows its list answers, all pages; a variant, a reply or a fault still
+    // stands before the table.
+    void tableFixture_countsAndRules() {
+        QCOMPARE(QJsonDocument::fromJson(get(*server, "/app/JSONData?QType=qSummary&pageNum=1").body),
+                 QJsonDocument::fromJson(R"([{"title":"a","count":"3"}])"));
+        server->setVariant("qTable", "one");
+        QCOMPARE(QJsonDocument::fromJson(get(*server, "/app/JSONData?QType=qSummary").body),
+                 QJsonDocument::fromJson(R"([{"title":"a","count":"1"}])"));
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=b").body,
+                 QByteArray(R"([{"id":"9","kind":"a"}])"));
+        server->setReply("JSONData", "qTable", "[]", {{"kind", "a"}});
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=a").body, QByteArray("[]"));
+        server->setFault("JSONData", "qTable", FakeServer::Fault::Http500);
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=b").status, 500L);
     }
 
     void delayOnOnePage() {
