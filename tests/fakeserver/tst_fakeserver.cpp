@@ -1090,6 +1090,47 @@ private slots:
         QCOMPARE(StringUtil::toNotNilString(summary.value(field)), QString::number(rows));
     }
 
+    // Every area the maps open (the province's cities, a city's districts, the user's own) has a name in
+    // the area chooser and a row of income figures, as the income screen asks for them.
+    void sampleData_everyAreaHasItsNameAndFigures() {
+        FakeServer sample;
+        QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
+        const auto rows = [&sample](const QString& path) {
+            return QJsonDocument::fromJson(get(sample, path).body).array();
+        };
+        QStringList areas{"320106"};
+        for (int city = 1; city <= 13; ++city) {
+            const QString id = QStringLiteral("32%1").arg(city * 100, 4, 10, QLatin1Char('0'));
+            areas.append(id);
+            for (const QJsonValue& district :
+                 rows("/app/JSONData?sType=ios&queryType=QMapByAreaId&areaId=" + id)) {
+                areas.append(district.toObject().value("areaId").toString());
+            }
+        }
+        QVERIFY(areas.size() > 60);
+        const auto rowOf = [](const QJsonArray& found, const QString& area) {
+            for (const QJsonValue& row : found) {
+                if (StringUtil::toNotNilString(row.toObject().value("areaId")) == area) {
+                    return row.toObject();
+                }
+            }
+            return QJsonObject();
+        };
+        for (const QString& area : std::as_const(areas)) {
+            const QJsonObject named = rowOf(
+                rows("/app/JSONData?sType=ios&queryType=QAreaBPad&userAreaId=320106&latnId=025&areaId=" +
+                     area),
+                area);
+            QVERIFY2(!named.value("areaName").toString().isEmpty(), qPrintable(area + " has no name"));
+            const QJsonObject figures =
+                rowOf(rows("/app/FourLevelsService?sType=ios&QType=QIncomesDetail&sumAreaId=" + area +
+                           "&latnId=025&top=&back=&drill=1&source=1"),
+                      area);
+            QVERIFY2(!figures.value("yearTarget").toString().isEmpty(), qPrintable(area + " has no figures"));
+        }
+    }
+
     // An id that no list shows opens no detail: the card says there is none, never another's.
     void sampleData_unlistedIdOpensNothing_data() {
         QTest::addColumn<QString>("detail");
