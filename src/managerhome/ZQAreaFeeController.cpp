@@ -173,7 +173,7 @@ void ZQAreaFeeController::reloadLeft(const LeftReply& reply) {
     }
     // An answer without the shown area's figures says so, rather than leaving them blank.
     if (!failed(leftUpView, reply.figures) && !failed(leftUpView, reply.areas) && record.isEmpty()) {
-        MessageStrip::flash(leftUpView, kNoFigures);
+        MessageStrip::banner(leftUpView, kNoFigures);
     }
 }
 

@@ -123,5 +123,5 @@ QByteArray RowSelection::select(const QByteArray& table, const QByteArray& ruleT
         }
         selected = counted;
     }
-    return QJsonDocument(selected).toJson(QJsonDocument::Indented);
+    return QJsonDocument(selected).toJson(QJsonDocument::Compact);
 }

@@ -694,9 +694,9 @@ private slots:
         env.server().setReply(kFour, "QIncomesDetail", figures);
         QVERIFY(openFee());
         if (!strip.isEmpty()) {
-            QTRY_VERIFY(MessageStrip::current(fee->leftUpView));
+            QTRY_VERIFY(MessageStrip::currentBanner(fee->leftUpView));
         }
-        MessageStrip* shown = MessageStrip::current(fee->leftUpView);
+        MessageStrip* shown = MessageStrip::currentBanner(fee->leftUpView);
         QCOMPARE(shown ? shown->text() : QString(), strip);
         QCOMPARE(fee->yearTarget->text().isEmpty(), !strip.isEmpty());
     }
