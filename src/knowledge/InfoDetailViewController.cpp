@@ -206,6 +206,8 @@ void InfoDetailViewController::viewWillAppear() {
 void InfoDetailViewController::endLoading(const Loaded& result) {
     if (!result.reply.isArray()) {
         MessageStrip::flash(this, PagingState::failureText());
+    } else if (result.reply.toArray().isEmpty()) {
+        MessageStrip::banner(this, QStringLiteral("没有相关信息！")); // an item the server does not know
     }
     jsonArray = result.reply.toArray();
     if (!jsonArray.isEmpty()) {

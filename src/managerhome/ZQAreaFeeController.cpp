@@ -11,6 +11,7 @@
 #include "widgets/charts/ChartMath.h"
 #include "widgets/charts/lineChartView.h"
 #include "widgets/tables/CustomTableView.h"
+#include "widgets/tables/MessageStrip.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -31,6 +32,7 @@ constexpr int kLineMargin = 50;   // points
 constexpr int kNameLongest = 10;  // characters the choice button shows whole
 constexpr int kNameKept = 9;
 const QColor kIncomeLine(0, 135, 55);
+const QString kNoFigures = QStringLiteral("没有相关信息！");
 const QColor kSecondLine(237, 83, 57);
 
 } // namespace
@@ -169,8 +171,9 @@ void ZQAreaFeeController::reloadLeft(const LeftReply& reply) {
     if (!area.isEmpty()) {
         showName(StringUtil::text(area.value(QLatin1StringView("areaName"))));
     }
-    if (!failed(leftUpView, reply.figures)) {
-        failed(leftUpView, reply.areas);
+    // An answer without the shown area's figures says so, rather than leaving them blank.
+    if (!failed(leftUpView, reply.figures) && !failed(leftUpView, reply.areas) && record.isEmpty()) {
+        MessageStrip::banner(leftUpView, kNoFigures);
     }
 }
 

@@ -217,12 +217,12 @@ private slots:
     void list_searchSendsTheNameAsOneValue() {
         MyCustController* list = openList();
         QTRY_COMPARE(list->rowCount(), 20);
-        list->searchText()->insert("南京");
+        list->searchText()->insert("玄武");
         list->button("searchCust")->click();
         QTRY_COMPARE(list->rowCount(), 2);
         QCOMPARE(env.query("JSONSearch"),
                  withLogSuffix("sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M2501&custName=" +
-                               QUrl::toPercentEncoding("南京")));
+                               QUrl::toPercentEncoding("玄武")));
     }
 
     // A row opens its card beside the list; ids reach the card whole; the next

@@ -2,6 +2,7 @@
 
 #include "GisRoutes.h"
 #include "MapRoutes.h"
+#include "RowSelection.h"
 
 #include <httplib.h>
 
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -324,6 +327,9 @@ void FakeServer::listFixtures() {
         const QDir folder(root.filePath(servlet));
         for (const QString& fileName :
              folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            if (RowSelection::isRuleFile(fileName)) {
+                continue;
+            }
             Fixture fixture;
             fixture.fileName = fileName;
             QString stem = fileName.chopped(5);
@@ -647,7 +653,8 @@ QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType, 
     return file.readAll();
 }
 
-std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString* notFound) const {
+std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString* notFound,
+                                                 bool wholeTable) const {
     if (request.servlet.isEmpty()) {
         *notFound = QStringLiteral("no fixture for %1 (looked for %2/static%1)").arg(request.path, fixtures);
         return std::nullopt;
@@ -696,7 +703,23 @@ std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             // Addresses of this very server, whatever port it listens on.
-            return file.readAll().replace("{{server}}", QByteArray("http://") + hostAndPort().toUtf8());
+            const QByteArray body =
+                file.readAll().replace("{{server}}", QByteArray("http://") + hostAndPort().toUtf8());
+            QFile rule(RowSelection::ruleFileFor(path));
+            if (!rule.open(QIODevice::ReadOnly)) {
+                return body;
+            }
+            const auto countRows = [this](const QString& listServlet, const RowSelection::Params& params) {
+                Request counted;
+                counted.servlet = listServlet;
+                counted.params = params;
+                QString unused;
+                return static_cast<int>(
+                    QJsonDocument::fromJson(fixtureFor(counted, &unused, true).value_or("[]"))
+                        .array()
+                        .size());
+            };
+            return RowSelection::select(body, rule.readAll(), request.params, countRows, !wholeTable);
         }
         *notFound =
             QStringLiteral("no fixture for %1 type %2 (%3 cannot be read)").arg(request.servlet, type, path);

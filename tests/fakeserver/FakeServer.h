@@ -32,7 +32,9 @@ class Server;
 // The most specific file whose parameters all match wins; the log suffix
 // parameters play no part in matching. A variant is chosen per query type with
 // setVariant() (or --variant type=name on the command line). The folder is
-// listed once when the server starts; files are read per request. "{{server}}"
+// listed once when the server starts; files are read per request. A fixture with a
+// rule file beside it is a table whose rows the request's parameters select
+// (RowSelection.h): a list under a grid or a customer, a search, a card by its id. "{{server}}"
 // in a fixture is answered as this server's own address, "http://127.0.0.1:<port>".
 //
 // A request that finds no fixture is answered 404 with a plain-text body that
@@ -161,7 +163,9 @@ private:
 
     Answer answer(const Request& request);
     std::optional<Answer> uploadAnswer(const Request& request);
-    std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound) const;
+    // `wholeTable`: a table's rows without its page (RowSelection.h), for a count.
+    std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound,
+                                         bool wholeTable = false) const;
     QByteArray staticFile(const QString& path, QByteArray* contentType, QFileInfo* info = nullptr) const;
     static void describeStaticFile(const Request& request, const QFileInfo& info, Answer* reply);
     void listFixtures();

@@ -13,10 +13,12 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -60,6 +62,16 @@ private slots:
         writeFixture(fixtures.path(), "JSONData/qList.json", R"(["list"])");
         writeFixture(fixtures.path(), "JSONHomePage/qList.json", R"(["home"])");
         writeFixture(fixtures.path(), "JSONData/qLink.json", R"(["{{server}}/v.mp4"])");
+        writeFixture(fixtures.path(), "JSONData/qTable.json",
+                     R"([{"id":"1","kind":"a","name":"北京路"},{"id":"2","kind":"b","name":"南京路"},)"
+                     R"({"id":3,"kind":"a","name":"南京东路"},{"id":"4","kind":"a","name":"中山路"}])");
+        writeFixture(fixtures.path(), "JSONData/qTable.select.json",
+                     R"({"equal":{"kind":"kind"},"equalIfGiven":{"id":"id"},"contains":{"q":["name"]},)"
+                     R"("page":{"number":"pageNum","size":2}})");
+        writeFixture(fixtures.path(), "JSONData/qTable~one.json", R"([{"id":"9","kind":"a"}])");
+        writeFixture(fixtures.path(), "JSONData/qSummary.json", R"([{"title":"a","count":"7"}])");
+        writeFixture(fixtures.path(), "JSONData/qSummary.select.json",
+                     R"({"counts":{"count":"JSONData?QType=qTable&kind=a"}})");
         server = std::make_unique<FakeServer>(fixtures.path());
         QVERIFY(server->start());
     }
@@ -134,6 +146,54 @@ private slots:
         QCOMPARE(reply.status, 200L);
         QCOMPARE(reply.body, body);
         QVERIFY(server->missingFixtures().isEmpty());
+    }
+
+    // A fixture with a rule file beside it answers the rows the request's parameters select.
+    void tableFixture_selectsRowsByTheRequest_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("ids"); // of the rows answered, in order
+        QTest::newRow("one kind") << "kind=a" << QStringList{"1", "3", "4"};
+        QTest::newRow("an id, a number in the table") << "kind=a&id=3" << QStringList{"3"};
+        QTest::newRow("an id of another kind") << "kind=b&id=3" << QStringList{};
+        QTest::newRow("a blank id selects all") << "kind=b&id=%20" << QStringList{"2"};
+        QTest::newRow("no kind: none") << "" << QStringList{};
+        QTest::newRow("an unknown kind") << "kind=A" << QStringList{};
+        QTest::newRow("a term") << "kind=a&q=%E5%8D%97%E4%BA%AC" << QStringList{"3"};
+        QTest::newRow("a term nobody holds") << "kind=a&q=x" << QStringList{};
+        QTest::newRow("a blank term") << "kind=a&q=" << QStringList{"1", "3", "4"};
+        QTest::newRow("page 1") << "kind=a&pageNum=1" << QStringList{"1", "3"};
+        QTest::newRow("page 2") << "kind=a&pageNum=2" << QStringList{"4"};
+        QTest::newRow("past the end") << "kind=a&pageNum=3" << QStringList{};
+        QTest::newRow("page 0") << "kind=a&pageNum=0" << QStringList{};
+        QTest::newRow("a page of a term") << "kind=a&q=%E8%B7%AF&pageNum=2" << QStringList{"4"};
+    }
+
+    void tableFixture_selectsRowsByTheRequest() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, ids);
+        const HttpResponse reply = get(*server, "/app/JSONData?QType=qTable&" + query);
+        QCOMPARE(reply.status, 200L);
+        QStringList answered;
+        for (const QJsonValue& row : QJsonDocument::fromJson(reply.body).array()) {
+            answered.append(StringUtil::toNotNilString(row.toObject().value("id")));
+        }
+        QCOMPARE(answered, ids);
+    }
+
+    // A count is the number of rows its list answers, all pages; a variant, a reply or a fault still
+    // stands before the table.
+    void tableFixture_countsAndRules() {
+        QCOMPARE(QJsonDocument::fromJson(get(*server, "/app/JSONData?QType=qSummary&pageNum=1").body),
+                 QJsonDocument::fromJson(R"([{"title":"a","count":"3"}])"));
+        server->setVariant("qTable", "one");
+        QCOMPARE(QJsonDocument::fromJson(get(*server, "/app/JSONData?QType=qSummary").body),
+                 QJsonDocument::fromJson(R"([{"title":"a","count":"1"}])"));
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=b").body,
+                 QByteArray(R"([{"id":"9","kind":"a"}])"));
+        server->setReply("JSONData", "qTable", "[]", {{"kind", "a"}});
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=a").body, QByteArray("[]"));
+        server->setFault("JSONData", "qTable", FakeServer::Fault::Http500);
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=b").status, 500L);
     }
 
     void delayOnOnePage() {
@@ -569,7 +629,8 @@ private slots:
         }
         // A customer card's products of one kind: one page, the screen asks for no other.
         add("customers: a customer's products",
-            "/app/JSONArchive?sType=ios&QType=QCustSM&latnId=025&custId=KH-NJ-0031&prodSpecId=379&pageNum=1",
+            "/app/JSONArchive?sType=ios&QType=QCustSM&latnId=025&custId=KH-NJ-0031&"
+            "prodSpecId=PS-25001054910000000000000000000031&pageNum=1",
             subscriber, productRow);
 
         // Work orders.
@@ -588,7 +649,7 @@ private slots:
         const QString gridSearch =
             "/app/JSONSearch?sType=ios&QType=QGridMsg&latnId=025&pageNum=%1&managerId=M2501&QGridName=";
         add("grids: list", gridSearch, grid, gridKeys);
-        add("grids: search", gridSearch + searched, grid, gridKeys, "QGridMsg=search");
+        add("grids: search", gridSearch + encoded("鼓楼"), grid, gridKeys, "QGridMsg=search");
         add("grids: a grid's products",
             "/app/JSONGrid?sType=ios&QType=QGridP&latnId=025&gridId=G880100&pageNum=%1", subscriber,
             productRow);
@@ -598,7 +659,7 @@ private slots:
         // A room's subscribers: one page, as for a customer's products.
         add("grids: a room's subscribers",
             "/app/JSONGrid?sType=ios&QType=QServListByT&gridId=G880100&latnId=025&cellNo=1&buildingId=B001&"
-            "tenementId=101&pageNum=1",
+            "tenementId=102&pageNum=1",
             subscriber, productRow);
         // Every grid the map draws ("网格" is in every name), and the user's own, whose figures open the
         // card.
@@ -734,6 +795,342 @@ private slots:
                  qPrintable(sample.missingFixtures().join(QLatin1Char(' '))));
     }
 
+    // The bundled sample data: a card agrees with the place it was opened from. The walk goes down the
+    // levels as the screens do (a grid, its products; a customer, its kinds of product, the products of
+    // one kind), every page of every level, and opens the last level's rows. A level's address takes
+    // "{page}" and "{name}" for a field of the row it was opened from (or of the rows above it), sent
+    // encoded. Each shared key "cardKey=fieldKey" names what the card shows and the field of a row on the
+    // way that it must equal; "cardKey~fieldKey" must hold the field's text. "count" names a field of the
+    // level above the last that must equal the number of rows it opens.
+    void sampleData_cardsAgreeWithWhereTheyAreOpened_data() {
+        QTest::addColumn<QStringList>("levels"); // the addresses, from the first list to the last
+        QTest::addColumn<QString>("records");    // where the first level's rows are: "" or "a/b"
+        QTest::addColumn<QString>("card");       // "{name}": a field of the last row or above
+        QTest::addColumn<QStringList>("shared");
+        QTest::addColumn<QString>("count");
+        const auto add = [](const char* name, const QStringList& levels, const QString& card,
+                            const QStringList& shared, const QString& count = QString(),
+                            const QString& records = QString()) {
+            QTest::newRow(name) << levels << records << card << shared << count;
+        };
+        const QString subscriber =
+            QStringLiteral("/app/JSONServ?sType=ios&latnId=025&servId={servID}&pageNum=1&QType=QServMsgById");
+        const QString gridCard =
+            QStringLiteral("/app/JSONGrid?sType=ios&QType=QGridMsgById&latnId=025&gridId={gridId}");
+        const QString gridProducts =
+            QStringLiteral("/app/JSONGrid?sType=ios&QType=QGridP&latnId=025&gridId={gridId}&pageNum={page}");
+        add("a grid of the list: its products",
+            {"/app/JSONSearch?sType=ios&QType=QGridMsg&latnId=025&pageNum={page}&managerId=M2501&QGridName=",
+             gridProducts},
+            subscriber, {"gridName=gridName"});
+        add("a nearby grid: its products",
+            {"/app/JSONHomePage?sType=ios&QType=QNearbyGrid&latnId=025&managerId=M2501&X_Coordinate=0&"
+             "Y_Coordinate=0&pageNum={page}",
+             gridProducts},
+            subscriber, {"gridName=gridName"});
+        add("a grid of the map: its products",
+            {"/gismap/services/grids/find?text=%E7%BD%91%E6%A0%BC&contains=true&fields=GRID_NAME&layers=3&"
+             "geometry=false&wkid=2437",
+             "/app/JSONGrid?sType=ios&QType=QGridP&latnId=025&gridId={GRID_ID}&pageNum={page}"},
+            subscriber, {"gridName=GRID_NAME"}, QString(), "results/attributes");
+        // The card the grid map opens names the manager the map's figures name.
+        add("the grid map: the figures and the card",
+            {"/gismap/services/grids/find?text=M2501&contains=false&fields=MANAGER_ID&layers=3&"
+             "geometry=false&wkid=2437",
+             "/app/JSONGrid?sType=ios&QType=QGridS&latnId=025&gridId={GRID_ID}"},
+            "/app/JSONGrid?sType=ios&QType=QGridMsgById&latnId=025&gridId={GRID_ID}",
+            {"gridManager=managerName", "gridName=gridName", "gridId=GRID_ID"}, QString(),
+            "results/attributes");
+        add("a customer: its products of each kind",
+            {"/app/JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum={page}&managerId=M2501&custName=&"
+             "X_Coordinate=0&Y_Coordinate=0",
+             "/app/JSONArchive?sType=ios&QType=QCustS&latnId=025&custId={custId}",
+             "/app/JSONArchive?sType=ios&QType=QCustSM&latnId=025&custId={custId}&prodSpecId={threeKey}&"
+             "pageNum={page}"},
+            subscriber, {"custId=custId", "custName=custName", "servType=name"}, "servNum");
+        add("a room of a building: its residents",
+            {"/app/JSONGrid?sType=ios&QType=QGridH&latnId=025&gridId=G880100",
+             "/app/JSONGrid?sType=ios&QType=QGridR&gridId=G880100&buildingId={buildingId}&cellNo=1",
+             "/app/JSONGrid?sType=ios&QType=QServListByT&gridId=G880100&latnId=025&cellNo={cellNo}&"
+             "buildingId={buildingId}&tenementId={tenementId}&pageNum=1"},
+            subscriber, {"servAddr~buildingName", "servAddr~tenementId"});
+        add("torn down this month",
+            {"/app/JSONHomePage?sType=ios&QType=QDisassembleServ&latnId=025&managerId=M2501&pageNum={page}"},
+            "/app/JSONServ?sType=ios&latnId=025&servId={value}&pageNum=1&QType=QServMsgById",
+            {"servType=secondKey", "stateDate~threeKey", "state=拆机"});
+        add("torn down yesterday",
+            {"/app/JSONHomePage?sType=ios&QType=QServMsgIndexCT&latnId=025&managerId=M2501&fTag=F1X&"
+             "dateTime=20260228&pageNum={page}&areaId=320102"},
+            subscriber, {"stateDate=userDateTime", "state=拆机", "gridName=gridName"});
+    }
+
+    void sampleData_cardsAgreeWithWhereTheyAreOpened() {
+        QFETCH(QStringList, levels);
+        QFETCH(QString, records);
+        QFETCH(QString, card);
+        QFETCH(QStringList, shared);
+        QFETCH(QString, count);
+        FakeServer sample;
+        QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
+        // An address with the fields of `from` and the page put in.
+        const auto address = [](QString text, const QJsonObject& from, int page) {
+            text.replace(QLatin1String("{page}"), QString::number(page));
+            for (auto it = from.begin(); it != from.end(); ++it) {
+                text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'),
+                             QString::fromLatin1(QUrl::toPercentEncoding(StringUtil::toNotNilString(*it))));
+            }
+            return text;
+        };
+        // Every row of a level, all its pages (an address without "{page}" has one).
+        const auto rowsOf = [&](const QString& level, const QJsonObject& from, bool first) {
+            QJsonArray all;
+            for (int page = 1; page < 30; ++page) {
+                const HttpResponse reply = get(sample, address(level, from, page));
+                const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+                QJsonArray rows = document.array();
+                if (first && !records.isEmpty()) {
+                    rows = {};
+                    const QJsonArray found =
+                        document.object().value(records.section(QLatin1Char('/'), 0, 0)).toArray();
+                    for (const QJsonValue& value : found) {
+                        rows.append(value.toObject().value(records.section(QLatin1Char('/'), 1)));
+                    }
+                }
+                for (const QJsonValue& row : std::as_const(rows)) {
+                    all.append(row);
+                }
+                if (rows.isEmpty() || !level.contains(QLatin1String("{page}"))) {
+                    break;
+                }
+            }
+            return all;
+        };
+        // The rows above merged: a field of a lower level stands for the same field above.
+        QList<QJsonObject> places{QJsonObject()};
+        for (qsizetype depth = 0; depth < levels.size(); ++depth) {
+            QList<QJsonObject> next;
+            for (const QJsonObject& place : std::as_const(places)) {
+                const QJsonArray rows = rowsOf(levels.at(depth), place, depth == 0);
+                if (depth == levels.size() - 1 && !count.isEmpty()) {
+                    QVERIFY2(StringUtil::toNotNilString(place.value(count)) == QString::number(rows.size()),
+                             qPrintable(QStringLiteral("%1 says %2, its list has %3 rows (%4)")
+                                            .arg(count, StringUtil::toNotNilString(place.value(count)))
+                                            .arg(rows.size())
+                                            .arg(address(levels.at(depth), place, 1))));
+                }
+                for (const QJsonValue& value : rows) {
+                    QJsonObject merged = place;
+                    const QJsonObject row = value.toObject();
+                    for (auto it = row.begin(); it != row.end(); ++it) {
+                        merged.insert(it.key(), *it);
+                    }
+                    next.append(merged);
+                }
+            }
+            places = next;
+        }
+        QVERIFY2(!places.isEmpty(), "the walk found no rows");
+        for (const QJsonObject& row : std::as_const(places)) {
+            const QString opened = address(card, row, 1);
+            const QJsonObject shown =
+                QJsonDocument::fromJson(get(sample, opened).body).array().at(0).toObject();
+            QVERIFY2(!shown.isEmpty(), qPrintable(opened + " opens no card"));
+            for (const QString& key : shared) {
+                const qsizetype mark = key.indexOf(QRegularExpression(QStringLiteral("[=~]")));
+                const QString cardKey = key.left(mark);
+                const QString fieldKey = key.mid(mark + 1);
+                // A field the rows do not have is a text of its own ("state=拆机").
+                QString field =
+                    row.contains(fieldKey) ? StringUtil::toNotNilString(row.value(fieldKey)) : fieldKey;
+                if (key.at(mark) == QLatin1Char('~')) {
+                    field = field.section(QLatin1Char(' '), 0, 0); // "2026-11-03 拆机": the date
+                }
+                const QString onCard = StringUtil::toNotNilString(shown.value(cardKey));
+                const bool same = key.at(mark) == QLatin1Char('~') ? onCard.contains(field) : onCard == field;
+                QVERIFY2(same,
+                         qPrintable(QStringLiteral("%1: the card's %2 is \"%3\", where it was opened from "
+                                                   "\"%4\" (%5)")
+                                        .arg(opened, cardKey, onCard, field, fieldKey)));
+            }
+        }
+        QVERIFY2(sample.missingFixtures().isEmpty(),
+                 qPrintable(sample.missingFixtures().join(QLatin1Char(' '))));
+    }
+
+    // A search answers the rows that hold its term, on every page, or none; a summary's count equals the
+    // rows of its list.
+    void sampleData_searchesHoldTheirTerm_data() {
+        QTest::addColumn<QString>("list"); // "{page}"
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("fields"); // a row holds the term in one of them; "key=text" a value
+        const auto add = [](const char* name, const QString& list, const QString& term,
+                            const QStringList& fields) { QTest::newRow(name) << list << term << fields; };
+        const QString customers =
+            "/app/"
+            "JSONSearch?sType=ios&QType=QCustMsg&latnId=025&pageNum={page}&managerId=M2501&custName={term}";
+        add("customers: 南京", customers, "南京", {"custName"});
+        add("customers: 不存在的公司", customers, "不存在的公司", {"custName"});
+        const QString work =
+            "/app/"
+            "JSONSearch?sType=ios&QType=QWorkMsg&latnId=025&pageNum={page}&managerId=M2501&QWorkTitle={term}";
+        add("work orders: 宽带", work, "宽带", {"workTitle"});
+        add("work orders: 不存在", work, "不存在", {"workTitle"});
+        const QString grids =
+            "/app/"
+            "JSONSearch?sType=ios&QType=QGridMsg&latnId=025&pageNum={page}&managerId=M2501&QGridName={term}";
+        add("grids: 建邺", grids, "建邺", {"gridName"});
+        const QString numbers =
+            "/app/"
+            "JSONHomePage?sType=ios&QType=QServMsg&latnId=025&pageNum={page}&managerId=M2501&"
+            "QAccNbr={term}";
+        add("subscribers: a whole number", numbers, "13300003371", {"accNbr"});
+        add("subscribers: 133", numbers, "133", {"accNbr"});
+        add("subscribers by area: 133",
+            "/app/JSONHomePage?sType=ios&QType=queryServMsgByArea&latnId=025&pageNum={page}&areaId=320104&"
+            "QAccNbr={term}",
+            "133", {"accNbr"});
+        const QString contracts =
+            "/app/IContractMsg?managerId=M2501&contractName={term}&custId=&contractState=1&pageNum={page}";
+        add("contract warnings: 合同, about to end", contracts, "合同",
+            {"contractName", "contractState=即将到期"});
+        add("contract warnings: 云栖", contracts, "云栖", {"contractName"});
+        add("contract warnings: 不存在", contracts, "不存在", {"contractName"});
+    }
+
+    void sampleData_searchesHoldTheirTerm() {
+        QFETCH(QString, list);
+        QFETCH(QString, term);
+        QFETCH(QStringList, fields);
+        FakeServer sample;
+        QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
+        QStringList searched; // the fields that must hold the term, and those that must show a value
+        QMap<QString, QString> required;
+        for (const QString& field : fields) {
+            if (field.contains(QLatin1Char('='))) {
+                required.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1));
+            } else {
+                searched.append(field);
+            }
+        }
+        QSet<QString> seen;
+        for (int page = 1;; ++page) {
+            QString path = list;
+            path.replace(QLatin1String("{page}"), QString::number(page))
+                .replace(QLatin1String("{term}"), QString::fromLatin1(QUrl::toPercentEncoding(term)));
+            const HttpResponse reply = get(sample, path);
+            QCOMPARE(reply.status, 200L);
+            const QJsonArray rows = QJsonDocument::fromJson(reply.body).array();
+            if (rows.isEmpty()) {
+                break;
+            }
+            QVERIFY2(page < 20, "the list never ends");
+            for (const QJsonValue& value : rows) {
+                const QJsonObject row = value.toObject();
+                const QString shown = QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+                QVERIFY2(std::any_of(searched.cbegin(), searched.cend(),
+                                     [&](const QString& field) {
+                                         return StringUtil::toNotNilString(row.value(field)).contains(term);
+                                     }),
+                         qPrintable(QStringLiteral("page %1 answers a row without \"%2\": %3")
+                                        .arg(page)
+                                        .arg(term, shown)));
+                for (auto it = required.cbegin(); it != required.cend(); ++it) {
+                    QVERIFY2(StringUtil::toNotNilString(row.value(it.key())) == it.value(),
+                             qPrintable(shown));
+                }
+                QVERIFY2(!seen.contains(shown), qPrintable("a row on two pages: " + shown));
+                seen.insert(shown);
+            }
+        }
+        // A term of the sample data finds something; a term of none finds nothing.
+        QCOMPARE(seen.isEmpty(), term.startsWith(QStringLiteral("不存在")));
+    }
+
+    void sampleData_countsAgreeWithTheirLists_data() {
+        QTest::addColumn<QString>("field"); // of the summary
+        QTest::addColumn<QString>("list");  // "{page}"
+        const QString changes = QStringLiteral(
+            "/app/JSONHomePage?sType=ios&QType=%1&latnId=025&managerId=M2501&%2&dateTime=20260228&"
+            "pageNum={page}&areaId=320102");
+        QTest::newRow("用户增加") << "userAdd" << changes.arg("QServMsgIndexZJ", "objType=1");
+        QTest::newRow("用户减少") << "userReduce" << changes.arg("QServMsgIndexZJ", "objType=2");
+        QTest::newRow("用户拆机") << "disassemble" << changes.arg("QServMsgIndexCT", "fTag=F1X");
+        QTest::newRow("保号停机") << "downtime" << changes.arg("QServMsgIndexCT", "fTag=F0J");
+    }
+
+    void sampleData_countsAgreeWithTheirLists() {
+        QFETCH(QString, field);
+        QFETCH(QString, list);
+        FakeServer sample;
+        QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
+        const QJsonObject summary =
+            QJsonDocument::fromJson(
+                get(sample, "/app/JSONHomePage?sType=ios&QType=QServMsgIndex&latnId=025&managerId=M2501&"
+                            "dateTime=20260228")
+                    .body)
+                .array()
+                .at(0)
+                .toObject();
+        int rows = 0;
+        for (int page = 1; page < 20; ++page) {
+            const qsizetype found =
+                QJsonDocument::fromJson(
+                    get(sample, QString(list).replace("{page}", QString::number(page))).body)
+                    .array()
+                    .size();
+            if (found == 0) {
+                break;
+            }
+            rows += static_cast<int>(found);
+        }
+        QVERIFY(rows > 0);
+        QCOMPARE(StringUtil::toNotNilString(summary.value(field)), QString::number(rows));
+    }
+
+    // Every area the maps open (the province's cities, a city's districts, the user's own) has a name in
+    // the area chooser and a row of income figures, as the income screen asks for them.
+    void sampleData_everyAreaHasItsNameAndFigures() {
+        FakeServer sample;
+        QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
+        const auto rows = [&sample](const QString& path) {
+            return QJsonDocument::fromJson(get(sample, path).body).array();
+        };
+        QStringList areas{"320106"};
+        for (int city = 1; city <= 13; ++city) {
+            const QString id = QStringLiteral("32%1").arg(city * 100, 4, 10, QLatin1Char('0'));
+            areas.append(id);
+            for (const QJsonValue& district :
+                 rows("/app/JSONData?sType=ios&queryType=QMapByAreaId&areaId=" + id)) {
+                areas.append(district.toObject().value("areaId").toString());
+            }
+        }
+        QVERIFY(areas.size() > 60);
+        const auto rowOf = [](const QJsonArray& found, const QString& area) {
+            for (const QJsonValue& row : found) {
+                if (StringUtil::toNotNilString(row.toObject().value("areaId")) == area) {
+                    return row.toObject();
+                }
+            }
+            return QJsonObject();
+        };
+        for (const QString& area : std::as_const(areas)) {
+            const QJsonObject named = rowOf(
+                rows("/app/JSONData?sType=ios&queryType=QAreaBPad&userAreaId=320106&latnId=025&areaId=" +
+                     area),
+                area);
+            QVERIFY2(!named.value("areaName").toString().isEmpty(), qPrintable(area + " has no name"));
+            const QJsonObject figures =
+                rowOf(rows("/app/FourLevelsService?sType=ios&QType=QIncomesDetail&sumAreaId=" + area +
+                           "&latnId=025&top=&back=&drill=1&source=1"),
+                      area);
+            QVERIFY2(!figures.value("yearTarget").toString().isEmpty(), qPrintable(area + " has no figures"));
+        }
+    }
+
     // An id that no list shows opens no detail: the card says there is none, never another's.
     void sampleData_unlistedIdOpensNothing_data() {
         QTest::addColumn<QString>("detail");
@@ -742,6 +1139,13 @@ private slots:
         QTest::newRow("customer") << "/app/JSONArchive?sType=ios&QType=QCustI&latnId=025&@&custId=C99999999";
         QTest::newRow("grid") << "/app/JSONGrid?sType=ios&QType=QGridMsgById&latnId=025&gridId=G99999999";
         QTest::newRow("work order") << "/app/JSONArchive?sType=ios&QType=QMyWorkI&workId=W99999999";
+        const QString information =
+            "/app/JSONArchive?sType=ios&QType=QInfoV&latnId=025&managerId=M2501&areaId=320102&infoId=";
+        QTest::newRow("market information") << information + "INF99999999";
+        QTest::newRow("market information, no id") << information;
+        QTest::newRow("market information, lowercase") << information + "inf20261122003";
+        QTest::newRow("subscriber, no id")
+            << "/app/JSONServ?sType=ios&latnId=025&servId=&pageNum=1&QType=QServMsgById";
     }
 
     void sampleData_unlistedIdOpensNothing() {
@@ -814,6 +1218,43 @@ private slots:
             }
         }
         QVERIFY(opened.size() > 1);
+    }
+
+    // The knowledge pages the server gives the address of lead to documents it serves, each a page of
+    // its own.
+    void sampleData_knowledgePagesLeadToDocuments_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("search") << "SEARCH";
+        QTest::newRow("classification") << "CLASSIFY";
+    }
+
+    void sampleData_knowledgePagesLeadToDocuments() {
+        QFETCH(QString, kind);
+        FakeServer sample;
+        QVERIFY(sample.start());
+        const IdleConnectionsClosed closed;
+        const QJsonObject record =
+            QJsonDocument::fromJson(
+                get(sample, "/app/JSONSearch?QType=QKnowledgeUrl&type=" + kind + "&staffId=S10086&latnId=025")
+                    .body)
+                .array()
+                .at(0)
+                .toObject();
+        const QUrl page(record.value(QStringLiteral("Url")).toString());
+        const HttpResponse reply = HttpClient::get(page.toEncoded());
+        QCOMPARE(reply.status, 200L);
+        QSet<QByteArray> documents;
+        const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+        for (const QRegularExpressionMatch& found : link.globalMatch(QString::fromUtf8(reply.body))) {
+            const QUrl target = page.resolved(QUrl(found.captured(1)));
+            const HttpResponse document = HttpClient::get(target.toEncoded());
+            QVERIFY2(document.status == 200, qPrintable(target.toString()));
+            QVERIFY2(document.body.contains("<h1"), qPrintable(target.toString()));
+            if (target.path().contains(QLatin1String("/docs/"))) {
+                documents.insert(document.body);
+            }
+        }
+        QVERIFY2(documents.size() >= 4, qPrintable(QString::number(documents.size())));
     }
 
     // The map services answer from code, whatever the fixtures folder holds.

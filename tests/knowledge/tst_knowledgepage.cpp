@@ -28,12 +28,19 @@ private slots:
 
     void page_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("search") << "SEARCH";
-        QTest::newRow("classification") << "CLASSIFY";
+        QTest::addColumn<QString>("address"); // on the sample server
+        QTest::addColumn<QString>("title");
+        QTest::newRow("search") << "SEARCH"
+                                << "/knowledge/search.html"
+                                << "知识库查询";
+        QTest::newRow("classification") << "CLASSIFY"
+                                        << "/knowledge/index.html"
+                                        << "知识库";
     }
 
     void page() {
         QFETCH(QString, kind);
+        QFETCH(QString, address);
         KnowledgeClassificationViewController* screen = open(kind);
         QVERIFY(BusyLayer::over(screen));
         QTRY_VERIFY(screen->webView());
@@ -43,11 +50,10 @@ private slots:
         WebView* page = screen->webView();
         QVERIFY(page->hasEngine());
         QCOMPARE(page->geometry(), QRect(0, 0, 654, 698));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            page->url(), QUrl("http://" + env.server().hostAndPort() + "/knowledge/index.html"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->url(), QUrl("http://" + env.server().hostAndPort() + address), 20000);
 
         QTRY_VERIFY_WITH_TIMEOUT(!BusyLayer::over(screen), 20000);
-        QCOMPARE(page->title(), QString("知识库"));
+        QTEST(page->title(), "title");
         QVERIFY(AlertPresenter::history().isEmpty());
         // The page is laid out at the web view's width, unzoomable.
         QString viewport;

@@ -220,6 +220,24 @@ private slots:
         QCOMPARE(list->pos(), QPoint(285, -1));
     }
 
+    // An item the list shows but the server does not know opens no other item's fields: the detail
+    // stays blank and says so.
+    void detail_unknownItem_showsNoOtherItem() {
+        env.server().setReply(
+            "JSONArchive", "QInfoL",
+            R"([{"infoId":"INF99999999","infoName":"无此信息","typeName":"他网客户信息"}])");
+        MyInfoViewController* list = openList();
+        list->openDetail(0);
+        InfoDetailViewController* detail = list->detailPanel();
+        QVERIFY(detail);
+        QVERIFY(settled(detail, QStringLiteral("detail")));
+        QCOMPARE(env.server().requests("JSONArchive").last().param("infoId"), QString("INF99999999"));
+        QTRY_VERIFY(MessageStrip::currentBanner(detail));
+        QCOMPARE(MessageStrip::currentBanner(detail)->text(), QString("没有相关信息！"));
+        QVERIFY(!MessageStrip::current(detail));
+        QCOMPARE(detail->values().first(), QString());
+    }
+
     // In the function menu the detail and the form lie beside the list, one at a
     // time, and go with the list when another entry replaces it.
     void inMenu_panelsGoWithTheList() {

@@ -679,6 +679,28 @@ private slots:
         QCOMPARE(fee->customView->geometry(), QRect(10, 7, 900, 350));
     }
 
+    // An area the figures have no row for leaves them blank and says so; the area's own row says nothing.
+    void fee_areaWithoutFigures_saysSo_data() {
+        QTest::addColumn<QByteArray>("figures"); // the answer; empty: the sample server's
+        QTest::addColumn<QString>("strip");
+        QTest::newRow("the area's own") << QByteArray() << QString();
+        QTest::newRow("no rows") << QByteArray("[]") << "没有相关信息！";
+        QTest::newRow("another area's row")
+            << QByteArray(R"([{"areaId":"320500","yearTarget":"1.0"}])") << "没有相关信息！";
+    }
+    void fee_areaWithoutFigures_saysSo() {
+        QFETCH(QByteArray, figures);
+        QFETCH(QString, strip);
+        env.server().setReply(kFour, "QIncomesDetail", figures);
+        QVERIFY(openFee());
+        if (!strip.isEmpty()) {
+            QTRY_VERIFY(MessageStrip::currentBanner(fee->leftUpView));
+        }
+        MessageStrip* shown = MessageStrip::currentBanner(fee->leftUpView);
+        QCOMPARE(shown ? shown->text() : QString(), strip);
+        QCOMPARE(fee->yearTarget->text().isEmpty(), !strip.isEmpty());
+    }
+
     // The income and the development screens cut names at their own lengths.
     void names_cut_data() {
         QTest::addColumn<bool>("income");

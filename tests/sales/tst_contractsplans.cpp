@@ -108,14 +108,14 @@ private slots:
     // takes the menu's overlay away.
     void contracts_pagesAppendUntilAnEmptyPage() {
         ContractWarningViewController* screen = openContracts();
-        screen->contracttext->setText("云栖 A&B=1");
+        screen->contracttext->setText("合 同");
         screen->searchButton->click();
         PullingRefreshTableView* table = screen->table();
         QVERIFY(table);
         QCOMPARE(viewTag(table), 50002);
         QCOMPARE(table->geometry(), QRect(20, 120, 610, 570));
         QTRY_COMPARE(table->numberOfRows(0), 10);
-        const QByteArray name = QUrl::toPercentEncoding(QString("云栖A")) + "%26B%3D1";
+        const QByteArray name = QUrl::toPercentEncoding(QString("合同"));
         QCOMPARE(env.query("IContractMsg"), contractPage(name, "", 1));
         QVERIFY(!overlay);
         QCOMPARE(table->rectForRow({0, 0}).height(), 160.0);
@@ -128,6 +128,14 @@ private slots:
         QCOMPARE(env.query("IContractMsg", 2), contractPage(name, "", 3));
         QCOMPARE(screen->lastMessage(), QString("没有数据加载.."));
         QCOMPARE(table->numberOfRows(0), 13);
+
+        // Signs in a name travel inside its one value; no contract holds this one.
+        screen->contracttext->setText("云栖 A&B=1");
+        screen->searchButton->click();
+        QTRY_COMPARE(env.server().requests("IContractMsg").size(), 4);
+        QCOMPARE(env.query("IContractMsg", 3),
+                 contractPage(QUrl::toPercentEncoding(QString("云栖A")) + "%26B%3D1", "", 1));
+        QTRY_COMPARE(screen->table()->numberOfRows(0), 0);
     }
 
     // The states are asked for at each opening of the list; the chosen id goes
@@ -152,8 +160,10 @@ private slots:
         QTRY_VERIFY(!screen->statePopover());
         QCOMPARE(env.server().requests("IContractMsg").size(), 1); // choosing reloads nothing
 
+        // The four expired contracts were on the first page: the second of that state is empty.
         pullUp(screen->table());
-        QTRY_COMPARE(screen->table()->numberOfRows(0), 13);
+        QTRY_VERIFY(screen->table()->reachedTheEnd());
+        QCOMPARE(screen->table()->numberOfRows(0), 10);
         QCOMPARE(env.query("IContractMsg", 1), contractPage(QUrl::toPercentEncoding("合同"), "3", 2));
         screen->choiceStatusButton->click();
         QTRY_VERIFY(screen->statePopover());
@@ -212,7 +222,7 @@ private slots:
         screen->contracttext->setText("旧");
         screen->searchButton->click();
         QTRY_COMPARE(env.server().requests("IContractMsg").size(), 1);
-        screen->contracttext->setText("新");
+        screen->contracttext->setText("合同");
         screen->searchButton->click();
         QTRY_COMPARE(screen->table()->numberOfRows(0), 10);
         QTest::qWait(600);

@@ -126,7 +126,7 @@ private slots:
             QVERIFY(form->custnamebutton->isHidden());
             form->custnametext->setText("A&B 公司#1");
         } else {
-            pickFirst(form, form->custnamebutton);
+            pickFirst(form, form->custnamebutton, "紫金");
             QCOMPARE(form->custnametext->text(), QString("南京紫金山通信设备有限公司"));
         }
         form->findtext->setText("李 红");
@@ -143,7 +143,7 @@ private slots:
         form->pmCC()->pick(QDate(2027, 3, 1)); // a range gives its last day
         QCOMPARE(form->endtimetext->text(), QString("2027-03-20"));
         form->pmCC()->dismiss();
-        pickFirst(form, form->gridbutton);
+        pickFirst(form, form->gridbutton, "鼓楼");
         QCOMPARE(form->gridtext->text(), QString("鼓楼花园"));
         form->moneytext1->setText("120.5");
         form->moneytext4->setText("5");
@@ -384,13 +384,13 @@ private:
         }
     }
 
-    // Opens the customer or grid picker from `button`, searches and takes its first row.
-    void pickFirst(AddBusinessViewController* form, QPushButton* button) {
+    // Opens the customer or grid picker from `button`, searches `term` and takes its first row.
+    void pickFirst(AddBusinessViewController* form, QPushButton* button, const QString& term) {
         button->click();
         QPointer<SearchCustViewController> picker = form->searchCust();
         QVERIFY(picker);
         QCOMPARE(picker->parentWidget(), form);
-        picker->searchtext->setText("紫金");
+        picker->searchtext->setText(term);
         picker->searchButton->click();
         QTRY_VERIFY(picker->rowCount() > 0);
         picker->didSelectRow(0);

@@ -429,7 +429,7 @@ private slots:
             << "grid"
             << "搜索网格"
             << QByteArray("sType=ios&QType=QGridMsg&latnId=025&pageNum=1&managerId=M2501&QGridName=")
-            << "鼓楼花园"
+            << "新街口商圈东片区网格"
             << "网格名称"
             << "请输入网格名称";
     }
@@ -442,6 +442,9 @@ private slots:
         QFETCH(QString, firstRow);
         QFETCH(QString, nameCaption);
         QFETCH(QString, placeholder);
+        // The sample pages of a search whatever its term: two pages to pull.
+        env.server().setVariant("QCustMsg", "search");
+        env.server().setVariant("QGridMsg", "search");
         auto* picker = new SearchCustViewController;
         picker->setType(type);
         PickRecorder recorder;

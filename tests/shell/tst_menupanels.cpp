@@ -196,7 +196,7 @@ private slots:
         QTest::addColumn<bool>("replies");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("sample reply")
-            << true << QStringList{"用户增加(15)个", "用户减少(4)个", "用户拆机(2)个", "保号停机(6)个"};
+            << true << QStringList{"用户增加(6)个", "用户减少(6)个", "用户拆机(5)个", "保号停机(5)个"};
         QTest::newRow("no reply") << false << QStringList{"用户增加", "用户减少", "用户拆机", "保号停机"};
     }
 

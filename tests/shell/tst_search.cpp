@@ -68,7 +68,7 @@ private slots:
     void init() {
         env.reset();
         // The search's own sample pages; the list screens of these kinds have theirs.
-        for (const char* type : {"QServMsg", "queryServMsgByArea", "QGridMsg", "QWorkMsg"}) {
+        for (const char* type : {"QServMsg", "queryServMsgByArea", "QGridMsg", "QWorkMsg", "QCustMsg"}) {
             env.server().setVariant(QString::fromLatin1(type), QStringLiteral("search"));
         }
         AppInfo::setBundleVersion("1.0");

@@ -223,7 +223,7 @@ private slots:
             QCOMPARE(shownText(screen, view), QString("到期产品 (12)"));
             break;
         case ChangePanel:
-            QCOMPARE(shownText(screen, view), QString("用户增加(15)个"));
+            QCOMPARE(shownText(screen, view), QString("用户增加(6)个"));
             break;
         case HomeChoice:
             QVERIFY(shell->home() && shell->home()->isVisible());

@@ -341,9 +341,9 @@ private slots:
         QTRY_COMPARE(home->list()->rows().size(), 10);
         QCOMPARE(env.server().requests("JSONSearch").first().param("QWorkTitle"), QString("宽带"));
         home->tableViewDidSelectRowAtIndexPath(2);
-        QCOMPARE(SettingsStore::string("workIdKey"), QString("W70040003"));
+        QCOMPARE(SettingsStore::string("workIdKey"), QString("W70010006"));
         QCOMPARE(SettingsStore::string("WorkFlag"), QString("2"));
-        QCOMPARE(SettingsStore::string("WorkFlagId"), QString("F40003"));
+        QCOMPARE(SettingsStore::string("WorkFlagId"), QString("WF9010006"));
         QVERIFY(home->workView());
         QTRY_COMPARE(home->workView()->workFlag(), QString("2"));
         QTRY_COMPARE(typesSent(env, "JSONArchive").mid(1), (QStringList{"UpdateMyWorkFLOW", "QMyWorkI"}));

@@ -1,0 +1,127 @@
+#include "RowSelection.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace {
+
+const QLatin1String kRuleSuffix(".select.json");
+
+// A field as the screens read it: a number or a string alike.
+QString text(const QJsonValue& value) {
+    if (value.isString()) {
+        return value.toString();
+    }
+    if (value.isDouble()) {
+        return QString::number(value.toDouble(), 'g', 17);
+    }
+    return value.isBool() ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false")) : QString();
+}
+
+bool equalFields(const QJsonObject& fields, const RowSelection::Params& params, const QJsonObject& row,
+                 bool blankSelectsAll) {
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        const QString wanted = params.value(it.key());
+        if (blankSelectsAll && wanted.trimmed().isEmpty()) {
+            continue;
+        }
+        if (text(row.value(it.value().toString())) != wanted) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool containsTerms(const QJsonObject& fields, const RowSelection::Params& params, const QJsonObject& row) {
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        const QString term = params.value(it.key()).trimmed();
+        if (term.isEmpty()) {
+            continue;
+        }
+        const QJsonArray names = it.value().toArray();
+        const bool held = std::any_of(names.begin(), names.end(), [&](const QJsonValue& name) {
+            return text(row.value(name.toString())).contains(term, Qt::CaseInsensitive);
+        });
+        if (!held) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString RowSelection::ruleFileFor(const QString& fixturePath) {
+    return fixturePath.chopped(5) + kRuleSuffix;
+}
+
+bool RowSelection::isRuleFile(const QString& fileName) {
+    return fileName.endsWith(kRuleSuffix);
+}
+
+QByteArray RowSelection::select(const QByteArray& table, const QByteArray& ruleText, const Params& params,
+                                const CountRows& countRows, bool paged) {
+    const QJsonDocument document = QJsonDocument::fromJson(table);
+    QJsonParseError error{};
+    const QJsonObject rule = QJsonDocument::fromJson(ruleText, &error).object();
+    if (!document.isArray()) {
+        return table;
+    }
+    if (error.error != QJsonParseError::NoError) {
+        qWarning().noquote() << "sample server: a rule file is no JSON object:" << error.errorString();
+    }
+    QJsonArray selected;
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject row = value.toObject();
+        if (equalFields(rule.value(QLatin1String("equal")).toObject(), params, row, false) &&
+            equalFields(rule.value(QLatin1String("equalIfGiven")).toObject(), params, row, true) &&
+            containsTerms(rule.value(QLatin1String("contains")).toObject(), params, row)) {
+            selected.append(value);
+        }
+    }
+
+    const QJsonObject page = rule.value(QLatin1String("page")).toObject();
+    const QString numberName = page.value(QLatin1String("number")).toString();
+    if (paged && !numberName.isEmpty() && params.contains(numberName)) {
+        bool ok = false;
+        const int number = params.value(numberName).toInt(&ok);
+        const int size = std::max(1, page.value(QLatin1String("size")).toInt(10));
+        QJsonArray slice;
+        for (qsizetype i = (number - 1) * qsizetype(size);
+             ok && number >= 1 && i < selected.size() && i < number * qsizetype(size); ++i) {
+            slice.append(selected.at(i));
+        }
+        selected = slice;
+    }
+
+    const QJsonObject counts = rule.value(QLatin1String("counts")).toObject();
+    if (!counts.isEmpty() && countRows) {
+        QJsonArray counted;
+        for (const QJsonValue& value : std::as_const(selected)) {
+            QJsonObject row = value.toObject();
+            for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+                const QString list = it.value().toString();
+                Params asked = params;
+                const QUrlQuery query(list.section(QLatin1Char('?'), 1));
+                for (const auto& [name, item] : query.queryItems(QUrl::FullyDecoded)) {
+                    asked.insert(name, item);
+                }
+                // The other list's own type names stand for this request's.
+                for (const char* type : {"queryType", "QType", "qType"}) {
+                    if (!query.hasQueryItem(QLatin1String(type))) {
+                        asked.remove(QLatin1String(type));
+                    }
+                }
+                row.insert(it.key(), QString::number(countRows(list.section(QLatin1Char('?'), 0, 0), asked)));
+            }
+            counted.append(row);
+        }
+        selected = counted;
+    }
+    return QJsonDocument(selected).toJson(QJsonDocument::Compact);
+}
