@@ -15,6 +15,10 @@ struct HttpTransferLimits {
     long maxRedirects = 0;
     const std::atomic<bool>* quitting = nullptr;  // set: every transfer under way stops
     const std::atomic<bool>* cancelled = nullptr; // set: this transfer stops
+    // A request that changes something on the server: it goes on a connection
+    // made for it alone and closed after it, never on one kept from an earlier
+    // request, so the library has no reason to send it a second time.
+    bool write = false;
 };
 
 struct HttpTransport {
