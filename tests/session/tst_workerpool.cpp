@@ -194,6 +194,57 @@ private:
     QList<QByteArray> received;
 };
 
+// A loopback port that takes connections and never answers: a fetch from it
+// waits until it is stopped.
+class SilentPort {
+public:
+    SilentPort() {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ready = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                ::listen(listener, 1024) == 0 &&
+                ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        url = "http://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)) + "/tile.png";
+    }
+    ~SilentPort() { ::close(listener); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    bool ready = false;
+    QByteArray url;
+
+private:
+    int listener = -1;
+};
+
+// Fetches from the port, all stopped at once at a moment that moves through the
+// first few hundred microseconds of their transfers with each round: stopped
+// while its connection is being made, a transfer's socket may be closed by the
+// transfer library itself instead of through the close callback. Answers
+// whether they all ended.
+bool stopFetches(const SilentPort& port, int atOnce, int round) {
+    auto ticket = std::make_shared<WorkTicket>();
+    for (int i = 0; i < atOnce; ++i) {
+        WorkerPool::run([url = port.url] { HttpClient::get(url); }, ticket);
+    }
+    QThread::usleep(static_cast<unsigned long>(5 * (round % 60)));
+    ticket->stop();
+    QElapsedTimer ending;
+    ending.start();
+    while (!poolIdle() && ending.elapsed() < 10000) {
+        QThread::usleep(200);
+    }
+    return poolIdle();
+}
+
+// The descriptors the process has open.
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
 // The pool's threads the process still has (they name themselves).
 int poolThreadsAlive() {
     int alive = 0;
@@ -683,6 +734,63 @@ private slots:
         QTRY_COMPARE(loaded, 3);
         QCOMPARE(server.connectionCount(), 2);
         QTRY_VERIFY(poolIdle() && WorkerPool::writesPending() == 0);
+    }
+
+    // Loads stopped while their connection is being made (a screen closed, a
+    // map panned on) leave no descriptor behind, whether the transfer library
+    // closed their socket through us or by itself.
+    void stoppedTransfers_leaveNoDescriptor() {
+        SilentPort port;
+        QVERIFY(port.ready);
+        HttpClient::closeIdleConnections();
+        const int before = openDescriptors();
+        for (int round = 0; round < 300; ++round) {
+            QVERIFY(stopFetches(port, 1, round));
+        }
+        HttpClient::closeIdleConnections();
+        QVERIFY2(openDescriptors() <= before,
+                 qPrintable(QStringLiteral("%1 before, %2 after").arg(before).arg(openDescriptors())));
+    }
+
+    // Several loads stopped at once while their connections are being made shut
+    // down and close their own sockets only, never another socket that took a
+    // number they had: requests on other threads, each opening a connection of
+    // its own meanwhile (photo posts to the sample server, whose side of each
+    // connection is a socket of this process too), all succeed.
+    void stoppedTransfers_neverCloseAnotherSocket() {
+        SilentPort port;
+        QVERIFY(port.ready);
+        const QByteArray uploadUrl =
+            "http://" + env.server().hostAndPort().toUtf8() +
+            "/appup/uploadHttpServlet?newName=qorl1.jpg&filePath=upload/nj/dWorkDiary";
+        const QList<HttpFormPart> parts{{QStringLiteral("qorl1.jpg"), QByteArray(2000, 'p'),
+                                         QStringLiteral("qorl1.jpg"), QStringLiteral("image/jpeg")}};
+        std::atomic<bool> over{false};
+        std::atomic<int> posted{0};
+        std::mutex lock;
+        QStringList failures;
+        std::vector<std::thread> bystanders;
+        for (int i = 0; i < 2; ++i) {
+            bystanders.emplace_back([&] {
+                while (!over) {
+                    const HttpResponse response = HttpClient::postMultipart(uploadUrl, parts);
+                    ++posted;
+                    if (!response.ok) {
+                        std::lock_guard<std::mutex> locker(lock);
+                        failures.append(response.error);
+                    }
+                }
+            });
+        }
+        for (int round = 0; round < 200; ++round) {
+            QVERIFY(stopFetches(port, WorkerPool::kThreads - 1, round));
+        }
+        over = true;
+        for (std::thread& bystander : bystanders) {
+            bystander.join();
+        }
+        QVERIFY(posted > 0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     // With the pool full of requests to a silent server, more loads waiting and
