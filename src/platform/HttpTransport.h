@@ -17,7 +17,7 @@ struct HttpTransferLimits {
     const std::atomic<bool>* cancelled = nullptr; // set: this transfer stops
     // A request that changes something on the server: it goes on a connection
     // made for it alone and closed after it, never on one kept from an earlier
-    // request, so the library has no reason to send it a second time.
+    // request (the library sends a request again by itself only on a reused one).
     bool write = false;
 };
 
