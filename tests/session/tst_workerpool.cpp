@@ -205,7 +205,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
         ready = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                ::listen(listener, 1024) == 0 &&
+                ::listen(listener, 4096) == 0 &&
                 ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
         url = "http://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)) + "/tile.png";
     }
@@ -224,20 +224,26 @@ private:
 // first few hundred microseconds of their transfers with each round: stopped
 // while its connection is being made, a transfer's socket may be closed by the
 // transfer library itself instead of through the close callback. Answers
-// whether they all ended.
+// whether they all ended (within 10 s).
 bool stopFetches(const SilentPort& port, int atOnce, int round) {
     auto ticket = std::make_shared<WorkTicket>();
+    auto ended = std::make_shared<std::atomic<int>>(0);
     for (int i = 0; i < atOnce; ++i) {
-        WorkerPool::run([url = port.url] { HttpClient::get(url); }, ticket);
+        WorkerPool::run(
+            [url = port.url, ended] {
+                HttpClient::get(url);
+                ++*ended;
+            },
+            ticket, [ended] { ++*ended; });
     }
     QThread::usleep(static_cast<unsigned long>(5 * (round % 60)));
     ticket->stop();
     QElapsedTimer ending;
     ending.start();
-    while (!poolIdle() && ending.elapsed() < 10000) {
+    while (*ended < atOnce && ending.elapsed() < 10000) {
         QThread::usleep(200);
     }
-    return poolIdle();
+    return *ended == atOnce;
 }
 
 // The descriptors the process has open.
@@ -736,16 +742,16 @@ private slots:
         QTRY_VERIFY(poolIdle() && WorkerPool::writesPending() == 0);
     }
 
-    // Loads stopped while their connection is being made (a screen closed, a
+    // Loads stopped while their connections are being made (a screen closed, a
     // map panned on) leave no descriptor behind, whether the transfer library
-    // closed their socket through us or by itself.
+    // closed their sockets through us or by itself.
     void stoppedTransfers_leaveNoDescriptor() {
         SilentPort port;
         QVERIFY(port.ready);
         HttpClient::closeIdleConnections();
         const int before = openDescriptors();
         for (int round = 0; round < 300; ++round) {
-            QVERIFY(stopFetches(port, 1, round));
+            QVERIFY2(stopFetches(port, WorkerPool::kThreads - 1, round), qPrintable(QString::number(round)));
         }
         HttpClient::closeIdleConnections();
         QVERIFY2(openDescriptors() <= before,
@@ -770,7 +776,7 @@ private slots:
         std::mutex lock;
         QStringList failures;
         std::vector<std::thread> bystanders;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             bystanders.emplace_back([&] {
                 while (!over) {
                     const HttpResponse response = HttpClient::postMultipart(uploadUrl, parts);
@@ -782,13 +788,15 @@ private slots:
                 }
             });
         }
-        for (int round = 0; round < 200; ++round) {
-            QVERIFY(stopFetches(port, WorkerPool::kThreads - 1, round));
+        int round = 0;
+        while (round < 400 && stopFetches(port, WorkerPool::kThreads - 1, round)) {
+            ++round;
         }
         over = true;
         for (std::thread& bystander : bystanders) {
             bystander.join();
         }
+        QVERIFY2(round == 400, qPrintable(QStringLiteral("round %1: the fetches did not end").arg(round)));
         QVERIFY(posted > 0);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
