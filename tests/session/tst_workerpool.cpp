@@ -44,8 +44,11 @@ constexpr char kQuitWithWrites[] = "--quit-with-writes";
 constexpr int kQueuedBeyondCap = 3; // loads that wait for a thread when the child quits
 constexpr int kQueuedWrites = 2;    // sends that wait for a thread when the child quits
 
+// The queue is read first: a thread takes work from it and counts itself busy
+// in one step, so an empty queue and then no busy thread is idle indeed (read
+// the other way round, work taken between the two reads looks idle).
 bool poolIdle() {
-    return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0;
+    return WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0;
 }
 
 Request listRequest() {
