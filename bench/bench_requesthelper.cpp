@@ -3,6 +3,13 @@
 // included) on one handle that keeps its connection, followed by
 // QJsonDocument::fromJson. The helper keeps its connections too. The runs are
 // interleaved so that both see the same machine; the median ratio is printed.
+//
+// Then what a write pays for its connection of its own: the same getInfo queued
+// on the worker pool as a load (on a kept connection, as every write went before)
+// and as a write (a new connection, closed after it); and a photo pair's
+// multipart post as HttpClient sends it (a write) against a raw libcurl post of
+// the same parts on a handle that keeps its connection. Pairs alternate their
+// order; medians of each side and of the per-pair ratios are printed.
 #include "FakeServer.h"
 
 #include "core/ApplicationGlobal.h"
@@ -10,6 +17,7 @@
 #include "core/User.h"
 #include "platform/AppInfo.h"
 #include "platform/HttpClient.h"
+#include "platform/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -48,6 +57,58 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+constexpr int kWriteRuns = 500;
+
+// Runs `fetch` on the worker pool, as a write or as a load, and waits for it;
+// answers the microseconds from queueing to its end and whether it succeeded.
+template <typename Fetch> std::pair<double, bool> onPool(bool write, Fetch fetch) {
+    auto done = std::make_shared<std::promise<bool>>(); // held by the work until the pool lets it go
+    std::future<bool> result = done->get_future();
+    QElapsedTimer timer;
+    timer.start();
+    auto work = [done, &fetch] { done->set_value(fetch()); };
+    if (write) {
+        WorkerPool::runWrite(work);
+    } else {
+        WorkerPool::run(work);
+    }
+    const bool ok = result.get();
+    return {static_cast<double>(timer.nsecsElapsed()) / 1000.0, ok};
+}
+
+bool rawPost(CURL* curl, const QByteArray& url, const QList<HttpFormPart>& parts) {
+    QByteArray body;
+    curl_mime* mime = curl_mime_init(curl);
+    for (const HttpFormPart& part : parts) {
+        curl_mimepart* field = curl_mime_addpart(mime);
+        curl_mime_name(field, part.name.toUtf8().constData());
+        curl_mime_data(field, part.data.constData(), static_cast<size_t>(part.data.size()));
+        if (!part.fileName.isEmpty()) {
+            curl_mime_filename(field, part.fileName.toUtf8().constData());
+            curl_mime_type(field, part.contentType.toUtf8().constData());
+        }
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    curl_mime_free(mime);
+    return code == CURLE_OK && status == 200;
+}
+
+struct Sides {
+    std::vector<double> before, now, ratios;
+    void add(double was, double is) {
+        before.push_back(was);
+        now.push_back(is);
+        ratios.push_back(is / was);
+    }
+};
 
 } // namespace
 
@@ -150,10 +211,77 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     curl_easy_cleanup(raw);
+
+    // A write against a load: the same request, the same road but for the connection.
+    Sides get;
+    for (int i = 0; i < kWriteRuns && failed == 0; ++i) {
+        const auto fetch = [&helper, &request] {
+            return helper.getInfo(request).toArray().size() == kRecords;
+        };
+        const bool writeFirst = i % 2 == 1;
+        const auto first = onPool(writeFirst, fetch);
+        const auto second = onPool(!writeFirst, fetch);
+        if (!first.second || !second.second) {
+            std::fprintf(stderr, "a request failed\n");
+            failed = 1;
+        }
+        get.add(writeFirst ? second.first : first.first, writeFirst ? first.first : second.first);
+    }
+    // A photo pair's post (a 560 x 768 picture and its thumbnail, as a work log sends them).
+    const QByteArray uploadUrl = "http://" + server.hostAndPort().toUtf8() +
+                                 "/appup/uploadHttpServlet?newName=qorl1.jpg&filePath=upload/nj/dWorkDiary";
+    const QList<HttpFormPart> parts{{QStringLiteral("type"), QByteArray("photo"), QString(), QString()},
+                                    {QStringLiteral("qorl1.jpg"), QByteArray(60000, 'p'),
+                                     QStringLiteral("qorl1.jpg"), QStringLiteral("image/jpeg")},
+                                    {QStringLiteral("sqorl1.jpg"), QByteArray(9000, 't'),
+                                     QStringLiteral("sqorl1.jpg"), QStringLiteral("image/jpeg")}};
+    CURL* kept = curl_easy_init();
+    Sides post;
+    std::thread posts([&] {
+        for (int i = 0; i < kWriteRuns && failed == 0; ++i) {
+            const auto viaClient = [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const bool ok = HttpClient::postMultipart(uploadUrl, parts).ok;
+                return std::pair<double, bool>(static_cast<double>(timer.nsecsElapsed()) / 1000.0, ok);
+            };
+            const auto viaKept = [&] {
+                QElapsedTimer timer;
+                timer.start();
+                const bool ok = rawPost(kept, uploadUrl, parts);
+                return std::pair<double, bool>(static_cast<double>(timer.nsecsElapsed()) / 1000.0, ok);
+            };
+            std::pair<double, bool> was;
+            std::pair<double, bool> is;
+            if (i % 2 == 0) {
+                was = viaKept();
+                is = viaClient();
+            } else {
+                is = viaClient();
+                was = viaKept();
+            }
+            if (!was.second || !is.second) {
+                std::fprintf(stderr, "a post failed\n");
+                failed = 1;
+            }
+            post.add(was.first, is.first);
+        }
+    });
+    posts.join();
+    curl_easy_cleanup(kept);
     HttpClient::closeIdleConnections();
     server.stop();
+    if (failed != 0) {
+        return failed;
+    }
     std::printf(
         "getInfo of %d records: median %.1f us; raw GET + fromJson: median %.1f us; median ratio %.3f\n",
         kRecords, median(helperUs), median(rawUs), median(ratios));
+    std::printf("getInfo on the pool as a load (kept connection): median %.1f us; as a write (a connection "
+                "of its own): median %.1f us; median ratio %.3f\n",
+                median(get.before), median(get.now), median(get.ratios));
+    std::printf("photo pair post, raw on a kept connection: median %.1f us; HttpClient (a connection of "
+                "its own): median %.1f us; median ratio %.3f\n",
+                median(post.before), median(post.now), median(post.ratios));
     return 0;
 }

@@ -69,6 +69,8 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
     limits.maxBodyBytes = maxBodyBytes > 0 ? maxBodyBytes : bodyLimitBytes.load();
     limits.maxRedirects = HttpClient::kMaxRedirects;
     limits.quitting = &quitting;
+    // A write (work queued as one, every form post) must reach the server at most once.
+    limits.write = parts != nullptr || WorkerPool::runningWrite();
     // Work whose load was cancelled (a row that left the screen) stops its transfer.
     if (const WorkTicket* ticket = WorkerPool::currentTicket()) {
         if (ticket->stopped()) {

@@ -16,7 +16,14 @@
 // thread is free never starts.
 //
 // Connections are kept open between calls: consecutive requests to one server
-// ride on one connection, whichever thread sends them. Every request is bounded:
+// ride on one connection, whichever thread sends them. Writes do not: a request
+// sent by work queued as a write (WorkerPool::runWrite) and every multipart post
+// goes on a new connection of its own that is closed after it. When a kept
+// connection dies before the first byte of its answer, the transfer library
+// sends the same request again on a new one by itself; the server may have acted
+// on the first copy, so a write never rides on a kept connection. A write whose
+// connection ends without an answer fails, and the caller is told so.
+// Every request is bounded:
 // it gives up after the stall time without progress, after the overall time
 // limit, after a few redirects, and when the reply body grows past the body
 // limit once decoded (such a body is never held whole). When the application is

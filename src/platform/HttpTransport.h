@@ -15,6 +15,10 @@ struct HttpTransferLimits {
     long maxRedirects = 0;
     const std::atomic<bool>* quitting = nullptr;  // set: every transfer under way stops
     const std::atomic<bool>* cancelled = nullptr; // set: this transfer stops
+    // A request that changes something on the server: it goes on a connection
+    // made for it alone and closed after it, never on one kept from an earlier
+    // request (the library sends a request again by itself only on a reused one).
+    bool write = false;
 };
 
 struct HttpTransport {

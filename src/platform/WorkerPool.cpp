@@ -71,7 +71,7 @@ void runHooks(std::vector<std::function<void()>> State::*which) {
 }
 
 thread_local const WorkTicket* runningTicket = nullptr;
-thread_local bool runningWrite = false;
+thread_local bool runsWrite = false;
 
 // The first work a free thread may take: anything but map work while the map
 // lane is full. Map work whose ticket was dropped only runs its short `dropped`
@@ -124,9 +124,9 @@ void serve() {
             }
         } else {
             runningTicket = item.ticket.get();
-            runningWrite = item.write;
+            runsWrite = item.write;
             item.work();
-            runningWrite = false;
+            runsWrite = false;
             runningTicket = nullptr;
         }
         const bool wrote = item.write;
@@ -226,8 +226,12 @@ const WorkTicket* WorkerPool::currentTicket() {
     return runningTicket;
 }
 
+bool WorkerPool::runningWrite() {
+    return runsWrite;
+}
+
 const std::atomic<bool>& WorkerPool::quitting() {
-    return runningWrite ? state().writesQuitting : state().quitting;
+    return runsWrite ? state().writesQuitting : state().quitting;
 }
 
 void WorkerPool::onQuit(std::function<void()> hook) {

@@ -93,6 +93,10 @@ void warmUp();
 // The ticket of the work running on the calling thread (none outside the pool).
 const WorkTicket* currentTicket();
 
+// The calling thread runs a write (work queued with runWrite): its transfers go
+// on connections of their own, which the transfer library never sends twice.
+bool runningWrite();
+
 // Set once the application's quit stops the transfers of the calling thread's
 // work: at once for most work, once the quit stops waiting for the writes for a
 // write. Transfers watch it.

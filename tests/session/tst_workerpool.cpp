@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "core/ApplicationGlobal.h"
+#include "core/PhotoUpload.h"
 #include "core/Request.h"
 #include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
@@ -12,21 +13,27 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonValue>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,8 +44,11 @@ constexpr char kQuitWithWrites[] = "--quit-with-writes";
 constexpr int kQueuedBeyondCap = 3; // loads that wait for a thread when the child quits
 constexpr int kQueuedWrites = 2;    // sends that wait for a thread when the child quits
 
+// The queue is read first: a thread takes work from it and counts itself busy
+// in one step, so an empty queue and then no busy thread is idle indeed (read
+// the other way round, work taken between the two reads looks idle).
 bool poolIdle() {
-    return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0;
+    return WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0;
 }
 
 Request listRequest() {
@@ -60,6 +70,188 @@ QStringList writesReceived(FakeServer& server) {
     }
     received.sort();
     return received;
+}
+
+// A server of the test's own on a loopback port, for what the sample server
+// does not do: it answers every load with "[]" and keeps the connection open
+// for the next request, and reads a write (any POST, or a GET whose query is
+// queryType=AProblem) whole, records it and then answers it, closes the
+// connection without a word, or sends one byte and closes; or closes without a
+// word only a connection that carried an earlier request (a server restarted
+// after it acted on the write, a middlebox that cut an idle link).
+class WriteServer {
+public:
+    enum class OnWrite { Answer, Close, OneByteThenClose, CloseKeptConnection };
+
+    explicit WriteServer(OnWrite whatToDo) : onWrite(whatToDo) {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(listener, 64) == 0 &&
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin_port);
+            acceptor = std::thread([this] { acceptAll(); });
+        }
+    }
+    ~WriteServer() {
+        ::shutdown(listener, SHUT_RDWR); // wakes the acceptor
+        if (acceptor.joinable()) {
+            acceptor.join();
+        }
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            for (const int fd : open) {
+                ::shutdown(fd, SHUT_RDWR); // wakes the connections' threads
+            }
+        }
+        for (std::thread& connection : connections) {
+            connection.join();
+        }
+        ::close(listener);
+    }
+    WriteServer(const WriteServer&) = delete;
+    WriteServer& operator=(const WriteServer&) = delete;
+
+    QByteArray origin() const { return "http://127.0.0.1:" + QByteArray::number(port); }
+    int connectionCount() {
+        std::lock_guard<std::mutex> locker(lock);
+        return accepted;
+    }
+    // The writes read whole, each as its request line and the size of its body.
+    QList<QByteArray> writes() {
+        std::lock_guard<std::mutex> locker(lock);
+        return received;
+    }
+
+private:
+    void acceptAll() {
+        for (;;) {
+            const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+                return;
+            }
+            std::lock_guard<std::mutex> locker(lock);
+            ++accepted;
+            open.push_back(fd);
+            connections.emplace_back([this, fd] { serve(fd); });
+        }
+    }
+    void serve(int fd) {
+        QByteArray buffer;
+        char chunk[16384];
+        bool keep = true;
+        int requests = 0;
+        while (keep) {
+            const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+            qsizetype bodySize = 0;
+            if (headerEnd >= 0) {
+                for (const QByteArray& line : buffer.left(headerEnd).split('\n')) {
+                    if (line.toLower().startsWith("content-length:")) {
+                        bodySize = line.mid(15).trimmed().toLongLong();
+                    }
+                }
+            }
+            if (headerEnd < 0 || buffer.size() < headerEnd + 4 + bodySize) {
+                const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
+                if (got <= 0) {
+                    break;
+                }
+                buffer.append(chunk, got);
+                continue;
+            }
+            const QByteArray requestLine = buffer.left(buffer.indexOf("\r\n"));
+            buffer.remove(0, headerEnd + 4 + bodySize);
+            const bool write = requestLine.startsWith("POST ") || requestLine.contains("queryType=AProblem");
+            if (write) {
+                std::lock_guard<std::mutex> locker(lock);
+                received.append(requestLine + " body " + QByteArray::number(bodySize));
+            }
+            static const QByteArray answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]";
+            const bool kept = ++requests > 1;
+            if (!write || onWrite == OnWrite::Answer || (onWrite == OnWrite::CloseKeptConnection && !kept)) {
+                keep = ::send(fd, answer.constData(), answer.size(), MSG_NOSIGNAL) == answer.size();
+            } else {
+                if (onWrite == OnWrite::OneByteThenClose) {
+                    ::send(fd, "H", 1, MSG_NOSIGNAL);
+                }
+                keep = false;
+            }
+        }
+        std::lock_guard<std::mutex> locker(lock);
+        open.erase(std::find(open.begin(), open.end(), fd));
+        ::close(fd);
+    }
+
+    const OnWrite onWrite;
+    int listener = -1;
+    quint16 port = 0;
+    std::thread acceptor;
+    std::mutex lock;
+    std::vector<std::thread> connections;
+    std::vector<int> open;
+    int accepted = 0;
+    QList<QByteArray> received;
+};
+
+// A loopback port that takes connections and never answers: a fetch from it
+// waits until it is stopped.
+class SilentPort {
+public:
+    SilentPort() {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ready = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                ::listen(listener, 4096) == 0 &&
+                ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        url = "http://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)) + "/tile.png";
+    }
+    ~SilentPort() { ::close(listener); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    bool ready = false;
+    QByteArray url;
+
+private:
+    int listener = -1;
+};
+
+// Fetches from the port, all stopped at once at a moment that moves through the
+// first few hundred microseconds of their transfers with each round: stopped
+// while its connection is being made, a transfer's socket may be closed by the
+// transfer library itself instead of through the close callback. Answers
+// whether they all ended (within 10 s).
+bool stopFetches(const SilentPort& port, int atOnce, int round) {
+    auto ticket = std::make_shared<WorkTicket>();
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < atOnce; ++i) {
+        WorkerPool::run(
+            [url = port.url, ended] {
+                HttpClient::get(url);
+                ++*ended;
+            },
+            ticket, [ended] { ++*ended; });
+    }
+    QThread::usleep(static_cast<unsigned long>(5 * (round % 60)));
+    ticket->stop();
+    QElapsedTimer ending;
+    ending.start();
+    while (*ended < atOnce && ending.elapsed() < 10000) {
+        QThread::usleep(200);
+    }
+    return *ended == atOnce;
+}
+
+// The descriptors the process has open.
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 // The pool's threads the process still has (they name themselves).
@@ -473,6 +665,143 @@ private slots:
             QVERIFY(outcome->answered);
         }
         QTRY_VERIFY(poolIdle());
+    }
+
+    // A write reaches the server once, whatever becomes of its connection. A
+    // load first leaves a connection open to the server; the transfer library
+    // would send a request again by itself on a new connection when such a kept
+    // connection closes before the first byte of its answer, so a write never
+    // rides on it. The server reads each write whole and then answers it, or
+    // closes without an answer, or after one byte: the write arrives once and
+    // the screen is told what became of it. Loads still share one connection.
+    void write_reachesTheServerOnce_data() {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<int>("onWrite");
+        QTest::addColumn<bool>("succeeds");
+        const auto answer = int(WriteServer::OnWrite::Answer);
+        const auto close = int(WriteServer::OnWrite::Close);
+        const auto oneByte = int(WriteServer::OnWrite::OneByteThenClose);
+        const auto keptClosed = int(WriteServer::OnWrite::CloseKeptConnection);
+        QTest::newRow("GET write, answered") << false << answer << true;
+        QTest::newRow("GET write, closed without an answer") << false << close << false;
+        QTest::newRow("GET write, closed after one byte") << false << oneByte << false;
+        QTest::newRow("GET write, closed on a kept connection") << false << keptClosed << true;
+        QTest::newRow("photo post, answered") << true << answer << true;
+        QTest::newRow("photo post, closed without an answer") << true << close << false;
+        QTest::newRow("photo post, closed after one byte") << true << oneByte << false;
+        QTest::newRow("photo post, closed on a kept connection") << true << keptClosed << true;
+    }
+    void write_reachesTheServerOnce() {
+        QFETCH(bool, post);
+        QFETCH(int, onWrite);
+        QFETCH(bool, succeeds);
+        WriteServer server{WriteServer::OnWrite(onWrite)};
+        qputenv("QUENDRA_SERVER_URL", server.origin() + "/app/");
+        qputenv("QUENDRA_UPLOAD_URL", server.origin() + "/appup/");
+        const auto restore = qScopeGuard([this] {
+            qputenv("QUENDRA_SERVER_URL", env.baseUrl().toUtf8());
+            qputenv("QUENDRA_UPLOAD_URL", "http://" + env.server().hostAndPort().toUtf8() + "/appup/");
+        });
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        const QString photoName = PhotoUpload::preparePair(photo);
+        QVERIFY(!photoName.isEmpty());
+        QWidget screen;
+        int loaded = 0;
+        const auto load = [&screen, &loaded] {
+            LoadRoad::start(
+                &screen, QStringLiteral("page"), [] { return ApplicationGlobal().getInfo(listRequest()); },
+                [&loaded](const QJsonValue& reply) { loaded += reply.isArray() ? 1 : 0; });
+        };
+        load();
+        QTRY_COMPARE(loaded, 1);
+        load();
+        QTRY_COMPARE(loaded, 2);
+        QCOMPARE(server.connectionCount(), 1); // the second load took the first one's connection
+
+        std::optional<bool> told;
+        if (post) {
+            LoadRoad::send(
+                &screen, QStringLiteral("submit"), [photoName] { return PhotoUpload::post(photoName, "nj"); },
+                [&told](const HttpResponse& response) { told = response.ok; });
+        } else {
+            LoadRoad::send(
+                &screen, QStringLiteral("submit"),
+                [] { return ApplicationGlobal().getInfo(writeRequest(1)); },
+                [&told](const QJsonValue& reply) { told = !reply.isUndefined(); });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(told.has_value(), 20000);
+        QCOMPARE(server.writes().size(), 1);
+        QCOMPARE(*told, succeeds);
+        if (post) {
+            QVERIFY2(server.writes().constFirst().startsWith("POST /appup/uploadHttpServlet?newName=" +
+                                                             photoName.toUtf8()),
+                     server.writes().constFirst());
+        }
+        // A load after it still finds the connection the loads kept.
+        load();
+        QTRY_COMPARE(loaded, 3);
+        QCOMPARE(server.connectionCount(), 2);
+        QTRY_VERIFY(poolIdle() && WorkerPool::writesPending() == 0);
+    }
+
+    // Loads stopped while their connections are being made (a screen closed, a
+    // map panned on) leave no descriptor behind, whether the transfer library
+    // closed their sockets through us or by itself.
+    void stoppedTransfers_leaveNoDescriptor() {
+        SilentPort port;
+        QVERIFY(port.ready);
+        HttpClient::closeIdleConnections();
+        const int before = openDescriptors();
+        for (int round = 0; round < 300; ++round) {
+            QVERIFY2(stopFetches(port, WorkerPool::kThreads - 1, round), qPrintable(QString::number(round)));
+        }
+        HttpClient::closeIdleConnections();
+        QVERIFY2(openDescriptors() <= before,
+                 qPrintable(QStringLiteral("%1 before, %2 after").arg(before).arg(openDescriptors())));
+    }
+
+    // Several loads stopped at once while their connections are being made shut
+    // down and close their own sockets only, never another socket that took a
+    // number they had: requests on other threads, each opening a connection of
+    // its own meanwhile (photo posts to the sample server, whose side of each
+    // connection is a socket of this process too), all succeed.
+    void stoppedTransfers_neverCloseAnotherSocket() {
+        SilentPort port;
+        QVERIFY(port.ready);
+        const QByteArray uploadUrl =
+            "http://" + env.server().hostAndPort().toUtf8() +
+            "/appup/uploadHttpServlet?newName=qorl1.jpg&filePath=upload/nj/dWorkDiary";
+        const QList<HttpFormPart> parts{{QStringLiteral("qorl1.jpg"), QByteArray(2000, 'p'),
+                                         QStringLiteral("qorl1.jpg"), QStringLiteral("image/jpeg")}};
+        std::atomic<bool> over{false};
+        std::atomic<int> posted{0};
+        std::mutex lock;
+        QStringList failures;
+        std::vector<std::thread> bystanders;
+        for (int i = 0; i < 3; ++i) {
+            bystanders.emplace_back([&] {
+                while (!over) {
+                    const HttpResponse response = HttpClient::postMultipart(uploadUrl, parts);
+                    ++posted;
+                    if (!response.ok) {
+                        std::lock_guard<std::mutex> locker(lock);
+                        failures.append(response.error);
+                    }
+                }
+            });
+        }
+        int round = 0;
+        while (round < 400 && stopFetches(port, WorkerPool::kThreads - 1, round)) {
+            ++round;
+        }
+        over = true;
+        for (std::thread& bystander : bystanders) {
+            bystander.join();
+        }
+        QVERIFY2(round == 400, qPrintable(QStringLiteral("round %1: the fetches did not end").arg(round)));
+        QVERIFY(posted > 0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     // With the pool full of requests to a silent server, more loads waiting and

@@ -199,6 +199,14 @@ void setFixedOptions(CURL* curl) {
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
 }
 
+CURL* newHandle() {
+    CURL* created = curl_easy_init();
+    if (created) {
+        setFixedOptions(created);
+    }
+    return created;
+}
+
 // Idle transfer handles. An easy handle keeps its connections open after a
 // transfer, so a request takes the handle that last talked to its server, uses it
 // alone on its own thread and puts it back; the next request to that server,
@@ -224,11 +232,7 @@ public:
                 return any;
             }
         }
-        CURL* created = curl_easy_init();
-        if (created) {
-            setFixedOptions(created);
-        }
-        return created;
+        return newHandle();
     }
 
     // An idle handle points at nothing of a finished call. Options a post set are
@@ -369,12 +373,22 @@ HttpResponse failed(const QString& error) {
     return response;
 }
 
-// One transfer on a pooled handle: a GET, or a multipart POST when parts are given.
+// One transfer: a GET, or a multipart POST when parts are given.
+//
+// A load takes a pooled handle and so rides on a connection kept from an earlier
+// request. When such a connection turns out dead before the first byte of the
+// answer, the library sends the request again on a new connection by itself, and
+// this version has no switch against it: harmless for a load, but a server that
+// read a write and then closed may have acted on it. So a write takes a handle
+// of its own, which holds no connection from before, and forbids reuse, so the
+// connection it makes (and a redirect's) closes when its answer is in. The
+// library resends only on a connection it reused, never on a new one: a write
+// whose connection ends without an answer fails once and says so.
 HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
                       const HttpTransferLimits& limits, const HttpDownload* download) {
     prepare();
     const QByteArray origin = originOf(url);
-    CURL* curl = pool().take(origin);
+    CURL* curl = limits.write ? newHandle() : pool().take(origin);
     if (!curl) {
         return failed(QStringLiteral("cannot create a transfer"));
     }
@@ -396,6 +410,9 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalSeconds);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<HttpTransferLimits*>(&limits));
+    if (limits.write) {
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    }
 
     curl_mime* mime = nullptr;
     curl_slist* headers = nullptr;
@@ -452,8 +469,12 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
             response.error = QStringLiteral("HTTP status %1").arg(response.status);
         }
     }
-    // Options of a post or a download (its header list) are undone before the handle is reused.
-    pool().giveBack(curl, origin, parts != nullptr || download != nullptr);
+    if (limits.write) {
+        curl_easy_cleanup(curl);
+    } else {
+        // Options of a post or a download (its header list) are undone before the handle is reused.
+        pool().giveBack(curl, origin, parts != nullptr || download != nullptr);
+    }
     if (mime) {
         curl_mime_free(mime);
     }
