@@ -79,7 +79,8 @@ private slots:
     void init() {
         env.reset();
         TileStore::setTimeLimits(0, 0);
-        QTRY_VERIFY(WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0);
+        // The queue is read first: work taken from it between two reads is counted as busy by then.
+        QTRY_VERIFY(WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0);
         WorkerPool::resetFigures();
     }
 

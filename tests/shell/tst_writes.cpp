@@ -50,7 +50,8 @@
 namespace {
 
 bool poolIdle() {
-    return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0 && WorkerPool::writesPending() == 0;
+    // The queue is read first: work taken from it between two reads is counted as busy by then.
+    return WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0 && WorkerPool::writesPending() == 0;
 }
 
 // Waits until the screen's own loads are done and it takes input again.
