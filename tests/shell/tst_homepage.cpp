@@ -555,8 +555,7 @@ private slots:
 
     // A page of the day chosen before that answers late never lands in the new list.
     void lateReplyOfAnEarlierDay_isDropped() {
-        env.server().setDelay("JSONData", "QManagerAssistSalesServList", 500,
-                              {{"dayStatCycleId", yesterday()}});
+        env.hold("JSONData", "QManagerAssistSalesServList", {{"dayStatCycleId", yesterday()}});
         ManagerHPCLViewController* list = openList({"co_marketing_day", "4", "协销Orvid日新增"});
         // The list's own first request (yesterday's page 1) is under way before the day changes.
         const auto firstPageAsked = [this] {
@@ -572,7 +571,7 @@ private slots:
         list->datePicker()->pick(QDate::currentDate().addDays(-2));
         list->btnToOk();
         QTRY_COMPARE(list->rowCount(), 6);
-        QTest::qWait(700);
+        QVERIFY(env.answerHeld()); // yesterday's page comes now
         QCOMPARE(list->rowCount(), 6);
         QCOMPARE(list->day(), QDate::currentDate().addDays(-2).toString("yyyyMMdd"));
     }

@@ -7,8 +7,10 @@
 #include "platform/Pause.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
+#include "platform/WorkerPool.h"
 #include "shell/HomeViewController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -68,7 +70,30 @@ void TestEnvironment::reset() {
     QFile::remove(SettingsStore::fileName());
     AlertPresenter::clearHistory();
     fake.reset();
+    heldStallLimit.reset();
     fake.clearRequests();
+}
+
+void TestEnvironment::hold(const QString& servlet, const QString& type, const FakeServer::Match& match) {
+    if (!heldStallLimit) {
+        heldStallLimit = serverStallLimit();
+    }
+    fake.hold(servlet, type, match);
+}
+
+bool TestEnvironment::answerHeld() {
+    fake.release();
+    const bool rested = QTest::qWaitFor([] {
+        return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0 &&
+               WorkerPool::writesPending() == 0;
+    });
+    // A worker hands its result over (a queued call) before it counts as done; a delivered result
+    // may hand over once more.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+    }
+    heldStallLimit.reset();
+    return rested;
 }
 
 void TestEnvironment::storeSession(const QJsonArray& reply, bool alsoAsApp) {
