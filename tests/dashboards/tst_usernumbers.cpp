@@ -147,7 +147,7 @@ private slots:
         env.server().clearRequests();
         screen->segment()->select(1);
         QTRY_VERIFY(screen->pie(2));
-        QCOMPARE(env.server().requests(kServlet).last().param("period"), QString("month"));
+        QCOMPARE(periodsAsked(), QStringList{"month"});
         QCOMPARE(screen->segment()->selectedSegmentIndex(), 1);
         QCOMPARE(screen->segment()->parentWidget(), screen->view(4));
         const QDate picked = QDate::currentDate().addMonths(-4);
@@ -183,7 +183,7 @@ private slots:
         env.server().clearRequests();
         screen->segment()->select(1);
         QTRY_VERIFY(screen->pie(2));
-        QCOMPARE(env.server().requests(kServlet).last().param("period"), QString("month"));
+        QCOMPARE(periodsAsked(), QStringList{"month"});
         QVERIFY(screen->segment()->isVisibleTo(screen.get()));
     }
 
@@ -199,6 +199,19 @@ private slots:
     }
 
 private:
+    // The periods the server was asked for since its requests were last cleared. The other panels'
+    // loads, which the product pick started, may reach the server after the clearing, and ask for
+    // no period.
+    QStringList periodsAsked() {
+        QStringList periods;
+        for (const auto& request : env.server().requests(kServlet)) {
+            if (request.params.contains("period")) {
+                periods.append(request.param("period"));
+            }
+        }
+        return periods;
+    }
+
     void open() {
         screen = std::make_unique<SecreataryUserNumViewController>();
         screen->show();
