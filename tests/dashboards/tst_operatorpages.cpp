@@ -268,7 +268,15 @@ private slots:
         env.hold(kServlet, "incomeStruct", month);
         env.server().clearRequests();
         pickAndConfirm(income->datepickershow(), QDate::currentDate().addMonths(-2));
-        QTRY_VERIFY(!env.server().requests(kServlet).isEmpty());
+        // The month's structure waits at the server before the year is chosen.
+        const auto monthStructureAsked = [this] {
+            const auto asked = env.server().requests(kServlet);
+            return std::any_of(asked.begin(), asked.end(), [](const FakeServer::Request& request) {
+                return FakeServer::queryType(request.params) == "incomeStruct" &&
+                       request.param("period") == "month";
+            });
+        };
+        QTRY_VERIFY(monthStructureAsked());
         env.hold("JSONData", "QStatCycleId");
         const auto statMonthsAsked = [this] {
             const auto asked = env.server().requests("JSONData");

@@ -21,7 +21,8 @@
 
 namespace {
 constexpr int kTestStallSeconds = 3;
-}
+constexpr int kRestMs = 30000; // answerHeld()'s wait for the worker pool to come to rest
+} // namespace
 
 TestEnvironment::TestEnvironment() {
     chooseMediaBackend(); // while no request runs: a video test would otherwise set it under them
@@ -83,10 +84,14 @@ void TestEnvironment::hold(const QString& servlet, const QString& type, const Fa
 
 bool TestEnvironment::answerHeld() {
     fake.release();
-    const bool rested = QTest::qWaitFor([] {
-        return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0 &&
-               WorkerPool::writesPending() == 0;
-    });
+    // What the answers start may take a while on a busy machine; the limit only counts when the pool
+    // never comes to rest.
+    const bool rested = QTest::qWaitFor(
+        [] {
+            return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0 &&
+                   WorkerPool::writesPending() == 0;
+        },
+        kRestMs);
     // A worker hands its result over (a queued call) before it counts as done; a delivered result
     // may hand over once more.
     for (int round = 0; round < 3; ++round) {
