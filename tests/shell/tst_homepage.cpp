@@ -595,7 +595,10 @@ private slots:
         QStringList pagesOfTheDay;
         for (int n = 0; n < env.server().requests("JSONData").size(); ++n) {
             const QByteArray query = env.query("JSONData", n);
-            if (query.contains("dayStatCycleId=" + day.toUtf8())) {
+            // The list's own pages: the home's counters may name the same day (the sample server's
+            // statistics day).
+            if (query.contains("queryType=QManagerAssistSalesServList&") &&
+                query.contains("dayStatCycleId=" + day.toUtf8())) {
                 pagesOfTheDay.append(QString::fromUtf8(query.mid(query.indexOf("pageNum="), 9)));
             }
         }
