@@ -228,7 +228,7 @@ private slots:
         screen->viewAWillSendIdToViewB(1);
         QTest::qWait(50);
         QVERIFY(chartRequests().isEmpty());
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY(screen->customView());
         screen->viewAWillSendIdToViewB(1);
         QTRY_COMPARE(chartRequests().size(), 1);

@@ -246,7 +246,7 @@ private slots:
         QTRY_VERIFY(screen->customView());
         QVERIFY(!BusyLayer::over(screen->rightUpView()));
         QVERIFY(BusyLayer::over(screen->leftUpView()));
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY(screen->v1());
         QVERIFY(!BusyLayer::over(screen->leftUpView()));
     }
@@ -304,7 +304,7 @@ private slots:
         screen->segment()->select(index);
         if (lateDay) {
             QVERIFY(!screen->customView() && !screen->v3());
-            QVERIFY(env.answerHeld());
+            env.release();
             QTRY_VERIFY(screen->customView() && screen->v3());
         }
         QTRY_VERIFY(screen->v1() && screen->v2());

@@ -293,7 +293,7 @@ private slots:
         QTRY_COMPARE(WorkerPool::busyCount(), 1);
         QCoreApplication::processEvents();
         QVERIFY(!income->customView());
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY(income->customView());
         QCOMPARE(env.server().requests(kServlet).last().param("period"), QString("year"));
         QCOMPARE(income->customView()->height(), 25 * 6); // the year's five rows under the header

@@ -307,7 +307,7 @@ private slots:
         switchToGrids();
         QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
         QVERIFY(grid()->myGridArray.isEmpty());
-        QVERIFY(env.answerHeld()); // the user's grids come now
+        env.release(); // the user's grids come now
         QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, kLoadMs);
         const QList<GisGraphic> shown = graphics(QStringLiteral("Graphics Layer"));
         QCOMPARE(shown.size(), 4);

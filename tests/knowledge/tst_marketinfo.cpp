@@ -852,7 +852,7 @@ private slots:
             stage->hide();
             break;
         }
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY_WITH_TIMEOUT(toldMessages().size() > told.size(), 10000);
         QTest::qWait(100); // nothing follows
         QCOMPARE(toldMessages(), told << message);

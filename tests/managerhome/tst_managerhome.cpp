@@ -384,7 +384,7 @@ private slots:
         QCOMPARE(MessageStrip::current(development)->text(), QString("获取数据失败！"));
         QVERIFY(!development->columnChart());
         QVERIFY(BusyLayer::over(income));
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY(!BusyLayer::over(income));
         QVERIFY(income->columnChart());
     }

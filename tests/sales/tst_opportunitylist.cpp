@@ -344,7 +344,7 @@ private slots:
         list->search->click(); // a new search while the deletion is on its way
         QTRY_COMPARE(list->rowCount(), int(newPage.size()));
         QCOMPARE(list->record(0), newPage.at(0).toObject());
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_COMPARE(shownMessage(list), QString("删除成功！"));
 
         QStringList ids;

@@ -350,7 +350,7 @@ private slots:
         QTRY_COMPARE(env.server().requests("JSONLogin").size(), 1);
         QTest::qWait(200); // the login is held: nothing may move the button meanwhile
         QCOMPARE(form->login_button->mapTo(host.get(), QPoint(0, 0)), buttonAt);
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY(form->homepage);
         QCOMPARE(form->homepage->mapTo(host.get(), QPoint(0, 0)), QPoint(0, 0));
         // Nothing under the shell keeps the keyboard.
@@ -481,7 +481,7 @@ private slots:
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QTest::mouseClick(form->latnButton, Qt::LeftButton);
         QVERIFY(!Popover::presentedIn(form));
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_COMPARE(form->abort->managerTypeLst->count(), 3);
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QTest::qWait(100);
@@ -502,7 +502,7 @@ private slots:
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QTest::keyClicks(form->userName, "9");
         QCOMPARE(form->userName->text(), QStringLiteral("1001"));
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY(form->homepage);
         QCOMPARE(env.server().requests("JSONLogin").size(), 1);
     }

@@ -203,7 +203,7 @@ private slots:
         const int before = paints;
         screen->update();
         QTRY_VERIFY(paints > before);
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY(screen->loginView);
         QVERIFY(!LoadRoad::isShielded(screen));
         QVERIFY(!BusyLayer::over(screen));

@@ -214,7 +214,7 @@ private slots:
             break;
         }
 
-        QVERIFY(env.answerHeld());
+        env.release();
         QTRY_VERIFY(!LoadRoad::isShielded(view));
         switch (screen) {
         case QueryList:

@@ -82,6 +82,11 @@ void TestEnvironment::hold(const QString& servlet, const QString& type, const Fa
     fake.hold(servlet, type, match);
 }
 
+void TestEnvironment::release() {
+    fake.release();
+    heldStallLimit.reset();
+}
+
 bool TestEnvironment::answerHeld() {
     fake.release();
     // What the answers start may take a while on a busy machine; the limit only counts when the pool

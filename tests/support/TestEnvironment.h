@@ -63,6 +63,9 @@ public:
     // test orders two answers by waiting for the first. Meanwhile a held request is no stall: the
     // application's own stall limit applies instead of the tests' short one.
     void hold(const QString& servlet, const QString& type, const FakeServer::Match& match = {});
+    // Answers every held request and returns at once: for a test that then waits for what the answers
+    // show.
+    void release();
     // Answers every held request and waits until the application has taken the answers in: the
     // worker pool has nothing left to do and what it handed to the GUI thread has been delivered.
     // False when the pool did not come to rest. A test that shows a late answer is dropped checks
