@@ -7,6 +7,7 @@
 #include "platform/AppInfo.h"
 #include "platform/CalendarPopup.h"
 #include "platform/LoadRoad.h"
+#include "platform/WorkerPool.h"
 #include "widgets/tables/MessageStrip.h"
 
 #include <QPushButton>
@@ -27,7 +28,12 @@ private slots:
         AppInfo::setBundleVersion("1.0");
         signIn();
     }
-    void cleanup() { screen.reset(); }
+    // The screen's loads still under way stop with it; the next test counts its own requests once they
+    // have ended.
+    void cleanup() {
+        screen.reset();
+        QTRY_VERIFY(WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0);
+    }
 
     void decodedLabel_data() {
         QTest::addColumn<QString>("raw");
