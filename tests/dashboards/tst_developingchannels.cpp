@@ -213,7 +213,7 @@ private slots:
     void pickWhileTableLoads() {
         DevelopingChannelScreen* screen = openScreen(Mobile, kMonthHandOver);
         QTRY_VERIFY(screen->customView());
-        env.server().setDelay(kServlet, "channelMobileGrowth", 300);
+        env.hold(kServlet, "channelMobileGrowth"); // the new table, until the pick is done
         screen->segment()->select(1);
         QVERIFY(!screen->customView());
         const auto chartRequests = [this] {
@@ -228,6 +228,7 @@ private slots:
         screen->viewAWillSendIdToViewB(1);
         QTest::qWait(50);
         QVERIFY(chartRequests().isEmpty());
+        env.release();
         QTRY_VERIFY(screen->customView());
         screen->viewAWillSendIdToViewB(1);
         QTRY_COMPARE(chartRequests().size(), 1);
@@ -280,15 +281,12 @@ private slots:
         screen->viewAWillSendIdToViewB(1);
         QTRY_COMPARE(charts(screen).size(), chartTypes.size()); // every chart in, none still loading
         for (const QString& type : chartTypes) {
-            env.server().setDelay(kServlet, type, 150);
+            env.hold(kServlet, type); // until the period has changed
         }
         screen->viewAWillSendIdToViewB(1);
         screen->segment()->select(0);
-        QTest::qWait(300);
+        QVERIFY(env.answerHeld());
         QVERIFY(charts(screen).isEmpty());
-        for (const QString& type : chartTypes) {
-            env.server().setDelay(kServlet, type, 0);
-        }
         screen->segment()->select(1);
         QTRY_VERIFY(screen->customView());
         screen->viewAWillSendIdToViewB(1);
@@ -314,12 +312,13 @@ private slots:
     void typeChange_dropsTheCharts() {
         DevelopingChannelScreen* screen = openScreen(Smartphone, kMonthHandOver);
         QTRY_VERIFY(screen->customView());
-        env.server().setDelay(kServlet, "smartphoneNewUserRateCompare", 150);
-        env.server().setDelay(kServlet, "smartphoneChannelPriceDistribute", 150);
+        // The charts wait at the server until the type's table shows.
+        env.hold(kServlet, "smartphoneNewUserRateCompare");
+        env.hold(kServlet, "smartphoneChannelPriceDistribute");
         screen->viewAWillSendIdToViewB(1);
         QTest::mouseClick(listRows(screen->showPop()).at(1), Qt::LeftButton);
         QTRY_VERIFY(screen->customView());
-        QTest::qWait(300);
+        QVERIFY(env.answerHeld());
         QVERIFY(charts(screen).isEmpty());
     }
 

@@ -158,11 +158,11 @@ private slots:
         env.server().setReply(kServlet, "landingAdd", replyOf(1, [](int) {
                                   return QJsonObject{{"productType", "早"}, {"newUser", "1"}};
                               }));
-        env.server().setDelay(kServlet, "landingAdd", 1500, {{"statCycle", yesterday()}});
+        env.hold(kServlet, "landingAdd", {{"statCycle", yesterday()}});
         open(false);
         screen->segment()->select(1);
         QTRY_VERIFY(screen->v1());
-        env.server().setDelay(kServlet, "landingAdd", 0, {{"statCycle", yesterday()}});
+        env.server().holdNoMore();
         env.server().setReply(
             kServlet, "landingAdd", replyOf(2, [](int i) {
                 return QJsonObject{{"productType", QString("晚%1").arg(i)}, {"newUser", "2"}};
@@ -170,7 +170,7 @@ private slots:
         screen->segment()->select(2);
         QTRY_VERIFY(screen->v1());
         QCOMPARE(screen->v1()->xAxisLabel(), QStringList({"晚0", "晚1"}));
-        QTest::qWait(1700);
+        QVERIFY(env.answerHeld()); // the first day's reply comes now
         QCOMPARE(screen->v1()->xAxisLabel(), QStringList({"晚0", "晚1"}));
         QCOMPARE(screen->leftUpView()->findChildren<NTChartView*>().size(), 1);
     }
@@ -239,13 +239,14 @@ private slots:
 
     // While a panel loads, its overlay says "加载中..." over that panel alone.
     void panelOverlay_saysLoading() {
-        env.server().setDelay(kServlet, "landingAdd", 800);
+        env.hold(kServlet, "landingAdd"); // until the other panels have shown
         open(false);
         QTRY_VERIFY(BusyLayer::over(screen->leftUpView()));
         QCOMPARE(BusyLayer::over(screen->leftUpView())->text(), QString("加载中..."));
         QTRY_VERIFY(screen->customView());
         QVERIFY(!BusyLayer::over(screen->rightUpView()));
         QVERIFY(BusyLayer::over(screen->leftUpView()));
+        env.release();
         QTRY_VERIFY(screen->v1());
         QVERIFY(!BusyLayer::over(screen->leftUpView()));
     }
@@ -294,14 +295,16 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, lateDay);
         if (lateDay) {
-            env.server().setDelay(kServlet, "totalDept", 1500);
-            env.server().setDelay(kServlet, "timeSchedule", 1500);
+            // They wait at the server until the switch is made.
+            env.hold(kServlet, "totalDept");
+            env.hold(kServlet, "timeSchedule");
         }
         open(!lateDay);
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         screen->segment()->select(index);
         if (lateDay) {
             QVERIFY(!screen->customView() && !screen->v3());
+            env.release();
             QTRY_VERIFY(screen->customView() && screen->v3());
         }
         QTRY_VERIFY(screen->v1() && screen->v2());

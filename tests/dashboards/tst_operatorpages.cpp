@@ -12,6 +12,7 @@
 #include "platform/LoadRoad.h"
 #include "platform/ScrollView.h"
 #include "platform/SettingsStore.h"
+#include "platform/WorkerPool.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PagedList.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace DashboardTestData;
@@ -263,14 +265,35 @@ private slots:
                         return QJsonObject{{"incomeItem", "1"}, {"incomeItemDetail", "迟到的月"}};
                     }),
             month);
-        env.server().setDelay(kServlet, "incomeStruct", 300, month);
+        env.hold(kServlet, "incomeStruct", month);
         env.server().clearRequests();
         pickAndConfirm(income->datepickershow(), QDate::currentDate().addMonths(-2));
-        QTRY_VERIFY(!env.server().requests(kServlet).isEmpty());
-        env.server().setDelay("JSONData", "QStatCycleId", 1500);
+        // The month's structure waits at the server before the year is chosen.
+        const auto monthStructureAsked = [this] {
+            const auto asked = env.server().requests(kServlet);
+            return std::any_of(asked.begin(), asked.end(), [](const FakeServer::Request& request) {
+                return FakeServer::queryType(request.params) == "incomeStruct" &&
+                       request.param("period") == "month";
+            });
+        };
+        QTRY_VERIFY(monthStructureAsked());
+        env.hold("JSONData", "QStatCycleId");
+        const auto statMonthsAsked = [this] {
+            const auto asked = env.server().requests("JSONData");
+            return std::count_if(asked.begin(), asked.end(), [](const FakeServer::Request& request) {
+                return request.param("queryType") == "QStatCycleId";
+            });
+        };
+        const auto before = statMonthsAsked();
         income->segment()->select(0);
-        QTest::qWait(900); // the month's answer is in by now, the statistics month not yet
+        QTRY_COMPARE(statMonthsAsked(), before + 1);
+        // The month's answer comes while the statistics month is still read, which holds the only
+        // busy thread.
+        env.server().release(kServlet, "incomeStruct");
+        QTRY_COMPARE(WorkerPool::busyCount(), 1);
+        QCoreApplication::processEvents();
         QVERIFY(!income->customView());
+        env.release();
         QTRY_VERIFY(income->customView());
         QCOMPARE(env.server().requests(kServlet).last().param("period"), QString("year"));
         QCOMPARE(income->customView()->height(), 25 * 6); // the year's five rows under the header
@@ -427,12 +450,12 @@ private slots:
     // A channel type picked while the tables load: the three panels stay empty.
     void rankChannelType_dropsLoadsUnderWay() {
         openRank();
-        env.server().setDelay(kServlet, "*", 200);
+        env.hold(kServlet, "*"); // until the channel type is picked
         pickAndConfirm(rank->datepickershow(), QDate::currentDate().addMonths(-1));
         rank->segment()->select(1);
         QVERIFY(rank->showPop());
         rank->pickChannelType(0);
-        QTest::qWait(400);
+        QVERIFY(env.answerHeld());
         QVERIFY(!rank->customView(1) && !rank->customView(2) && !rank->customView(3));
         QVERIFY(!rank->panel(1)->findChild<CustomTableView*>());
     }

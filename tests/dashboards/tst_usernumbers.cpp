@@ -7,6 +7,7 @@
 #include "platform/AppInfo.h"
 #include "platform/CalendarPopup.h"
 #include "platform/LoadRoad.h"
+#include "platform/WorkerPool.h"
 #include "widgets/tables/MessageStrip.h"
 
 #include <QPushButton>
@@ -27,7 +28,12 @@ private slots:
         AppInfo::setBundleVersion("1.0");
         signIn();
     }
-    void cleanup() { screen.reset(); }
+    // The screen's loads still under way stop with it; the next test counts its own requests once they
+    // have ended.
+    void cleanup() {
+        screen.reset();
+        QTRY_VERIFY(WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0);
+    }
 
     void decodedLabel_data() {
         QTest::addColumn<QString>("raw");
@@ -147,7 +153,7 @@ private slots:
         env.server().clearRequests();
         screen->segment()->select(1);
         QTRY_VERIFY(screen->pie(2));
-        QCOMPARE(env.server().requests(kServlet).last().param("period"), QString("month"));
+        QCOMPARE(periodsAsked(), QStringList{"month"});
         QCOMPARE(screen->segment()->selectedSegmentIndex(), 1);
         QCOMPARE(screen->segment()->parentWidget(), screen->view(4));
         const QDate picked = QDate::currentDate().addMonths(-4);
@@ -183,7 +189,7 @@ private slots:
         env.server().clearRequests();
         screen->segment()->select(1);
         QTRY_VERIFY(screen->pie(2));
-        QCOMPARE(env.server().requests(kServlet).last().param("period"), QString("month"));
+        QCOMPARE(periodsAsked(), QStringList{"month"});
         QVERIFY(screen->segment()->isVisibleTo(screen.get()));
     }
 
@@ -199,6 +205,19 @@ private slots:
     }
 
 private:
+    // The periods the server was asked for since its requests were last cleared. The other panels'
+    // loads, which the product pick started, may reach the server after the clearing, and ask for
+    // no period.
+    QStringList periodsAsked() {
+        QStringList periods;
+        for (const auto& request : env.server().requests(kServlet)) {
+            if (request.params.contains("period")) {
+                periods.append(request.param("period"));
+            }
+        }
+        return periods;
+    }
+
     void open() {
         screen = std::make_unique<SecreataryUserNumViewController>();
         screen->show();

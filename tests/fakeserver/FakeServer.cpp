@@ -189,8 +189,14 @@ bool FakeServer::start(int port) {
 
         const Answer reply = answer(request);
         if (reply.held) {
+            const QString anyType = request.servlet + QLatin1String(" *");
+            const QString ownType = request.servlet + QLatin1Char(' ') + queryType(request.params);
             QMutexLocker locker(&lock);
-            for (const quint64 heldAt = releases; releases == heldAt && !stopping;) {
+            const quint64 anyTypeAt = routeReleases.value(anyType);
+            const quint64 ownTypeAt = routeReleases.value(ownType);
+            for (const quint64 heldAt = releases; releases == heldAt &&
+                                                  routeReleases.value(anyType) == anyTypeAt &&
+                                                  routeReleases.value(ownType) == ownTypeAt && !stopping;) {
                 released.wait(&lock, 20);
             }
         }
@@ -457,6 +463,20 @@ void FakeServer::release() {
     holds.clear();
     ++releases;
     released.wakeAll();
+}
+
+void FakeServer::release(const QString& servlet, const QString& type) {
+    QMutexLocker locker(&lock);
+    holds.removeIf([&](const Rule<bool>& rule) {
+        return rule.servlet == servlet && (type == QLatin1String("*") || rule.type == type);
+    });
+    ++routeReleases[servlet + QLatin1Char(' ') + type];
+    released.wakeAll();
+}
+
+void FakeServer::holdNoMore() {
+    QMutexLocker locker(&lock);
+    holds.clear();
 }
 
 void FakeServer::setVariant(const QString& type, const QString& variant) {

@@ -124,6 +124,12 @@ public:
     // moment between a request reaching the server and its answer reaching the client.
     void hold(const QString& servlet, const QString& type, const Match& match = {});
     void release(); // answers every held request and holds no more
+    // Holds no new request; those held already stay held until release(). For a test whose later
+    // request of the same route must be answered before the earlier one.
+    void holdNoMore();
+    // Answers the held requests of one route ("*": every type of the servlet) and holds no more of
+    // them; the others stay held. For a test that orders two held answers.
+    void release(const QString& servlet, const QString& type);
     void setVariant(const QString& type, const QString& variant);
     // Static files go out at most this many bytes a second, in slices every 50 ms; 0: at once.
     void setStaticRate(qint64 bytesPerSecond);
@@ -193,7 +199,8 @@ private:
     QList<Rule<int>> trickles;
     QList<Rule<QByteArray>> replies;
     QList<Rule<bool>> holds;
-    quint64 releases = 0; // grows at each release(); a held request waits for it to change
+    quint64 releases = 0;                  // grows at each release(); a held request waits for it to change
+    QHash<QString, quint64> routeReleases; // by "<servlet> <type>": grows at each release() of the route
     QWaitCondition released;
     QMap<QString, QString> variants;
     QHash<QString, QByteArray> uploads; // posted pictures by "upload/<folder>/<name>"

@@ -299,11 +299,16 @@ private slots:
     // The user's grids leave with the load, before the position is asked, but may answer after the
     // position was marked (held back here): the marker stays, drawn above the grids.
     void load_myGridsAnsweringAfterThePosition_keepItsMarker() {
-        const auto stall = TestEnvironment::serverStallLimit(); // a held answer is no stall
-        constexpr int heldMs = 4000;
-        env.server().setDelay("gis/find", "*", heldMs);
-        openGrids(kLoadMs + heldMs); // returns once the user's grids came
+        env.hold("gis/find", "*");
+        map = new MapViewController(host.get());
+        map->setGeometry(70, 50, 954, 698);
+        map->show();
+        map->initWithBaiduMap();
+        switchToGrids();
         QTRY_VERIFY_WITH_TIMEOUT(hasMarker(), kLoadMs);
+        QVERIFY(grid()->myGridArray.isEmpty());
+        env.release(); // the user's grids come now
+        QTRY_VERIFY_WITH_TIMEOUT(grid()->graphicsLayer && !grid()->isMyGrid, kLoadMs);
         const QList<GisGraphic> shown = graphics(QStringLiteral("Graphics Layer"));
         QCOMPARE(shown.size(), 4);
         QVERIFY(!shown.first().isPoint());
@@ -517,14 +522,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(grids->imageEnvelope() == gis()->visibleArea() && !grids->image().isNull(),
                                  kLoadMs);
         const int pictures = int(env.server().requests("gis/image").size());
-        env.server().setDelay("gis/image", "*", 1500);
+        env.hold("gis/image", "*");
         gis()->zoomToResolution(2.0, QPointF(127000, 146000), false);
         QTRY_COMPARE_WITH_TIMEOUT(env.server().requests("gis/image").size(), pictures + 1, kLoadMs);
-        env.server().setDelay("gis/image", "*", 0);
+        env.server().holdNoMore();
         // Far enough that the two views share no ground; a grid's edge runs down the middle of the second.
         gis()->zoomToResolution(2.0, QPointF(131000, 146000), false);
         QTRY_VERIFY_WITH_TIMEOUT(grids->imageEnvelope() == gis()->visibleArea(), kLoadMs);
-        QTest::qWait(1500 + 500); // the first view's picture would have come by now
+        QVERIFY(env.answerHeld()); // the first view's picture comes now
         QCOMPARE(grids->imageEnvelope(), gis()->visibleArea());
         const QImage shown = gis()->grab().toImage();
         const auto reddish = [&shown](int x) {
@@ -843,10 +848,10 @@ private slots:
         waitForPosition();
         gis()->zoomToResolution(2.0, (kOwnGridCentre + kOthersGridCentre) / 2, false);
         const int identifies = int(env.server().requests("gis/identify").size());
-        env.server().setDelay("gis/identify", "*", 1500);
+        env.hold("gis/identify", "*");
         tapAt(kOthersGridCentre);
         QTRY_COMPARE(env.server().requests("gis/identify").size(), identifies + 1);
-        env.server().setDelay("gis/identify", "*", 0);
+        env.server().holdNoMore();
         QString expected = QStringLiteral("G2533");
         if (byRow) {
             emit map->myGridTable->didSelectRow({0, 1});
@@ -856,7 +861,7 @@ private slots:
         }
         QTRY_COMPARE(grid()->requestTag, expected);
         QTRY_VERIFY(!grid()->griddic.isEmpty());
-        QTest::qWait(1800); // the first tap's answer has come by now
+        QVERIFY(env.answerHeld()); // the first tap's answer comes now
         QCOMPARE(grid()->requestTag, expected);
         QCOMPARE(graphics("Graphics Layer top").size(), 1);
         QCOMPARE(graphics("Graphics Layer top").first().attributes.value("GRID_ID").toString(), expected);

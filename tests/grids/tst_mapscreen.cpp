@@ -759,13 +759,14 @@ private slots:
         TileStore store;
         store.setUrlTemplate(
             QStringLiteral("http://%1/tiles/{z}/{x}/{y}.png").arg(env.server().hostAndPort()));
-        env.server().setDelay("tiles", "*", 300);
+        env.hold("tiles", "*"); // the first tiles, until the view has moved on
         QList<TileId> first;
         for (int x = 0; x < 6; ++x) {
             first.append({4, x, 5});
         }
         store.want(first);
-        QTest::qWait(50);
+        QTRY_VERIFY(!env.server().requests("tiles").isEmpty()); // under way
+        env.server().holdNoMore();
         const QList<TileId> second{{4, 9, 9}, {4, 10, 9}};
         store.want(second);
         QTRY_COMPARE(store.pendingCount(), 0);

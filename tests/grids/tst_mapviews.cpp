@@ -625,8 +625,7 @@ private slots:
                         env.server().requests(QStringLiteral("tiles")).size() +
                         env.server().requests(QStringLiteral("gis/image")).size() >=
                     WorkerPool::kMapLaneThreads);
-        QTest::qWait(300); // everything the maps want is asked or waits for the lane
-        QVERIFY(WorkerPool::queuedCount() > 0);
+        QTRY_VERIFY(WorkerPool::queuedCount() > 0); // the lane is full and map work waits for it
 
         QWidget screen;
         bool answered = false;

@@ -847,8 +847,9 @@ private slots:
             env.server().setFault(QStringLiteral("uploadHttpServlet"), QStringLiteral("*"),
                                   FakeServer::Fault::Http500);
         }
-        env.server().setDelay(photo ? QStringLiteral("uploadHttpServlet") : QStringLiteral("JSONArchive"),
-                              photo ? QStringLiteral("*") : QStringLiteral("QInfoA"), 300);
+        // The answer waits at the server until the form is left.
+        env.hold(photo ? QStringLiteral("uploadHttpServlet") : QStringLiteral("JSONArchive"),
+                 photo ? QStringLiteral("*") : QStringLiteral("QInfoA"));
         auto* list = qobject_cast<MyInfoViewController*>(siblingWithTag(form, ContainerTag::kInfoList));
         QVERIFY(list);
         form->submitButton->click();
@@ -883,6 +884,7 @@ private slots:
             break;
         }
         }
+        env.release();
         QTRY_VERIFY_WITH_TIMEOUT(toldMessages().size() > told.size(), 10000);
         QTest::qWait(100); // nothing follows
         QCOMPARE(toldMessages(), told << message);

@@ -438,7 +438,7 @@ private slots:
     // The managers of an area picked before a name search never land over the
     // search's results, however late they come.
     void picker_lateAreaManagersStayUnderTheSearch() {
-        env.server().setDelay(QStringLiteral("JSONData"), QStringLiteral("QueryStation"), 400);
+        env.hold(QStringLiteral("JSONData"), QStringLiteral("QueryStation"));
         ChoiceShareManagerViewController* picker = openPicker();
         showTree(picker);
         picker->pickArea(0); // 玄武: three managers, late
@@ -447,7 +447,7 @@ private slots:
         picker->search();
         QVERIFY(pageCame(picker, 1));
         QCOMPARE(picker->searchRows().size(), 6);
-        QTest::qWait(700); // the managers' answer has come and gone
+        QVERIFY(env.answerHeld()); // the managers' answer comes now
         QVERIFY(picker->areaManagers().isEmpty());
         QVERIFY(!picker->infoTable());
         QVERIFY(picker->table() && picker->table()->isVisible());
@@ -458,14 +458,14 @@ private slots:
     // Picking an area drops a name-search page still on its way; an area
     // without managers says so.
     void picker_pickDropsSearch() {
-        env.server().setDelay(QStringLiteral("JSONData"), QStringLiteral("QueryStationFromName"), 200);
+        env.hold(QStringLiteral("JSONData"), QStringLiteral("QueryStationFromName"));
         ChoiceShareManagerViewController* picker = openPicker();
         showTree(picker);
         picker->searchtext->setText(QStringLiteral("钱"));
         picker->search();
         picker->pickArea(2); // 建邺: no managers
         QVERIFY(settled(picker, QStringLiteral("managers")));
-        QTest::qWait(400);
+        QVERIFY(env.answerHeld()); // the search's page comes now
         QVERIFY(picker->searchRows().isEmpty());
         QTRY_VERIFY(!picker->table());
         QVERIFY(!picker->infoTable());

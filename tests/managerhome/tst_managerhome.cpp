@@ -372,7 +372,7 @@ private slots:
     // The progress overlay covers a page until its reply is in; a reply that
     // does not come is said as a failure, not drawn as an empty summary.
     void summaryPage_overlayAndFailure() {
-        env.server().setDelay(kServlet, "IncomesCollect", 300);
+        env.hold(kServlet, "IncomesCollect"); // until the other page's failure shows
         env.server().setFault(kServlet, "DevelopCollect", FakeServer::Fault::Http500);
         open();
         page()->Selectbutton(1);
@@ -383,6 +383,8 @@ private slots:
         QTRY_VERIFY(MessageStrip::current(development));
         QCOMPARE(MessageStrip::current(development)->text(), QString("获取数据失败！"));
         QVERIFY(!development->columnChart());
+        QVERIFY(BusyLayer::over(income));
+        env.release();
         QTRY_VERIFY(!BusyLayer::over(income));
         QVERIFY(income->columnChart());
     }

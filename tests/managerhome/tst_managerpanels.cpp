@@ -542,11 +542,11 @@ private slots:
     // A quick switch back: the comparison reply that comes late never lands over the overall chart.
     void chart_lateReplyDropped() {
         openChart(QString(), true);
-        env.server().setDelay(kFour, "QDetail", 400, {{"iType", "2"}});
+        env.hold(kFour, "QDetail", {{"iType", "2"}});
         chart->segment->select(1);
         chart->segment->select(0);
         QTRY_VERIFY(chart->v);
-        QTest::qWait(600);
+        QVERIFY(env.answerHeld()); // the comparison comes now
         QVERIFY(chart->v);
         QVERIFY(!chart->lv && !chart->lineArea);
         QCOMPARE(chart->findChildren<SingleNTChartView*>().size(), 1);
@@ -753,11 +753,11 @@ private slots:
     // Two quick picks: the first area's late chart never replaces the second's.
     void fee_latePickDropped() {
         QVERIFY(openFee());
-        env.server().setDelay(kFour, "QIncomesChartsDetail", 400, {{"areaId", "32010601"}});
+        env.hold(kFour, "QIncomesChartsDetail", {{"areaId", "32010601"}});
         pickRow(fee.get(), 1);
         pickRow(fee.get(), 2);
         QTRY_VERIFY(fee->lv);
-        QTest::qWait(600);
+        QVERIFY(env.answerHeld()); // the first area's chart comes now
         QCOMPARE(fee->lineArea->contentSize(), QSizeF(650, 240));
         QCOMPARE(fee->incomeView->findChildren<lineChartView*>().size(), 1);
     }

@@ -217,7 +217,7 @@ private slots:
     void contracts_newSearchDropsTheEarlierSearchsPages() {
         const QMap<QString, QString> old{{"contractName", "旧"}};
         env.server().setReply("IContractMsg", "*", R"([{"contractName":"旧合同"}])", old);
-        env.server().setDelay("IContractMsg", "*", 400, old);
+        env.hold("IContractMsg", "*", old);
         ContractWarningViewController* screen = openContracts();
         screen->contracttext->setText("旧");
         screen->searchButton->click();
@@ -225,7 +225,7 @@ private slots:
         screen->contracttext->setText("合同");
         screen->searchButton->click();
         QTRY_COMPARE(screen->table()->numberOfRows(0), 10);
-        QTest::qWait(600);
+        QVERIFY(env.answerHeld()); // the earlier search's page comes now
         QCOMPARE(screen->table()->numberOfRows(0), 10);
         auto* first = static_cast<ContractWarningCell*>(screen->table()->cellForRow({0, 0}));
         QVERIFY(first);

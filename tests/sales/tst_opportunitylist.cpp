@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace OpportunityTestData;
 
 namespace {
@@ -325,14 +327,24 @@ private slots:
         }
         env.server().setReply("IProjectMsg", "_", QJsonDocument(newPage).toJson(QJsonDocument::Compact),
                               {{"projName", "学校"}});
-        env.server().setDelay("IProjectMsg", "deleteProject", 400);
+        // The deletion's answer waits at the server until the new search's page shows.
+        env.hold("IProjectMsg", "deleteProject");
+        const auto deletionArrived = [this] {
+            const auto sent = env.server().requests("IProjectMsg");
+            return std::any_of(sent.begin(), sent.end(), [](const FakeServer::Request& request) {
+                return request.param("queryType") == "deleteProject";
+            });
+        };
 
         auto* cell = static_cast<OpportunitiesToFollowUpCell*>(list->pulltable()->cellForRow({0, 2}));
         cell->dele->click();
         QVERIFY(AlertPresenter::current()->pressButton("是"));
+        QTRY_VERIFY(deletionArrived());
         list->searchText->setText("学校");
         list->search->click(); // a new search while the deletion is on its way
         QTRY_COMPARE(list->rowCount(), int(newPage.size()));
+        QCOMPARE(list->record(0), newPage.at(0).toObject());
+        env.release();
         QTRY_COMPARE(shownMessage(list), QString("删除成功！"));
 
         QStringList ids;

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -308,11 +309,11 @@ private slots:
         form->textFieldDidEndEditing(form->password);
         QTRY_COMPARE(form->content->pos(), QPoint(0, 0));
 
-        // Leaving the field before its slide has ended brings the form back as well.
+        // Leaving the field before its slide has ended (no event was handled in between) brings the
+        // form back as well, once the slides are over.
         form->textFieldDidBeginEditing(form->password);
-        QTest::qWait(50);
         form->textFieldDidEndEditing(form->password);
-        QTest::qWait(400);
+        QTRY_VERIFY(form->findChildren<QPropertyAnimation*>("anim", Qt::FindDirectChildrenOnly).isEmpty());
         QCOMPARE(form->content->pos(), QPoint(0, 0));
     }
 
@@ -344,10 +345,12 @@ private slots:
         form->password->setFocus();
         QTRY_COMPARE(form->content->pos().y(), -loginViewController::slideShift(form->password->y()));
         const QPoint buttonAt = form->login_button->mapTo(host.get(), QPoint(0, 0));
-        env.server().setDelay("JSONLogin", "*", 300);
+        env.hold("JSONLogin", "*");
         QTest::mouseClick(form->login_button, Qt::LeftButton);
-        QTest::qWait(200);
+        QTRY_COMPARE(env.server().requests("JSONLogin").size(), 1);
+        QTest::qWait(200); // the login is held: nothing may move the button meanwhile
         QCOMPARE(form->login_button->mapTo(host.get(), QPoint(0, 0)), buttonAt);
+        env.release();
         QTRY_VERIFY(form->homepage);
         QCOMPARE(form->homepage->mapTo(host.get(), QPoint(0, 0)), QPoint(0, 0));
         // Nothing under the shell keeps the keyboard.
@@ -468,7 +471,7 @@ private slots:
     }
 
     void roleListLoading_formTakesNoInput() {
-        env.server().setDelay("JSONData", "qManagerType", 600);
+        env.hold("JSONData", "qManagerType"); // until the form has dropped the clicks
         openForm();
         fill("2002", "123456", true);
         QTest::mouseClick(form->login_button, Qt::LeftButton);
@@ -478,6 +481,7 @@ private slots:
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QTest::mouseClick(form->latnButton, Qt::LeftButton);
         QVERIFY(!Popover::presentedIn(form));
+        env.release();
         QTRY_COMPARE(form->abort->managerTypeLst->count(), 3);
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QTest::qWait(100);
@@ -485,7 +489,7 @@ private slots:
     }
 
     void slowLogin_formPaintsAndTakesNoInput() {
-        env.server().setDelay("JSONLogin", "*", 600);
+        env.hold("JSONLogin", "*"); // until the form has painted and dropped the input
         openForm();
         fill("1001", "123456", true);
         int paints = 0;
@@ -498,6 +502,7 @@ private slots:
         QTest::mouseClick(form->login_button, Qt::LeftButton);
         QTest::keyClicks(form->userName, "9");
         QCOMPARE(form->userName->text(), QStringLiteral("1001"));
+        env.release();
         QTRY_VERIFY(form->homepage);
         QCOMPARE(env.server().requests("JSONLogin").size(), 1);
     }

@@ -1168,11 +1168,11 @@ private slots:
     void http_asyncDropsResultForClosedReceiver() {
         auto* receiver = new QObject;
         bool called = false;
-        env.server().setDelay("JSONData", "*", 200);
+        env.hold("JSONData", "*"); // until the receiver is gone
         HttpClient::getAsync(env.baseUrl().toUtf8() + "JSONData?queryType=qLatn", receiver,
                              [&](const HttpResponse&) { called = true; });
         delete receiver;
-        QTest::qWait(600);
+        QVERIFY(env.answerHeld());
         QVERIFY(!called);
 
         QObject alive;

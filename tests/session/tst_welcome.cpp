@@ -189,7 +189,7 @@ private slots:
     }
 
     void slowServer_screenPaintsAndTakesNoInput() {
-        env.server().setDelay("JSONData", "qSoftVersion", 800);
+        env.hold("JSONData", "qSoftVersion"); // until the screen has painted
         QWidget window;
         window.resize(1024, 748);
         auto* screen = new WelcomeViewController(&window);
@@ -203,6 +203,7 @@ private slots:
         const int before = paints;
         screen->update();
         QTRY_VERIFY(paints > before);
+        env.release();
         QTRY_VERIFY(screen->loginView);
         QVERIFY(!LoadRoad::isShielded(screen));
         QVERIFY(!BusyLayer::over(screen));

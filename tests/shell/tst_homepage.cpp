@@ -611,8 +611,7 @@ private slots:
 
     // A page of the day chosen before that answers late never lands in the new list.
     void lateReplyOfAnEarlierDay_isDropped() {
-        env.server().setDelay("JSONData", "QManagerAssistSalesServList", 500,
-                              {{"dayStatCycleId", yesterday()}});
+        env.hold("JSONData", "QManagerAssistSalesServList", {{"dayStatCycleId", yesterday()}});
         ManagerHPCLViewController* list = openList({"co_marketing_day", "4", "协销Orvid日新增"});
         // The list's own first request (yesterday's page 1) is under way before the day changes.
         const auto firstPageAsked = [this] {
@@ -628,7 +627,7 @@ private slots:
         list->datePicker()->pick(QDate::currentDate().addDays(-2));
         list->btnToOk();
         QTRY_COMPARE(list->rowCount(), 6);
-        QTest::qWait(700);
+        QVERIFY(env.answerHeld()); // yesterday's page comes now
         QCOMPARE(list->rowCount(), 6);
         QCOMPARE(list->day(), QDate::currentDate().addDays(-2).toString("yyyyMMdd"));
     }
@@ -652,7 +651,10 @@ private slots:
         QStringList pagesOfTheDay;
         for (int n = 0; n < env.server().requests("JSONData").size(); ++n) {
             const QByteArray query = env.query("JSONData", n);
-            if (query.contains("dayStatCycleId=" + day.toUtf8())) {
+            // The list's own pages: the home's counters may name the same day (the sample server's
+            // statistics day).
+            if (query.contains("queryType=QManagerAssistSalesServList&") &&
+                query.contains("dayStatCycleId=" + day.toUtf8())) {
                 pagesOfTheDay.append(QString::fromUtf8(query.mid(query.indexOf("pageNum="), 9)));
             }
         }

@@ -586,7 +586,7 @@ private slots:
         TestEnvironment::storeSession(session("M2601", "320104", "2"));
         HomeViewController shell;
         showShell(shell);
-        env.server().setDelay("JSONData", "qManagerType", 400);
+        env.hold("JSONData", "qManagerType");
         const auto roleLists = [this] {
             const auto requests = env.server().requests("JSONData");
             return std::count_if(requests.begin(), requests.end(), [](const FakeServer::Request& request) {
@@ -597,13 +597,13 @@ private slots:
         shell.dataOnLoad();
         // The manager home beside the list sends requests of its own to the same servlet.
         QTRY_COMPARE(roleLists(), before + 1);
-        env.server().setDelay("JSONData", "qManagerType", 0);
+        env.server().holdNoMore();
         env.server().setReply(
             "JSONData", "qManagerType",
             R"([{"ManagerTypeName":"片区经理","managerID":"M2601","areaName":"秦淮区分局"}])");
         shell.dataOnLoad();
         QTRY_COMPARE(shell.roleManagerIds(), QStringList{"M2601"});
-        QTest::qWait(700);
+        QVERIFY(env.answerHeld()); // the first list comes now
         QCOMPARE(shell.roleManagerIds(), QStringList{"M2601"});
     }
 

@@ -230,7 +230,7 @@ private slots:
         QTRY_COMPARE(list->rowCount(), 6);
         QVERIFY(list->usesFourColumns());
 
-        env.server().setDelay("JSONHomePage", "QServ4S", 400);
+        env.hold("JSONHomePage", "QServ4S");
         list->checkList();
         QCOMPARE(list->rowCount(), 0);
         QVERIFY(!list->usesFourColumns());
@@ -241,8 +241,7 @@ private slots:
         QVERIFY(!list->usesFourColumns());
         QCOMPARE(list->rowValues(0).size(), 3);
         QCOMPARE(list->pageNumber(), 1);
-        // The old list's page 1 has come back by now and was dropped.
-        QTest::qWait(600);
+        QVERIFY(env.answerHeld()); // the old list's page 1 comes now and is dropped
         QCOMPARE(list->rowCount(), 6);
         QVERIFY(!list->usesFourColumns());
         QCOMPARE(list->pageNumber(), 1);

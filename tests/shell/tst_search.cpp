@@ -244,26 +244,26 @@ private slots:
     // A new search while a page of the previous one is still on its way: that
     // page never lands in the new list.
     void latePageOfAnEarlierSearch_isDropped() {
-        env.server().setDelay("JSONSearch", "QCustMsg", 400);
+        env.hold("JSONSearch", "QCustMsg");
         panel->getTextSearchSymbol("紫金山", 0);
         QTRY_COMPARE(env.server().requests("JSONSearch").size(), 1);
         panel->getTextSearchSymbol("宽带", 5);
         QTRY_COMPARE(panel->rowCount(), 6);
-        QTest::qWait(600);
+        QVERIFY(env.answerHeld()); // the earlier search's page comes now
         QCOMPARE(panel->rowCount(), 6);
         QCOMPARE(panel->rowValues(0).at(0), QString("宽带故障处理：新街口片区"));
         QCOMPARE(panel->pageNumber(), 1);
         QCOMPARE(panel->dialogTitle(), QString("您搜索的工单列表"));
 
         // Nor do the arrears of an earlier search.
-        env.server().setDelay("JSONOperHomePage", "queryUserDeptDetail", 400);
+        env.hold("JSONOperHomePage", "queryUserDeptDetail");
         panel->getTextSearchSymbol("02584410000", 6);
         QTRY_COMPARE(env.server().requests("JSONOperHomePage").size(), 1);
         panel->getTextSearchSymbol("新街口", 3);
         QTRY_VERIFY(!BusyLayer::over(panel));
         // The arrears' transfer stops at once, so the new list may still be on its way.
         QTRY_COMPARE(panel->rowCount(), 6);
-        QTest::qWait(100);
+        QVERIFY(env.answerHeld()); // the arrears come now, if anybody still listens
         QVERIFY(!panel->arrearstable());
     }
 

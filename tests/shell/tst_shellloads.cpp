@@ -102,15 +102,15 @@ private slots:
         QFETCH(QByteArray, newer);
         QFETCH(QString, shown);
         const Route route = routeOf(screen);
-        env.server().setDelay(route.servlet, route.type, 400);
+        env.hold(route.servlet, route.type);
         QWidget* view = open(screen);
         QTRY_COMPARE(requestsOf(route), 1);
-        env.server().setDelay(route.servlet, route.type, 0);
+        env.server().holdNoMore();
         env.server().setReply(route.servlet, route.type, newer);
         reload(screen, view);
         QTRY_COMPARE(requestsOf(route), 2);
         QTRY_COMPARE(shownText(screen, view), shown);
-        QTest::qWait(600);
+        QVERIFY(env.answerHeld()); // the first load's answer comes now
         QCOMPARE(shownText(screen, view), shown);
         QVERIFY(!LoadRoad::isShielded(view));
     }
@@ -171,8 +171,8 @@ private slots:
     void slowServer_screenPaintsAndTakesNoInput() {
         QFETCH(int, screen);
         const Route route = routeOf(screen);
-        // Long enough for a loaded machine to paint and click before the reply lands.
-        env.server().setDelay(route.servlet, route.type, 2000);
+        // The reply waits at the server until the screen has painted and dropped the click.
+        env.hold(route.servlet, route.type);
         QWidget* view = open(screen, false);
         QTRY_COMPARE(requestsOf(route), 1);
         QVERIFY(LoadRoad::isShielded(view));
@@ -214,6 +214,7 @@ private slots:
             break;
         }
 
+        env.release();
         QTRY_VERIFY(!LoadRoad::isShielded(view));
         switch (screen) {
         case QueryList:

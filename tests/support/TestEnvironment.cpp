@@ -7,8 +7,10 @@
 #include "platform/Pause.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
+#include "platform/WorkerPool.h"
 #include "shell/HomeViewController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -19,7 +21,8 @@
 
 namespace {
 constexpr int kTestStallSeconds = 3;
-}
+constexpr int kRestMs = 30000; // answerHeld()'s wait for the worker pool to come to rest
+} // namespace
 
 TestEnvironment::TestEnvironment() {
     chooseMediaBackend(); // while no request runs: a video test would otherwise set it under them
@@ -68,7 +71,39 @@ void TestEnvironment::reset() {
     QFile::remove(SettingsStore::fileName());
     AlertPresenter::clearHistory();
     fake.reset();
+    heldStallLimit.reset();
     fake.clearRequests();
+}
+
+void TestEnvironment::hold(const QString& servlet, const QString& type, const FakeServer::Match& match) {
+    if (!heldStallLimit) {
+        heldStallLimit = serverStallLimit();
+    }
+    fake.hold(servlet, type, match);
+}
+
+void TestEnvironment::release() {
+    fake.release();
+    heldStallLimit.reset();
+}
+
+bool TestEnvironment::answerHeld() {
+    fake.release();
+    // What the answers start may take a while on a busy machine; the limit only counts when the pool
+    // never comes to rest.
+    const bool rested = QTest::qWaitFor(
+        [] {
+            return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0 &&
+                   WorkerPool::writesPending() == 0;
+        },
+        kRestMs);
+    // A worker hands its result over (a queued call) before it counts as done; a delivered result
+    // may hand over once more.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+    }
+    heldStallLimit.reset();
+    return rested;
 }
 
 void TestEnvironment::storeSession(const QJsonArray& reply, bool alsoAsApp) {

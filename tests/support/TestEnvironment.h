@@ -59,6 +59,19 @@ public:
     // (the application's stall limit), not the short stall limit of the tests.
     [[nodiscard]] static std::shared_ptr<void> serverStallLimit();
 
+    // Holds the server's answers to matching requests (FakeServer::hold) until answerHeld(), so that a
+    // test orders two answers by waiting for the first. Meanwhile a held request is no stall: the
+    // application's own stall limit applies instead of the tests' short one.
+    void hold(const QString& servlet, const QString& type, const FakeServer::Match& match = {});
+    // Answers every held request and returns at once: for a test that then waits for what the answers
+    // show.
+    void release();
+    // Answers every held request and waits until the application has taken the answers in: the
+    // worker pool has nothing left to do and what it handed to the GUI thread has been delivered.
+    // False when the pool did not come to rest. A test that shows a late answer is dropped checks
+    // right after it.
+    [[nodiscard]] bool answerHeld();
+
     // The raw query (after "?") of the n-th request the server received for a servlet.
     QByteArray query(const QString& servlet, int n = 0) const;
     // The raw query of the first request for a servlet whose query starts with `prefix`, for
@@ -81,4 +94,5 @@ public:
 private:
     QTemporaryDir home; // settings and documents of this test process only
     FakeServer fake;
+    std::shared_ptr<void> heldStallLimit; // the application's stall limit while answers are held
 };

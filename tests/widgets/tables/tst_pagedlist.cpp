@@ -64,13 +64,14 @@ private slots:
     // A table that a new list replaced asks for nothing, neither by a pull nor
     // by the end of its opening pull; the late reply of its page is dropped.
     void replacedTable_asksForNothing() {
-        env.server().setDelay("JSONHomePage", "QCustMsg", 300);
+        env.hold("JSONHomePage", "QCustMsg"); // the first page, until the new list has its own
         ExampleCustomerList screen;
         screen.show();
         QTRY_VERIFY(LoadRoad::isLoading(&screen, PagingState::kind()));
         // The first page's request is at the server before the list is replaced (on a busy
         // machine its worker may not have sent it yet, and the replaced list would stop it).
         QTRY_COMPARE(env.server().requests("JSONHomePage").size(), 1);
+        env.server().holdNoMore();
         QPointer<PullingRefreshTableView> old = screen.table();
         screen.pages->restart();
         QVERIFY(old && old != screen.table());
@@ -78,7 +79,7 @@ private slots:
         old->pullingDelegate()->pullingTableViewDidStartLoading(old);
         QTRY_COMPARE(env.server().requests("JSONHomePage").size(), 2);
         QTRY_COMPARE(screen.customers.size(), 20);
-        QTest::qWait(400);
+        QVERIFY(env.answerHeld()); // the replaced list's page comes now
         QCOMPARE(screen.customers.size(), 20);
         QCOMPARE(screen.pages->pageNumber(), 1);
         for (const auto& request : env.server().requests("JSONHomePage")) {
