@@ -40,6 +40,7 @@ struct State {
     int mapBusy = 0;
     int mapPeak = 0;
     int droppedBeforeStart = 0;
+    int started = 0;
     int writes = 0;                        // waiting or running
     std::vector<Ticket> running;           // the tickets of the work running now
     std::vector<std::thread> workers;      // every thread made, joined or let go at quit
@@ -123,6 +124,10 @@ void serve() {
                 item.dropped();
             }
         } else {
+            {
+                std::lock_guard<std::mutex> locker(s.lock);
+                ++s.started;
+            }
             runningTicket = item.ticket.get();
             runsWrite = item.write;
             item.work();
@@ -372,6 +377,12 @@ int WorkerPool::droppedCount() {
     State& s = state();
     std::lock_guard<std::mutex> locker(s.lock);
     return s.droppedBeforeStart;
+}
+
+int WorkerPool::startedCount() {
+    State& s = state();
+    std::lock_guard<std::mutex> locker(s.lock);
+    return s.started;
 }
 
 int WorkerPool::writesPending() {

@@ -125,6 +125,7 @@ int peakMapBusyCount(); // most threads running map-lane work at once since the 
 int peakBusyCount();    // most threads running work at once since the last reset
 int queuedCount();      // work waiting for a thread
 int droppedCount();     // work whose ticket was dropped before it started, since the last reset
+int startedCount();     // work that started, since the process began
 int writesPending();    // writes waiting or running now
 void resetFigures();
 

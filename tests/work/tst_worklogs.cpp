@@ -200,6 +200,7 @@ private slots:
                               QJsonDocument(records).toJson(QJsonDocument::Compact),
                               {{QStringLiteral("pageNum"), QStringLiteral("1")}});
         env.server().setDelay(QStringLiteral("JSONArchive"), QStringLiteral("QGeneralWLog"), kSlowServerMs);
+        const int startedBefore = WorkerPool::startedCount();
         MyWorkLogViewController* screen = open();
         PullingRefreshTableView* table = screen->tableView();
         QTRY_COMPARE(screen->names().size(), kManyRows);
@@ -248,9 +249,13 @@ private slots:
         // Nothing of the rows that went by still holds a thread or a connection.
         QTRY_COMPARE(WorkerPool::busyCount(), 0);
         QCOMPARE(WorkerPool::queuedCount(), 0);
-        const int lookups = requestsFor("QGeneralWLog");
-        QVERIFY2(WorkerPool::droppedCount() + lookups >= kManyRows,
-                 QByteArray::number(WorkerPool::droppedCount()));
+        // Every row that went by asked for its thumbnail: the lookup was dropped before it started, or
+        // it started (and reached the server, unless its row left while it was under way). Nothing
+        // scrolled before the figures were reset, so no lookup was dropped before then.
+        const int started = WorkerPool::startedCount() - startedBefore;
+        QVERIFY2(WorkerPool::droppedCount() + started >= kManyRows,
+                 QByteArray::number(WorkerPool::droppedCount()) + " dropped, " + QByteArray::number(started) +
+                     " started");
         for (const int row : std::as_const(shown)) {
             auto* cell = static_cast<MyWorkLogCell*>(table->cellForRow(IndexPath{0, row}));
             QCOMPARE(cell->thridLabel->text(), QStringLiteral("客户%1").arg(row));
