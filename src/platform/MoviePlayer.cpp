@@ -40,6 +40,10 @@ constexpr double kFullscreenSlide = 0.3; // seconds
 const QString kFetchKind = QStringLiteral("movie");
 constexpr qint64 kMaxMovieBytes = 64 * 1024 * 1024; // a short product video, with room to spare
 std::atomic<qint64> maxMovieOverride{0};
+// On a busy machine a movie's first picture was seen to take up to about 3 s;
+// three times that leaves room for a slower one before the movie is opened again.
+constexpr int kFirstFrameWaitMs = 10000;
+std::atomic<int> firstFrameWaitOverride{0};
 // A movie plays while it downloads, so its download may take longer than a
 // reply's 60 s; a stalled one still gives up after the stall time.
 constexpr int kMovieTransferSeconds = 600;
@@ -422,6 +426,15 @@ void MoviePlayer::setMaxMovieBytes(qint64 bytes) {
     maxMovieOverride = bytes;
 }
 
+int MoviePlayer::firstFrameWait() {
+    const int ms = firstFrameWaitOverride.load();
+    return ms > 0 ? ms : kFirstFrameWaitMs;
+}
+
+void MoviePlayer::setFirstFrameWait(int ms) {
+    firstFrameWaitOverride = ms;
+}
+
 QWidget* MoviePlayer::surface() const {
     MoviePlayerBackend* player = engine();
     return player ? player->view() : nullptr;
@@ -444,6 +457,9 @@ void MoviePlayer::setLoading(bool on) {
         BusyLayer::showOver(this, kLoadingText);
     } else {
         BusyLayer::hideOver(this);
+        if (frameWatch) {
+            frameWatch->stop();
+        }
     }
     showPicture();
 }
@@ -452,6 +468,66 @@ void MoviePlayer::setLoading(bool on) {
 void MoviePlayer::engineFramed() {
     framed = true;
     setLoading(false);
+}
+
+// The engine was told to play a movie that waits for its first frame: the wait is watched.
+void MoviePlayer::engineStarted() {
+    if (!loading || framed) {
+        return;
+    }
+    if (!frameWatch) {
+        frameWatch = new QTimer(this);
+        frameWatch->setSingleShot(true);
+        connect(frameWatch, &QTimer::timeout, this, &MoviePlayer::firstFrameLate);
+    }
+    frameWatch->start(firstFrameWait());
+}
+
+// Qt's player has the movie open and says it plays, with pictures to show, but none came: it
+// is opened again from the same source and played, once for each play(). A movie whose
+// download is still under way is read again from that download (a new reader of the file,
+// which opens from the bytes in and waits for none on this thread), a whole one from its file.
+// A movie that has no pictures (sound alone), or that is not playing (paused, or waiting for
+// its download), is left as it is.
+void MoviePlayer::firstFrameLate() {
+    MoviePlayerBackend* player = engine();
+    if (!player || framed || !loading || reopened || failureTold || !player->isPlaying() ||
+        !player->hasPicture()) {
+        return;
+    }
+    if (fetch == Fetch::Waiting || (fetch == Fetch::Streaming && !stream)) {
+        return; // nothing is open: the download's next step opens the movie
+    }
+    reopened = true;
+    qCWarning(lcMoviePlayer) << "no picture of" << content << "within" << firstFrameWait()
+                             << "ms of playing: opened again";
+    if (fetch == Fetch::Streaming) {
+        stream->abandon(); // a read that waits ends before the movie is unloaded
+        player->setSource(QUrl());
+        stream.reset();
+        if (!openStream()) {
+            // The download is whole and renamed meanwhile: its outcome opens the file and plays it.
+            reopen = true;
+            playWanted = true;
+            return;
+        }
+        player->play();
+        return;
+    }
+    // A movie that played from its download, now whole, is read from its kept file.
+    const QUrl file = isRemote(content)       ? QUrl::fromLocalFile(cachedMovieFile(content))
+                      : content.isLocalFile() ? content
+                                              : QUrl::fromLocalFile(content.path());
+    if (stream) {
+        stream->abandon();
+        player->setSource(QUrl());
+        stream.reset();
+    }
+    fetch = Fetch::None;
+    arrival.reset();
+    player->setSource(file);
+    player->setSeekable(true);
+    player->play();
 }
 
 void MoviePlayer::showNotice(const QString& text) {
@@ -537,6 +613,7 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
     refused = false;
     failureTold = false;
     framed = false;
+    reopened = false;
     setLoading(false);
     dropStream();
     showNotice(QString());
@@ -603,6 +680,7 @@ void MoviePlayer::streamReady(const std::shared_ptr<MovieArrival>& from) {
     fetch = Fetch::Streaming;
     if (std::exchange(playWanted, false)) {
         engine()->play();
+        engineStarted();
     }
 }
 
@@ -686,6 +764,7 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     player->setSeekable(true);
     if (wanted) {
         player->play();
+        engineStarted();
     }
 }
 
@@ -770,6 +849,7 @@ void MoviePlayer::play() {
     if (failureTold) {
         return; // tried again only when the user asks (playPressed)
     }
+    reopened = false;
     if (std::exchange(fetchLater, false)) {
         startFetch(content);
     }
@@ -785,6 +865,7 @@ void MoviePlayer::play() {
         return;
     }
     player->play();
+    engineStarted();
 }
 
 void MoviePlayer::stop() {

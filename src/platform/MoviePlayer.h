@@ -11,6 +11,7 @@ struct MovieFetched;
 class MoviePlayerBackend;
 class MovieStreamDevice;
 class QLabel;
+class QTimer;
 
 // An embedded movie player: the picture, fitted to the view with its
 // proportions kept on black, and its controls (play and pause, position, full
@@ -31,6 +32,11 @@ class QLabel;
 // While a movie is on its way the player says so: a spinner with "加载中..."
 // in place of the picture from play() until the movie's first frame, a failure
 // or a stop. Its owner may show the same while it finds out what to play.
+// Qt's player now and then opens a movie, reports it playing and never brings
+// a picture; a movie that plays with pictures to show but has shown none
+// within firstFrameWait() is opened again from what it was opened from (its
+// file, or the download it plays from: nothing is fetched again) and played,
+// once for each play().
 //
 // Only movies on the network (http, https) and local files are opened; any
 // other address is refused at once, with a notice in the view and an error on
@@ -96,6 +102,10 @@ public:
     // lower it; a value <= 0 restores it.
     static qint64 maxMovieBytes();
     static void setMaxMovieBytes(qint64 bytes);
+    // How long a movie that plays may go without its first picture before it is
+    // opened again (see above), 10 s; tests lower it; a value <= 0 restores it.
+    static int firstFrameWait();
+    static void setFirstFrameWait(int ms);
 
 signals:
     void willEnterFullscreen();
@@ -118,6 +128,8 @@ private:
     bool waitsForEngine() const;
     void attachEngine();
     void engineFramed();
+    void engineStarted();
+    void firstFrameLate();
     void showPicture();
     QWidget* surface() const;
     void release();
@@ -149,6 +161,8 @@ private:
     bool sourcePending = false; // a movie was set before the engine was there
     bool framed = false;        // the movie set last has shown its first frame
     bool loading = false;
-    bool outOfSight = false; // hidden, embedded: nothing of the movie is seen
-    bool fetchLater = false; // the movie's download waits for play(): it was stopped or not begun hidden
+    QTimer* frameWatch = nullptr; // from the engine's play until the first frame
+    bool reopened = false;        // opened again for want of a first frame since the last play()
+    bool outOfSight = false;      // hidden, embedded: nothing of the movie is seen
+    bool fetchLater = false;      // the movie's download waits for play(): it was stopped or not begun hidden
 };

@@ -42,6 +42,8 @@ public:
     // Stops and goes back to the start of the movie.
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
+    // The movie loaded has pictures to show (a video track): false while it loads and for sound alone.
+    virtual bool hasPicture() const = 0;
     // Where the movie stands, in milliseconds from its start.
     virtual qint64 position() const = 0;
     // The full-screen control shows whether pressing it enters or leaves full screen.

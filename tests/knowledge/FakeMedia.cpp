@@ -1,0 +1,113 @@
+// A media module for tests: it offers what the real one offers, with a plain
+// widget as the picture and no decoding. Each movie set counts as an opening; a
+// play brings the first picture only on the opening the test chose, and a movie
+// ends after the length the test chose.
+#include "FakeMedia.h"
+
+#include "platform/MoviePlayerBackend.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+FakeMediaControl control;
+constexpr qint64 kStartBytes = 16;
+
+class FakeMoviePlayer final : public MoviePlayerBackend {
+public:
+    explicit FakeMoviePlayer(MoviePlayerCallbacks callbacks)
+        : surface(new QWidget), answers(std::move(callbacks)) {
+        surface->setObjectName(QStringLiteral("moviePlayerSurface"));
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, surface, [this] {
+            playing = false;
+            if (answers.ended) {
+                answers.ended();
+            }
+        });
+    }
+    ~FakeMoviePlayer() override { delete surface.data(); }
+
+    QWidget* view() override { return surface; }
+    void setSource(const QUrl& url) override {
+        unload();
+        if (url.isEmpty()) {
+            return;
+        }
+        QFile file(url.toLocalFile());
+        loaded = file.open(QIODevice::ReadOnly);
+        control.openings.append({url, false, loaded ? file.read(kStartBytes) : QByteArray()});
+    }
+    void setSourceDevice(QIODevice* device, const QUrl& name) override {
+        unload();
+        if (!device) {
+            return;
+        }
+        loaded = true;
+        // Read as Qt's player reads a device when it opens it: on the thread that sets it.
+        device->seek(0);
+        control.openings.append({name, true, device->read(kStartBytes)});
+        device->seek(0);
+    }
+    void play() override {
+        if (!loaded || playing) {
+            return;
+        }
+        playing = true;
+        ++control.plays;
+        if (control.lengthMs > 0) {
+            end.start(control.lengthMs);
+        }
+        if (!framed && control.pictureAtOpening == control.openings.size()) {
+            framed = true;
+            QTimer::singleShot(0, surface, [this] {
+                if (answers.firstFrame) {
+                    answers.firstFrame();
+                }
+            });
+        }
+    }
+    void stop() override {
+        playing = false;
+        end.stop();
+    }
+    bool isPlaying() const override { return playing; }
+    bool hasPicture() const override { return loaded && control.hasPicture; }
+    qint64 position() const override { return 0; }
+    void setFullscreenLook(bool) override {}
+    void setSeekable(bool) override {}
+    void setTimeKept(bool) override {}
+    void setPictureShown(bool shown) override { control.pictureShown = shown; }
+
+private:
+    void unload() {
+        loaded = false;
+        playing = false;
+        framed = false;
+        end.stop();
+    }
+
+    QPointer<QWidget> surface;
+    MoviePlayerCallbacks answers;
+    QTimer end;
+    bool loaded = false;
+    bool playing = false;
+    bool framed = false;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT void quendra_prepareMoviePlayerBackend() {}
+
+extern "C" Q_DECL_EXPORT MoviePlayerBackend*
+quendra_createMoviePlayerBackend(const MoviePlayerCallbacks& callbacks) {
+    return new FakeMoviePlayer(callbacks);
+}
+
+extern "C" Q_DECL_EXPORT FakeMediaControl* quendra_fakeMediaControl() {
+    return &control;
+}

@@ -1,0 +1,165 @@
+#include "FakeMedia.h"
+#include "TestEnvironment.h"
+
+#include "FakeServer.h"
+#include "platform/MoviePlayer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// An MP4 file's top-level boxes, with `pictures` bytes of pictures after its header: enough for
+// the player's download to tell when its start is in (the stand-in module decodes nothing).
+QByteArray movieBytes(qint64 pictures) {
+    const auto box = [](const char* type, qint64 size) {
+        QByteArray out(8, '\0');
+        qToBigEndian<quint32>(quint32(size), out.data());
+        out.replace(4, 4, type);
+        return out + QByteArray(size - 8, char(type[0]));
+    };
+    return box("ftyp", 24) + box("moov", 64) + box("mdat", pictures + 8);
+}
+
+QString keptCopy(const QUrl& url) {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/movies/" +
+           QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex() + ".mp4";
+}
+
+constexpr int kFirstFrameWait = 300; // ms, for the test; the player's own is seconds
+
+} // namespace
+
+// The movie player against a stand-in media module whose openings bring their first picture
+// only when the test says: a movie that plays and brings none is opened again, once, from
+// what it was opened from (never downloaded again), and a movie that has no pictures ends as
+// it would have.
+class MovieReopenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qputenv("QUENDRA_MEDIA_MODULE", QUENDRA_FAKE_MEDIA_MODULE);
+        QLibrary module(QStringLiteral(QUENDRA_FAKE_MEDIA_MODULE));
+        const auto entry = reinterpret_cast<FakeMediaControlEntry>(module.resolve(kFakeMediaControlSymbol));
+        QVERIFY2(entry, qPrintable(module.errorString()));
+        media = entry();
+        MoviePlayer::setFirstFrameWait(kFirstFrameWait);
+    }
+
+    void init() {
+        env.reset();
+        media->reset();
+        stage = std::make_unique<QWidget>();
+        stage->resize(1024, 748);
+        stage->show();
+    }
+
+    void cleanup() { stage.reset(); }
+
+    void cleanupTestCase() { MoviePlayer::setFirstFrameWait(0); }
+
+    void movieWithoutItsFirstPicture_isOpenedAgainOnce_data() {
+        QTest::addColumn<QString>("from");         // file, kept (a whole download), downloading
+        QTest::addColumn<int>("pictureAtOpening"); // 0: never
+        QTest::addColumn<bool>("hasPicture");
+        QTest::addColumn<int>("openings");
+        QTest::addColumn<bool>("ends"); // the movie plays to its end (else it plays on)
+        // A healthy movie is not opened again: it plays to its end from its first opening.
+        QTest::newRow("file, first picture at once") << "file" << 1 << true << 1 << true;
+        QTest::newRow("file, stalled") << "file" << 2 << true << 2 << false;
+        QTest::newRow("kept download, stalled") << "kept" << 2 << true << 2 << false;
+        QTest::newRow("download under way, stalled") << "downloading" << 2 << true << 2 << false;
+        // One with pictures that never come is opened again once and ends as a movie does.
+        QTest::newRow("file, no picture ever") << "file" << 0 << true << 2 << true;
+        // Sound alone is never opened again.
+        QTest::newRow("file, sound alone") << "file" << 0 << false << 1 << true;
+    }
+
+    void movieWithoutItsFirstPicture_isOpenedAgainOnce() {
+        QFETCH(QString, from);
+        QFETCH(int, pictureAtOpening);
+        QFETCH(bool, hasPicture);
+        QFETCH(int, openings);
+        QFETCH(bool, ends);
+        media->pictureAtOpening = pictureAtOpening;
+        media->hasPicture = hasPicture;
+        // Long enough for the watch to see the first opening without a picture.
+        media->lengthMs = ends ? 4 * kFirstFrameWait : 0;
+
+        // A movie downloaded under way is large and comes slowly; the others are whole before they open.
+        const QByteArray movie = movieBytes(from == "downloading" ? 4 * 1024 * 1024 : 64 * 1024);
+        QTemporaryDir fixtures;
+        QVERIFY(QDir().mkpath(fixtures.path() + "/static"));
+        QFile served(fixtures.path() + "/static/v.mp4");
+        QVERIFY(served.open(QIODevice::WriteOnly) && served.write(movie) == movie.size());
+        served.close();
+        FakeServer own(fixtures.path());
+        QVERIFY(own.start());
+        if (from == "downloading") {
+            own.setStaticRate(256 * 1024);
+        }
+        const QUrl url = from == "file" ? QUrl::fromLocalFile(served.fileName())
+                                        : QUrl("http://" + own.hostAndPort() + "/v.mp4");
+
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->setGeometry(7, 31, 662, 368);
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        player->setContentUrl(url);
+        player->play();
+        QVERIFY(player->isLoading());
+
+        if (ends) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+            QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                     MoviePlayer::FinishReason::PlaybackEnded);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!player->isLoading(), 20000); // at the first picture
+            QVERIFY(media->pictureShown);
+            QVERIFY(player->isPlaying());
+            QVERIFY(finished.isEmpty());
+        }
+        QCOMPARE(media->openings.size(), openings);
+        if (pictureAtOpening != 0) {
+            QVERIFY(!player->isLoading() && media->pictureShown);
+        }
+        // Every opening read the same movie from the same place: the file, the kept copy of the one
+        // download, or that download while it is still under way.
+        const QUrl source = from == "kept" ? QUrl::fromLocalFile(keptCopy(url)) : url;
+        for (const FakeMediaControl::Opening& opening : media->openings) {
+            QCOMPARE(opening.source, source);
+            QCOMPARE(opening.fromDevice, from == "downloading");
+            QCOMPARE(opening.start, movie.left(opening.start.size()));
+            QVERIFY(!opening.start.isEmpty());
+        }
+        if (from == "downloading") {
+            QVERIFY(player->isStreaming());
+        }
+        if (from != "file") {
+            const QList<FakeServer::Request> sent = own.requests();
+            QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
+                                   [](const FakeServer::Request& r) { return r.path == "/v.mp4"; }),
+                     1);
+        }
+    }
+
+private:
+    TestEnvironment env;
+    FakeMediaControl* media = nullptr;
+    std::unique_ptr<QWidget> stage;
+};
+
+QTEST_MAIN(MovieReopenTest)
+#include "tst_moviereopen.moc"
