@@ -192,11 +192,8 @@ bool FakeServer::start(int port) {
             const QString anyType = request.servlet + QLatin1String(" *");
             const QString ownType = request.servlet + QLatin1Char(' ') + queryType(request.params);
             QMutexLocker locker(&lock);
-            const quint64 anyTypeAt = routeReleases.value(anyType);
-            const quint64 ownTypeAt = routeReleases.value(ownType);
-            for (const quint64 heldAt = releases; releases == heldAt &&
-                                                  routeReleases.value(anyType) == anyTypeAt &&
-                                                  routeReleases.value(ownType) == ownTypeAt && !stopping;) {
+            while (releases == reply.heldAt && routeReleases.value(anyType) == reply.anyTypeAt &&
+                   routeReleases.value(ownType) == reply.ownTypeAt && !stopping) {
                 released.wait(&lock, 20);
             }
         }
@@ -558,6 +555,9 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
         }
         if (const auto* rule = bestRule(holds, request, type)) {
             reply.held = rule->value;
+            reply.heldAt = releases;
+            reply.anyTypeAt = routeReleases.value(request.servlet + QLatin1String(" *"));
+            reply.ownTypeAt = routeReleases.value(request.servlet + QLatin1Char(' ') + type);
         }
     }
     switch (fault) {

@@ -151,6 +151,11 @@ private:
         int delayMs = 0;
         int trickleMs = 0;
         bool held = false;
+        // The release counts when the request was found held: a release that comes before its handler
+        // starts waiting still frees it.
+        quint64 heldAt = 0;
+        quint64 anyTypeAt = 0;
+        quint64 ownTypeAt = 0;
         bool staticFile = false; // sent at the static rate
         QList<QPair<QByteArray, QByteArray>> headers;
     };

@@ -93,7 +93,8 @@ bool TestEnvironment::answerHeld() {
     // never comes to rest.
     const bool rested = QTest::qWaitFor(
         [] {
-            return WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0 &&
+            // The queue first: work taken from it between two reads is counted as busy by then.
+            return WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0 &&
                    WorkerPool::writesPending() == 0;
         },
         kRestMs);
