@@ -343,9 +343,10 @@ private slots:
                                            "&round=" + QByteArray::number(round) + kLogSuffix));
         }
         QTRY_COMPARE(smart->top5View()->pos(), QPoint(50, 330));
+        // The three rounds land in any order.
         QTRY_VERIFY(smart->top5view(3)->findChild<ScrollView*>());
+        QTRY_VERIFY(smart->top5view(1)->findChild<QLabel*>()); // title and rows
         QVERIFY(!smart->top5view(1)->findChild<ScrollView*>());
-        QVERIFY(smart->top5view(1)->findChild<QLabel*>()); // title and rows
         for (auto direction :
              {DevelopingSmartPhoneViewController::Swipe::Up, DevelopingSmartPhoneViewController::Swipe::Left,
               DevelopingSmartPhoneViewController::Swipe::Right}) {
