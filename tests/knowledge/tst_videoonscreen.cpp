@@ -6,6 +6,7 @@
 //
 // Where Xvfb is not installed the test is skipped and says so; set
 // QUENDRA_SHOTS_DIR to keep the two screens it reads as PNG files.
+#include "ScreenReads.h"
 #include "TestEnvironment.h"
 #include "Xvfb.h"
 
@@ -61,29 +62,6 @@ double foreignShare(QWidget* window, const QRect& area) {
         }
     }
     return double(differing) / (qint64(area.width()) * area.height());
-}
-
-// The share of pixels in `area` (global) that are neither nearly black nor nearly grey: a picture's colours.
-double colourShare(const QRect& area) {
-    const QImage screen = QGuiApplication::primaryScreen()
-                              ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                              .toImage();
-    qint64 coloured = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            const QColor c = screen.pixelColor(x, y);
-            coloured += c.hsvSaturation() > 80 && c.value() > 40 ? 1 : 0;
-        }
-    }
-    return double(coloured) / std::max<qint64>(1, qint64(screen.width()) * screen.height());
-}
-
-void keepShot(const QString& name) {
-    const QString folder = qEnvironmentVariable("QUENDRA_SHOTS_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + '/' + name);
-    }
 }
 
 QByteArray xvfbProblem;

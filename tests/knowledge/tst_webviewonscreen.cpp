@@ -6,6 +6,7 @@
 // Where Xvfb is not installed the test is skipped and says so; set QUENDRA_SHOTS_DIR to keep the
 // screen with the page as a PNG file.
 #include "KnowledgeTestData.h"
+#include "ScreenReads.h"
 #include "TestEnvironment.h"
 #include "Xvfb.h"
 
@@ -44,29 +45,6 @@ bool blackAllOver(const QImage& image) {
         }
     }
     return true;
-}
-
-// The share of pixels in `area` (global) of a strong colour: the page's blue heading shown.
-double colourShare(const QRect& area) {
-    const QImage screen = QGuiApplication::primaryScreen()
-                              ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                              .toImage();
-    qint64 coloured = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            const QColor c = screen.pixelColor(x, y);
-            coloured += c.hsvSaturation() > 80 && c.value() > 40 ? 1 : 0;
-        }
-    }
-    return double(coloured) / std::max<qint64>(1, qint64(screen.width()) * screen.height());
-}
-
-void keepShot(const QString& name) {
-    const QString folder = qEnvironmentVariable("QUENDRA_SHOTS_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name);
-    }
 }
 
 // The watching process: reads the area ("x,y,width,height") back from the screen, again and again,
