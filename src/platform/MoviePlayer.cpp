@@ -502,9 +502,7 @@ void MoviePlayer::firstFrameLate() {
     qCWarning(lcMoviePlayer) << "no picture of" << content << "within" << firstFrameWait()
                              << "ms of playing: opened again";
     if (fetch == Fetch::Streaming) {
-        stream->abandon(); // a read that waits ends before the movie is unloaded
-        player->setSource(QUrl());
-        stream.reset();
+        closeStream();
         if (!openStream()) {
             // The download is whole and renamed meanwhile: its outcome opens the file and plays it.
             reopen = true;
@@ -518,11 +516,7 @@ void MoviePlayer::firstFrameLate() {
     const QUrl file = isRemote(content)       ? QUrl::fromLocalFile(cachedMovieFile(content))
                       : content.isLocalFile() ? content
                                               : QUrl::fromLocalFile(content.path());
-    if (stream) {
-        stream->abandon();
-        player->setSource(QUrl());
-        stream.reset();
-    }
+    closeStream();
     fetch = Fetch::None;
     arrival.reset();
     player->setSource(file);
@@ -707,6 +701,12 @@ void MoviePlayer::dropStream() {
     fetch = Fetch::None;
     reopen = false;
     endPending = false;
+    closeStream();
+    arrival.reset();
+}
+
+// The stream the player reads goes: a read that waits ends first, then the movie is unloaded.
+void MoviePlayer::closeStream() {
     if (stream) {
         stream->abandon();
         if (MoviePlayerBackend* player = engine()) {
@@ -714,7 +714,6 @@ void MoviePlayer::dropStream() {
         }
         stream.reset();
     }
-    arrival.reset();
 }
 
 void MoviePlayer::fetched(const MovieFetched& result) {
@@ -752,11 +751,7 @@ void MoviePlayer::fetched(const MovieFetched& result) {
         qCWarning(lcMoviePlayer) << "cannot check" << content << "with its server (" << result.error
                                  << "): the kept copy plays";
     }
-    if (stream) {
-        stream->abandon();
-        player->setSource(QUrl());
-        stream.reset();
-    }
+    closeStream();
     fetch = Fetch::None;
     reopen = false;
     arrival.reset();
@@ -880,9 +875,7 @@ void MoviePlayer::stop() {
         // A read may be waiting for the download, and the player's own stop
         // would wait for it: the movie is unloaded instead and opened again,
         // from its start, by the next play.
-        stream->abandon();
-        player->setSource(QUrl());
-        stream.reset();
+        closeStream();
         reopen = true;
         return;
     }

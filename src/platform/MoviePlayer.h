@@ -142,6 +142,7 @@ private:
     void fetched(const MovieFetched& result);
     bool openStream();
     void dropStream();
+    void closeStream();
     void failLater(const QString& why);
     void fail(const QString& why);
     void backendEnded();
