@@ -45,7 +45,8 @@ HttpResponse failed(const QString& error) {
 }
 
 HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, int timeoutSeconds,
-                      qint64 maxBodyBytes = 0, const HttpDownload* download = nullptr) {
+                      qint64 maxBodyBytes = 0, const HttpDownload* download = nullptr,
+                      HttpClient::PostKind kind = HttpClient::PostKind::Write) {
     const std::atomic<bool>& quitting = WorkerPool::quitting();
     if (quitting.load()) {
         return failed(QStringLiteral("the application is quitting"));
@@ -69,8 +70,8 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts, i
     limits.maxBodyBytes = maxBodyBytes > 0 ? maxBodyBytes : bodyLimitBytes.load();
     limits.maxRedirects = HttpClient::kMaxRedirects;
     limits.quitting = &quitting;
-    // A write (work queued as one, every form post) must reach the server at most once.
-    limits.write = parts != nullptr || WorkerPool::runningWrite();
+    // A write (work queued as one, every post not marked read-only) must reach the server at most once.
+    limits.write = (parts != nullptr && kind == HttpClient::PostKind::Write) || WorkerPool::runningWrite();
     // Work whose load was cancelled (a row that left the screen) stops its transfer.
     if (const WorkTicket* ticket = WorkerPool::currentTicket()) {
         if (ticket->stopped()) {
@@ -147,8 +148,8 @@ HttpResponse HttpClient::download(const QByteArray& url, const HttpDownload& how
 }
 
 HttpResponse HttpClient::postMultipart(const QByteArray& url, const QList<HttpFormPart>& parts,
-                                       int timeoutSeconds) {
-    return transfer(url, &parts, timeoutSeconds);
+                                       int timeoutSeconds, PostKind kind) {
+    return transfer(url, &parts, timeoutSeconds, 0, nullptr, kind);
 }
 
 void HttpClient::getAsync(const QByteArray& url, QObject* receiver, Callback done) {

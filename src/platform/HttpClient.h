@@ -18,11 +18,12 @@
 // Connections are kept open between calls: consecutive requests to one server
 // ride on one connection, whichever thread sends them. Writes do not: a request
 // sent by work queued as a write (WorkerPool::runWrite) and every multipart post
-// goes on a new connection of its own that is closed after it. When a kept
-// connection dies before the first byte of its answer, the transfer library
-// sends the same request again on a new one by itself; the server may have acted
-// on the first copy, so a write never rides on a kept connection. A write whose
-// connection ends without an answer fails, and the caller is told so.
+// that its caller does not mark read-only goes on a new connection of its own
+// that is closed after it. When a kept connection dies before the first byte of
+// its answer, the transfer library sends the same request again on a new one by
+// itself, each time that happens; the server may have acted on the first copy,
+// so a write never rides on a kept connection. A write whose connection ends
+// without an answer fails, and the caller is told so.
 // Every request is bounded:
 // it gives up after the stall time without progress, after the overall time
 // limit, after a few redirects, and when the reply body grows past the body
@@ -87,10 +88,16 @@ public:
     // arrives; blocks the calling thread like get(), so it runs on a worker.
     static HttpResponse download(const QByteArray& url, const HttpDownload& how);
 
+    // What a multipart post does on the server. A post is a write unless its
+    // caller says it changes nothing there (a token asked for with a user name
+    // and password in the body): such a post rides a kept connection like a GET.
+    // Inside work queued as a write every request is a write all the same.
+    enum class PostKind { Write, ReadOnly };
+
     // Multipart form POST, sent as "multipart/form-data; charset=utf-8; boundary=..."; timeoutSeconds > 0
     // shortens the overall time limit.
     static HttpResponse postMultipart(const QByteArray& url, const QList<HttpFormPart>& parts,
-                                      int timeoutSeconds = 0);
+                                      int timeoutSeconds = 0, PostKind kind = PostKind::Write);
 
     static void getAsync(const QByteArray& url, QObject* receiver, Callback done);
     static void postMultipartAsync(const QByteArray& url, const QList<HttpFormPart>& parts,

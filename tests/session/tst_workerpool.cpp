@@ -8,6 +8,7 @@
 #include "platform/LoadRoad.h"
 #include "platform/Pause.h"
 #include "platform/WorkerPool.h"
+#include "platform/map/GisService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,17 +74,20 @@ QStringList writesReceived(FakeServer& server) {
 }
 
 // A server of the test's own on a loopback port, for what the sample server
-// does not do: it answers every load with "[]" and keeps the connection open
-// for the next request, and reads a write (any POST, or a GET whose query is
+// does not do: it answers a load with "[]" and keeps the connection open for
+// the next request, and reads a write (any POST, or a GET whose query is
 // queryType=AProblem) whole, records it and then answers it, closes the
 // connection without a word, or sends one byte and closes; or closes without a
 // word only a connection that carried an earlier request (a server restarted
-// after it acted on the write, a middlebox that cut an idle link).
+// after it acted on the write, a middlebox that cut an idle link). It may do
+// the last to loads too: then every connection answers only its first request.
 class WriteServer {
 public:
     enum class OnWrite { Answer, Close, OneByteThenClose, CloseKeptConnection };
+    enum class OnLoad { Answer, CloseKeptConnection };
 
-    explicit WriteServer(OnWrite whatToDo) : onWrite(whatToDo) {
+    explicit WriteServer(OnWrite whatToDo, OnLoad whatToDoWithLoads = OnLoad::Answer)
+        : onWrite(whatToDo), onLoad(whatToDoWithLoads) {
         listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -124,6 +128,11 @@ public:
     QList<QByteArray> writes() {
         std::lock_guard<std::mutex> locker(lock);
         return received;
+    }
+    // The request lines of the loads answered, in the order of their answers.
+    QList<QByteArray> loadsAnswered() {
+        std::lock_guard<std::mutex> locker(lock);
+        return answeredLoads;
     }
 
 private:
@@ -172,7 +181,14 @@ private:
             static const QByteArray answer =
                 "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]";
             const bool kept = ++requests > 1;
-            if (!write || onWrite == OnWrite::Answer || (onWrite == OnWrite::CloseKeptConnection && !kept)) {
+            const bool answered =
+                write ? onWrite == OnWrite::Answer || (onWrite == OnWrite::CloseKeptConnection && !kept)
+                      : onLoad == OnLoad::Answer || !kept;
+            if (answered) {
+                if (!write) {
+                    std::lock_guard<std::mutex> locker(lock);
+                    answeredLoads.append(requestLine);
+                }
                 keep = ::send(fd, answer.constData(), answer.size(), MSG_NOSIGNAL) == answer.size();
             } else {
                 if (onWrite == OnWrite::OneByteThenClose) {
@@ -187,6 +203,7 @@ private:
     }
 
     const OnWrite onWrite;
+    const OnLoad onLoad;
     int listener = -1;
     quint16 port = 0;
     std::thread acceptor;
@@ -195,7 +212,24 @@ private:
     std::vector<int> open;
     int accepted = 0;
     QList<QByteArray> received;
+    QList<QByteArray> answeredLoads;
 };
+
+// Runs `work` on the worker pool, queued as a load or as a write, and answers
+// whether it ended (within 20 s).
+bool onPool(const std::function<void()>& work, bool write = false) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto task = [work, ended] {
+        work();
+        *ended = true;
+    };
+    if (write) {
+        WorkerPool::runWrite(task);
+    } else {
+        WorkerPool::run(task);
+    }
+    return QTest::qWaitFor([ended] { return ended->load(); }, 20000);
+}
 
 // A loopback port that takes connections and never answers: a fetch from it
 // waits until it is stopped.
@@ -743,6 +777,77 @@ private slots:
         QTRY_COMPARE(loaded, 3);
         QCOMPARE(server.connectionCount(), 2);
         QTRY_VERIFY(poolIdle() && WorkerPool::writesPending() == 0);
+    }
+
+    // Asking for the grid map's token is a multipart post that changes nothing on
+    // the server: it rides the connection a load kept, and the loads after it
+    // still find that connection. A photo post is a write and gets a connection of
+    // its own, and so does the token post when it is sent by work queued as a write.
+    void readOnlyPost_ridesTheKeptConnection() {
+        WriteServer server{WriteServer::OnWrite::Answer};
+        qputenv("QUENDRA_UPLOAD_URL", server.origin() + "/appup/");
+        const auto restore = qScopeGuard([this] {
+            qputenv("QUENDRA_UPLOAD_URL", "http://" + env.server().hostAndPort().toUtf8() + "/appup/");
+        });
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        const QString photoName = PhotoUpload::preparePair(photo);
+        QVERIFY(!photoName.isEmpty());
+        const QByteArray loadUrl = server.origin() + "/app/JSONData?queryType=qLatn";
+        const GisCredential credential{QStringLiteral("gis"), QStringLiteral("secret"),
+                                       QString::fromUtf8(server.origin() + "/gis/tokens")};
+        std::atomic<int> loaded{0};
+        const auto load = [&loaded, loadUrl] { loaded += HttpClient::get(loadUrl).ok ? 1 : 0; };
+        const auto askToken = [credential] { GisService::requestToken(credential); };
+
+        QVERIFY(onPool(load));
+        QVERIFY(onPool(askToken));
+        QVERIFY(onPool(load));
+        QCOMPARE(server.connectionCount(), 1);
+        std::atomic<bool> posted{false};
+        QVERIFY(onPool([&posted, photoName] { posted = PhotoUpload::post(photoName, "nj").ok; }));
+        QVERIFY(posted);
+        QCOMPARE(server.connectionCount(), 2);
+        QVERIFY(onPool(askToken, true));
+        QCOMPARE(server.connectionCount(), 3);
+        QVERIFY(onPool(load));
+        QCOMPARE(server.connectionCount(), 3);
+        QCOMPARE(loaded.load(), 3);
+        const QList<QByteArray> posts = server.writes();
+        QCOMPARE(posts.size(), 3);
+        QVERIFY2(posts.at(0).startsWith("POST /gis/tokens ") && posts.at(2).startsWith("POST /gis/tokens "),
+                 posts.join(" | "));
+        QVERIFY2(posts.at(1).startsWith("POST /appup/uploadHttpServlet?newName=" + photoName.toUtf8()),
+                 posts.at(1));
+    }
+
+    // Against a server that answers only the first request on each connection and
+    // closes the next one's without a word, every load after the first finds its
+    // kept connection dead and is sent again on a new one, however many times that
+    // happened before to the same kept handle: each load is answered once and
+    // none fails.
+    void load_isSentAgainWheneverItsKeptConnectionWasDead() {
+        WriteServer server{WriteServer::OnWrite::Answer, WriteServer::OnLoad::CloseKeptConnection};
+        constexpr int kLoads = 100;
+        const QByteArray path = "/app/JSONData?queryType=qLatn&n=";
+        QStringList failures;
+        QVERIFY(onPool([&failures, &server, path] {
+            for (int i = 0; i < kLoads; ++i) {
+                const HttpResponse response = HttpClient::get(server.origin() + path + QByteArray::number(i));
+                if (!response.ok) {
+                    failures.append(QStringLiteral("load %1: %2").arg(i).arg(response.error));
+                }
+            }
+        }));
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failed; %2")
+                                                    .arg(failures.size())
+                                                    .arg(failures.join(QStringLiteral("; ")))));
+        QList<QByteArray> expected;
+        for (int i = 0; i < kLoads; ++i) {
+            expected.append("GET " + path + QByteArray::number(i) + " HTTP/1.1");
+        }
+        QCOMPARE(server.loadsAnswered(), expected);
+        QCOMPARE(server.connectionCount(), kLoads); // one for the first load, then one more for each resend
     }
 
     // Loads stopped while their connections are being made (a screen closed, a

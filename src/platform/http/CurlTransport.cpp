@@ -235,18 +235,17 @@ public:
         return newHandle();
     }
 
-    // An idle handle points at nothing of a finished call. Options a post set are
-    // undone by a reset; a get leaves only the fixed options and per-call ones.
-    void giveBack(CURL* handle, const QByteArray& origin, bool posted) {
-        if (posted) {
-            curl_easy_reset(handle);
-            setFixedOptions(handle);
-        } else {
-            curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-            curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
-            curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-            curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
-        }
+    // An idle handle points at nothing of a finished call and carries nothing of
+    // it into the next one: a reset undoes every option of the call (a post's, a
+    // download's header list) and keeps the handle's connections. It also starts
+    // anew the library's count of requests it sent again because a kept connection
+    // was dead. This version counts those over the handle's whole life, not per
+    // transfer, and fails the transfer that would be the sixth ("Connection died,
+    // tried 5 times before giving up"); counted per call, a load is sent again
+    // each time its kept connection was dead, however often that happened before.
+    void giveBack(CURL* handle, const QByteArray& origin) {
+        curl_easy_reset(handle);
+        setFixedOptions(handle);
         CURL* surplus = nullptr;
         {
             std::lock_guard<std::mutex> locker(lock);
@@ -375,15 +374,16 @@ HttpResponse failed(const QString& error) {
 
 // One transfer: a GET, or a multipart POST when parts are given.
 //
-// A load takes a pooled handle and so rides on a connection kept from an earlier
-// request. When such a connection turns out dead before the first byte of the
-// answer, the library sends the request again on a new connection by itself, and
-// this version has no switch against it: harmless for a load, but a server that
-// read a write and then closed may have acted on it. So a write takes a handle
-// of its own, which holds no connection from before, and forbids reuse, so the
-// connection it makes (and a redirect's) closes when its answer is in. The
-// library resends only on a connection it reused, never on a new one: a write
-// whose connection ends without an answer fails once and says so.
+// A read (a load, a read-only post) takes a pooled handle and so rides on a
+// connection kept from an earlier request. When such a connection turns out dead
+// before the first byte of the answer, the library sends the request again on a
+// new connection by itself, and this version has no switch against it: what a
+// read needs, but a server that read a write and then closed may have acted on
+// it. So a write takes a handle of its own, which holds no connection from
+// before, and forbids reuse, so the connection it makes (and a redirect's)
+// closes when its answer is in. The library resends only on a connection it
+// reused, never on a new one: a write whose connection ends without an answer
+// fails once and says so.
 HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
                       const HttpTransferLimits& limits, const HttpDownload* download) {
     prepare();
@@ -472,8 +472,7 @@ HttpResponse transfer(const QByteArray& url, const QList<HttpFormPart>* parts,
     if (limits.write) {
         curl_easy_cleanup(curl);
     } else {
-        // Options of a post or a download (its header list) are undone before the handle is reused.
-        pool().giveBack(curl, origin, parts != nullptr || download != nullptr);
+        pool().giveBack(curl, origin);
     }
     if (mime) {
         curl_mime_free(mime);

@@ -109,11 +109,13 @@ QString requestToken(const GisCredential& credential) {
     if (credential.isEmpty()) {
         return QString();
     }
-    // The password travels in the body, never in an address that servers log.
+    // The password travels in the body, never in an address that servers log. Asking
+    // for a token changes nothing on the server, so the post rides a kept connection.
     const HttpResponse response =
         HttpClient::postMultipart(credential.tokenServiceUrl.toUtf8(),
                                   {{QStringLiteral("username"), credential.userName.toUtf8(), {}, {}},
-                                   {QStringLiteral("password"), credential.password.toUtf8(), {}, {}}});
+                                   {QStringLiteral("password"), credential.password.toUtf8(), {}, {}}},
+                                  0, HttpClient::PostKind::ReadOnly);
     if (!response.ok) {
         return QString();
     }
