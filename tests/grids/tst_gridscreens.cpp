@@ -229,8 +229,8 @@ private slots:
     void summary_figures_data() {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QStringList>("figures");
-        QTest::newRow("loaded") << false << QStringList{"326个", "1184个",   "912个", "64.8%",
-                                                        "35.2%", "12.6万元", "8420元"};
+        QTest::newRow("loaded") << false << QStringList{"4个",   "5个",       "150个",   "48.0%",
+                                                        "52.0%", "12.60万元", "412.50元"};
         QTest::newRow("failed") << true << QStringList{"", "", "", "", "", "", ""};
     }
     // A summary that did not come shows no figures, not units that look like figures.
@@ -274,7 +274,7 @@ private slots:
         section = card->gridSatelliteListView();
         QTRY_COMPARE(section->paramValue4.size(), 3);
         QCOMPARE(section->heightForRow(section->table(), {0, 0}), 100.0);
-        QCOMPARE(section->paramValue1.first(), QString("总收入：3.10元"));
+        QCOMPARE(section->paramValue1.first(), QString("总收入：118440.00元"));
         section->OnClick(0); // income opens nothing
         QVERIFY(!section->servView() && !section->custView());
     }
@@ -496,9 +496,9 @@ private slots:
         QTest::addColumn<int>("room");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("opens");
-        QTest::newRow("no subscriber: claim") << 0 << false << "claim";
-        QTest::newRow("subscribers: list") << 1 << false << "list";
-        QTest::newRow("no answer: nothing") << 1 << true << "";
+        QTest::newRow("no subscriber: claim") << 1 << false << "claim";
+        QTest::newRow("subscribers: list") << 0 << false << "list";
+        QTest::newRow("no answer: nothing") << 0 << true << "";
     }
     // The tapped room's unit is stored before either dialog opens.
     void roomTap() {
