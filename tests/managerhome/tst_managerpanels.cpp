@@ -125,10 +125,11 @@ private slots:
         QCOMPARE(xs, QList<int>({26, 183, 340, 497, 654}));
         QCOMPARE(titles(), QStringList({"年度收入完成占比", "年度Corvex发展占比", "年度宽带发展占比",
                                         "年度Orvid发展占比", "年度智能机发展占比"}));
-        // "87.6" turns the needle to its whole part; captions carry the deviations.
-        QCOMPARE(gauges->gauges().at(0)->test->gaugeValue(), 87.0);
-        QCOMPARE(gauges->gauges().at(0)->test->labelText(), QString("时序偏离:-3.2"));
-        QCOMPARE(gauges->gauges().at(4)->test->labelText(), QString("时序偏离:0"));
+        // "84.9" turns the needle to its whole part; captions carry the deviations, those of the income
+        // and the development pages.
+        QCOMPARE(gauges->gauges().at(0)->test->gaugeValue(), 84.0);
+        QCOMPARE(gauges->gauges().at(0)->test->labelText(), QString("时序偏离:-7.4"));
+        QCOMPARE(gauges->gauges().at(4)->test->labelText(), QString("时序偏离:-2.7"));
         QCOMPARE(gauges->test, gauges->gauges().at(0));
     }
 
@@ -140,7 +141,7 @@ private slots:
         QCOMPARE(titles(), QStringList({"月度宽带发展占比", "月度Orvid发展占比", "月度智能机发展占比"}));
         QCOMPARE(gauges->pageCtrl()->numberOfPages(), 1);
         QCOMPARE(gauges->helpScrView()->contentSize(), QSizeF(510, 130));
-        QCOMPARE(gauges->gauges().at(2)->test->gaugeValue(), 119.0);
+        QCOMPARE(gauges->gauges().at(2)->test->gaugeValue(), 3.0);
         QVERIFY(!gauges->test);
     }
 
