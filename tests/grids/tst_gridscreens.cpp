@@ -89,10 +89,10 @@ private:
         [&] { QTRY_VERIFY(card->tableRelateCell); }();
         return card;
     }
-    BuildingsViewController* openWall(GridViewController* card) {
+    BuildingsViewController* openWall(GridViewController* card, int buildings = 5) {
         card->buildingView();
         BuildingsViewController* wall = card->build();
-        [&] { QTRY_COMPARE(wall->buildingButtons.size(), 5); }();
+        [&] { QTRY_COMPARE(wall->buildingButtons.size(), buildings); }();
         return wall;
     }
     RoomsViewController* waitForRooms(BuildingsViewController* wall, int panels) {
@@ -168,8 +168,8 @@ private slots:
         QTRY_VERIFY(card->tableRelateCell);
         QCOMPARE(sent("JSONGrid"), QByteArray("sType=ios&QType=QGridMsgById&latnId=025&gridId=G880101"));
 
-        QPointer<BuildingsViewController> wall = openWall(card);
-        wall->pushToRooms(1);
+        QPointer<BuildingsViewController> wall = openWall(card, 1); // 江东新村's one building
+        wall->pushToRooms(0);
         QPointer<RoomsViewController> rooms = waitForRooms(wall, 1);
         rooms->pushToRoomList(0, 1);
         QTRY_VERIFY(rooms->roomLists());
@@ -595,12 +595,12 @@ private slots:
         SettingsStore::setString("gridIdKey", kGrid);
         SettingsStore::setString("cellNo", "2");
         SettingsStore::setString("buildingId", "B001");
-        SettingsStore::setString("tenementId", "102");
+        SettingsStore::setString("tenementId", "101");
         auto* list = new RoomListsViewController(host.get());
         list->show();
         QTRY_COMPARE(list->paramValue0.size(), 5);
         QCOMPARE(sent("JSONGrid"), QByteArray("sType=ios&QType=QServListByT&gridId=G880100&latnId=025&cellNo="
-                                              "2&buildingId=B001&tenementId=102&pageNum=1"));
+                                              "2&buildingId=B001&tenementId=101&pageNum=1"));
         QCOMPARE(list->numberOfRows(list->table(), 0), 3);
         auto* second = static_cast<CustExpListCell*>(list->cellForRow(list->table(), {0, 1}));
         QCOMPARE(second->recordIndex(TwoRecordCell::Right), 3);
