@@ -133,8 +133,8 @@ private slots:
         sample.reset();
     }
 
-    // The sign-in, the area lists, the area map (and the names its outlines carry), the bars and the
-    // managers' lists all call an area by one name.
+    // The sign-in, the area lists, the area map (and the names its outlines carry), the bars, the
+    // managers' lists and the rankings all call an area by one name.
     void anAreaHasOneName() {
         QMap<QString, QMap<QString, QStringList>> names; // id -> name -> files
         everyFixtureRow([&names](const QString& file, const QJsonObject& row) {
@@ -143,7 +143,7 @@ private slots:
                 id = id.isEmpty() ? text(row.value(QLatin1String(key))) : id;
             }
             QString name = outlineName(row);
-            for (const char* key : {"areaName", "AreaName"}) {
+            for (const char* key : {"areaName", "AreaName", "subStation"}) {
                 name = name.isEmpty() ? text(row.value(QLatin1String(key))) : name;
             }
             if (!id.isEmpty() && !name.isEmpty() && !names[id][name].contains(file)) {
