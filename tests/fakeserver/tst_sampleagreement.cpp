@@ -210,6 +210,8 @@ private slots:
         QVERIFY(all.size() > 100);
         // The development pages' products in the server's order, and their gauges.
         const QStringList monthGauges{"threeg", "smartphone", "wlan", "orvid"};
+        const QStringList months{"January", "February", "March",     "April",   "May",     "June",
+                                 "July",    "August",   "September", "October", "November"};
         for (const QString& area : all) {
             const QJsonArray incomes = rows(
                 QStringLiteral("FourLevelsService?sType=ios&QType=QIncomesDetail&sumAreaId=%1&latnId=025&"
@@ -245,6 +247,22 @@ private slots:
                     QCOMPARE(number(gauge.value(key + "DeviRate")),
                              number(page.value("expectedTargetDeviRate")));
                 }
+                if (!month) {
+                    continue;
+                }
+                // The development page's table: a product's months add up to what it reached.
+                const QJsonArray table =
+                    rows(QStringLiteral("FourLevelsService?sType=ios&QType=QBusMonthInfoDetail&"
+                                        "sumAreaId=&latnId=025&areaId=%1&year=2026")
+                             .arg(area));
+                QCOMPARE(table.size(), 4);
+                for (int product = 0; product < 4; ++product) {
+                    double sum = 0;
+                    for (const QString& name : months) {
+                        sum += number(table.at(product).toObject().value("sum" + name));
+                    }
+                    QCOMPARE(sum, number(development.at(product).toObject().value("yearAccumulative")));
+                }
             }
             const QJsonArray bars =
                 rows(QStringLiteral("FourLevelsService?sType=ios&QType=QDetail&areaId=%1&cType=1&"
@@ -255,6 +273,16 @@ private slots:
             for (const QJsonValue& bar : bars) {
                 budget += number(bar.toObject().value("budgetRevenue"));
                 real += number(bar.toObject().value("realIncomes"));
+            }
+            // The income page's table: its first class is the bars' income, month by month.
+            const QJsonArray classes =
+                rows(QStringLiteral("FourLevelsService?sType=ios&QType=QIncomesInfoDetail&"
+                                    "sumAreaId=801&latnId=025&areaId=%1&year=2026")
+                         .arg(area));
+            const QJsonObject billed = rowOf(classes, QStringLiteral("sumFlagId"), QStringLiteral("11"));
+            for (int month = 0; month < bars.size() && month < months.size(); ++month) {
+                QCOMPARE(number(billed.value("sum" + months.at(month))),
+                         number(bars.at(month).toObject().value("realIncomes")));
             }
             const double expected = number(income.value("expectedTarget"));
             const double reached = number(income.value("yearAccumulative"));
