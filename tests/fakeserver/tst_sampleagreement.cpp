@@ -338,6 +338,8 @@ private slots:
         QMap<QString, QString> buildingGrid;
         int rooms = 0;
         for (const QString& grid : grids) {
+            int gridRooms = 0;
+            int served = 0;
             for (const QJsonValue& building :
                  rows(QStringLiteral("JSONGrid?sType=ios&QType=QGridH&gridId=") + grid)) {
                 const QString id = text(building.toObject().value(QLatin1String("buildingId")));
@@ -372,12 +374,23 @@ private slots:
                             QVERIFY2(text(person.toObject().value(QLatin1String("servAddr"))).contains(name),
                                      qPrintable(asked));
                         }
-                        ++rooms;
+                        ++gridRooms;
+                        served += products ? 1 : 0;
                     }
                 }
                 QVERIFY2(!buildingGrid.contains(id) || buildingGrid.value(id) == grid, qPrintable(id));
                 buildingGrid.insert(id, grid);
             }
+            // The grid's summary counts the rooms of its buildings and the share that hold products.
+            if (gridRooms > 0) {
+                const QJsonObject summary =
+                    rows(QStringLiteral("JSONGrid?sType=ios&QType=QGridS&latnId=025&gridId=") + grid)
+                        .first()
+                        .toObject();
+                QCOMPARE(number(summary.value("houseNum")), double(gridRooms));
+                QCOMPARE(number(summary.value("servInHNum")), std::round(served * 1000.0 / gridRooms) / 10);
+            }
+            rooms += gridRooms;
         }
         QVERIFY(rooms > 300);
     }

@@ -229,8 +229,8 @@ private slots:
     void summary_figures_data() {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QStringList>("figures");
-        QTest::newRow("loaded") << false << QStringList{"4个",   "5个",       "150个",   "48.0%",
-                                                        "52.0%", "12.60万元", "412.50元"};
+        QTest::newRow("loaded") << false << QStringList{"4个",   "5个",       "150个",   "48.7%",
+                                                        "51.3%", "12.60万元", "412.50元"};
         QTest::newRow("failed") << true << QStringList{"", "", "", "", "", "", ""};
     }
     // A summary that did not come shows no figures, not units that look like figures.
