@@ -686,7 +686,7 @@ private slots:
         env.server().clearRequests();
         section->OnClick(0);
         CustDetailViewController* packages = section->custListView();
-        QTRY_COMPARE(packages->recordCount(), 2);
+        QTRY_COMPARE(packages->recordCount(), 5);
         QCOMPARE(packages->titleText(), QString("套餐拥有产品清单"));
         QCOMPARE(env.query("JSONArchive"),
                  withLogSuffix(

@@ -691,8 +691,14 @@ private slots:
         QTest::addColumn<QPointF>("at");
         QTest::addColumn<QString>("nameRow");
         QTest::addColumn<bool>("more");
-        QTest::newRow("own grid") << kOwnGridCentre << "网格名称：建邺4号网格" << true;
-        QTest::newRow("another manager's grid") << kOthersGridCentre << "网格名称：秦淮4号网格" << false;
+        QTest::addColumn<QString>("coverRow"); // each grid's own figures
+        QTest::addColumn<QString>("arrearsRow");
+        QTest::newRow("own grid") << kOwnGridCentre << "网格名称：建邺4号网格" << true
+                                  << "Brisemont覆盖比例：27.8%"
+                                  << "网格欠费：511.08元";
+        QTest::newRow("another manager's grid")
+            << kOthersGridCentre << "网格名称：秦淮4号网格" << false << "Brisemont覆盖比例：58.5%"
+            << "网格欠费：164.86元";
     }
     void tap_showsTheFiguresAndMoreOnlyForOwnGrids() {
         QFETCH(QPointF, at);
@@ -708,8 +714,8 @@ private slots:
         const QStringList rows = figureRows();
         QCOMPARE(rows.size(), 9);
         QTEST(rows.first(), "nameRow");
-        QCOMPARE(rows.at(6), QString("Brisemont覆盖比例：35.2%"));
-        QCOMPARE(rows.at(8), QString("网格欠费：8420元"));
+        QTEST(rows.at(6), "coverRow");
+        QTEST(rows.at(8), "arrearsRow");
         QCOMPARE(grid()->moreButton->isVisible(), more);
         QCOMPARE(graphics("Graphics Layer top").size(), 1);
         // The marker stays: a tap's lookup leaves it.

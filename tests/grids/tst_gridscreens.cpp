@@ -89,10 +89,10 @@ private:
         [&] { QTRY_VERIFY(card->tableRelateCell); }();
         return card;
     }
-    BuildingsViewController* openWall(GridViewController* card) {
+    BuildingsViewController* openWall(GridViewController* card, int buildings = 5) {
         card->buildingView();
         BuildingsViewController* wall = card->build();
-        [&] { QTRY_COMPARE(wall->buildingButtons.size(), 5); }();
+        [&] { QTRY_COMPARE(wall->buildingButtons.size(), buildings); }();
         return wall;
     }
     RoomsViewController* waitForRooms(BuildingsViewController* wall, int panels) {
@@ -168,8 +168,8 @@ private slots:
         QTRY_VERIFY(card->tableRelateCell);
         QCOMPARE(sent("JSONGrid"), QByteArray("sType=ios&QType=QGridMsgById&latnId=025&gridId=G880101"));
 
-        QPointer<BuildingsViewController> wall = openWall(card);
-        wall->pushToRooms(1);
+        QPointer<BuildingsViewController> wall = openWall(card, 1); // 江东新村's one building
+        wall->pushToRooms(0);
         QPointer<RoomsViewController> rooms = waitForRooms(wall, 1);
         rooms->pushToRoomList(0, 1);
         QTRY_VERIFY(rooms->roomLists());
@@ -229,8 +229,8 @@ private slots:
     void summary_figures_data() {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QStringList>("figures");
-        QTest::newRow("loaded") << false << QStringList{"326个", "1184个",   "912个", "64.8%",
-                                                        "35.2%", "12.6万元", "8420元"};
+        QTest::newRow("loaded") << false << QStringList{"4个",   "5个",       "150个",   "48.7%",
+                                                        "51.3%", "12.60万元", "412.50元"};
         QTest::newRow("failed") << true << QStringList{"", "", "", "", "", "", ""};
     }
     // A summary that did not come shows no figures, not units that look like figures.
@@ -274,7 +274,7 @@ private slots:
         section = card->gridSatelliteListView();
         QTRY_COMPARE(section->paramValue4.size(), 3);
         QCOMPARE(section->heightForRow(section->table(), {0, 0}), 100.0);
-        QCOMPARE(section->paramValue1.first(), QString("总收入：3.10元"));
+        QCOMPARE(section->paramValue1.first(), QString("总收入：118440.00元"));
         section->OnClick(0); // income opens nothing
         QVERIFY(!section->servView() && !section->custView());
     }
@@ -496,9 +496,9 @@ private slots:
         QTest::addColumn<int>("room");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("opens");
-        QTest::newRow("no subscriber: claim") << 0 << false << "claim";
-        QTest::newRow("subscribers: list") << 1 << false << "list";
-        QTest::newRow("no answer: nothing") << 1 << true << "";
+        QTest::newRow("no subscriber: claim") << 1 << false << "claim";
+        QTest::newRow("subscribers: list") << 0 << false << "list";
+        QTest::newRow("no answer: nothing") << 0 << true << "";
     }
     // The tapped room's unit is stored before either dialog opens.
     void roomTap() {
@@ -595,12 +595,12 @@ private slots:
         SettingsStore::setString("gridIdKey", kGrid);
         SettingsStore::setString("cellNo", "2");
         SettingsStore::setString("buildingId", "B001");
-        SettingsStore::setString("tenementId", "102");
+        SettingsStore::setString("tenementId", "101");
         auto* list = new RoomListsViewController(host.get());
         list->show();
         QTRY_COMPARE(list->paramValue0.size(), 5);
         QCOMPARE(sent("JSONGrid"), QByteArray("sType=ios&QType=QServListByT&gridId=G880100&latnId=025&cellNo="
-                                              "2&buildingId=B001&tenementId=102&pageNum=1"));
+                                              "2&buildingId=B001&tenementId=101&pageNum=1"));
         QCOMPARE(list->numberOfRows(list->table(), 0), 3);
         auto* second = static_cast<CustExpListCell*>(list->cellForRow(list->table(), {0, 1}));
         QCOMPARE(second->recordIndex(TwoRecordCell::Right), 3);

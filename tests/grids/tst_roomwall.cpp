@@ -90,10 +90,10 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("record");
         QTest::addColumn<bool>("claim");
-        QTest::newRow("grid, room without subscriber") << "grid" << 0 << true;
-        QTest::newRow("grid, room with subscribers") << "grid" << 1 << false;
-        QTest::newRow("map, room without subscriber") << "map" << 0 << true;
-        QTest::newRow("map, room with subscribers") << "map" << 1 << false;
+        QTest::newRow("grid, room without subscriber") << "grid" << 1 << true;
+        QTest::newRow("grid, room with subscribers") << "grid" << 0 << false;
+        QTest::newRow("map, room without subscriber") << "map" << 1 << true;
+        QTest::newRow("map, room with subscribers") << "map" << 0 << false;
     }
 
     void roomTap_byMouse() {
@@ -128,18 +128,18 @@ private slots:
     // dialog in place of the earlier one; the list stays.
     void roomListPick_opensThePickedRoom() {
         RoomsViewController* wall = openWall();
-        clickRoom(wall, 1, 1);
+        clickRoom(wall, 1, 0);
         QTRY_VERIFY(wall->roomLists());
         QPointer<RoomListsViewController> first = wall->roomLists();
         QVERIFY(wall->roomListTable);
         QCOMPARE(wall->numberOfRows(wall->roomListTable, 0), int(wall->array.at(1).size()));
-        clickRow(wall->roomListTable, 0);
+        clickRow(wall->roomListTable, 1);
         QTRY_VERIFY(wall->UnclaimedUser());
         QCOMPARE(lastSent("JSONGrid"), "sType=ios&QType=IHaveServByT&gridId=G880100&latnId=025&cellNo=2&"
                                        "buildingId=B001&tenementId=" +
-                                           wall->array.at(1).at(0).toUtf8());
+                                           wall->array.at(1).at(1).toUtf8());
         QTRY_VERIFY(!first || !first->parentWidget() || !first->isVisible());
-        QCOMPARE(SettingsStore::string("tenementId"), wall->array.at(1).at(0));
+        QCOMPARE(SettingsStore::string("tenementId"), wall->array.at(1).at(1));
         QCOMPARE(SettingsStore::string("isRoomlist"), QString("no"));
         QTRY_COMPARE(wall->UnclaimedUser()->pos(), QPoint(290, 0));
         QVERIFY(childWithTag(host.get(), ContainerTag::kUnitRoomList));
@@ -174,7 +174,7 @@ private slots:
     // the new state's colour on the wall.
     void stateChange_repaintsTheRoom() {
         RoomsViewController* wall = openWall();
-        clickRoom(wall, 1, 0);
+        clickRoom(wall, 1, 1);
         QTRY_VERIFY(wall->UnclaimedUser());
         UnclaimedUserViewController* claim = wall->UnclaimedUser();
         QTRY_VERIFY(!BusyLayer::over(claim));
@@ -188,7 +188,7 @@ private slots:
         QTRY_COMPARE(AlertPresenter::history().value(0).message, QString("房间状态更改成功"));
 
         RoomPanel* panel = wall->panels.at(1);
-        const RoomPanel::Room* room = panel->room(wall->array.at(1).at(0));
+        const RoomPanel::Room* room = panel->room(wall->array.at(1).at(1));
         QCOMPARE(room->colour, GridGeometry::stateColour("-2"));
         const QImage painted = panel->grab().toImage();
         QImage expected(1, 1, QImage::Format_ARGB32);
@@ -197,7 +197,7 @@ private slots:
         const QPoint corner = room->frame.topLeft() + QPoint(3, 3) - panel->contentOffset().toPoint();
         QCOMPARE(painted.pixelColor(corner).rgb(), expected.pixelColor(0, 0).rgb());
         // The other rooms keep their colours.
-        QCOMPARE(panel->room(wall->array.at(1).at(1))->colour, GridGeometry::stateColour("0"));
+        QCOMPARE(panel->room(wall->array.at(1).at(0))->colour, GridGeometry::stateColour("1"));
     }
 
     // Every legend caption stands whole in its place: no word wider, no more lines than fit.

@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(env.query(QStringLiteral("JSONData")),
                  "queryType=QueryOtherStation&areaId=801" + kLongSuffix);
         QCOMPARE(names(picker), QStringList({QStringLiteral("玄武区分局"), QStringLiteral("秦淮区分局"),
-                                             QStringLiteral("建邺区分局")}));
+                                             QStringLiteral("建邺区营业部")}));
         for (int tap = 0; tap < 2; ++tap) { // no children: closed, and asked again
             expand(picker, 2);
             QCOMPARE(picker->areaRows().size(), 3);

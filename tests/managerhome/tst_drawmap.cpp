@@ -719,7 +719,7 @@ private slots:
             env.server().setVariant("QMapByAreaId", variant);
         }
         open();
-        map->backB("320115");
+        map->backB("320101"); // 南京市区: the city districts, listed
         QTRY_VERIFY(map->cityView() || map->substationView());
         QCOMPARE(map->cityView() != nullptr, shown == "county");
         QCOMPARE(map->getType(), shown == "county" ? QString("1") : QString("0"));

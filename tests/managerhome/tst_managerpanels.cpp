@@ -125,10 +125,11 @@ private slots:
         QCOMPARE(xs, QList<int>({26, 183, 340, 497, 654}));
         QCOMPARE(titles(), QStringList({"年度收入完成占比", "年度Corvex发展占比", "年度宽带发展占比",
                                         "年度Orvid发展占比", "年度智能机发展占比"}));
-        // "87.6" turns the needle to its whole part; captions carry the deviations.
-        QCOMPARE(gauges->gauges().at(0)->test->gaugeValue(), 87.0);
-        QCOMPARE(gauges->gauges().at(0)->test->labelText(), QString("时序偏离:-3.2"));
-        QCOMPARE(gauges->gauges().at(4)->test->labelText(), QString("时序偏离:0"));
+        // "84.9" turns the needle to its whole part; captions carry the deviations, those of the income
+        // and the development pages.
+        QCOMPARE(gauges->gauges().at(0)->test->gaugeValue(), 84.0);
+        QCOMPARE(gauges->gauges().at(0)->test->labelText(), QString("时序偏离:-7.4"));
+        QCOMPARE(gauges->gauges().at(4)->test->labelText(), QString("时序偏离:-2.7"));
         QCOMPARE(gauges->test, gauges->gauges().at(0));
     }
 
@@ -140,7 +141,7 @@ private slots:
         QCOMPARE(titles(), QStringList({"月度宽带发展占比", "月度Orvid发展占比", "月度智能机发展占比"}));
         QCOMPARE(gauges->pageCtrl()->numberOfPages(), 1);
         QCOMPARE(gauges->helpScrView()->contentSize(), QSizeF(510, 130));
-        QCOMPARE(gauges->gauges().at(2)->test->gaugeValue(), 119.0);
+        QCOMPARE(gauges->gauges().at(2)->test->gaugeValue(), 3.0);
         QVERIFY(!gauges->test);
     }
 
@@ -261,8 +262,8 @@ private slots:
         openChart(QString(), true);
         const ChartGroups groups = chart->v->data().groupData;
         QCOMPARE(groups.size(), 2);
-        QCOMPARE(groups.at(0).value(0).toDouble(), 420.0); // budgetRevenue
-        QCOMPARE(groups.at(1).value(0).toDouble(), 409.0); // realIncomes
+        QCOMPARE(groups.at(0).value(0).toDouble(), 367.7); // budgetRevenue
+        QCOMPARE(groups.at(1).value(0).toDouble(), 337.1); // realIncomes
         QCOMPARE(chart->v->data().xAxisLabel.value(0), QString("1月"));
     }
 
@@ -445,14 +446,26 @@ private slots:
 
     void chart_comparisonWidth_data() {
         QTest::addColumn<bool>("isMouth");
+        QTest::addColumn<int>("records");
         QTest::addColumn<int>("width");
-        QTest::newRow("20 records") << true << 650;
-        QTest::newRow("3 records") << false << 450;
+        QTest::newRow("20 records") << true << 20 << 650;
+        QTest::newRow("3 records") << false << 3 << 450;
     }
     // The column chart goes at once; the line chart scrolls sideways when it is wider than its area.
     void chart_comparisonWidth() {
         QFETCH(bool, isMouth);
+        QFETCH(int, records);
         QFETCH(int, width);
+        // Areas with names as long as the sample's longest, more of them than an area has sections.
+        const QStringList areaNames{"湖南路片区营业部", "宁海路片区政企营业部", "山西路片区政企客户中心",
+                                    "中央门片区分局", "江东片区"};
+        QJsonArray areas;
+        for (int i = 0; i < records; ++i) {
+            areas.append(QJsonObject{{"areaName", areaNames.at(i % areaNames.size())},
+                                     {"monthlyIncome", QString::number(80 + i)},
+                                     {"expectedTarget", QString::number(90 + i)}});
+        }
+        env.server().setReply(kFour, "QDetail", QJsonDocument(areas).toJson(), {{"iType", "2"}});
         openChart("2", isMouth);
         chart->segment->select(1);
         QVERIFY(!chart->v);
@@ -739,6 +752,7 @@ private slots:
     // After a pick the deviation follows the new area's sign; the chart goes at once.
     void fee_pickReloadsAll() {
         QVERIFY(openFee());
+        const auto ownMonths = fee->lv->data().groupData;
         env.server().clearRequests();
         pickRow(fee.get(), 1);
         QVERIFY(!fee->lv);
@@ -747,7 +761,8 @@ private slots:
         QCOMPARE(env.server().requests(kFour).size(), 3);
         QCOMPARE(fee->expectedTargetDeviRate->text(), QString("3.1%"));
         QVERIFY(!AreaScreenParts::isRed(fee->expectedTargetDeviRate));
-        QCOMPARE(fee->lineArea->contentSize(), QSizeF(620, 240));
+        QCOMPARE(fee->lineArea->contentSize(), QSizeF(650, 240));
+        QVERIFY(fee->lv->data().groupData != ownMonths); // the picked area's own months
     }
 
     // Two quick picks: the first area's late chart never replaces the second's.
@@ -866,6 +881,16 @@ private slots:
         QFETCH(QString, areaRow);
         QFETCH(QStringList, firsts);
         QFETCH(QList<bool>, red);
+        if (!areaRow.isEmpty()) {
+            // The picked section's page answers two of the four records.
+            env.server().setReply(
+                kFour, "QBusMonthDetail",
+                R"([{"areaId":"32010601","yearTarget":"2400","yearAccumulative":"2310","completionRate":"96.3%",)"
+                R"("expectedTarget":"2200","expectedTargetDeviRate":"5.0%"},{"areaId":"32010601",)"
+                R"("yearTarget":"1600","yearAccumulative":"1390","completionRate":"86.9%",)"
+                R"("expectedTarget":"1460","expectedTargetDeviRate":"-4.8%"}])",
+                {{"areaId", "32010601"}});
+        }
         QVERIFY(openDevelopment(true));
         if (!areaRow.isEmpty()) {
             pickRow(development.get(), areaRow.toInt());

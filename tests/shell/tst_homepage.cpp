@@ -78,7 +78,7 @@ private slots:
     void firstShow_sendsTheExactRequests() {
         openPage();
         // The first request of the process also loads the transfer library.
-        QTRY_COMPARE_WITH_TIMEOUT(page->counterButton(1)->text(), QString("到期产品 12 个"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->counterButton(1)->text(), QString("到期产品 10 个"), 20000);
         for (const char* type :
              {"QManagerServAddChart", "QManagerAssistSalesServAdd", "QManagerFallGroundServAdd"}) {
             const QByteArray expected = "queryType=" + QByteArray(type) +
@@ -86,11 +86,11 @@ private slots:
             QTRY_COMPARE(env.queryStartingWith("JSONData", "queryType=" + QByteArray(type)),
                          withLogSuffix(expected));
         }
-        QCOMPARE(page->counterButton(2)->text(), QString("当月宽带 18 个"));
+        QCOMPARE(page->counterButton(2)->text(), QString("当月宽带 10 个"));
         QCOMPARE(page->counterButton(3)->text(), QString("待阅工单 4 个"));
-        QCOMPARE(page->counterButton(4)->text(), QString("客户总数 356 个"));
+        QCOMPARE(page->counterButton(4)->text(), QString("客户总数 47 个"));
         QCOMPARE(SettingsStore::array("homeData").at(0).toObject().value("qGridNum_int").toString(),
-                 QString("8"));
+                 QString("13"));
     }
 
     void counterRequest_carriesTheServersCycles_data() {
@@ -169,7 +169,7 @@ private slots:
         page->handleTimer();
         QCOMPARE(page->counterButton(1)->text(), QString());
         QCOMPARE(page->counterButton(3)->text(), button3);
-        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 12 个"));
+        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 10 个"));
         QCOMPARE(page->counterButton(3)->text(), QString("待阅工单 4 个"));
         for (char index : {'i', 'j', 'k', 'm', 'n'}) {
             QCOMPARE(page->rotationIndex(index), 0);
@@ -179,7 +179,7 @@ private slots:
     // Eleven steps: button1 and button3 turn on odd steps, button2 and button4 on even ones.
     void rotation_overElevenSteps() {
         openPage();
-        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 12 个"));
+        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 10 个"));
         QStringList first;
         QStringList fourth;
         for (int step = 1; step <= 11; ++step) {
@@ -190,10 +190,10 @@ private slots:
                 fourth.append(page->counterButton(4)->text());
             }
         }
-        QCOMPARE(first, QStringList({"欠费客户 7 个", "预警用户 23 个", "拆机用户 3 个", "潜在用户 41 个",
-                                     "到期产品 12 个", "欠费客户 7 个"}));
-        QCOMPARE(fourth, QStringList({"用户总数 1204 个", "网格总数 8 个", "客户总数 356 个",
-                                      "用户总数 1204 个", "网格总数 8 个"}));
+        QCOMPARE(first, QStringList({"欠费客户 10 个", "预警用户 10 个", "拆机用户 10 个", "潜在用户 10 个",
+                                     "到期产品 10 个", "欠费客户 10 个"}));
+        QCOMPARE(fourth, QStringList({"用户总数 14 个", "网格总数 13 个", "客户总数 47 个", "用户总数 14 个",
+                                      "网格总数 13 个"}));
         QCOMPARE(page->counterButton(1)->geometry(), QRect(40, 82, 160, 37));
         QCOMPARE(page->counterButton(4)->geometry(), QRect(730, 82, 200, 37));
     }
@@ -225,7 +225,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(QString, qType);
         openPage();
-        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 12 个"));
+        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 10 个"));
         for (int step = 0; step < steps; ++step) {
             page->handleTimer();
         }
@@ -261,7 +261,7 @@ private slots:
         QFETCH(bool, missed);
         QFETCH(QString, qType);
         openPage();
-        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 12 个"));
+        QTRY_COMPARE(page->counterButton(1)->text(), QString("到期产品 10 个"));
         QTRY_VERIFY(!BusyLayer::over(page)); // the cover takes the taps until it goes
         QPushButton* counter = page->counterButton(button);
         const QRect place = counter->geometry();

@@ -50,9 +50,9 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("texts");
 
-        QTest::newRow("sample reply")
-            << 0 << QByteArray()
-            << QStringList{"到期产品 (12)", "欠费客户 (7)", "预警用户 (23)", "拆机用户 (3)", "潜在用户 (41)"};
+        QTest::newRow("sample reply") << 0 << QByteArray()
+                                      << QStringList{"到期产品 (10)", "欠费客户 (10)", "预警用户 (10)",
+                                                     "拆机用户 (10)", "潜在用户 (10)"};
         // A failed load is no count of zero: the titles stand alone under the strip.
         QTest::newRow("no reply") << int(FakeServer::Fault::Http500) << QByteArray()
                                   << QStringList{"到期产品", "欠费客户", "预警用户", "拆机用户", "潜在用户"};

@@ -221,7 +221,7 @@ private slots:
             QCOMPARE(static_cast<QueryResultViewController*>(view)->rowCount(), 6);
             break;
         case WarningSummary:
-            QCOMPARE(shownText(screen, view), QString("到期产品 (12)"));
+            QCOMPARE(shownText(screen, view), QString("到期产品 (10)"));
             break;
         case ChangePanel:
             QCOMPARE(shownText(screen, view), QString("用户增加(6)个"));
