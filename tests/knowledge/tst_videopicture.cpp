@@ -2,6 +2,7 @@
 
 #include "platform/media/VideoPicture.h"
 
+#include <QHash>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
@@ -162,9 +163,16 @@ std::optional<Rgb> patternWant(Pattern pattern, int x, int shownWidth, int width
         if (at < reach || at > width - 1 - reach) {
             return std::nullopt;
         }
+        // Reduced, the filter averages many stored pixels, rounded up and down: the ramp's own
+        // line. Enlarged, a pixel between two stored ones: the line between their levels.
         const double black = full ? 0 : 16;
         const double white = full ? 255 : 235;
-        return decode(black + (white - black) * at / (width - 1), 128, 128, m, full);
+        const int left = int(at);
+        const double into = at - left;
+        const double luma = step > 1 ? black + (white - black) * at / (width - 1)
+                                     : (1 - into) * patternAt(pattern, left, width, m, full).y +
+                                           into * patternAt(pattern, left + 1, width, m, full).y;
+        return decode(luma, 128, 128, m, full);
     }
     case Pattern::Bars: {
         const double barWidth = double(width) / 7;
@@ -186,15 +194,21 @@ struct Miss {
 };
 
 Miss worstMiss(const QImage& shot, const QRect& shown, const std::function<std::optional<Rgb>(int)>& want) {
+    std::vector<std::optional<Rgb>> wanted(size_t(shown.width()));
+    for (int x = 0; x < shown.width(); ++x) {
+        wanted[size_t(x)] = want(x);
+    }
     Miss worst;
-    for (int y = shown.top() + 4; y < shown.bottom() - 4; y += 7) {
+    // The patterns are the same from top to bottom: nine lines, the first and last a few pixels in.
+    for (int line = 0; line < 9; ++line) {
+        const int y = shown.top() + 4 + line * (shown.height() - 9) / 8;
+        const auto* pixels = reinterpret_cast<const QRgb*>(shot.constScanLine(y)) + shown.left();
         for (int x = 0; x < shown.width(); ++x) {
-            const std::optional<Rgb> colour = want(x);
+            const std::optional<Rgb>& colour = wanted[size_t(x)];
             if (!colour) {
                 continue;
             }
-            const QRgb got = shot.pixel(shown.left() + x, y);
-            const Rgb has = {double(qRed(got)), double(qGreen(got)), double(qBlue(got))};
+            const Rgb has = {double(qRed(pixels[x])), double(qGreen(pixels[x])), double(qBlue(pixels[x]))};
             for (size_t c = 0; c < 3; ++c) {
                 const double off = std::abs(has[c] - (*colour)[c]);
                 if (off > worst.levels) {
@@ -285,6 +299,8 @@ private slots:
 
     void cleanup() { stage.reset(); }
 
+    void cleanupTestCase() { madeFrames.clear(); }
+
     // Flat 75 % white, a ramp and colour bars come out within a level of their exact colours
     // wherever they are shown: the player's picture, full screen, the camera sheet, and other
     // widths, whether the library's rounding at that width is its fast one or not. The sources
@@ -316,24 +332,24 @@ private slots:
             QSize size;
         };
         const Place places[] = {{"the player", kPlayer.size()},     {"full screen", kFullScreen.size()},
-                                {"the camera sheet", kCameraSheet}, {"597 wide", QSize(597, 2000)},
-                                {"662 wide", QSize(662, 2000)},     {"960 wide", QSize(960, 2000)},
-                                {"1024 wide", QSize(1024, 2000)}};
+                                {"the camera sheet", kCameraSheet}, {"597 wide", QSize(597, 597)},
+                                {"662 wide", QSize(662, 662)},      {"960 wide", QSize(960, 960)},
+                                {"1024 wide", QSize(1024, 1024)}};
         const std::pair<Pattern, const char*> patterns[] = {
             {Pattern::Flat, "75% white"}, {Pattern::Ramp, "ramp"}, {Pattern::Bars, "bars"}};
         for (const auto& [pattern, patternName] : patterns) {
             for (const Source& source : sources) {
-                QList<QSize> shownSizes;
+                QList<int> shownWidths;
                 for (const Place& place : places) {
                     if (!source.camera && QByteArray(place.name) == "the camera sheet") {
                         continue;
                     }
-                    // A place where the picture has the size of one before is the same case.
+                    // A place where the picture is as wide as at one before is the same case.
                     const QSize shown = VideoPicture::fitted(source.size, QRect(QPoint(), place.size)).size();
-                    if (shownSizes.contains(shown)) {
+                    if (shownWidths.contains(shown.width())) {
                         continue;
                     }
-                    shownSizes << shown;
+                    shownWidths << shown.width();
                     QTest::addRow("%s, %s, %s (%dx%d)", patternName, source.name, place.name, shown.width(),
                                   shown.height())
                         << int(pattern) << int(source.format) << source.size << source.full << place.size;
@@ -351,12 +367,21 @@ private slots:
         // High definition is reckoned as BT.709, the rest as BT.601.
         const bool hd = source.height() >= 720;
         const Matrix m = hd ? kBt709 : kBt601;
+        // Each source is made once for all its places.
+        const QString key = QString("%1 %2 %3x%4 %5")
+                                .arg(pattern)
+                                .arg(format)
+                                .arg(source.width())
+                                .arg(source.height())
+                                .arg(full);
+        if (!madeFrames.contains(key)) {
+            madeFrames.insert(key, patternFrame(Pattern(pattern), F::PixelFormat(format), source,
+                                                hd ? F::ColorSpace_BT709 : F::ColorSpace_Undefined, m, full));
+        }
         VideoPicture picture;
         picture.resize(place);
-        picture.videoSink()->setVideoFrame(patternFrame(Pattern(pattern), F::PixelFormat(format), source,
-                                                        hd ? F::ColorSpace_BT709 : F::ColorSpace_Undefined, m,
-                                                        full));
-        const QImage shot = picture.grab().toImage();
+        picture.videoSink()->setVideoFrame(madeFrames.value(key));
+        const QImage shot = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect shown = VideoPicture::fitted(source, picture.rect());
         const Miss miss = worstMiss(shot, shown, [&](int x) {
             return patternWant(Pattern(pattern), x, shown.width(), source.width(), m, full);
@@ -477,6 +502,7 @@ private slots:
 
 private:
     std::unique_ptr<QWidget> stage;
+    QHash<QString, QVideoFrame> madeFrames; // the levels' test frames, made once
 };
 
 QTEST_MAIN(VideoPictureTest)
