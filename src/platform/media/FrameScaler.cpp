@@ -180,9 +180,9 @@ struct FrameScaler::Context {
             // its exact road): 75 % white (luma 180) comes out 188 to 190 in place of 191 and a ramp
             // two levels dark, at some widths and not at others, accurate rounding or not. Its
             // planar RGB output reckons each pixel from full-width chroma with the exact matrix, in
-            // vector code (a 1080p frame reduced to full screen costs a fifth more than the
-            // packed road, where the exact packed road costs three times as much); the planes are
-            // then packed, a copy without arithmetic. The same levels at every size.
+            // vector code (a 1080p frame reduced to full screen costs 1.1 to 1.4 times the packed
+            // road's table, where the exact packed road costs three times); the planes are then
+            // packed, a copy without arithmetic. The same levels at every size.
             sws = sws_getContext(from.width(), from.height(), format, to.width(), to.height(),
                                  AV_PIX_FMT_GBRP, filter | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
                                  nullptr, reduced ? bspline : nullptr);
