@@ -4,11 +4,13 @@
 #include <QVideoFrameFormat>
 
 extern "C" {
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -117,20 +119,44 @@ QImage turned(QImage image, const QVideoFrame& frame) {
     return image;
 }
 
+// A buffer whose lines start on 64-byte boundaries, where the library reads and writes fastest;
+// its vector code may write up to that boundary past a line's last pixel.
+struct AlignedPlanes {
+    std::unique_ptr<uint8_t, decltype(&std::free)> bytes{nullptr, std::free};
+    QSize size;
+    int stride = 0;
+
+    // Three planes of one byte a pixel, made again only for another size.
+    bool fit(const QSize& to) {
+        if (bytes && to == size) {
+            return true;
+        }
+        stride = (to.width() + 63) & ~63;
+        bytes.reset(static_cast<uint8_t*>(std::aligned_alloc(64, size_t(stride) * size_t(to.height()) * 3)));
+        size = bytes ? to : QSize();
+        return bool(bytes);
+    }
+    uint8_t* plane(int i) const { return bytes.get() + size_t(i) * size_t(stride) * size_t(size.height()); }
+};
+
 } // namespace
 
 struct FrameScaler::Context {
-    ~Context() { sws_freeContext(sws); }
+    ~Context() {
+        sws_freeContext(sws);
+        sws_freeContext(pack);
+    }
 
-    // The library's context from `from` in `format` to `to` in RGB32, made again only when one of
+    // The library's contexts from `from` in `format` to `to` in RGB32, made again only when one of
     // them changes.
-    SwsContext* get(const QSize& from, AVPixelFormat format, const QSize& to, int coefficients,
-                    bool fullRange) {
+    bool get(const QSize& from, AVPixelFormat format, const QSize& to, int coefficients, bool fullRange) {
         if (sws && from == madeFrom && format == madeFormat && to == madeTo &&
             coefficients == madeCoefficients && fullRange == madeFullRange) {
-            return sws;
+            return true;
         }
         sws_freeContext(sws);
+        sws_freeContext(pack);
+        sws = pack = nullptr;
         madeFrom = from;
         madeFormat = format;
         madeTo = to;
@@ -142,27 +168,58 @@ struct FrameScaler::Context {
         // period is near it. Enlarged: bilinear.
         const bool reduced = to.width() < from.width() || to.height() < from.height();
         double bspline[2] = {1.0, 0.0};
-        sws = sws_getContext(from.width(), from.height(), format, to.width(), to.height(), AV_PIX_FMT_RGB32,
-                             reduced ? SWS_BICUBIC : SWS_BILINEAR, nullptr, nullptr,
-                             reduced ? bspline : nullptr);
+        const int filter = reduced ? SWS_BICUBIC : SWS_BILINEAR;
+        const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+        if (layout && (layout->flags & AV_PIX_FMT_FLAG_RGB)) {
+            // RGB to RGB keeps its levels on the library's common road.
+            sws = sws_getContext(from.width(), from.height(), format, to.width(), to.height(),
+                                 AV_PIX_FMT_RGB32, filter, nullptr, nullptr, reduced ? bspline : nullptr);
+        } else {
+            // YUV (and grey) to RGB. The library's packed RGB output, at even widths, turns the
+            // colour through tables of rounded steps from chroma of half the width (odd widths take
+            // its exact road): 75 % white (luma 180) comes out 188 to 190 in place of 191 and a ramp
+            // two levels dark, at some widths and not at others, accurate rounding or not. Its
+            // planar RGB output reckons each pixel from full-width chroma with the exact matrix, in
+            // vector code (a 1080p frame reduced to full screen costs 1.1 to 1.4 times the packed
+            // road's table, where the exact packed road costs three times); the planes are then
+            // packed, a copy without arithmetic. The same levels at every size.
+            sws = sws_getContext(from.width(), from.height(), format, to.width(), to.height(),
+                                 AV_PIX_FMT_GBRP, filter | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr,
+                                 nullptr, reduced ? bspline : nullptr);
+            pack = sws_getContext(to.width(), to.height(), AV_PIX_FMT_GBRP, to.width(), to.height(),
+                                  AV_PIX_FMT_RGB32, SWS_POINT, nullptr, nullptr, nullptr);
+            if (!pack || !planar.fit(to)) {
+                sws_freeContext(sws);
+                sws = nullptr;
+            }
+        }
         if (sws) {
-            // The library answers -1 for layouts without a colour matrix (RGB, grey), which is fine.
+            // The library answers -1 for layouts without a colour matrix (RGB), which is fine.
             sws_setColorspaceDetails(sws, sws_getCoefficients(coefficients), fullRange ? 1 : 0,
                                      sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
         }
-        return sws;
+        return sws != nullptr;
     }
 
     QImage scale(const uint8_t* const planes[4], const int strides[4], const QSize& from,
                  AVPixelFormat format, const QSize& to, int coefficients, bool fullRange) {
-        SwsContext* scaler = get(from, format, to, coefficients, fullRange);
-        QImage out = scaler ? alignedImage(to) : QImage();
+        QImage out = get(from, format, to, coefficients, fullRange) ? alignedImage(to) : QImage();
         if (out.isNull()) {
             return {};
         }
         uint8_t* const target[4] = {out.bits(), nullptr, nullptr, nullptr};
         const int targetStrides[4] = {int(out.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(scaler, planes, strides, 0, from.height(), target, targetStrides) != to.height()) {
+        if (!pack) {
+            if (sws_scale(sws, planes, strides, 0, from.height(), target, targetStrides) != to.height()) {
+                return {};
+            }
+            return out;
+        }
+        // The library names planar RGB's planes green, blue, red.
+        uint8_t* const gbr[4] = {planar.plane(0), planar.plane(1), planar.plane(2), nullptr};
+        const int gbrStrides[4] = {planar.stride, planar.stride, planar.stride, 0};
+        if (sws_scale(sws, planes, strides, 0, from.height(), gbr, gbrStrides) != to.height() ||
+            sws_scale(pack, gbr, gbrStrides, 0, to.height(), target, targetStrides) != to.height()) {
             return {};
         }
         return out;
@@ -180,7 +237,9 @@ struct FrameScaler::Context {
         return scale(planes, strides, rgb.size(), AV_PIX_FMT_RGB32, to, SWS_CS_DEFAULT, true);
     }
 
-    SwsContext* sws = nullptr;
+    SwsContext* sws = nullptr;  // the source to RGB32, or for YUV to planar RGB
+    SwsContext* pack = nullptr; // planar RGB to RGB32, for YUV
+    AlignedPlanes planar;
     QSize madeFrom;
     AVPixelFormat madeFormat = AV_PIX_FMT_NONE;
     QSize madeTo;

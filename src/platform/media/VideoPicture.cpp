@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVideoSink>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -44,6 +45,8 @@ public:
         wake.notify_one();
     }
 
+    int conversions() const { return made.load(std::memory_order_relaxed); }
+
 private:
     struct Job {
         QVideoFrame frame;
@@ -66,6 +69,7 @@ private:
                 waiting.reset();
             }
             QImage image = scaler.scaled(job.frame, job.size);
+            made.fetch_add(1, std::memory_order_relaxed);
             image.setDevicePixelRatio(job.ratio);
             job.frame = QVideoFrame(); // the decoder's buffer goes back from here
             done(image, job.number);
@@ -77,6 +81,7 @@ private:
     std::condition_variable wake;
     std::optional<Job> waiting;
     bool stopping = false;
+    std::atomic<int> made{0};
     std::thread thread;
 };
 
@@ -98,6 +103,10 @@ VideoPicture::VideoPicture(QWidget* parent)
 
 VideoPicture::~VideoPicture() {
     worker.reset();
+}
+
+int VideoPicture::threadConversions() const {
+    return worker->conversions();
 }
 
 bool VideoPicture::onShow() const {

@@ -36,6 +36,8 @@ public:
     void clear();
     // Frames given to be converted so far, to the picture's thread or in a paint (for tests and benches).
     int conversions() const { return converted; }
+    // Images the picture's thread has made so far (for tests: it makes none while no new frame comes).
+    int threadConversions() const;
 
     // Where a picture of `source` size is drawn in `bounds`: as large as fits
     // with its proportions kept, centred; empty when either is empty.
