@@ -88,8 +88,14 @@ int main(int argc, char* argv[]) {
         for (; printed < requests.size(); ++printed) {
             // The login request carries a password; the log shows it masked.
             const FakeServer::Request& request = requests.at(printed);
-            std::printf("%s %s\n", qPrintable(request.method),
-                        qPrintable(FakeServer::maskedTarget(request.target)));
+            // A parameter its fixture answers the same whatever its value is named, so that the demo
+            // shows where the sample data falls short.
+            const QString ignored = request.ignored.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("   (the sample data ignores %1)")
+                                              .arg(request.ignored.join(QStringLiteral(", ")));
+            std::printf("%s %s%s\n", qPrintable(request.method),
+                        qPrintable(FakeServer::maskedTarget(request.target)), qPrintable(ignored));
         }
         std::fflush(stdout);
     });
