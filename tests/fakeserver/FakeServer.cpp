@@ -53,9 +53,10 @@ void giveWayToTheClient() {
 
 class HandlerThreads : public httplib::TaskQueue {
 public:
+    explicit HandlerThreads(bool yields) : givesWay(yields) {}
     void enqueue(std::function<void()> work) override {
-        pool.enqueue([work = std::move(work)] {
-            thread_local const bool marked = (giveWayToTheClient(), true);
+        pool.enqueue([work = std::move(work), givesWay = givesWay] {
+            thread_local const bool marked = givesWay && (giveWayToTheClient(), true);
             Q_UNUSED(marked);
             work();
         });
@@ -63,6 +64,7 @@ public:
     void shutdown() override { pool.shutdown(); }
 
 private:
+    const bool givesWay;
     httplib::ThreadPool pool{kHandlerThreads};
 };
 
@@ -137,7 +139,7 @@ bool FakeServer::start(int port) {
     // A delayed answer holds its thread for the whole delay, also when the client
     // gave up; enough threads keep a fast scroll's abandoned requests from
     // queueing the next ones, as a production server's would.
-    server->new_task_queue = [] { return new HandlerThreads; };
+    server->new_task_queue = [givesWay = givesWayToTheClient] { return new HandlerThreads(givesWay); };
     // `streamed` holds a multipart body's parts in the order they came in, when the
     // route read them as a stream (the parser's own list is sorted by name).
     const auto handler = [this](const httplib::Request& req, httplib::Response& res,
@@ -297,8 +299,10 @@ bool FakeServer::start(int port) {
         return false;
     }
     bindError.clear();
-    thread = std::thread([this] {
-        giveWayToTheClient();
+    thread = std::thread([this, givesWay = givesWayToTheClient] {
+        if (givesWay) {
+            giveWayToTheClient();
+        }
         server->listen_after_bind();
     });
     // The socket is bound already, so connections queue up until the loop runs;

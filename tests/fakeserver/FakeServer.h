@@ -149,6 +149,11 @@ public:
     // them; the others stay held. For a test that orders two held answers.
     void release(const QString& servlet, const QString& type);
     void setVariant(const QString& type, const QString& variant);
+    // The server's threads wait for their turn behind the client's (the default): a test of a screen
+    // then keeps its GUI thread as a user's device would, however busy the server. A program whose
+    // only client waits for each answer in turn (a walk of the sample data) sets false before start():
+    // on a busy machine a waiting thread would wait a whole turn of every busy process for each answer.
+    void setGivesWayToTheClient(bool givesWay) { givesWayToTheClient = givesWay; }
     // Static files go out at most this many bytes a second, in slices every 50 ms; 0: at once.
     void setStaticRate(qint64 bytesPerSecond);
     void reset(); // forgets faults, delays, trickles, replies, holds, variants and the static rate
@@ -230,6 +235,7 @@ private:
     QString bindError;
     std::atomic<bool> stopping{false};
     std::atomic<qint64> staticRate{0};
+    bool givesWayToTheClient = true;
 
     mutable QMutex lock;
     QList<Request> received;

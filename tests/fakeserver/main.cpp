@@ -34,8 +34,11 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The arguments are checked before the GUI library starts: a bad one is refused at once.
+    QStringList args;
+    for (int i = 0; i < argc; ++i) {
+        args.append(QString::fromLocal8Bit(argv[i]));
+    }
     int port = 8080;
     QString fixtures;
     QList<QPair<QString, QString>> variants;
@@ -66,6 +69,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    QGuiApplication app(argc, argv);
     FakeServer server(fixtures);
     for (const auto& [type, name] : variants) {
         server.setVariant(type, name);

@@ -16,13 +16,36 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // GET of a path such as "/app/JSONData?QType=qPage&pageNum=2".
 HttpResponse get(const FakeServer& server, const QString& path) {
     return HttpClient::get(QStringLiteral("http://%1%2").arg(server.hostAndPort(), path).toUtf8());
+}
+
+// GETs of many paths, answered in the order given. A few go at once: on a busy machine a walk's time is
+// mostly the wait for its turn at each answer, which they share.
+std::vector<HttpResponse> getAll(const FakeServer& server, const QStringList& paths) {
+    constexpr int kAtOnce = 8;
+    std::vector<HttpResponse> replies(static_cast<size_t>(paths.size()));
+    std::atomic<qsizetype> next{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kAtOnce; ++i) {
+        workers.emplace_back([&] {
+            for (qsizetype at = next++; at < paths.size(); at = next++) {
+                replies[static_cast<size_t>(at)] = get(server, paths.at(at));
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    return replies;
 }
 
 } // namespace
@@ -36,7 +59,11 @@ class TestSampleData : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(sample.start(), qPrintable(sample.startError())); }
+    void initTestCase() {
+        // The walks wait for each answer in turn, with no screen to keep responsive.
+        sample.setGivesWayToTheClient(false);
+        QVERIFY2(sample.start(), qPrintable(sample.startError()));
+    }
 
     void init() {
         sample.reset();
@@ -99,9 +126,14 @@ private slots:
         QVERIFY(subscribers.size() > 30);
         const auto check = [this](const Rows& rows, const QString& card, const char* idKey,
                                   const QStringList& texts) {
+            QStringList cards;
             for (auto id = rows.cbegin(); id != rows.cend(); ++id) {
-                const HttpResponse reply =
-                    get(sample, card.arg(QString::fromLatin1(QUrl::toPercentEncoding(id.key()))));
+                cards.append(card.arg(QString::fromLatin1(QUrl::toPercentEncoding(id.key()))));
+            }
+            const std::vector<HttpResponse> replies = getAll(sample, cards);
+            size_t at = 0;
+            for (auto id = rows.cbegin(); id != rows.cend(); ++id) {
+                const HttpResponse& reply = replies.at(at++);
                 const QJsonObject opened = QJsonDocument::fromJson(reply.body).array().at(0).toObject();
                 QVERIFY2(opened.value(QLatin1String(idKey)).toString() == id.key(),
                          qPrintable(id.key() + " of " + id->first().first));
@@ -379,6 +411,13 @@ private slots:
                 break;
             }
             QVERIFY2(page < 20, "the list never ends");
+            QStringList details;
+            for (const QJsonValue& value : found) {
+                const QString id = StringUtil::toNotNilString(value.toObject().value(parsed.first().rowKey));
+                details.append(detail.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))));
+            }
+            const std::vector<HttpResponse> replies = getAll(sample, details);
+            size_t at = 0;
             for (const QJsonValue& value : found) {
                 const QJsonObject row = value.toObject();
                 const QString id = StringUtil::toNotNilString(row.value(parsed.first().rowKey));
@@ -387,8 +426,9 @@ private slots:
                              QStringLiteral("a row of page %1 without an id: %2")
                                  .arg(page)
                                  .arg(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)))));
+                const HttpResponse& reply = replies.at(at++);
                 const QJsonObject opened =
-                    answer(detail.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))))
+                    (reply.status == 200 ? QJsonDocument::fromJson(reply.body) : QJsonDocument())
                         .array()
                         .at(0)
                         .toObject();
@@ -572,10 +612,16 @@ private slots:
             places = next;
         }
         QVERIFY2(!places.isEmpty(), "the walk found no rows");
+        QStringList cards;
         for (const QJsonObject& row : std::as_const(places)) {
-            const QString opened = address(card, row, 1);
+            cards.append(address(card, row, 1));
+        }
+        const std::vector<HttpResponse> replies = getAll(sample, cards);
+        for (qsizetype at = 0; at < places.size(); ++at) {
+            const QJsonObject& row = places.at(at);
+            const QString& opened = cards.at(at);
             const QJsonObject shown =
-                QJsonDocument::fromJson(get(sample, opened).body).array().at(0).toObject();
+                QJsonDocument::fromJson(replies.at(size_t(at)).body).array().at(0).toObject();
             QVERIFY2(!shown.isEmpty(), qPrintable(opened + " opens no card"));
             for (const QString& key : shared) {
                 const qsizetype mark = key.indexOf(QRegularExpression(QStringLiteral("[=~]")));
