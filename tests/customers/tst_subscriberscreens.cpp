@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("opened, by area")
             << "2" << QString()
             << QByteArray("sType=ios&QType=queryServMsgByArea&latnId=025&pageNum=1&areaId=320102&QAccNbr=")
-            << "S50010000" << all << 100.0;
+            << "S50010001" << QStringList{"李秀英", "13300003371", "南京市玄武区汉中路18号"} << 100.0;
         QTest::newRow("all subscribers")
             << "4"
             << "buttonToList"
@@ -127,15 +127,18 @@ private slots:
     // back to "no"); a number left out of a contact line shows nothing, never "null".
     void list_fromChangePanel() {
         SettingsStore::setString("userChange", "yes");
+        env.server().setReply("JSONHomePage", "QServMsgIndexCT",
+                              R"([{"servID":"S60010034","userName":"张伟","gridName":"秦淮区龙蟠中路网格",)"
+                              R"("userNum":"null","userDateTime":"2026-02-28"}])");
         auto* list = new MyServController;
         list->setQType("F1X");
         setViewTag(list, 90503);
         list->setParent(stage.get());
         list->show();
-        QTRY_COMPARE(list->rowCount(), 5);
+        QTRY_COMPARE(list->rowCount(), 1);
         QCOMPARE(SettingsStore::string("userChange"), QString("no"));
         QCOMPARE(list->getQType(), QString("F1X"));
-        QCOMPARE(list->rowValues(2).at(2), QString("[张伟]联系方式："));
+        QCOMPARE(list->rowValues(0).at(2), QString("[张伟]联系方式："));
     }
 
     void list_searchAndPaging() {

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -52,9 +53,10 @@ void giveWayToTheClient() {
 
 class HandlerThreads : public httplib::TaskQueue {
 public:
+    explicit HandlerThreads(bool yields) : givesWay(yields) {}
     void enqueue(std::function<void()> work) override {
-        pool.enqueue([work = std::move(work)] {
-            thread_local const bool marked = (giveWayToTheClient(), true);
+        pool.enqueue([work = std::move(work), givesWay = givesWay] {
+            thread_local const bool marked = givesWay && (giveWayToTheClient(), true);
             Q_UNUSED(marked);
             work();
         });
@@ -62,6 +64,7 @@ public:
     void shutdown() override { pool.shutdown(); }
 
 private:
+    const bool givesWay;
     httplib::ThreadPool pool{kHandlerThreads};
 };
 
@@ -136,7 +139,7 @@ bool FakeServer::start(int port) {
     // A delayed answer holds its thread for the whole delay, also when the client
     // gave up; enough threads keep a fast scroll's abandoned requests from
     // queueing the next ones, as a production server's would.
-    server->new_task_queue = [] { return new HandlerThreads; };
+    server->new_task_queue = [givesWay = givesWayToTheClient] { return new HandlerThreads(givesWay); };
     // `streamed` holds a multipart body's parts in the order they came in, when the
     // route read them as a stream (the parser's own list is sorted by name).
     const auto handler = [this](const httplib::Request& req, httplib::Response& res,
@@ -182,12 +185,12 @@ bool FakeServer::start(int port) {
         } else {
             request.servlet = MapRoutes::routeOf(request.path);
         }
+        const Answer reply = answer(request);
+        request.ignored = reply.ignored;
         {
             QMutexLocker locker(&lock);
             received.append(request);
         }
-
-        const Answer reply = answer(request);
         if (reply.held) {
             const QString anyType = request.servlet + QLatin1String(" *");
             const QString ownType = request.servlet + QLatin1Char(' ') + queryType(request.params);
@@ -296,8 +299,10 @@ bool FakeServer::start(int port) {
         return false;
     }
     bindError.clear();
-    thread = std::thread([this] {
-        giveWayToTheClient();
+    thread = std::thread([this, givesWay = givesWayToTheClient] {
+        if (givesWay) {
+            giveWayToTheClient();
+        }
         server->listen_after_bind();
     });
     // The socket is bound already, so connections queue up until the loop runs;
@@ -323,6 +328,10 @@ void FakeServer::stop() {
 // read and no folder listing.
 void FakeServer::listFixtures() {
     listing.clear();
+    {
+        QMutexLocker locker(&filesLock); // read with another port's address
+        readFiles.clear();
+    }
     staticRoot = QDir(fixtures + QStringLiteral("/static")).canonicalPath();
     const QDir root(fixtures);
     for (const QString& servlet : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -351,6 +360,52 @@ void FakeServer::listFixtures() {
             files.append(fixture);
         }
     }
+    loadNeverSelecting();
+}
+
+void FakeServer::loadNeverSelecting() {
+    neverSelecting.clear();
+    QFile file(fixtures + QStringLiteral("/never-selects.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonObject servlets = QJsonDocument::fromJson(file.readAll(), &error).object();
+    if (error.error != QJsonParseError::NoError) {
+        qWarning().noquote() << "sample server: never-selects.json is no JSON object:" << error.errorString();
+    }
+    for (auto servlet = servlets.constBegin(); servlet != servlets.constEnd(); ++servlet) {
+        const QJsonObject types = servlet.value().toObject();
+        for (auto type = types.constBegin(); type != types.constEnd(); ++type) {
+            QSet<QString>& names = neverSelecting[servlet.key() + QLatin1Char(' ') + type.key()];
+            const QJsonObject reasons = type.value().toObject();
+            for (auto name = reasons.constBegin(); name != reasons.constEnd(); ++name) {
+                names.insert(name.key());
+            }
+        }
+    }
+}
+
+QStringList FakeServer::ignoredParameters(const Request& request, const QSet<QString>& selecting) const {
+    const QString type = queryType(request.params);
+    const QString star = QStringLiteral("*");
+    QSet<QString> named;
+    for (const QString& servlet : {request.servlet, star}) {
+        for (const QString& kind : {type, star}) {
+            named.unite(neverSelecting.value(servlet + QLatin1Char(' ') + kind));
+        }
+    }
+    QStringList ignored;
+    for (const auto& [name, value] : request.items) {
+        const bool typeName = name == QLatin1String("queryType") || name == QLatin1String("QType") ||
+                              name == QLatin1String("qType");
+        if (value.trimmed().isEmpty() || typeName || isLogParameter(name) || selecting.contains(name) ||
+            named.contains(name) || ignored.contains(name)) {
+            continue;
+        }
+        ignored.append(name);
+    }
+    return ignored;
 }
 
 QString FakeServer::baseUrl() const {
@@ -608,8 +663,19 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
         return reply;
     }
     QString notFound;
-    if (const auto fixture = fixtureFor(request, &notFound)) {
+    QSet<QString> selecting;
+    if (const auto fixture = fixtureFor(request, &notFound, false, &selecting)) {
         reply.body = *fixture;
+        // An empty answer answers no row whatever the values. A variant is a test's own sample pages,
+        // chosen like a reply.
+        bool variant = false;
+        {
+            QMutexLocker locker(&lock);
+            variant = variants.contains(type);
+        }
+        if (!variant && QJsonDocument::fromJson(reply.body) != QJsonDocument(QJsonArray())) {
+            reply.ignored = ignoredParameters(request, selecting);
+        }
         return reply;
     }
     // Said loudly, so that a screen test sees a failure it can trace rather than
@@ -673,8 +739,8 @@ QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType, 
     return file.readAll();
 }
 
-std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString* notFound,
-                                                 bool wholeTable) const {
+std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString* notFound, bool wholeTable,
+                                                 QSet<QString>* selecting) const {
     if (request.servlet.isEmpty()) {
         *notFound = QStringLiteral("no fixture for %1 (looked for %2/static%1)").arg(request.path, fixtures);
         return std::nullopt;
@@ -720,26 +786,38 @@ std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString
     if (best) {
         const QString path =
             fixtures + QLatin1Char('/') + request.servlet + QLatin1Char('/') + best->fileName;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            // Addresses of this very server, whatever port it listens on.
-            const QByteArray body =
-                file.readAll().replace("{{server}}", QByteArray("http://") + hostAndPort().toUtf8());
-            QFile rule(RowSelection::ruleFileFor(path));
-            if (!rule.open(QIODevice::ReadOnly)) {
+        QFile rule(RowSelection::ruleFileFor(path));
+        const bool table = rule.open(QIODevice::ReadOnly);
+        ReadFile read;
+        if (readFixture(path, table, &read)) {
+            const QByteArray& body = read.body;
+            if (selecting) {
+                for (const auto& condition : best->conditions) {
+                    selecting->insert(condition.first);
+                }
+            }
+            if (!table) {
                 return body;
             }
-            const auto countRows = [this](const QString& listServlet, const RowSelection::Params& params) {
+            const QByteArray ruleText = rule.readAll();
+            if (selecting) {
+                selecting->unite(RowSelection::selectingParameters(ruleText));
+            }
+            const auto countRows = [this, selecting](const QString& listServlet,
+                                                     const RowSelection::Params& params) {
                 Request counted;
                 counted.servlet = listServlet;
                 counted.params = params;
                 QString unused;
                 return static_cast<int>(
-                    QJsonDocument::fromJson(fixtureFor(counted, &unused, true).value_or("[]"))
+                    QJsonDocument::fromJson(fixtureFor(counted, &unused, true, selecting).value_or("[]"))
                         .array()
                         .size());
             };
-            return RowSelection::select(body, rule.readAll(), request.params, countRows, !wholeTable);
+            if (!read.table.isArray()) {
+                return body;
+            }
+            return RowSelection::select(read.table, ruleText, request.params, countRows, !wholeTable);
         }
         *notFound =
             QStringLiteral("no fixture for %1 type %2 (%3 cannot be read)").arg(request.servlet, type, path);
@@ -760,4 +838,35 @@ std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString
     }
     *notFound = text + QLatin1Char(')');
     return std::nullopt;
+}
+
+bool FakeServer::readFixture(const QString& path, bool parse, ReadFile* file) const {
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
+    {
+        QMutexLocker locker(&filesLock);
+        const auto known = readFiles.constFind(path);
+        if (known != readFiles.cend() && known->modified == modified && known->size == info.size() &&
+            (known->parsed || !parse)) {
+            *file = *known;
+            return true;
+        }
+    }
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    ReadFile read;
+    read.modified = modified;
+    read.size = info.size();
+    // Addresses of this very server, whatever port it listens on.
+    read.body = source.readAll().replace("{{server}}", QByteArray("http://") + hostAndPort().toUtf8());
+    if (parse) {
+        read.table = QJsonDocument::fromJson(read.body);
+        read.parsed = true;
+    }
+    *file = read;
+    QMutexLocker locker(&filesLock);
+    readFiles.insert(path, read);
+    return true;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
+#include <QJsonDocument>
 #include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWaitCondition>
@@ -32,10 +35,22 @@ class Server;
 // The most specific file whose parameters all match wins; the log suffix
 // parameters play no part in matching. A variant is chosen per query type with
 // setVariant() (or --variant type=name on the command line). The folder is
-// listed once when the server starts; files are read per request. A fixture with a
+// listed once when the server starts; a file is read again when it changed (its time or size), and a
+// table is parsed once per change. A fixture with a
 // rule file beside it is a table whose rows the request's parameters select
 // (RowSelection.h): a list under a grid or a customer, a search, a card by its id. "{{server}}"
 // in a fixture is answered as this server's own address, "http://127.0.0.1:<port>".
+//
+// Every parameter of a request answered from a fixture either selects what is answered or is named as
+// one that never does. A parameter selects when the chosen file's name asks for it (@name=value), when
+// its rule file selects rows by it (or counts another list that does), or when the answer is empty
+// (nothing answered, whatever the value). <fixtures>/never-selects.json names the others, each with
+// the reason, by servlet and query type ("*" for any):
+//     {"*": {"*": {"sType": "the client's platform, the same on every request"}},
+//      "JSONSearch": {"QKnowT": {"limit": "the page size"}}}
+// A blank parameter asks for nothing in particular and is not counted; the answers of a type whose
+// variant was chosen are a test's own sample pages, like a reply, and not counted either. What is left
+// of a request is its `ignored` parameters: a fixture that answers the same rows whatever their value.
 //
 // A request that finds no fixture is answered 404 with a plain-text body that
 // says what was looked for, logged with qWarning and kept in missingFixtures().
@@ -76,6 +91,9 @@ public:
         QString contentType;                  // the request's Content-Type header
         QList<FormPart> parts;                // fields and files of a multipart POST
         QMap<QByteArray, QByteArray> headers; // header fields, names in lower case
+        // Of a request answered from a fixture: its parameters with a value that the fixture neither
+        // selects by nor names as never selecting, in the request's order.
+        QStringList ignored;
 
         QString param(const QString& name) const { return params.value(name); }
     };
@@ -131,6 +149,11 @@ public:
     // them; the others stay held. For a test that orders two held answers.
     void release(const QString& servlet, const QString& type);
     void setVariant(const QString& type, const QString& variant);
+    // The server's threads wait for their turn behind the client's (the default): a test of a screen
+    // then keeps its GUI thread as a user's device would, however busy the server. A program whose
+    // only client waits for each answer in turn (a walk of the sample data) sets false before start():
+    // on a busy machine a waiting thread would wait a whole turn of every busy process for each answer.
+    void setGivesWayToTheClient(bool givesWay) { givesWayToTheClient = givesWay; }
     // Static files go out at most this many bytes a second, in slices every 50 ms; 0: at once.
     void setStaticRate(qint64 bytesPerSecond);
     void reset(); // forgets faults, delays, trickles, replies, holds, variants and the static rate
@@ -157,6 +180,7 @@ private:
         quint64 anyTypeAt = 0;
         quint64 ownTypeAt = 0;
         bool staticFile = false; // sent at the static rate
+        QStringList ignored;     // Request::ignored
         QList<QPair<QByteArray, QByteArray>> headers;
     };
     template <typename T> struct Rule {
@@ -175,11 +199,14 @@ private:
     Answer answer(const Request& request);
     std::optional<Answer> uploadAnswer(const Request& request);
     // `wholeTable`: a table's rows without its page (RowSelection.h), for a count.
-    std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound,
-                                         bool wholeTable = false) const;
+    // `selecting` gathers the parameters that chose the answer (see the class comment).
+    std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound, bool wholeTable = false,
+                                         QSet<QString>* selecting = nullptr) const;
+    QStringList ignoredParameters(const Request& request, const QSet<QString>& selecting) const;
     QByteArray staticFile(const QString& path, QByteArray* contentType, QFileInfo* info = nullptr) const;
     static void describeStaticFile(const Request& request, const QFileInfo& info, Answer* reply);
     void listFixtures();
+    void loadNeverSelecting();
     template <typename T>
     static void setRule(QList<Rule<T>>& rules, const QString& servlet, const QString& type,
                         const Match& match, const T& value);
@@ -187,14 +214,28 @@ private:
     static const Rule<T>* bestRule(const QList<Rule<T>>& rules, const Request& request, const QString& type);
 
     const QString fixtures;
-    QString staticRoot;                     // canonical path of <fixtures>/static, empty when absent
-    QHash<QString, QList<Fixture>> listing; // by servlet; written only while no request is served
+    QString staticRoot;                           // canonical path of <fixtures>/static, empty when absent
+    QHash<QString, QList<Fixture>> listing;       // by servlet; written only while no request is served
+    QHash<QString, QSet<QString>> neverSelecting; // by "<servlet> <type>", "*" for any; likewise
+    // Fixture files as last read, by path: read again when the file changed.
+    struct ReadFile {
+        QDateTime modified;
+        qint64 size = -1;
+        QByteArray body;     // "{{server}}" replaced
+        QJsonDocument table; // parsed once a rule asks for it
+        bool parsed = false;
+    };
+    mutable QMutex filesLock;
+    mutable QHash<QString, ReadFile> readFiles;
+    // The file's body and, when `parse`, its parsed document; false when it cannot be read.
+    bool readFixture(const QString& path, bool parse, ReadFile* file) const;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int boundPort = 0;
     QString bindError;
     std::atomic<bool> stopping{false};
     std::atomic<qint64> staticRate{0};
+    bool givesWayToTheClient = true;
 
     mutable QMutex lock;
     QList<Request> received;

@@ -54,6 +54,20 @@ bool containsTerms(const QJsonObject& fields, const RowSelection::Params& params
     return true;
 }
 
+bool oneOfValues(const QJsonObject& fields, const RowSelection::Params& params, const QJsonObject& row) {
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        const QStringList wanted =
+            params.value(it.key()).trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (wanted.isEmpty()) {
+            continue;
+        }
+        if (!wanted.contains(text(row.value(it.value().toString())))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString RowSelection::ruleFileFor(const QString& fixturePath) {
@@ -67,20 +81,36 @@ bool RowSelection::isRuleFile(const QString& fileName) {
 QByteArray RowSelection::select(const QByteArray& table, const QByteArray& ruleText, const Params& params,
                                 const CountRows& countRows, bool paged) {
     const QJsonDocument document = QJsonDocument::fromJson(table);
+    return document.isArray() ? select(document, ruleText, params, countRows, paged) : table;
+}
+
+QByteArray RowSelection::select(const QJsonDocument& document, const QByteArray& ruleText,
+                                const Params& params, const CountRows& countRows, bool paged) {
+    if (!document.isArray()) {
+        return document.toJson(QJsonDocument::Compact);
+    }
     QJsonParseError error{};
     const QJsonObject rule = QJsonDocument::fromJson(ruleText, &error).object();
-    if (!document.isArray()) {
-        return table;
-    }
     if (error.error != QJsonParseError::NoError) {
         qWarning().noquote() << "sample server: a rule file is no JSON object:" << error.errorString();
     }
+    const QJsonObject keep = rule.value(QLatin1String("keep")).toObject();
+    QJsonArray kept;
     QJsonArray selected;
     for (const QJsonValue& value : document.array()) {
         const QJsonObject row = value.toObject();
+        bool summary = !keep.isEmpty();
+        for (auto it = keep.constBegin(); summary && it != keep.constEnd(); ++it) {
+            summary = row.contains(it.key()) && text(row.value(it.key())) == text(it.value());
+        }
+        if (summary) {
+            kept.append(value);
+            continue;
+        }
         if (equalFields(rule.value(QLatin1String("equal")).toObject(), params, row, false) &&
             equalFields(rule.value(QLatin1String("equalIfGiven")).toObject(), params, row, true) &&
-            containsTerms(rule.value(QLatin1String("contains")).toObject(), params, row)) {
+            containsTerms(rule.value(QLatin1String("contains")).toObject(), params, row) &&
+            oneOfValues(rule.value(QLatin1String("oneOf")).toObject(), params, row)) {
             selected.append(value);
         }
     }
@@ -97,6 +127,10 @@ QByteArray RowSelection::select(const QByteArray& table, const QByteArray& ruleT
             slice.append(selected.at(i));
         }
         selected = slice;
+    }
+
+    for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+        selected.prepend(kept.at(i));
     }
 
     const QJsonObject counts = rule.value(QLatin1String("counts")).toObject();
@@ -124,4 +158,21 @@ QByteArray RowSelection::select(const QByteArray& table, const QByteArray& ruleT
         selected = counted;
     }
     return QJsonDocument(selected).toJson(QJsonDocument::Compact);
+}
+
+QSet<QString> RowSelection::selectingParameters(const QByteArray& ruleText) {
+    const QJsonObject rule = QJsonDocument::fromJson(ruleText).object();
+    QSet<QString> names;
+    for (const char* part : {"equal", "equalIfGiven", "contains", "oneOf"}) {
+        const QJsonObject fields = rule.value(QLatin1String(part)).toObject();
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+            names.insert(it.key());
+        }
+    }
+    const QString number =
+        rule.value(QLatin1String("page")).toObject().value(QLatin1String("number")).toString();
+    if (!number.isEmpty()) {
+        names.insert(number);
+    }
+    return names;
 }

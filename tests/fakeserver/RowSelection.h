@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -16,6 +18,10 @@
 //       "equalIfGiven": {"contractState": "state"},    the same, but a blank parameter selects all
 //       "contains":     {"custName": ["custName"]},    rows holding the parameter's text in one of
 //                                                      the fields; a blank parameter selects all
+//       "oneOf":        {"projState": "state"},        rows whose field is one of the parameter's
+//                                                      comma-separated values; a blank one selects all
+//       "keep":         {"DOCID": ""},                 rows with these values (a page's summary) are
+//                                                      answered first on every page, whatever the rest
 //       "page":         {"number": "pageNum", "size": 10},   a page of the selected rows, from 1;
 //                                                      a request without the number has them all
 //       "counts":       {"disassemble": "JSONHomePage?QType=QServMsgIndexCT&fTag=F1X"}
@@ -36,5 +42,13 @@ bool isRuleFile(const QString& fileName);
 // no array is answered unchanged. `paged` false leaves out the page, for a count.
 QByteArray select(const QByteArray& table, const QByteArray& rule, const Params& params,
                   const CountRows& countRows, bool paged = true);
+// The same for a table read already (a server keeps its tables parsed: a large one costs more to read
+// than to select from).
+QByteArray select(const QJsonDocument& table, const QByteArray& rule, const Params& params,
+                  const CountRows& countRows, bool paged = true);
+
+// The parameters `rule` selects rows by: those of "equal", "equalIfGiven", "contains", "oneOf" and the page
+// number (the lists "counts" asks select by their own rules).
+QSet<QString> selectingParameters(const QByteArray& rule);
 
 } // namespace RowSelection

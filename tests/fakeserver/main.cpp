@@ -34,8 +34,11 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The arguments are checked before the GUI library starts: a bad one is refused at once.
+    QStringList args;
+    for (int i = 0; i < argc; ++i) {
+        args.append(QString::fromLocal8Bit(argv[i]));
+    }
     int port = 8080;
     QString fixtures;
     QList<QPair<QString, QString>> variants;
@@ -66,6 +69,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    QGuiApplication app(argc, argv);
     FakeServer server(fixtures);
     for (const auto& [type, name] : variants) {
         server.setVariant(type, name);
@@ -88,8 +92,14 @@ int main(int argc, char* argv[]) {
         for (; printed < requests.size(); ++printed) {
             // The login request carries a password; the log shows it masked.
             const FakeServer::Request& request = requests.at(printed);
-            std::printf("%s %s\n", qPrintable(request.method),
-                        qPrintable(FakeServer::maskedTarget(request.target)));
+            // A parameter its fixture answers the same whatever its value is named, so that the demo
+            // shows where the sample data falls short.
+            const QString ignored = request.ignored.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("   (the sample data ignores %1)")
+                                              .arg(request.ignored.join(QStringLiteral(", ")));
+            std::printf("%s %s%s\n", qPrintable(request.method),
+                        qPrintable(FakeServer::maskedTarget(request.target)), qPrintable(ignored));
         }
         std::fflush(stdout);
     });

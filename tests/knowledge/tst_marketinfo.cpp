@@ -119,8 +119,7 @@ private slots:
         }
         QVERIFY(pageCame(list, 1));
         QCOMPARE(list->isLoad, QStringLiteral("no"));
-        QCOMPARE(list->names(),
-                 QStringList({QStringLiteral("秦淮商圈友商手机促销"), QStringLiteral("营业厅周边竞品海报")}));
+        QCOMPARE(list->names(), QStringList({QStringLiteral("秦淮商圈友商手机促销")}));
         list->searchInfo->setText(QStringLiteral("校园"));
         list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
         QVERIFY(pageCame(list, 2));

@@ -71,20 +71,25 @@ private slots:
         QVERIFY(env.server().requests("IProjectMsg").isEmpty());
     }
 
-    // Each typed value is escaped on its own; the helper drops the blanks.
+    // Each typed value is escaped on its own and arrives whole (the one project of that name is
+    // found); the helper drops the blanks.
     void search_sendsTheNameAsTyped_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("blanks around and inside") << " 鼓楼 医院 " << escaped("鼓楼医院");
-        QTest::newRow("query characters stay in the value") << "A&B=C#1" << QByteArray("A%26B%3DC%231");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("blanks around and inside") << " 鼓楼 医院 " << escaped("鼓楼医院") << "7001";
+        QTest::newRow("query characters stay in the value")
+            << "R&D=C#1" << QByteArray("R%26D%3DC%231") << "7021";
     }
 
     void search_sendsTheNameAsTyped() {
         QFETCH(QString, typed);
         QFETCH(QByteArray, sent);
+        QFETCH(QString, found);
         auto* list = searchFor(typed);
         QCOMPARE(env.query("IProjectMsg"), pageQuery(sent, "", 1));
-        QCOMPARE(list->rowCount(), 8);
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->record(0).value("projId").toString(), found);
     }
 
     // Every pull asks for the next page and appends it; an empty page ends the
@@ -95,16 +100,16 @@ private slots:
         QCOMPARE(first->numberOfRows(0), 8);
         auto* cell = static_cast<OpportunitiesToFollowUpCell*>(first->cellForRow({0, 1}));
         QVERIFY(cell);
-        QCOMPARE(cell->labelID->text(), QString("SJ20260102"));
-        QCOMPARE(cell->label1->text(), QString("河西中学校园网"));
-        QCOMPARE(cell->label8->text(), QString("2026-11-03"));
+        QCOMPARE(cell->labelID->text(), QString("SJ20260113"));
+        QCOMPARE(cell->label1->text(), QString("江宁医院远程会诊专线"));
+        QCOMPARE(cell->label8->text(), QString("2026-11-14"));
         first->pullingDelegate()->pullingTableViewDidStartRefreshing(first);
-        QTRY_COMPARE(list->rowCount(), 12);
+        QTRY_COMPARE(list->rowCount(), 9);
         QCOMPARE(env.query("IProjectMsg", 1), pageQuery(escaped("医院"), "", 2));
         first->pullingDelegate()->pullingTableViewDidStartLoading(first);
         QTRY_COMPARE(list->lastMessage(), QString("没有数据加载.."));
         QCOMPARE(env.query("IProjectMsg", 2), pageQuery(escaped("医院"), "", 3));
-        QCOMPARE(list->rowCount(), 12);
+        QCOMPARE(list->rowCount(), 9);
 
         list->search->click();
         QTRY_COMPARE(env.server().requests("IProjectMsg").size(), 4);
@@ -299,12 +304,12 @@ private slots:
         } else {
             QTRY_COMPARE(shownMessage(list), strip);
             QVERIFY(MessageStrip::currentBanner(list)); // the banner, not the top strip
-            QCOMPARE(env.query("IProjectMsg", 1), withLogSuffix("queryType=deleteProject&projId=7003"));
+            QCOMPARE(env.query("IProjectMsg", 1), withLogSuffix("queryType=deleteProject&projId=7014"));
         }
         QCOMPARE(list->rowCount(), rows);
         QCOMPARE(list->pulltable()->numberOfRows(0), rows);
         const QString third = list->record(2).value("projName").toString();
-        QCOMPARE(third, rows == 7 ? QString("新街口商圈光纤入楼") : QString("江宁物流园专线"));
+        QCOMPARE(third, rows == 7 ? QString("儿童医院智慧病房") : QString("市妇幼保健医院WiFi覆盖"));
         QCOMPARE(list->pageNumber(), 1);
     }
 
@@ -320,7 +325,7 @@ private slots:
         QFETCH(bool, stillListed);
         auto* list = searchFor("医院");
         const QJsonObject asked = list->record(2);
-        QCOMPARE(asked.value("projId").toString(), QString("7003"));
+        QCOMPARE(asked.value("projId").toString(), QString("7014"));
         QJsonArray newPage{list->record(5), list->record(0)};
         if (stillListed) {
             newPage.insert(1, asked); // the next search lists it second
@@ -353,7 +358,7 @@ private slots:
         }
         QCOMPARE(ids, (QStringList{newPage.at(0).toObject().value("projId").toString(),
                                    newPage.last().toObject().value("projId").toString()}));
-        QVERIFY(!ids.contains("7003"));
+        QVERIFY(!ids.contains("7014"));
         QCOMPARE(list->pulltable()->numberOfRows(0), 2);
     }
 
@@ -367,7 +372,7 @@ private slots:
         QCOMPARE(rows->numberOfRows(0), 16);
         auto* name = static_cast<TwoLabelsCell*>(rows->cellForRow({0, 1}));
         QCOMPARE(name->titleLabel->text(), QString("商机名称"));
-        QCOMPARE(name->nameLabel->text(), QString("河西中学校园网"));
+        QCOMPARE(name->nameLabel->text(), QString("江宁医院远程会诊专线"));
         list->detail()->canel();
         QTRY_VERIFY(!list->detail());
 

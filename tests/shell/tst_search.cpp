@@ -127,9 +127,9 @@ private slots:
             << 100 << 5 << 0;
         QTest::newRow("city customers: one page, masked names")
             << 2 << "1"
-            << "02584410000"
+            << "0258441"
             << "JSONSearch"
-            << QByteArray("sType=ios&QType=QAllCustMsg&latnId=025&managerId=M2501&accNbr=02584410000")
+            << QByteArray("sType=ios&QType=QAllCustMsg&latnId=025&managerId=M2501&accNbr=0258441")
             << "您搜索的全市客户列表"
             << QStringList{"南*", "南京市玄武区中山路18号", "客户经理：刘志强-13902510000"} << 100 << 5 << 0;
         QTest::newRow("grids") << 3 << "1"
@@ -142,9 +142,9 @@ private slots:
                                << 100 << 6 << 3;
         QTest::newRow("work logs: four columns")
             << 4 << "1"
-            << "13890"
+            << "1890251030"
             << "JSONSearch"
-            << QByteArray("sType=ios&QType=QLogMsg&latnId=025&pageNum=1&managerId=M2501&QAccNbr=13890")
+            << QByteArray("sType=ios&QType=QLogMsg&latnId=025&pageNum=1&managerId=M2501&QAccNbr=1890251030")
             << "您搜索的日志列表"
             << QStringList{"2026-12-10 1.", "南京紫金山通信设备有限公司", "张建国-18902510300",
                            "上门拜访，客户有意升级宽带至."}
@@ -272,20 +272,22 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QByteArray>("className"); // empty: nothing opens
         QTest::addColumn<Keys>("keys");
+        QTest::addColumn<QString>("text"); // searched for
 
         QTest::newRow("customer") << 0 << 0 << QByteArray("CustViewController")
-                                  << Keys{{"custIdKey", "2500300000"}};
+                                  << Keys{{"custIdKey", "2500300000"}} << "5G";
         QTest::newRow("subscriber") << 1 << 1 << QByteArray("ServViewController")
-                                    << Keys{{"servIdKey", "S60040031"}};
-        QTest::newRow("city customer opens nothing") << 2 << 0 << QByteArray() << Keys{};
+                                    << Keys{{"servIdKey", "S60040031"}} << "5G";
+        QTest::newRow("city customer opens nothing") << 2 << 0 << QByteArray() << Keys{} << "0258441";
         QTest::newRow("grid: its full name, not the shortened one")
             << 3 << 2 << QByteArray("GridViewController")
-            << Keys{{"gridIdKey", "G880202"}, {"gridLabelName", "河西中央商务区金融城二期南片区网格"}};
+            << Keys{{"gridIdKey", "G880202"}, {"gridLabelName", "河西中央商务区金融城二期南片区网格"}}
+            << "5G";
         QTest::newRow("work log") << 4 << 0 << QByteArray("MyWorkLogViewController")
-                                  << Keys{{"serialIdKey", "L20261200"}};
+                                  << Keys{{"serialIdKey", "L20261200"}} << "1890251030";
         QTest::newRow("work order: a flag left elsewhere is cleared")
             << 5 << 0 << QByteArray("MyWorkViewController")
-            << Keys{{"workIdKey", "W70030100"}, {"WorkFlag", ""}, {"WorkFlagId", ""}};
+            << Keys{{"workIdKey", "W70030100"}, {"WorkFlag", ""}, {"WorkFlagId", ""}} << "5G";
         QTest::newRow("terminal document with its text")
             << 7 << 0 << QByteArray("KnowledgeDetailViewController")
             << Keys{{"KnowledgeDeatil", "T9001000"},
@@ -293,7 +295,8 @@ private slots:
                     {"KnowledgeDeatilTitle", "天翼5G畅享套餐129元资费说明"},
                     {"KDocumentType", "终端知识"},
                     {"KPropertyLocation", "南京"},
-                    {"knowcontent", "天翼5G畅享套餐129元资费说明：详见营业厅公告。"}};
+                    {"knowcontent", "天翼5G畅享套餐129元资费说明：详见营业厅公告。"}}
+            << "5G";
     }
 
     void hit_writesItsKeysAndOpensItsScreen() {
@@ -301,9 +304,10 @@ private slots:
         QFETCH(int, row);
         QFETCH(QByteArray, className);
         QFETCH(Keys, keys);
+        QFETCH(QString, text);
         SettingsStore::setString("WorkFlag", "2");
         SettingsStore::setString("WorkFlagId", "F7781");
-        panel->getTextSearchSymbol("5G", kind);
+        panel->getTextSearchSymbol(text, kind);
         QTRY_VERIFY(panel->rowCount() > row);
         const QList<QWidget*> before = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         panel->tableViewDidSelectRowAtIndexPath(panel->table(), {0, row});
@@ -430,7 +434,7 @@ private slots:
     // is not a document.
     void knowledge_pagesByStartOffset() {
         panel->getTextSearchSymbol("5G", 7);
-        QTRY_COMPARE(panel->rowCount(), 6);
+        QTRY_COMPARE(panel->rowCount(), 4); // the region's documents and the province's
         QCOMPARE(env.query("JSONSearch"),
                  withLogSuffix("sType=ios&QType=QKnowT&start=0&limit=15&key=5G&area=025"));
         QCOMPARE(panel->dialogTitle(), QString("您搜索的知识库列表"));
@@ -444,12 +448,12 @@ private slots:
                  QString("04z.png"));
 
         list->launchRefreshing();
-        QTRY_COMPARE(panel->rowCount(), 9);
+        QTRY_COMPARE(panel->rowCount(), 5);
         QCOMPARE(env.server().requests("JSONSearch").at(1).param("start"), QString("14"));
         list->launchRefreshing();
         QTRY_COMPARE(panel->lastMessage(), QString("没有数据加载.."));
         QCOMPARE(env.server().requests("JSONSearch").at(2).param("start"), QString("29"));
-        QCOMPARE(panel->rowCount(), 9);
+        QCOMPARE(panel->rowCount(), 5);
         QCOMPARE(SearchViewController::knowledgeStart(3), 44);
     }
 
@@ -497,20 +501,20 @@ private slots:
         QCOMPARE(panel->regionareaId(), QString("0518"));
 
         SettingsStore::setString("knowcontent", "earlier");
-        panel->getTextSearchSymbol("融合", 7);
-        QTRY_COMPARE(panel->rowCount(), 5);
+        panel->getTextSearchSymbol("校园", 7);
+        QTRY_COMPARE(panel->rowCount(), 1); // the province's package: none is 连云港's own
         const FakeServer::Request sent = env.server().requests("JSONSearch").at(0);
         QCOMPARE(sent.items.mid(0, 7), (QList<QPair<QString, QString>>{{"sType", "ios"},
                                                                        {"QType", "QKnowCP"},
                                                                        {"start", "0"},
                                                                        {"limit", "15"},
-                                                                       {"key", "融合"},
+                                                                       {"key", "校园"},
                                                                        {"latnId", "025"},
                                                                        {"area", "连云港"}}));
-        QCOMPARE(panel->rowValues(0).at(0), QString("天翼畅享融合套餐199元"));
+        QCOMPARE(panel->rowValues(0).at(0), QString("校园卡19元月租套餐"));
         panel->tableViewDidSelectRowAtIndexPath(panel->table(), {0, 0});
         QCOMPARE(SettingsStore::string("KnowledgeDeatilType"), QString("1"));
-        QCOMPARE(SettingsStore::string("KnowledgeDeatil"), QString("CP-001"));
+        QCOMPARE(SettingsStore::string("KnowledgeDeatil"), QString("CP-002"));
         QCOMPARE(SettingsStore::string("knowcontent"), QString("earlier"));
         QCOMPARE(panel->details()->pos(), QPoint(290, 0));
     }

@@ -85,31 +85,45 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("stored"); // the photo the third log names instead of its own
         QTest::newRow("thumbnail") << 0
                                    << QStringList{"2026-12-01", "13951700001", "南京云栖数据有限公司",
                                                   "王建国  13905150001",
                                                   "走访客户，了解宽带提速需求，约定下周上门测速。"}
-                                   << "sqorl20261201093012.jpg";
-        QTest::newRow("full picture only")
-            << 2
-            << QStringList{"2026-12-03", "13951700003", "江宁开发区物流园", "赵明  13905150003",
-                           "洽谈园区监控套餐，客户倾向三年合约。"}
-            << "qorl20261203102245.jpg";
+                                   << "sqorl20261201093012.jpg"
+                                   << "";
+        const QStringList third{"2026-12-03", "13951700003", "江宁开发区物流园", "赵明  13905150003",
+                                "洽谈园区监控套餐，客户倾向三年合约。"};
+        QTest::newRow("thumbnail of the third") << 2 << third << "sqorl20261203102245.jpg"
+                                                << "";
+        QTest::newRow("full picture only") << 2 << third << "qorl20261120093000.jpg"
+                                           << "/nj/dWorkDiary/qorl20261120093000.jpg";
+        QTest::newRow("a stored path without its picture") << 2 << third << ""
+                                                           << "/nj/dWorkDiary/qorl";
         QTest::newRow("log without photo")
             << 3
             << QStringList{"2026-12-04", "13951700004", "秦淮区社区服务中心", "孙丽  13905150004",
                            "电话回访，客户对故障处理满意。"}
+            << ""
             << "";
         QTest::newRow("last row, scrolled into view")
             << 4
             << QStringList{"2026-12-05", "13951700005", "浦口高新技术企业", "周强  13905150005",
                            "上门签订融合套餐协议。"}
-            << "sqorl20261205160010.jpg";
+            << "sqorl20261205160010.jpg"
+            << "";
     }
     void cells_showTheRows() {
         QFETCH(int, row);
         QFETCH(QStringList, texts);
         QFETCH(QString, picture);
+        QFETCH(QString, stored);
+        if (!stored.isEmpty()) {
+            env.server().setReply(
+                QStringLiteral("JSONArchive"), QStringLiteral("QGeneralWLog"),
+                QStringLiteral(R"([{"serialId":"WL20261203003","filePath":"%1"}])").arg(stored).toUtf8(),
+                {{QStringLiteral("serialId"), QStringLiteral("WL20261203003")}});
+        }
         MyWorkLogViewController* screen = open();
         QTRY_COMPARE(screen->names().size(), 5);
         screen->tableView()->setContentOffset(QPointF(0, row * MyWorkLogViewController::kRowHeight));
