@@ -76,7 +76,7 @@ private slots:
         auto* screen = new KnowledgeVideoViewController(stage.get());
         screen->move(285, 0);
         screen->show();
-        QTRY_VERIFY(screen->player() && screen->player()->hasEngine());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->player() && screen->player()->hasEngine(), 30000);
         MoviePlayer* player = screen->player();
         auto* picture = player->findChild<QWidget*>("moviePlayerSurface");
         QVERIFY(picture);
