@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -37,6 +38,7 @@ namespace {
 
 constexpr char kModuleName[] = "quendra_media";
 constexpr double kFullscreenSlide = 0.3; // seconds
+constexpr char kSlideName[] = "movieFullscreenSlide";
 const QString kFetchKind = QStringLiteral("movie");
 constexpr qint64 kMaxMovieBytes = 64 * 1024 * 1024; // a short product video, with room to spare
 std::atomic<qint64> maxMovieOverride{0};
@@ -114,11 +116,21 @@ void slide(QWidget* owner, QWidget* picture, const QRect& frame, int ms, std::fu
         return;
     }
     auto* animation = new QPropertyAnimation(picture, "geometry", owner);
+    animation->setObjectName(QString::fromLatin1(kSlideName));
     animation->setDuration(ms);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setEndValue(frame);
     QObject::connect(animation, &QPropertyAnimation::finished, owner, std::move(done));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// The picture is on its way into or out of full screen.
+bool slides(const QWidget* owner) {
+    const auto running =
+        owner->findChildren<QPropertyAnimation*>(QString::fromLatin1(kSlideName), Qt::FindDirectChildrenOnly);
+    return std::any_of(running.cbegin(), running.cend(), [](const QPropertyAnimation* animation) {
+        return animation->state() != QAbstractAnimation::Stopped;
+    });
 }
 
 } // namespace
@@ -295,8 +307,12 @@ struct MoviePlayerEngine {
                 player->backendFailed(error);
             }
         };
+        // A press while the picture slides does nothing. A slide started then would stop the
+        // one under way before its end: a movie that ended in full screen, on its way back
+        // into its view, would be put in full screen again over the list.
         callbacks.fullscreenPressed = [] {
-            if (MoviePlayer* player = holder()) {
+            MoviePlayer* player = holder();
+            if (player && !slides(player)) {
                 player->setFullscreen(!player->fullscreen, true);
             }
         };

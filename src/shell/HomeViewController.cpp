@@ -51,6 +51,11 @@ const QRect kHomeFrame(70, 50, 957, 698);
 const QRect kMenuFrame(70, 50, 954, 698);
 constexpr int kSearchTabHeight = 699; // points: the search tab's panel is one point taller
 constexpr int kSearchBoxHeight = 698; // points
+// The settings dialog has one place and size however it opens: the settings screen's close
+// control lies at the dialog's bottom, so a shorter dialog would move it out from under the
+// user's tap. The settings tab and the feedback button slide it up from below the shell.
+const QRect kSettingsDialogFrame(260, 120, 600, 540);
+const QRect kSettingsDialogStart(260, 700, 600, 540);
 // The shell's loads, each dropped when a newer one of its kind starts.
 const QString kHomePageLoad = QStringLiteral("homePage");
 const QString kRoleChangeLoad = QStringLiteral("roleChange");
@@ -382,7 +387,8 @@ void HomeViewController::openSettingsDialog(int tag, const QRect& start, bool sl
     stack->raise();
     settingsScreen->setSetingDelegate(this);
     if (slide) {
-        showDialogView(stack, QRect(0, 0, 600, 540), 260, 120);
+        showDialogView(stack, QRect(QPoint(0, 0), kSettingsDialogFrame.size()), kSettingsDialogFrame.x(),
+                       kSettingsDialogFrame.y());
     }
 }
 
@@ -399,7 +405,7 @@ void HomeViewController::setings() {
     if (settingsScreen) {
         return;
     }
-    openSettingsDialog(ContainerTag::kSettingsBackground, QRect(260, 700, 600, 540), true);
+    openSettingsDialog(ContainerTag::kSettingsBackground, kSettingsDialogStart, true);
 }
 
 void HomeViewController::feedback() {
@@ -413,7 +419,7 @@ void HomeViewController::feedback() {
         map->hide();
     }
     removeSettingsDialog();
-    openSettingsDialog(ContainerTag::kSettingsBackground, QRect(260, 700, 600, 540), true);
+    openSettingsDialog(ContainerTag::kSettingsBackground, kSettingsDialogStart, true);
     settingsScreen->tableViewDidSelectRowAtIndexPath(settingsScreen->table(), 1, 0);
 }
 
@@ -432,7 +438,7 @@ void HomeViewController::SwitchUser() {
             return;
         }
     } else {
-        openSettingsDialog(0, QRect(260, 120, 600, 500), false);
+        openSettingsDialog(0, kSettingsDialogFrame, false); // in place, without the slide
     }
     settingsScreen->tableViewDidSelectRowAtIndexPath(settingsScreen->table(), 0, 0);
 }

@@ -204,7 +204,7 @@ private slots:
         screen->viewAWillSendIdToViewB(0);
         screen->viewAWillSendIdToViewB(9);
         tapRow(2, table->width() - 10);
-        QTest::qWait(50);
+        QVERIFY(atRest()); // a load any of them started has reached the server by now
         QCOMPARE(env.server().requests(kServlet).size(), 0);
     }
 
@@ -226,10 +226,10 @@ private slots:
             return found;
         };
         screen->viewAWillSendIdToViewB(1);
-        QTest::qWait(50);
-        QVERIFY(chartRequests().isEmpty());
         env.release();
         QTRY_VERIFY(screen->customView());
+        QVERIFY(atRest()); // a chart load the early pick started has reached the server by now
+        QVERIFY(chartRequests().isEmpty());
         screen->viewAWillSendIdToViewB(1);
         QTRY_COMPARE(chartRequests().size(), 1);
         QCOMPARE(chartRequests().at(0).param("statCycle"), yesterday());
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(!screen->customView());
         env.server().clearRequests();
         screen->viewAWillSendIdToViewB(1);
-        QTest::qWait(50);
+        QVERIFY(atRest());
         for (const auto& request : env.server().requests(kServlet)) {
             QVERIFY(request.param("QType") != "bandChannelMergeRateCompare");
         }
@@ -295,8 +295,7 @@ private slots:
         screen->segment()->select(0);
         QVERIFY(charts(screen).isEmpty());
         QCOMPARE(screen->dataBtn()->text(), "  " + QDate::currentDate().toString("yyyy年MM月"));
-        QTRY_COMPARE(env.server().requests(kServlet).size(), requests);
-        QTest::qWait(50);
+        QVERIFY(atRest()); // every load of the new period answered, and nothing more asked
         QCOMPARE(env.server().requests(kServlet).size(), requests);
         for (const auto& request : env.server().requests(kServlet)) {
             QCOMPARE(request.param("statCycle"), QDate::currentDate().toString("yyyyMM"));
@@ -398,6 +397,11 @@ private:
         screen->show();
         return screen;
     }
+
+    // Waits, however long a busy machine takes, until every load started so far has been sent,
+    // answered and taken in (no answer is held here): a check that a step sent nothing, or
+    // nothing more, then sees whatever the step did send, instead of what came within a fixed wait.
+    [[nodiscard]] bool atRest() { return env.answerHeld(); }
 
     QList<QByteArray> sentQueries() {
         QList<QByteArray> sent;

@@ -279,6 +279,36 @@ private slots:
         QVERIFY(!section->servView() && !section->custView());
     }
 
+    void sectionTap_closesTheRecordCard_data() {
+        QTest::addColumn<int>("opened"); // the section whose record's card is open
+        QTest::addColumn<int>("tapped"); // the section tapped next
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a subscriber, then 客户信息") << 30002 << 30004 << "kClientSection";
+        QTest::newRow("a customer, then 业务信息") << 30004 << 30001 << "kBIZSection";
+        QTest::newRow("a subscriber, then 产品信息 again") << 30002 << 30002 << "kProductSection";
+    }
+    // A tap on a section of the grid card closes the card of a record that a section opened
+    // beside it: no subscriber or customer of the section before stays over the new one.
+    void sectionTap_closesTheRecordCard() {
+        QFETCH(int, opened);
+        QFETCH(int, tapped);
+        GridViewController* card = openCard();
+        QPointer<QWidget> record =
+            opened == 30002 ? static_cast<QWidget*>(openRecordCard<ServViewController>(card, opened))
+                            : static_cast<QWidget*>(openRecordCard<CustViewController>(card, opened));
+        QVERIFY(record && record->isVisible());
+        QCOMPARE(record->parentWidget(), host.get());
+
+        QPushButton* section = card->sectionButton(tapped - 30001);
+        QVERIFY(section->isVisible());
+        QTest::mouseClick(section, Qt::LeftButton);
+        QVERIFY(!record || !record->isVisible());
+        QTEST(SettingsStore::string("myGridKey"), "key");
+        QTRY_VERIFY(!record);
+        QVERIFY(host->findChildren<ServViewController*>().isEmpty());
+        QVERIFY(host->findChildren<CustViewController*>().isEmpty());
+    }
+
     void sectionList_firstRecordsAndTheirTap_data() {
         QTest::addColumn<int>("section");
         QTest::addColumn<QByteArray>("reply");

@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -22,6 +23,15 @@ public:
     explicit FakeMoviePlayer(MoviePlayerCallbacks callbacks)
         : surface(new QWidget), answers(std::move(callbacks)) {
         surface->setObjectName(QStringLiteral("moviePlayerSurface"));
+        // The full-screen control, as the real picture carries it.
+        auto* fullscreen = new QToolButton(surface);
+        fullscreen->setObjectName(QStringLiteral("movieFullscreenButton"));
+        fullscreen->setGeometry(0, 0, 40, 30);
+        QObject::connect(fullscreen, &QToolButton::clicked, surface, [this] {
+            if (answers.fullscreenPressed) {
+                answers.fullscreenPressed();
+            }
+        });
         end.setSingleShot(true);
         QObject::connect(&end, &QTimer::timeout, surface, [this] {
             playing = false;

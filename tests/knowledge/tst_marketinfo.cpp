@@ -219,22 +219,46 @@ private slots:
         QCOMPARE(list->pos(), QPoint(285, -1));
     }
 
-    // An item the list shows but the server does not know opens no other item's fields: the detail
-    // stays blank and says so.
+    void detail_unknownItem_showsNoOtherItem_data() {
+        QTest::addColumn<bool>("unknown"); // else a listed item whose own answer is []
+        QTest::newRow("an id the server does not know") << true;
+        QTest::newRow("a listed item answered []") << false;
+    }
+    // An item answered [] (one the list shows but the server does not know, or any item whose
+    // answer is []) opens no other item's fields and is never a blank card: the detail says
+    // 没有相关信息！ over its rows, and fetches no picture.
     void detail_unknownItem_showsNoOtherItem() {
-        env.server().setReply(
-            "JSONArchive", "QInfoL",
-            R"([{"infoId":"INF99999999","infoName":"无此信息","typeName":"他网客户信息"}])");
+        QFETCH(bool, unknown);
+        if (unknown) {
+            env.server().setReply(
+                "JSONArchive", "QInfoL",
+                R"([{"infoId":"INF99999999","infoName":"无此信息","typeName":"他网客户信息"}])");
+        } else {
+            env.server().setFault("JSONArchive", "QInfoV", FakeServer::Fault::EmptyArray);
+        }
         MyInfoViewController* list = openList();
+        const QString id = list->ids().value(0);
         list->openDetail(0);
         InfoDetailViewController* detail = list->detailPanel();
         QVERIFY(detail);
         QVERIFY(settled(detail, QStringLiteral("detail")));
-        QCOMPARE(env.server().requests("JSONArchive").last().param("infoId"), QString("INF99999999"));
+        QCOMPARE(env.server().requests("JSONArchive").last().param("infoId"), id);
+        if (unknown) {
+            QCOMPARE(id, QString("INF99999999"));
+        }
         QTRY_VERIFY(MessageStrip::currentBanner(detail));
-        QCOMPARE(MessageStrip::currentBanner(detail)->text(), QString("没有相关信息！"));
+        MessageStrip* banner = MessageStrip::currentBanner(detail);
+        QCOMPARE(banner->text(), QString("没有相关信息！"));
+        // What the user sees: the banner drawn over the detail's rows, not under them.
+        QVERIFY(banner->isVisible());
+        const QImage drawn = detail->grab().toImage();
+        QCOMPARE(QColor(drawn.pixel(banner->geometry().topLeft() + QPoint(40, MessageStrip::kHeight / 2))),
+                 banner->palette().color(QPalette::Window));
         QVERIFY(!MessageStrip::current(detail));
         QCOMPARE(detail->values().first(), QString());
+        for (const FakeServer::Request& request : env.server().requests()) {
+            QVERIFY(!request.path.startsWith(QLatin1String("/appup/upload")));
+        }
     }
 
     // In the function menu the detail and the form lie beside the list, one at a

@@ -586,7 +586,7 @@ private slots:
         QTRY_VERIFY(!LoadRoad::isShielded(shell));
 
         shell->SwitchUser();
-        QCOMPARE(shell->navC()->geometry(), QRect(260, 120, 600, 500));
+        QCOMPARE(shell->navC()->geometry(), QRect(260, 120, 600, 540));
         ChangeRoleController* roles = shell->setingsScreen()->changeView()->roleView;
         QTRY_COMPARE(roles->managerId.size(), 3);
         QTRY_VERIFY(!LoadRoad::isShielded(roles));

@@ -633,7 +633,7 @@ private slots:
 
         // Switching user shows the dialog in place, without a tagged background.
         shell.SwitchUser();
-        QCOMPARE(shell.navC()->geometry(), QRect(260, 120, 600, 500));
+        QCOMPARE(shell.navC()->geometry(), QRect(260, 120, 600, 540));
         QCOMPARE(viewTag(shell.viewBackgroud()), 0);
         QCOMPARE(shell.setingsScreen()->lastSection(), 0);
         QPointer<SetingsViewController> switching = shell.setingsScreen();
@@ -669,6 +669,48 @@ private slots:
         auto* close = shell.setingsScreen()->findChild<QPushButton*>("closeButton");
         QVERIFY(close && close->isVisible());
         QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!shell.setingsScreen());
+        QVERIFY(!shell.viewBackgroud());
+    }
+
+    // The dialog has one place and size whichever way it opens: after 切换 and the way back
+    // to the list, its close control lies where the settings tab put it, and a tap there closes.
+    void settingsDialog_sameFrameEitherWay() {
+        HomeViewController shell;
+        showShell(shell);
+        const auto closeOnShell = [&shell] {
+            auto* close = shell.setingsScreen()->findChild<QPushButton*>("closeButton");
+            return QRect(close->mapTo(&shell, QPoint(0, 0)), close->size());
+        };
+        QTest::mouseClick(shell.findChild<QPushButton*>("setings_button"), Qt::LeftButton);
+        QTRY_COMPARE(shell.navC()->geometry(), QRect(260, 120, 600, 540));
+        const QRect firstClose = closeOnShell();
+        QTest::mouseClick(shell.setingsScreen()->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QVERIFY(!shell.navC());
+
+        QPushButton* switchUser = nullptr;
+        for (auto* button : shell.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            if (button->text() == QStringLiteral("切换")) {
+                switchUser = button;
+            }
+        }
+        QVERIFY(switchUser);
+        QTest::mouseClick(switchUser, Qt::LeftButton);
+        auto* stack = qobject_cast<NavigationStack*>(shell.navC());
+        QVERIFY(stack);
+        QTRY_COMPARE(stack->viewControllers().size(), 2);
+        QTest::mouseClick(stack->backButton(), Qt::LeftButton);
+        QTRY_COMPARE(stack->viewControllers().size(), 1);
+        QTRY_VERIFY(shell.setingsScreen()->isVisible());
+        QCOMPARE(stack->geometry(), QRect(260, 120, 600, 540));
+        QCOMPARE(shell.setingsScreen()->geometry(), QRect(0, 44, 600, 496));
+        QCOMPARE(closeOnShell(), firstClose);
+
+        // A tap where the first way showed the close control closes this dialog too.
+        const QPoint tap = firstClose.center();
+        QWidget* under = shell.childAt(tap);
+        QVERIFY(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&shell, tap));
         QVERIFY(!shell.setingsScreen());
         QVERIFY(!shell.viewBackgroud());
     }
