@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -22,6 +23,19 @@ public:
     explicit FakeMoviePlayer(MoviePlayerCallbacks callbacks)
         : surface(new QWidget), answers(std::move(callbacks)) {
         surface->setObjectName(QStringLiteral("moviePlayerSurface"));
+        // The control bar's play control, as the real one: a press pauses a movie that plays.
+        auto* playButton = new QToolButton(surface);
+        playButton->setObjectName(QStringLiteral("moviePlayButton"));
+        QObject::connect(playButton, &QToolButton::clicked, surface, [this] {
+            if (playing) {
+                playing = false;
+                end.stop();
+            } else if (answers.playPressed) {
+                answers.playPressed();
+            } else {
+                play();
+            }
+        });
         end.setSingleShot(true);
         QObject::connect(&end, &QTimer::timeout, surface, [this] {
             playing = false;
