@@ -172,6 +172,7 @@ private slots:
 
     void picturesListedButNoneShown_playsFromTheWholeFile() {
         QFETCH(int, pictureAtOpening);
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the hold is no stall
         media->pictureAtOpening = pictureAtOpening;
         media->lengthMs = kFirstFrameWait / 3; // it ends before the watch would open it again
         // The sample video's header and pictures, then more to download after its start.
