@@ -185,15 +185,9 @@ private slots:
         bool pictures = false;
         const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size(), &pictures);
         QVERIFY(pictures && start < movie.size());
-        QTemporaryDir fixtures;
-        QVERIFY(QDir().mkpath(fixtures.path() + "/static"));
-        QFile served(fixtures.path() + "/static/v.mp4");
-        QVERIFY(served.open(QIODevice::WriteOnly) && served.write(movie) == movie.size());
-        served.close();
-        FakeServer own(fixtures.path());
-        QVERIFY(own.start());
+        const QUrl url = serve(movie);
+        FakeServer& own = *movieServer;
         own.holdStaticAt(start);
-        const QUrl url("http://" + own.hostAndPort() + "/v.mp4");
 
         auto player = std::make_unique<MoviePlayer>(stage.get());
         player->show();
@@ -256,20 +250,15 @@ private slots:
     // A player given a movie from the network while it is out of sight downloads nothing; its
     // play starts the one download.
     void givenWhileHidden_downloadsNothingUntilItPlays() {
-        QTemporaryDir fixtures;
-        QVERIFY(QDir().mkpath(fixtures.path() + "/static"));
-        QFile served(fixtures.path() + "/static/v.mp4");
-        QVERIFY(served.open(QIODevice::WriteOnly) && served.write(movieBytes(64 * 1024)) > 0);
-        served.close();
-        FakeServer own(fixtures.path());
-        QVERIFY(own.start());
+        const QUrl url = serve(movieBytes(64 * 1024));
+        FakeServer& own = *movieServer;
         media->lengthMs = 100;
         auto player = std::make_unique<MoviePlayer>(stage.get());
         player->show();
         QTRY_VERIFY(player->hasEngine());
         stage->hide(); // its screen left
 
-        player->setContentUrl(QUrl("http://" + own.hostAndPort() + "/v.mp4"));
+        player->setContentUrl(url);
         QVERIFY(!LoadRoad::isLoading(player.get(), "movie"));
         QCoreApplication::processEvents();
         QVERIFY(!LoadRoad::isLoading(player.get(), "movie"));
@@ -284,6 +273,27 @@ private slots:
     }
 
 private:
+    // Serves `movie` at an address of its own from a sample server that the tests share (a server
+    // of a test's own waits out the player's kept connection when it stops).
+    QUrl serve(const QByteArray& movie) {
+        if (!movieServer) {
+            QDir().mkpath(movieFolder.path() + "/static");
+            movieServer = std::make_unique<FakeServer>(movieFolder.path());
+            movieServer->start();
+        }
+        movieServer->reset();
+        movieServer->clearRequests();
+        const QString name = QString("/m%1.mp4").arg(++moviesServed);
+        QFile file(movieFolder.path() + "/static" + name);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(movie);
+        }
+        return QUrl("http://" + movieServer->hostAndPort() + name);
+    }
+
+    QTemporaryDir movieFolder;
+    std::unique_ptr<FakeServer> movieServer;
+    int moviesServed = 0;
     TestEnvironment env;
     FakeMediaControl* media = nullptr;
     std::unique_ptr<QWidget> stage;
