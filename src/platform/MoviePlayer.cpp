@@ -764,6 +764,7 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     fetch = Fetch::None;
     reopen = false;
     arrival.reset();
+    wholeTried = true; // opened from its whole file: an end without a picture is a failure
     player->setSource(QUrl::fromLocalFile(file));
     player->setSeekable(true);
     if (wanted) {

@@ -46,8 +46,9 @@ class QTimer;
 // track, however large (the player decodes them while it opens the movie);
 // others once they are whole. A downloaded movie whose header lists pictures
 // but that ends without showing one is not told as ended: it plays once more
-// from its whole file, and if that shows nothing either, its failure is told. A copy already
-// in the cache is checked with the server first (a conditional request): a
+// from its whole file, and if that shows nothing either (or it was played from
+// its whole file already), its failure is told. A copy already in the cache is
+// checked with the server first (a conditional request): a
 // replaced movie is downloaded again, an unchanged one plays from the cache,
 // and when the server cannot be reached or answers with an error the copy
 // plays. A download that fails or stalls ends the play with an error, and so
@@ -172,5 +173,5 @@ private:
     bool outOfSight = false;      // hidden, embedded: nothing of the movie is seen
     bool fetchLater = false;      // the movie's download waits for play(): it was stopped or not begun hidden
     bool picturesListed = false;  // the header of the movie downloaded last lists pictures
-    bool wholeTried = false;      // it showed none from its download and was opened from its whole file
+    bool wholeTried = false;      // the downloaded movie was opened from its whole file
 };
