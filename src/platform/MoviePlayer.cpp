@@ -190,7 +190,9 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
         arrival->arrived(written);
         if (!told) {
             if (startAt < 0) {
-                startAt = moviePlayableFrom(probe, written, expected);
+                bool pictures = false;
+                startAt = moviePlayableFrom(probe, written, expected, &pictures);
+                arrival->setHasPictures(pictures);
             }
             if (startAt >= 0 && written >= startAt && written < expected) {
                 told = true;
@@ -493,6 +495,7 @@ void MoviePlayer::engineStarted() {
     }
     if (!frameWatch) {
         frameWatch = new QTimer(this);
+        frameWatch->setObjectName(QStringLiteral("firstFrameWatch"));
         frameWatch->setSingleShot(true);
         connect(frameWatch, &QTimer::timeout, this, &MoviePlayer::firstFrameLate);
     }
@@ -624,6 +627,8 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
     failureTold = false;
     framed = false;
     reopened = false;
+    picturesListed = false;
+    wholeTried = false;
     setLoading(false);
     dropStream();
     showNotice(QString());
@@ -688,6 +693,7 @@ void MoviePlayer::streamReady(const std::shared_ptr<MovieArrival>& from) {
         return;
     }
     fetch = Fetch::Streaming;
+    picturesListed = from->hasPictures();
     if (std::exchange(playWanted, false)) {
         engine()->play();
         engineStarted();
@@ -741,12 +747,15 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     const QString file = cachedMovieFile(content);
     const bool wanted = std::exchange(playWanted, false);
     const bool ended = std::exchange(endPending, false);
+    if (result.outcome == Outcome::Downloaded && arrival) {
+        picturesListed = arrival->hasPictures();
+    }
     if (result.outcome == Outcome::Downloaded && fetch == Fetch::Streaming && !reopen && stream) {
         // It plays on from the download's file, now whole.
         fetch = Fetch::None;
         player->setSeekable(true);
         if (ended) {
-            emit playbackFinished(FinishReason::PlaybackEnded);
+            finishPlayback();
         }
         return;
     }
@@ -771,6 +780,7 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     fetch = Fetch::None;
     reopen = false;
     arrival.reset();
+    wholeTried = true; // opened from its whole file: an end without a picture is a failure
     player->setSource(QUrl::fromLocalFile(file));
     player->setSeekable(true);
     if (wanted) {
@@ -936,7 +946,37 @@ void MoviePlayer::backendEnded() {
         endPending = true;
         return;
     }
-    emit playbackFinished(FinishReason::PlaybackEnded);
+    finishPlayback();
+}
+
+// The movie played to its end. One whose header lists pictures but that showed none was opened
+// wrong from its download (say, the opening met a first sample cut short and the player found no
+// decoder for the pictures): it is not told as ended but plays from its whole file once that is
+// kept; if that shows nothing either, its failure is told.
+void MoviePlayer::finishPlayback() {
+    MoviePlayerBackend* player = engine();
+    if (framed || !picturesListed || !player || !isRemote(content)) {
+        emit playbackFinished(FinishReason::PlaybackEnded);
+        return;
+    }
+    if (fetch != Fetch::None) {
+        endPending = true; // the download is whole but not yet kept: its outcome comes back here
+        return;
+    }
+    if (std::exchange(wholeTried, true)) {
+        fail(QStringLiteral("cannot play %1: none of its pictures could be shown").arg(content.toString()));
+        return;
+    }
+    qCWarning(lcMoviePlayer) << "no picture of" << content << "came from its download: played from its file";
+    closeStream();
+    fetch = Fetch::None;
+    reopen = false;
+    arrival.reset();
+    player->setSource(QUrl::fromLocalFile(cachedMovieFile(content)));
+    player->setSeekable(true);
+    setLoading(true);
+    player->play();
+    engineStarted();
 }
 
 void MoviePlayer::setFullscreen(bool on, bool animated) {

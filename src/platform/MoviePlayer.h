@@ -41,9 +41,14 @@ class QTimer;
 // Only movies on the network (http, https) and local files are opened; any
 // other address is refused at once, with a notice in the view and an error on
 // play. A movie on the network is downloaded on a worker into the cache folder
-// and starts playing once its start is in (an MP4 movie whose header comes
-// first; others once they are whole), while the rest arrives. A copy already
-// in the cache is checked with the server first (a conditional request): a
+// and starts playing once its start is in, while the rest arrives: for an MP4
+// movie whose header comes first, the header and the first samples of each
+// track, however large (the player decodes them while it opens the movie);
+// others once they are whole. A downloaded movie whose header lists pictures
+// but that ends without showing one is not told as ended: it plays once more
+// from its whole file, and if that shows nothing either (or it was played from
+// its whole file already), its failure is told. A copy already in the cache is
+// checked with the server first (a conditional request): a
 // replaced movie is downloaded again, an unchanged one plays from the cache,
 // and when the server cannot be reached or answers with an error the copy
 // plays. A download that fails or stalls ends the play with an error, and so
@@ -146,6 +151,7 @@ private:
     void failLater(const QString& why);
     void fail(const QString& why);
     void backendEnded();
+    void finishPlayback();
     void backendFailed(const QString& error);
 
     QPointer<QLabel> noticeLabel; // no module, a refused address, or a movie that failed
@@ -166,4 +172,6 @@ private:
     bool reopened = false;        // opened again for want of a first frame since the last play()
     bool outOfSight = false;      // hidden, embedded: nothing of the movie is seen
     bool fetchLater = false;      // the movie's download waits for play(): it was stopped or not begun hidden
+    bool picturesListed = false;  // the header of the movie downloaded last lists pictures
+    bool wholeTried = false;      // the downloaded movie was opened from its whole file
 };

@@ -30,6 +30,9 @@ public:
     // what has arrived.
     qint64 size() const;
     bool isComplete() const;
+    // Whether the movie's header lists pictures (set by the writer once it is read).
+    void setHasPictures(bool listed);
+    bool hasPictures() const;
     // Waits, when `mayWait`, until `end` bytes are in the file, the download
     // ended or `abandoned` is set; answers how many bytes are in the file.
     qint64 waitFor(qint64 end, bool mayWait, const std::atomic<bool>& abandoned);
@@ -44,6 +47,7 @@ private:
     qint64 present = 0;
     bool ended = false;
     bool completed = false;
+    bool pictures = false;
 };
 
 // The player's view of a MovieArrival: a random-access device over the growing
@@ -75,8 +79,11 @@ private:
 };
 
 // How much of an MP4 movie must be in before the player may open it: its
-// header ("moov") and a little of the pictures after it. Reads the top-level
-// boxes of the `present` bytes of `file`. Answers the byte count, `total` when
-// the movie can only be opened whole (the header at the end, or not MP4), or -1
-// when the bytes present do not tell yet.
-qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total);
+// header ("moov") and the first samples of each of its tracks, wherever they lie
+// (the player decodes them while it opens the movie, on a thread where a read
+// cannot wait), with a margin after them. Reads the top-level boxes of the
+// `present` bytes of `file`, and the header's sample tables once it is whole.
+// Answers the byte count, `total` when the movie can only be opened whole (the
+// header at the end, or not MP4), or -1 when the bytes present do not tell yet.
+// `pictures`, when given, says whether the header lists a track of pictures.
+qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pictures = nullptr);

@@ -235,14 +235,35 @@ bool FakeServer::start(int port) {
             return;
         }
         const qint64 rate = staticRate.load();
-        if (reply.staticFile && rate > 0 && reply.status == 200) {
+        bool heldPart = false;
+        {
+            QMutexLocker locker(&lock);
+            heldPart = staticHoldAt >= 0;
+        }
+        if (reply.staticFile && (rate > 0 || heldPart) && reply.status == 200) {
             const auto body = std::make_shared<std::string>(reply.body.toStdString());
-            const auto slice = static_cast<size_t>(std::max<qint64>(1, rate / 20));
+            const auto slice = static_cast<size_t>(rate > 0 ? std::max<qint64>(1, rate / 20) : 64 * 1024);
             res.set_content_provider(
                 body->size(), reply.contentType.toStdString(),
-                [this, body, slice](size_t offset, size_t length, httplib::DataSink& sink) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    sink.write(body->data() + offset, std::min(length, slice));
+                [this, body, slice, rate](size_t offset, size_t length, httplib::DataSink& sink) {
+                    size_t most = std::min(length, slice);
+                    {
+                        QMutexLocker locker(&lock);
+                        if (staticHoldAt >= 0 && qint64(offset) >= staticHoldAt) {
+                            ++staticHeld;
+                            while (staticHoldAt >= 0 && qint64(offset) >= staticHoldAt && !stopping) {
+                                released.wait(&lock, 20);
+                            }
+                            --staticHeld;
+                        }
+                        if (staticHoldAt > qint64(offset)) {
+                            most = std::min(most, size_t(staticHoldAt - qint64(offset)));
+                        }
+                    }
+                    if (rate > 0) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                    sink.write(body->data() + offset, most);
                     return !stopping.load();
                 });
             return;
@@ -513,6 +534,7 @@ void FakeServer::hold(const QString& servlet, const QString& type, const Match& 
 void FakeServer::release() {
     QMutexLocker locker(&lock);
     holds.clear();
+    staticHoldAt = -1;
     ++releases;
     released.wakeAll();
 }
@@ -540,6 +562,16 @@ void FakeServer::setStaticRate(qint64 bytesPerSecond) {
     staticRate = std::max<qint64>(0, bytesPerSecond);
 }
 
+void FakeServer::holdStaticAt(qint64 bytes) {
+    QMutexLocker locker(&lock);
+    staticHoldAt = bytes < 0 ? -1 : bytes;
+    released.wakeAll();
+}
+
+bool FakeServer::holdsStatic() const {
+    return staticHeld.load() > 0;
+}
+
 void FakeServer::reset() {
     staticRate = 0;
     QMutexLocker locker(&lock);
@@ -549,6 +581,7 @@ void FakeServer::reset() {
     replies.clear();
     variants.clear();
     holds.clear();
+    staticHoldAt = -1;
     ++releases;
     released.wakeAll();
 }

@@ -156,7 +156,11 @@ public:
     void setGivesWayToTheClient(bool givesWay) { givesWayToTheClient = givesWay; }
     // Static files go out at most this many bytes a second, in slices every 50 ms; 0: at once.
     void setStaticRate(qint64 bytesPerSecond);
-    void reset(); // forgets faults, delays, trickles, replies, holds, variants and the static rate
+    // A static file's body goes out up to this many bytes and then waits for release() (a movie held
+    // part way on its way); -1: the whole body.
+    void holdStaticAt(qint64 bytes);
+    bool holdsStatic() const; // a static file's body waits at the hold now
+    void reset(); // forgets faults, delays, trickles, replies, holds, variants and the static rate and hold
 
     // The log suffix the request helper appends; left out when matching fixtures.
     static bool isLogParameter(const QString& name);
@@ -236,6 +240,8 @@ private:
     std::atomic<bool> stopping{false};
     std::atomic<qint64> staticRate{0};
     bool givesWayToTheClient = true;
+    qint64 staticHoldAt = -1;       // under `lock`
+    std::atomic<int> staticHeld{0}; // bodies waiting at it
 
     mutable QMutex lock;
     QList<Request> received;

@@ -32,6 +32,20 @@ public:
                 answers.fullscreenPressed();
             }
         });
+        // The control bar's play control, as the real one: a press pauses a movie that plays.
+        auto* playButton = new QToolButton(surface);
+        playButton->setObjectName(QStringLiteral("moviePlayButton"));
+        playButton->setGeometry(40, 0, 40, 30);
+        QObject::connect(playButton, &QToolButton::clicked, surface, [this] {
+            if (playing) {
+                playing = false;
+                end.stop();
+            } else if (answers.playPressed) {
+                answers.playPressed();
+            } else {
+                play();
+            }
+        });
         end.setSingleShot(true);
         QObject::connect(&end, &QTimer::timeout, surface, [this] {
             playing = false;

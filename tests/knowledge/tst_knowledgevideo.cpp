@@ -27,6 +27,7 @@
 #include <QLibrary>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
@@ -102,6 +103,59 @@ QByteArray gappedVideo(qint64 gap) {
     }
     put32(mdat, at32(mdat) + quint32(gap));
     movie.insert(split, QByteArray(gap, '\0'));
+    return movie;
+}
+
+// `movie` (the sample video with sound, or made from it) with its first picture
+// `extra` bytes larger, as the detailed key frame of a sharp, large video is: a
+// filler unit that the decoder skips comes before the picture's own units (so
+// that a picture cut short lacks them), and the chunk offsets in the header and
+// the size of the "mdat" box move with it.
+QByteArray largeFirstPicture(QByteArray movie, quint32 extra) {
+    const auto at32 = [&movie](qint64 offset) { return qFromBigEndian<quint32>(movie.constData() + offset); };
+    const auto put32 = [&movie](qint64 offset, quint32 value) {
+        qToBigEndian<quint32>(value, movie.data() + offset);
+    };
+    // The pictures are the first track; their first chunk starts with the first picture.
+    const qsizetype hdlr = movie.indexOf("hdlr");
+    if (hdlr < 0 || movie.mid(hdlr + 12, 4) != "vide") {
+        return {};
+    }
+    const qsizetype sizes = movie.indexOf("stsz", hdlr);
+    const qsizetype chunks = movie.indexOf("stco", hdlr);
+    const quint32 picture = at32(chunks + 12);
+    const quint32 end = picture + at32(sizes + 16);
+    put32(sizes + 16, at32(sizes + 16) + extra);
+    const qsizetype mdat = movie.indexOf("mdat") - 4;
+    for (qsizetype stco = movie.indexOf("stco"); stco > 0 && stco < mdat;
+         stco = movie.indexOf("stco", stco + 4)) {
+        const quint32 entries = at32(stco + 8);
+        for (quint32 i = 0; i < entries; ++i) {
+            const qint64 entry = stco + 12 + 4 * i;
+            if (at32(entry) >= end) {
+                put32(entry, at32(entry) + extra);
+            }
+        }
+    }
+    put32(mdat, at32(mdat) + extra);
+    // A unit of filler data (type 12) after its 4-byte length, all ones, then its stop bit.
+    QByteArray filler(extra, char(0xff));
+    qToBigEndian<quint32>(extra - 4, filler.data());
+    filler[4] = 0x0c;
+    filler[extra - 1] = char(0x80);
+    movie.insert(picture, filler);
+    return movie;
+}
+
+// The sample video with sound, without its pictures: its picture track's box is
+// renamed to one that a player skips, so that nothing else in the file moves.
+QByteArray soundAlone() {
+    QByteArray movie = sampleVideo("product-1.mp4");
+    const qsizetype trak = movie.indexOf("trak");
+    if (trak < 0 || movie.indexOf("vide", trak) > movie.indexOf("trak", trak + 4)) {
+        return {};
+    }
+    movie.replace(trak, 4, "free");
     return movie;
 }
 
@@ -474,6 +528,21 @@ QVideoFrame stripedFrame(const QSize& size) {
     return frame;
 }
 
+// The brightness plane of a decoded frame, row by row without padding: the same
+// picture decoded from the same bytes gives the same plane.
+QByteArray lumaOf(QVideoFrame frame) {
+    if (!frame.map(QVideoFrame::ReadOnly)) {
+        return {};
+    }
+    QByteArray plane;
+    const int width = frame.planeCount() == 1 ? frame.bytesPerLine(0) : frame.width();
+    for (int y = 0; y < frame.height(); ++y) {
+        plane.append(reinterpret_cast<const char*>(frame.bits(0)) + y * frame.bytesPerLine(0), width);
+    }
+    frame.unmap();
+    return plane;
+}
+
 // The lightest and darkest grey in `area` of `image`.
 std::pair<int, int> greyRange(const QImage& image, const QRect& area) {
     int darkest = 255;
@@ -558,6 +627,7 @@ private slots:
     void cleanup() {
         stage.reset();
         MoviePlayer::setMaxMovieBytes(0);
+        MoviePlayer::setFirstFrameWait(0);
     }
 
     // The first player of a run, as the first test: it comes without the engine
@@ -1141,6 +1211,17 @@ private slots:
             << ftyp + largeBox("free", quint64(top)) << top << top;
         QTest::newRow("the largest movie, a header to its end")
             << ftyp + largeBox("moov", quint64(top - 24)) << top << top;
+        // The sample video's header and sample tables: its fourth picture ends at byte 7184, after
+        // the first sound; the opening needs that, not only the header (which ends at 2666).
+        const QByteArray sample = sampleVideo("product-1.mp4");
+        QTest::newRow("sample tables") << sample << big << 7184 + margin;
+        QTest::newRow("sample tables, a large first picture")
+            << largeFirstPicture(sample, 600 * 1000) << big << 7184 + 600 * 1000 + margin;
+        QTest::newRow("sample tables, sound alone") << soundAlone() << big << 6946 + margin;
+        QByteArray unread = sample;
+        unread.replace(unread.indexOf("stco"), 4, "stcx");
+        QTest::newRow("a sample table that cannot be read") << unread << big << 2666 + margin;
+        QTest::newRow("the header not yet whole") << sample.left(2000) << big << qint64(-1);
     }
 
     void playableFrom() {
@@ -1329,6 +1410,136 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!player->isStreaming(), 30000);
         QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
         delete player;
+    }
+
+    // A video whose first picture is larger than the margin after its header (the sharp key frame
+    // of a large video) opens once that picture is in, while the rest still downloads. Held at its
+    // header and a little, it shows nothing and tells no end; held where the reckoning says it may
+    // open (past its first picture), its first picture shows, the same as from the whole file (an
+    // opening that met that picture cut short shows a decoder's guess, or nothing); let go, it
+    // plays to its end, told once, and ▶ then plays it again from its kept file, with no second
+    // download.
+    void largeFirstPicture_showsOnceItIsIn() {
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the holds are no stall
+        const QByteArray movie = largeFirstPicture(gappedVideo(1000 * 1000), 600 * 1000);
+        QVERIFY(!movie.isEmpty());
+        QByteArray bytes = movie;
+        QBuffer reader(&bytes);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        bool pictures = false;
+        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size(), &pictures);
+        const qint64 headerEnd = movie.indexOf("mdat") - 4;
+        const qint64 pictureEnd = headerEnd + 8 + 600 * 1000 + 2555; // the sample video's first picture
+        QVERIFY(pictures);
+        QVERIFY2(start > pictureEnd && start < movie.size(), qPrintable(QString::number(start)));
+
+        QTemporaryDir fixtures;
+        QVERIFY(writeFile(fixtures.path() + "/static/v.mp4", movie));
+        FakeServer own(fixtures.path());
+        QVERIFY(own.start());
+        own.holdStaticAt(headerEnd + 64 * 1024);
+        const QUrl url("http://" + own.hostAndPort() + "/v.mp4");
+
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->setGeometry(7, 31, 662, 368);
+        player->show();
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
+        auto* picture = pictureOf(player.get());
+        QVERIFY(picture);
+        int frames = 0;
+        bool streamingAtFirstFrame = false;
+        int finishedAtFirstFrame = -1;
+        QByteArray firstPicture;
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, player.get(), [&](const QVideoFrame& frame) {
+            if (frame.isValid() && frames++ == 0) {
+                streamingAtFirstFrame = player->isStreaming();
+                finishedAtFirstFrame = int(finished.size());
+                firstPicture = lumaOf(frame);
+            }
+        });
+        // The first picture of the whole file, to compare with.
+        player->setContentUrl(QUrl::fromLocalFile(fixtures.path() + "/static/v.mp4"));
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 30000);
+        const QByteArray wholeFirstPicture = firstPicture;
+        QVERIFY(!wholeFirstPicture.isEmpty());
+        player->stop();
+        frames = 0;
+        finished.clear();
+
+        player->setContentUrl(url);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(own.holdsStatic(), 10000);
+        QVERIFY(!player->isStreaming());
+        QVERIFY(player->isLoading());
+        // Then held half way through its first picture.
+        const qint64 half = (headerEnd + pictureEnd) / 2;
+        own.holdStaticAt(half);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(keptCopy(url) + ".part").size() >= half, 10000);
+        QCoreApplication::processEvents(); // what the download handed over by then
+        QVERIFY(!player->isStreaming());
+        QVERIFY(finished.isEmpty());
+
+        own.holdStaticAt(start);
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 30000);
+        QVERIFY(firstPicture == wholeFirstPicture);
+        QVERIFY(streamingAtFirstFrame); // the rest is still held at the server
+        QCOMPARE(finishedAtFirstFrame, 0);
+        QVERIFY(!player->isLoading());
+
+        own.release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        // 4 seconds at 10 frames a second; a busy machine may drop a few.
+        QVERIFY2(frames >= 20, qPrintable(QString("%1 frames shown").arg(frames)));
+        QTRY_COMPARE(readFile(keptCopy(url)), movie);
+
+        const int before = frames;
+        auto* play = player->findChild<QToolButton*>("moviePlayButton");
+        QVERIFY(play);
+        play->click();
+        QTRY_VERIFY_WITH_TIMEOUT(frames > before, 20000);
+        const QList<FakeServer::Request> sent = own.requests();
+        QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
+                               [](const FakeServer::Request& r) { return r.path == "/v.mp4"; }),
+                 1);
+    }
+
+    // A video of sound alone brings no picture: the watch for its first picture lets it play on
+    // and never opens it again. (Without a sound device its clock stands still: it does not end.)
+    void soundAlone_isNotOpenedAgain() {
+        const QByteArray movie = soundAlone();
+        QVERIFY(!movie.isEmpty());
+        QTemporaryDir folder;
+        QVERIFY(writeFile(folder.filePath("sound.mp4"), movie));
+        MoviePlayer::setFirstFrameWait(200);
+        QTest::failOnWarning(QRegularExpression("opened again"));
+
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->setGeometry(7, 31, 662, 368);
+        player->show();
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        player->setContentUrl(QUrl::fromLocalFile(folder.filePath("sound.mp4")));
+        player->play();
+        auto* watch = player->findChild<QTimer*>("firstFrameWatch");
+        QVERIFY(watch && watch->isActive());
+        bool watched = false;
+        bool playingAtWatch = false;
+        connect(watch, &QTimer::timeout, player.get(), [&] {
+            watched = true;
+            playingAtWatch = player->isPlaying();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(watched, 10000);
+        QVERIFY(playingAtWatch);
+        // What the watch does, it does at once: the movie plays on as it was, told nothing.
+        QCoreApplication::processEvents();
+        QVERIFY(player->isPlaying());
+        QVERIFY(player->notice().isEmpty());
+        QVERIFY(finished.isEmpty() || finished.first().first().value<MoviePlayer::FinishReason>() ==
+                                          MoviePlayer::FinishReason::PlaybackEnded);
     }
 
     // A video that could not be fetched (its server stopped, or answering 404)

@@ -2,8 +2,11 @@
 #include "TestEnvironment.h"
 
 #include "FakeServer.h"
+#include "platform/LoadRoad.h"
 #include "platform/MoviePlayer.h"
+#include "platform/MoviePlayerStream.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QtEndian>
 
 #include <algorithm>
@@ -155,7 +160,140 @@ private slots:
         }
     }
 
+    // A downloaded movie whose header lists pictures but that ends without showing one (its
+    // opening from the download found no decoder for them) is not told as ended: once the
+    // download is kept it plays from the whole file, and when that shows nothing either, its
+    // failure is told.
+    void picturesListedButNoneShown_playsFromTheWholeFile_data() {
+        QTest::addColumn<int>("pictureAtOpening");
+        QTest::newRow("the whole file shows its pictures") << 2;
+        QTest::newRow("the whole file shows none either") << 0;
+    }
+
+    void picturesListedButNoneShown_playsFromTheWholeFile() {
+        QFETCH(int, pictureAtOpening);
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the hold is no stall
+        media->pictureAtOpening = pictureAtOpening;
+        media->lengthMs = kFirstFrameWait / 3; // it ends before the watch would open it again
+        // The sample video's header and pictures, then more to download after its start.
+        QFile sample(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-1.mp4");
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QByteArray movie = sample.readAll() + movieBytes(1024 * 1024).mid(24 + 64);
+        QByteArray bytes = movie;
+        QBuffer reader(&bytes);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        bool pictures = false;
+        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size(), &pictures);
+        QVERIFY(pictures && start < movie.size());
+        const QUrl url = serve(movie);
+        FakeServer& own = *movieServer;
+        own.holdStaticAt(start);
+
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        player->setContentUrl(url);
+        player->play();
+        QTRY_COMPARE(media->openings.size(), 1); // from the download, held at its start
+        QVERIFY(media->openings.first().fromDevice);
+        QTRY_VERIFY(!player->isPlaying()); // its end came
+        QVERIFY(finished.isEmpty());
+        QVERIFY(player->isLoading());
+
+        own.release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(media->openings.size(), 2);
+        QCOMPARE(media->openings.last().source, QUrl::fromLocalFile(keptCopy(url)));
+        QVERIFY(!media->openings.last().fromDevice);
+        if (pictureAtOpening != 0) {
+            QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                     MoviePlayer::FinishReason::PlaybackEnded);
+            QVERIFY(media->pictureShown);
+        } else {
+            QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                     MoviePlayer::FinishReason::PlaybackError);
+            QCOMPARE(player->notice(), QString("视频加载失败，点击重试"));
+        }
+        QVERIFY(!player->isLoading());
+        QCOMPARE(own.requests().size(), 1);
+    }
+
+    // A movie paused before its first picture stays paused when the watch for that picture ends:
+    // it is not opened again and played.
+    void pausedBeforeItsFirstPicture_staysPaused() {
+        media->pictureAtOpening = 0;
+        QTemporaryDir folder;
+        QFile file(folder.filePath("v.mp4"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(movieBytes(1024)) > 0);
+        file.close();
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        player->setContentUrl(QUrl::fromLocalFile(file.fileName()));
+        player->play();
+        QVERIFY(player->isPlaying() && player->isLoading());
+        auto* watch = player->findChild<QTimer*>("firstFrameWatch");
+        QVERIFY(watch && watch->isActive());
+        QSignalSpy watched(watch, &QTimer::timeout);
+        auto* pause = player->findChild<QToolButton*>("moviePlayButton");
+        QVERIFY(pause);
+        pause->click();
+        QVERIFY(!player->isPlaying());
+
+        QTRY_COMPARE(watched.size(), 1);
+        QVERIFY(!player->isPlaying());
+        QCOMPARE(media->openings.size(), 1);
+        QCOMPARE(media->plays, 1);
+    }
+
+    // A player given a movie from the network while it is out of sight downloads nothing; its
+    // play starts the one download.
+    void givenWhileHidden_downloadsNothingUntilItPlays() {
+        const QUrl url = serve(movieBytes(64 * 1024));
+        FakeServer& own = *movieServer;
+        media->lengthMs = 100;
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        stage->hide(); // its screen left
+
+        player->setContentUrl(url);
+        QVERIFY(!LoadRoad::isLoading(player.get(), "movie"));
+        QCoreApplication::processEvents();
+        QVERIFY(!LoadRoad::isLoading(player.get(), "movie"));
+        QVERIFY(own.requests().isEmpty());
+
+        stage->show();
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        player->play();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(own.requests().size(), 1);
+        QCOMPARE(media->openings.size(), 1);
+    }
+
 private:
+    // Serves `movie` at an address of its own from a sample server that the tests share (a server
+    // of a test's own waits out the player's kept connection when it stops).
+    QUrl serve(const QByteArray& movie) {
+        if (!movieServer) {
+            QDir().mkpath(movieFolder.path() + "/static");
+            movieServer = std::make_unique<FakeServer>(movieFolder.path());
+            movieServer->start();
+        }
+        movieServer->reset();
+        movieServer->clearRequests();
+        const QString name = QString("/m%1.mp4").arg(++moviesServed);
+        QFile file(movieFolder.path() + "/static" + name);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(movie);
+        }
+        return QUrl("http://" + movieServer->hostAndPort() + name);
+    }
+
+    QTemporaryDir movieFolder;
+    std::unique_ptr<FakeServer> movieServer;
+    int moviesServed = 0;
     TestEnvironment env;
     FakeMediaControl* media = nullptr;
     std::unique_ptr<QWidget> stage;
