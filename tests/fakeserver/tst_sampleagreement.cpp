@@ -204,7 +204,8 @@ private slots:
         }
     }
 
-    // Each area's gauges show what the pages they open show, and its bars add up to its year.
+    // Each area's gauges show what the pages they open show, its income bars add up to its year, and
+    // each product's bars are the development page's months.
     void theGaugesAgreeWithTheirPages() {
         const QStringList all = areas();
         QVERIFY(all.size() > 100);
@@ -262,6 +263,20 @@ private slots:
                         sum += number(table.at(product).toObject().value("sum" + name));
                     }
                     QCOMPARE(sum, number(development.at(product).toObject().value("yearAccumulative")));
+                }
+                // A product's bars (the map's indicator code of each product in the table's order) are
+                // its months in the table.
+                const QStringList productBars{"4", "5", "3", "2"};
+                for (int product = 0; product < 4; ++product) {
+                    const QJsonArray productMonths =
+                        rows(QStringLiteral("FourLevelsService?sType=ios&QType=QDetail&areaId=%1&cType=%2&"
+                                            "iType=1&latnId=025&period=month")
+                                 .arg(area, productBars.at(product)));
+                    QVERIFY2(!productMonths.isEmpty(), qPrintable(area));
+                    for (int at = 0; at < productMonths.size() && at < months.size(); ++at) {
+                        QCOMPARE(number(productMonths.at(at).toObject().value("realIncomes")),
+                                 number(table.at(product).toObject().value("sum" + months.at(at))));
+                    }
                 }
             }
             const QJsonArray bars =

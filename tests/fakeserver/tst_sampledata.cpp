@@ -833,6 +833,99 @@ private slots:
         }
     }
 
+    // The area manager's statistics, asked as the manager home and its drill-downs ask for them, for
+    // the area of every post the sample managers sign in to: each has figures of its own. "{area}" is
+    // the post's area, "{manager}" its manager code; the day and the year are those the screens send.
+    void sampleData_managersStatisticsAnswerTheirArea_data() {
+        QTest::addColumn<QStringList>("requests");
+        const QString day = QStringLiteral("20261201");
+        const auto add = [](const char* name, const QStringList& requests) {
+            QTest::newRow(name) << requests;
+        };
+        add("gauges", {"/app/FourLevelsService?sType=ios&QType=CompletionRate&ManagerId={manager}&latnId=025&"
+                       "areaId={area}&period=month",
+                       "/app/FourLevelsService?sType=ios&QType=CompletionRate&ManagerId={manager}&latnId=025&"
+                       "areaId={area}&statCycle=" +
+                           day + "&period=date"});
+        // The bars of every indicator the map offers: all five by month, those with day figures by day.
+        QStringList bars;
+        for (const char* iType : {"1", "2"}) {
+            for (const char* cType : {"1", "2", "3", "4", "5"}) {
+                bars.append(QStringLiteral("/app/FourLevelsService?sType=ios&QType=QDetail&areaId={area}&"
+                                           "cType=%1&iType=%2&latnId=025&period=month")
+                                .arg(QLatin1String(cType), QLatin1String(iType)));
+            }
+            for (const char* cType : {"2", "3", "5"}) {
+                bars.append(QStringLiteral("/app/FourLevelsService?sType=ios&QType=QDetail&areaId={area}&"
+                                           "latnId=025&cType=%1&iType=%2&statCycle=%3&period=date")
+                                .arg(QLatin1String(cType), QLatin1String(iType), day));
+            }
+        }
+        add("bars", bars);
+        add("income page",
+            {"/app/FourLevelsService?sType=ios&QType=QIncomesDetail&sumAreaId={area}&latnId=025&top=&back=&"
+             "drill=1&source=1",
+             "/app/FourLevelsService?sType=ios&QType=QIncomesChartsDetail&&latnId=025&areaId={area}",
+             "/app/FourLevelsService?sType=ios&QType=QIncomesInfoDetail&sumAreaId=801&latnId=025&"
+             "areaId={area}&year=2026"});
+        QStringList development;
+        for (const char* period : {"Month", "Day"}) {
+            const QString date = QLatin1String(period) == QLatin1String("Day") ? "&date=" + day : QString();
+            const QString type = QStringLiteral("/app/FourLevelsService?sType=ios&QType=QBus%1%2&sumAreaId=")
+                                     .arg(QLatin1String(period));
+            development << type.arg("ChartsDetail") + "&latnId=025" + date + "&areaId={area}"
+                        << type.arg("Detail") + "&latnId=025&top=1&back=1&drill=&source=1" + date +
+                               "&areaId={area}";
+        }
+        development << "/app/FourLevelsService?sType=ios&QType=QBusMonthInfoDetail&sumAreaId=&latnId=025&"
+                       "areaId={area}&year=2026"
+                    << "/app/FourLevelsService?sType=ios&QType=QBusDayInfoDetail&sumAreaId=&latnId=025&"
+                       "areaId={area}&date=" +
+                           day;
+        add("development page", development);
+        // The own-area map in every indicator's colours: by month, and by day where there are day figures.
+        QStringList map;
+        for (const char* flag : {"115", "244", "234", "214", "227", "743", "733", "723"}) {
+            const bool byDay = flag[0] == '7';
+            map.append(
+                QStringLiteral("/app/JSONData?queryType=QFMapByAreaId&areaId={area}&latnId=025&flag=%1&"
+                               "statCycle=%2")
+                    .arg(QLatin1String(flag), byDay ? day : QStringLiteral("202611")));
+        }
+        add("own-area map", map);
+        QStringList summaries;
+        for (const char* type : {"IncomesCollect", "DevelopCollect", "FluxCollect", "OffWebCollect"}) {
+            summaries.append(
+                QStringLiteral("/app/ZqviewServlet?sType=ios&QType=%1&latnId=025&areaId={area}").arg(type));
+        }
+        add("government and enterprise summaries", summaries);
+    }
+
+    void sampleData_managersStatisticsAnswerTheirArea() {
+        QFETCH(QStringList, requests);
+        QStringList asked;
+        for (const char* signIn : {"staffCode=7007&pwd=123456", "staffCode=2002&pwd=123456"}) {
+            const QJsonArray posts =
+                QJsonDocument::fromJson(get(sample, "/app/JSONLogin?" + QLatin1String(signIn)).body).array();
+            QVERIFY(!posts.isEmpty());
+            for (const QJsonValue& post : posts) {
+                const QString area = post.toObject().value("areaID").toString();
+                const QString manager = post.toObject().value("managerID").toString();
+                for (QString request : requests) {
+                    request.replace(QLatin1String("{area}"), area)
+                        .replace(QLatin1String("{manager}"), manager);
+                    asked.append(request);
+                }
+            }
+        }
+        const std::vector<HttpResponse> replies = getAll(sample, asked);
+        for (qsizetype at = 0; at < asked.size(); ++at) {
+            const HttpResponse& reply = replies.at(static_cast<size_t>(at));
+            QVERIFY2(reply.status == 200, qPrintable(asked.at(at)));
+            QVERIFY2(!QJsonDocument::fromJson(reply.body).array().isEmpty(), qPrintable(asked.at(at)));
+        }
+    }
+
     // An id that no list shows opens no detail: the card says there is none, never another's.
     void sampleData_unlistedIdOpensNothing_data() {
         QTest::addColumn<QString>("detail");
