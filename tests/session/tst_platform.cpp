@@ -506,12 +506,18 @@ private slots:
             QVERIFY2(forked.startsWith("child "), forked.constData());
             const pid_t child = static_cast<pid_t>(forked.mid(6).toInt());
             const QByteArray stored = nextLine(20000);
+            // The kill comes while the child writes: once its first counter is said, at a random moment of
+            // the writes that follow (a delay counted from the session's line alone could end before a
+            // busy machine lets the child write at all).
+            const QByteArray first = nextLine(20000);
             std::this_thread::sleep_for(
                 std::chrono::microseconds(QRandomGenerator::global()->bounded(20000)));
             ::kill(child, SIGKILL); // no quit, no flush
             // The children after the first find the session stored and write nothing for it.
             QCOMPARE(stored, QByteArray(round == 0 ? "stored in 1" : "stored in 0"));
-            int counters = 0;
+            QVERIFY2(!first.isEmpty() && !first.startsWith("ended "), "the child wrote no counter");
+            returned[counterKey(first.toLongLong())] = first.toLongLong();
+            int counters = 1;
             for (QByteArray line = nextLine(10000); !line.startsWith("ended "); line = nextLine(10000)) {
                 QVERIFY2(!line.isEmpty(), "the child did not end");
                 returned[counterKey(line.toLongLong())] = line.toLongLong();
