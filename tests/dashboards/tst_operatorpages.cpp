@@ -72,6 +72,8 @@ private slots:
             home->segment()->select(how == "month" ? 1 : 0);
             QTRY_VERIFY(home->v1() && home->v2());
         }
+        // Every load of the day picked or the period chosen has come back before the count starts.
+        QVERIFY(env.answerHeld());
         env.server().clearRequests();
         if (how == "button") {
             QTest::mouseClick(home->button(4), Qt::LeftButton);
