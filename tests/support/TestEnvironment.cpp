@@ -22,6 +22,12 @@
 namespace {
 constexpr int kTestStallSeconds = 3;
 constexpr int kRestMs = 30000; // answerHeld()'s wait for the worker pool to come to rest
+constexpr int kResetRestMs = 3 * kTestStallSeconds * 1000; // reset()'s wait for the test before's loads
+
+bool poolAtRest() {
+    // The queue first: work taken from it between two reads is counted as busy by then.
+    return WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0 && WorkerPool::writesPending() == 0;
+}
 } // namespace
 
 TestEnvironment::TestEnvironment() {
@@ -72,6 +78,11 @@ void TestEnvironment::reset() {
     AlertPresenter::clearHistory();
     fake.reset();
     heldStallLimit.reset();
+    // Loads the test before started may still be on their way once its screens are gone; on a busy
+    // machine one would otherwise reach the server after the log below is cleared and be counted
+    // as this test's. They are let finish first (a silent one gives up at the stall limit); a pool
+    // that does not rest by then is left as it is.
+    (void)QTest::qWaitFor(poolAtRest, kResetRestMs);
     fake.clearRequests();
 }
 
@@ -91,13 +102,7 @@ bool TestEnvironment::answerHeld() {
     fake.release();
     // What the answers start may take a while on a busy machine; the limit only counts when the pool
     // never comes to rest.
-    const bool rested = QTest::qWaitFor(
-        [] {
-            // The queue first: work taken from it between two reads is counted as busy by then.
-            return WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0 &&
-                   WorkerPool::writesPending() == 0;
-        },
-        kRestMs);
+    const bool rested = QTest::qWaitFor(poolAtRest, kRestMs);
     // A worker hands its result over (a queued call) before it counts as done; a delivered result
     // may hand over once more.
     for (int round = 0; round < 3; ++round) {
