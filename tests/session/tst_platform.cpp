@@ -270,14 +270,24 @@ int cannotWrite(int argc, char* argv[]) {
 
 // The child of http_quitWhileRequestHangs: an application with a request under
 // way on the HTTP client's own worker and one on a screen's worker, which quits
-// when its parent writes a line.
+// when its parent writes a line. Once its workers have stopped, it says how long that took from the
+// line ("stopped after N ms"): the parent times the quit itself, not a sanitized exit on a busy machine.
 int quitWhileLoading(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QByteArray url = argv[2];
     HttpClient::getAsync(url, &app, [](const HttpResponse&) {});
     startWorker([url] { HttpClient::get(url); });
+    QElapsedTimer sinceQuit;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        sinceQuit.start();
+        QCoreApplication::quit();
+    });
+    // Connected after the worker pool's own handler, which stops and waits for the workers.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
+        std::printf("stopped after %lld ms\n", static_cast<long long>(sinceQuit.elapsed()));
+        std::fflush(stdout);
+    });
     return app.exec();
 }
 
@@ -1251,13 +1261,17 @@ private slots:
         QVERIFY(child.waitForStarted());
         // Both requests are under way once the silent server holds them.
         QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::Running && edge.ports().size() == 2, 10000);
-        QElapsedTimer timer;
-        timer.start();
         child.write("quit\n");
-        QVERIFY(child.waitForFinished(5000));
-        QVERIFY2(timer.elapsed() < 500, QByteArray::number(timer.elapsed()));
+        // Waiting for the hanging requests would take the stall limit (60 s); stopping them is at once,
+        // not at the transfer library's next progress check (about a second).
+        QVERIFY(child.waitForFinished(20000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
+        const QByteArray said = child.readAllStandardOutput();
+        const QRegularExpressionMatch stopped =
+            QRegularExpression(QStringLiteral("stopped after (\\d+) ms")).match(QString::fromUtf8(said));
+        QVERIFY2(stopped.hasMatch(), said.constData());
+        QVERIFY2(stopped.captured(1).toInt() < 500, said.constData());
     }
 
     // An image view given another picture while its first one is still being rendered shows the one
