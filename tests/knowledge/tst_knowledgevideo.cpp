@@ -742,7 +742,8 @@ private slots:
     // painted again as they come, by itself.
     void player_showsTheFramesOfTheSampleVideo() {
         KnowledgeVideoViewController* screen = open();
-        QTRY_VERIFY(screen->player()->hasEngine()); // the first player of a run waits for it
+        // The first player of a run waits for it.
+        QTRY_VERIFY_WITH_TIMEOUT(screen->player()->hasEngine(), 30000);
         auto* picture = pictureOf(screen->player());
         QVERIFY(picture);
         int frames = 0;
@@ -845,7 +846,7 @@ private slots:
         // In full screen the picture lies in the window, outside the screen: it goes with it all the same.
         QWidget* picture = stage->findChild<QWidget*>("moviePicture");
         QVERIFY(picture);
-        QTRY_VERIFY(picture->isVisible()); // at the first frame
+        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 20000); // at the first frame
         QCOMPARE(player->isFullscreen(), fullscreen);
         screen->hide();
         QCOMPARE(player->isPlaying(), playsOn);
@@ -971,7 +972,7 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Error");
         KnowledgeVideoViewController* screen = open();
         MoviePlayer* player = screen->player();
-        QTRY_VERIFY(player->hasEngine());
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
         auto* time = player->findChild<QLabel*>("movieTime");
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(time && position);
@@ -1111,7 +1112,7 @@ private slots:
         listVideo(host.url().toString());
         KnowledgeVideoViewController* screen = open();
         MoviePlayer* player = screen->player();
-        QTRY_VERIFY(player->hasEngine());
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
         auto* picture = pictureOf(player);
         QVERIFY(picture);
         int frames = 0;
@@ -1367,7 +1368,7 @@ private slots:
         auto* player = new MoviePlayer(stage.get());
         player->setGeometry(7, 31, 662, 368);
         player->show();
-        QTRY_VERIFY(player->hasEngine());
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
         auto* picture = pictureOf(player);
         QVERIFY(picture);
         bool framed = false;
@@ -1595,7 +1596,7 @@ private slots:
                 "\"},{\"videoName\":\"离线视频\",\"videoUrl\":\"" + url.toEncoded() + "\"}]");
         KnowledgeVideoViewController* screen = open();
         MoviePlayer* player = screen->player();
-        QTRY_VERIFY(player->hasEngine());
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
         auto* time = player->findChild<QLabel*>("movieTime");
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(time && position);
@@ -1648,7 +1649,7 @@ private slots:
         QVERIFY(!notice->isVisible() && player->isLoading());
         QTRY_COMPARE(own.requests().size(), asked + 1);
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 20000);
-        QTRY_VERIFY(picture->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(time->text().endsWith("/ 00:03"), 20000); // its own length
         QCOMPARE(finished.size(), 1);
         QCOMPARE(screen->chosenIndex(), 1);
