@@ -119,6 +119,41 @@ private slots:
         QCOMPARE(list->table()->rectForRow({0, 0}).height(), 120.0);
     }
 
+    // The list is the signed-in manager's own: the second customer manager sees its own customers,
+    // none of the first one's, and a manager with no customers (an area manager) sees none.
+    void list_isTheSignedInManagers_data() {
+        QTest::addColumn<QString>("managerId");
+        QTest::addColumn<QStringList>("names"); // the first rows' names as the cells show them
+        QTest::newRow("first customer manager")
+            << "M2501" << QStringList{"南京金陵石化物流有限公司", "江苏易达电器有限责任公司"};
+        QTest::newRow("second customer manager")
+            << "M2602"
+            << QStringList{"南京鸿澜文化传媒有限公司", "南京青禾餐饮管理有限公司",
+                           "南京朗程仓储物流有限公司"};
+        QTest::newRow("area manager") << "M2701" << QStringList();
+    }
+
+    void list_isTheSignedInManagers() {
+        QFETCH(QString, managerId);
+        QFETCH(QStringList, names);
+        QJsonObject record =
+            TestEnvironment::sessionRecord(kAreaId, kStaffId, managerId, kLatnId).at(0).toObject();
+        record.insert("salesManagerType", "1");
+        TestEnvironment::storeSession(QJsonArray{record});
+        MyCustController* list = openList();
+        QTRY_VERIFY(!childWithTag(stage.get(), 90301)); // the first page's load has ended
+        QCOMPARE(env.server().requests("JSONHomePage").size(), 1);
+        QCOMPARE(env.server().requests("JSONHomePage").first().param("managerId"), managerId);
+        if (managerId != "M2501") {
+            QCOMPARE(list->rowCount(), names.size());
+        }
+        for (int row = 0; row < names.size(); ++row) {
+            auto* cell = qobject_cast<ThreeListCell*>(list->table()->cellForRow({0, row}));
+            QVERIFY(cell);
+            QCOMPARE(cell->firstValue->text(), names.at(row));
+        }
+    }
+
     // The detail line and the cuts: a name of 13 characters is cut to 12 and ".",
     // an address of 14 to 13 and "."; the search line has no blank and no "-" and
     // cuts a contact of 15 characters to 14 and ".".

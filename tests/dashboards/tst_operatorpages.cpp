@@ -196,6 +196,28 @@ private slots:
         QCOMPARE(income->transverse(1)->data().showColorRow, QStringList({"0"}));
     }
 
+    // The figures are the signed-in area's own: the sample's hall (320105) shows its year, not the
+    // branch's, and finds itself marked in the same city ranking.
+    void incomeStart_showsTheSignedInAreasFigures_data() {
+        QTest::addColumn<QString>("areaId");
+        QTest::addColumn<QVariantList>("years"); // this year, last year
+        QTest::addColumn<QStringList>("highlighted");
+        QTest::newRow("branch") << "320102" << QVariantList({1520.5, 1432.1}) << QStringList{"0"};
+        QTest::newRow("hall") << "320105" << QVariantList({1216.4, 1145.68}) << QStringList{"3"};
+    }
+
+    void incomeStart_showsTheSignedInAreasFigures() {
+        QFETCH(QString, areaId);
+        QFETCH(QVariantList, years);
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord(areaId, QStringLiteral("S20001"),
+                                                                     QStringLiteral("M5001"), kLatnId));
+        openIncome();
+        QVERIFY(env.queryStartingWith(kServlet, "sType=ios&QType=incomeChange")
+                    .contains("&areaId=" + areaId.toUtf8() + "&"));
+        QCOMPARE(income->transverse(2)->data().groupData, ChartGroups{years});
+        QTEST(income->transverse(1)->data().showColorRow, "highlighted");
+    }
+
     void incomeRanking_data() {
         QTest::addColumn<int>("peer");
         QTest::addColumn<int>("measure");

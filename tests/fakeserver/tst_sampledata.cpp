@@ -232,6 +232,19 @@ private slots:
         add("home: work orders to read", home("QNReadWork"), workOrder, workKeys);
         add("home: work orders to do", home("QNDoWork"), workOrder, workKeys);
 
+        // The second customer manager's own lists.
+        add("customers: all, the second manager",
+            "/app/JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum=%1&managerId=M2602&custName=&"
+            "X_Coordinate=0&Y_Coordinate=0",
+            customer, customerRow);
+        add("subscribers: the second manager's",
+            "/app/JSONHomePage?sType=ios&QType=QServMsg&latnId=025&pageNum=%1&managerId=M2602&QAccNbr=",
+            subscriber, subscriberRow);
+        add("market information, the second manager's",
+            "/app/JSONArchive?sType=ios&QType=QInfoL&latnId=025&pageNum=%1&managerId=M2602&areaId=320104",
+            "/app/JSONArchive?sType=ios&QType=QInfoV&latnId=025&managerId=M2602&areaId=320104&infoId=%1",
+            {"infoId", "infoName"});
+
         // My customers: the list, its search and its day lists.
         add("customers: all",
             "/app/JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum=%1&managerId=M2501&custName=&"
@@ -354,6 +367,62 @@ private slots:
             "/app/JSONArchive?sType=ios&QType=QInfoL&latnId=025&pageNum=%1&managerId=M2501&areaId=320102",
             "/app/JSONArchive?sType=ios&QType=QInfoV&latnId=025&managerId=M2501&areaId=320102&infoId=%1",
             {"infoId", "infoName"});
+    }
+
+    // A list by manager code is that manager's: the second customer manager of the sample (M2602) has
+    // rows of its own, none of them the first one's, and a manager with none (an area manager) gets [].
+    void sampleData_aListByManagerIsThatManagers_data() {
+        QTest::addColumn<QString>("list"); // "%1" the manager code
+        QTest::addColumn<QString>("idKey");
+        QTest::newRow("my customers") << "/app/JSONHomePage?sType=ios&QType=QCustMsg&latnId=025&pageNum=1&"
+                                         "managerId=%1&custName=&X_Coordinate=0&Y_Coordinate=0"
+                                      << "custId";
+        QTest::newRow("my customers, searched")
+            << "/app/JSONSearch?sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=%1&custName="
+            << "custId";
+        QTest::newRow("my subscribers")
+            << "/app/JSONHomePage?sType=ios&QType=QServMsg&latnId=025&pageNum=1&managerId=%1&QAccNbr="
+            << "servId";
+        QTest::newRow("my information")
+            << "/app/JSONArchive?sType=ios&QType=QInfoL&latnId=025&pageNum=1&managerId=%1&areaId=320104"
+            << "infoId";
+        QTest::newRow("my information, searched")
+            << "/app/JSONSearch?sType=ios&QType=QInfoMsg&latnId=025&pageNum=1&managerId=%1&QInfoName="
+            << "infoId";
+        QTest::newRow("home counters") << "/app/JSONData?sType=ios&queryType=qHomeNum&managerId=%1&latnId=025"
+                                       << "qCustNum_int";
+        QTest::newRow("home chart") << "/app/JSONData?queryType=QManagerServAddChart&managerId=%1&latnId=025"
+                                    << "earlyWarning";
+        QTest::newRow("work order counts") << "/app/JSONArchive?sType=ios&QType=QWorkM&managerId=%1"
+                                           << "myWorkNum";
+    }
+
+    void sampleData_aListByManagerIsThatManagers() {
+        QFETCH(QString, list);
+        QFETCH(QString, idKey);
+        const auto values = [&](const char* manager) {
+            const HttpResponse reply = get(sample, list.arg(QLatin1String(manager)));
+            QStringList found;
+            for (const QJsonValue& row : QJsonDocument::fromJson(reply.body).array()) {
+                found.append(StringUtil::toNotNilString(row.toObject().value(idKey)));
+            }
+            return std::make_pair(reply.status, found);
+        };
+        const auto [firstStatus, first] = values("M2501");
+        const auto [secondStatus, second] = values("M2602");
+        const auto [areaStatus, area] = values("M2701");
+        QCOMPARE(firstStatus, 200L);
+        QCOMPARE(secondStatus, 200L);
+        QCOMPARE(areaStatus, 200L);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(!second.isEmpty());
+        QVERIFY2(first != second, qPrintable(second.join(QLatin1Char(' '))));
+        if (idKey.endsWith(QLatin1String("Id"))) {
+            for (const QString& id : second) {
+                QVERIFY2(!first.contains(id), qPrintable(id));
+            }
+        }
+        QVERIFY2(area.isEmpty(), qPrintable(area.join(QLatin1Char(' '))));
     }
 
     void sampleData_everyRowOpensItsOwnDetail() {
@@ -805,8 +874,8 @@ private slots:
         for (int city = 1; city <= 13; ++city) {
             const QString id = QStringLiteral("32%1").arg(city * 100, 4, 10, QLatin1Char('0'));
             areas.append(id);
-            for (const QJsonValue& district :
-                 rows("/app/JSONData?sType=ios&queryType=QMapByAreaId&areaId=" + id)) {
+            for (const QJsonValue& district : rows("/app/JSONData?queryType=QMapByAreaId&areaId=" + id +
+                                                   "&latnId=025&flag=115&statCycle=202611")) {
                 areas.append(district.toObject().value("areaId").toString());
             }
         }
@@ -924,6 +993,92 @@ private slots:
             QVERIFY2(reply.status == 200, qPrintable(asked.at(at)));
             QVERIFY2(!QJsonDocument::fromJson(reply.body).array().isEmpty(), qPrintable(asked.at(at)));
         }
+    }
+
+    // A city drilled to on the map shows the same districts whatever the indicator, each coloured by
+    // that indicator's own figures: no other indicator paints the city as income does.
+    void sampleData_drilledMapColoursFollowTheIndicator() {
+        const auto districts = [this](const QString& city, const char* flag) {
+            QMap<QString, QString> colours; // area id -> colour
+            const QString path = QStringLiteral("/app/JSONData?queryType=QMapByAreaId&areaId=%1&latnId=025&"
+                                                "flag=%2&statCycle=202611")
+                                     .arg(city, QLatin1String(flag));
+            for (const QJsonValue& row : QJsonDocument::fromJson(get(sample, path).body).array()) {
+                colours.insert(row.toObject().value("areaId").toString(),
+                               row.toObject().value("color").toString());
+            }
+            return colours;
+        };
+        for (int city = 1; city <= 13; ++city) {
+            const QString id = QStringLiteral("32%1").arg(city * 100, 4, 10, QLatin1Char('0'));
+            const QMap<QString, QString> income = districts(id, "115");
+            QVERIFY2(!income.isEmpty(), qPrintable(id));
+            for (const char* flag : {"244", "234", "214", "227", "743", "733", "723"}) {
+                const QMap<QString, QString> other = districts(id, flag);
+                QVERIFY2(other.keys() == income.keys(), qPrintable(id + " " + flag));
+                QVERIFY2(other != income, qPrintable(id + " " + flag + " is coloured as income"));
+            }
+        }
+        QVERIFY(districts(QStringLiteral("320100"), "999").isEmpty());
+    }
+
+    // The sales assistant's dashboards, asked as its screens ask (the dashboard's type and its own
+    // choices, the caller's area and the statistics cycle): the sample's assistant post has figures of
+    // its own, another area's are not these, and an area with no figures gets none.
+    void sampleData_salesAssistantDashboardsAnswerTheArea() {
+        const QJsonArray posts =
+            QJsonDocument::fromJson(get(sample, "/app/JSONLogin?staffCode=2002&pwd=123456").body).array();
+        QString area;
+        for (const QJsonValue& post : posts) {
+            if (post.toObject().value("managerTypeName").toString() == QStringLiteral("营业厅销售助理")) {
+                area = post.toObject().value("areaID").toString();
+            }
+        }
+        QVERIFY(!area.isEmpty());
+        // Each dashboard with the choices its screen offers, as the fixture folder holds them.
+        const QDir folder(QStringLiteral(QUENDRA_FIXTURES_DIR "/JSONOperatorRresponsibilityServlet"));
+        QSet<QString> asked;
+        for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            if (QJsonDocument::fromJson(file.readAll()) == QJsonDocument(QJsonArray())) {
+                continue; // what an area without figures gets
+            }
+            QStringList parts = name.chopped(5).split(QLatin1Char('@'));
+            QString query = QStringLiteral("QType=") + parts.takeFirst();
+            for (const QString& part : std::as_const(parts)) {
+                if (!part.startsWith(QLatin1String("areaId="))) {
+                    query += QLatin1Char('&') + part;
+                }
+            }
+            asked.insert(query);
+        }
+        QVERIFY(asked.size() > 50);
+        QStringList paths;
+        for (const QString& query : std::as_const(asked)) {
+            for (const QString& where : {area, QStringLiteral("320102"), QStringLiteral("320199")}) {
+                paths.append(QStringLiteral("/app/JSONOperatorRresponsibilityServlet?sType=ios&%1&latnId=025&"
+                                            "areaId=%2&statCycle=20261201")
+                                 .arg(query, where));
+            }
+        }
+        const std::vector<HttpResponse> replies = getAll(sample, paths);
+        int ownFigures = 0;
+        for (qsizetype at = 0; at < paths.size(); at += 3) {
+            const HttpResponse& own = replies.at(size_t(at));
+            const HttpResponse& other = replies.at(size_t(at + 1));
+            const HttpResponse& none = replies.at(size_t(at + 2));
+            QVERIFY2(own.status == 200 && other.status == 200 && none.status == 200,
+                     qPrintable(paths.at(at)));
+            const QJsonDocument ownRows = QJsonDocument::fromJson(own.body);
+            QVERIFY2(!ownRows.array().isEmpty(), qPrintable(paths.at(at)));
+            if (QJsonDocument::fromJson(none.body) != ownRows) {
+                // An area's own figures: the other area's differ and an area without figures has none.
+                ++ownFigures;
+                QVERIFY2(QJsonDocument::fromJson(other.body) != ownRows, qPrintable(paths.at(at + 1)));
+            }
+        }
+        QVERIFY(ownFigures > 40);
     }
 
     // An id that no list shows opens no detail: the card says there is none, never another's.

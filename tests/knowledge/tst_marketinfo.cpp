@@ -15,6 +15,7 @@
 #include "shell/FunctionViewController.h"
 #include "widgets/tables/MessageStrip.h"
 #include "widgets/tables/PullingRefreshTableView.h"
+#include "widgets/tables/ThreeListCell.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,21 @@ private slots:
             QCOMPARE(pages.at(n - 1), "sType=ios&QType=QInfoL&latnId=025&pageNum=" + QByteArray::number(n) +
                                           "&managerId=M2501&areaId=320102" + kLongSuffix);
         }
+    }
+
+    // The list is the signed-in manager's own information, signed with that manager's name: the
+    // second customer manager of the sample sees its two items, none of the first one's.
+    void browse_isTheSignedInManagers() {
+        QJsonArray session = TestEnvironment::sessionRecord("320104", "S20017", "M2602", "025");
+        TestEnvironment::storeSession(session);
+        MyInfoViewController* list = openList();
+        QCOMPARE(list->names(), QStringList({"秦淮商圈宽带提速活动反馈", "瑞金路小区新楼盘入住"}));
+        for (int row = 0; row < 2; ++row) {
+            auto* cell = qobject_cast<ThreeListCell*>(list->table()->cellForRow({0, row}));
+            QVERIFY(cell);
+            QCOMPARE(cell->secondValue->text(), QStringLiteral("李秀英"));
+        }
+        QVERIFY(queriesOf(env, "JSONArchive", "QInfoL").value(0).contains("&managerId=M2602&"));
     }
 
     // A blank search is refused; a search with blanks is sent without them, and

@@ -19,6 +19,7 @@
 #include "widgets/tables/MessageStrip.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +120,43 @@ QImage rendered(const OutlineMapView& view) {
     QPainter painter(&image);
     view.render(painter);
     return image;
+}
+
+// The colour each drawn region shows on a rendering of the view (the one most of its inside shows, so
+// that its name and border do not count), after checking that it is the band of the region's own row.
+QList<QColor> districtFills(const OutlineMapView& view) {
+    const QImage image = rendered(view);
+    const double scale = view.style().scale;
+    QList<QColor> fills;
+    for (int i = 0; i < view.drawnRows().size(); ++i) {
+        const QPolygon& outline = view.drawnRows().at(i).outline;
+        QHash<QRgb, int> seen;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                if (outline.containsPoint(QPoint(qRound(x / scale), qRound(y / scale)), Qt::OddEvenFill)) {
+                    ++seen[image.pixel(x, y)];
+                }
+            }
+        }
+        QRgb most = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            if (it.value() > seen.value(most)) {
+                most = it.key();
+            }
+        }
+        QJsonObject own;
+        for (const QJsonValue& row : view.path()) {
+            if (row.toObject().value("areaId").toString() == view.areaIdArray.value(i)) {
+                own = row.toObject();
+            }
+        }
+        if (QColor(most) != fillColour(bandOf(own.value("color")))) {
+            qWarning() << view.areaIdArray.value(i) << "shows" << QColor(most) << "for" << own;
+            return {};
+        }
+        fills.append(QColor(most));
+    }
+    return fills;
 }
 
 } // namespace
@@ -756,6 +794,22 @@ private slots:
         QTRY_VERIFY(map->provinceView());
         QCOMPARE(env.server().requests("JSONData").last().param("queryType"), QString("QFMapByAreaId"));
         QCOMPARE(env.server().requests("JSONData").last().param("flag"), QString("115"));
+    }
+
+    // A city drilled to is coloured by the indicator shown: each district in the band of its own row
+    // of that indicator, so that broadband paints Nanjing otherwise than income does.
+    void drilledCity_coloursFollowTheIndicator() {
+        open();
+        map->backB("320100");
+        QTRY_VERIFY(map->cityView());
+        const QList<QColor> income = districtFills(*map->cityView());
+        QCOMPARE(income.size(), OutlineTables::countiesPerCity()[0]);
+        map->didSelectIndicator(2); // 宽带
+        QTRY_VERIFY(map->cityView());
+        QCOMPARE(env.server().requests("JSONData").last().param("flag"), QString("234"));
+        const QList<QColor> broadband = districtFills(*map->cityView());
+        QCOMPARE(broadband.size(), income.size());
+        QVERIFY(broadband != income);
     }
 
     void indicatorThroughDayMode_data() {

@@ -93,6 +93,19 @@ private slots:
                  QString("13"));
     }
 
+    // The counters are the signed-in manager's: the second customer manager of the sample sees its
+    // own three customers and no one else's work orders or warnings.
+    void secondManager_seesItsOwnCounters() {
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord(kAreaId, kStaffId, "M2602", kLatnId));
+        openPage();
+        QTRY_COMPARE_WITH_TIMEOUT(page->counterButton(4)->text(), QString("客户总数 3 个"), 20000);
+        QCOMPARE(page->counterButton(1)->text(), QString("到期产品 0 个"));
+        QCOMPARE(page->counterButton(2)->text(), QString("当月宽带 0 个"));
+        QCOMPARE(page->counterButton(3)->text(), QString("待阅工单 0 个"));
+        QVERIFY(
+            env.queryStartingWith("JSONData", "sType=ios&queryType=qHomeNum").contains("&managerId=M2602&"));
+    }
+
     void counterRequest_carriesTheServersCycles_data() {
         QTest::addColumn<QByteArray>("monthReply"); // empty for the sample's own
         QTest::addColumn<QByteArray>("dayReply");

@@ -19,7 +19,7 @@ class PagedListTest : public QObject {
 private slots:
     void init() {
         env.reset();
-        TestEnvironment::storeSession(TestEnvironment::sessionRecord("2501", "S1001", "M1001", "025"));
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("2501", "S1001", "M2501", "025"));
     }
 
     // Page 1 replaces, later pages append, a failed page keeps the rows and is

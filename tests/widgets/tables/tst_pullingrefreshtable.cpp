@@ -375,14 +375,14 @@ private slots:
     }
 
     void exampleScreen_pagesUntilEmptyPage() {
-        TestEnvironment::storeSession(TestEnvironment::sessionRecord("2501", "S1001", "M1001", "025"));
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord("2501", "S1001", "M2501", "025"));
         ExampleCustomerList screen;
         screen.show();
         PullingRefreshTableView* table = screen.table();
         QVERIFY(table);
         QTRY_COMPARE(screen.customers.size(), 20);
         QVERIFY(env.query("JSONHomePage")
-                    .startsWith("sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M1001&custName="
+                    .startsWith("sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M2501&custName="
                                 "&X_Coordinate=0&Y_Coordinate=0&"));
         QTRY_COMPARE(table->contentInset(), QMarginsF());
         QCOMPARE(table->contentSize().height(), 20 * 120.0);
