@@ -21,6 +21,10 @@ constexpr qint64 kStartMargin = 256 * 1024; // bytes
 constexpr quint32 kOpeningSamples = 4;
 // A header larger than this is not read for its sample tables.
 constexpr qint64 kLargestHeader = 16 * 1024 * 1024; // bytes
+// The samples looked through for where an edit starts: days of pictures. A table
+// may claim more samples than it holds (one size for all of them); past this the
+// edit's start is not looked for and the track's first samples count.
+constexpr quint32 kMostSamplesSearched = 1 << 24;
 
 bool onGuiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -265,7 +269,7 @@ Opening openingSamples(QByteArrayView trak, QByteArrayView stbl, quint32 samples
     quint64 decodeTime = 0;
     quint32 first = 0;
     bool reached = false;
-    for (; first < samples && !reached; ++first) {
+    for (; first < std::min(samples, kMostSamplesSearched) && !reached; ++first) {
         // A version 1 offset may be negative; an offset that overshoots holds no sample back.
         const qint64 shown = qint64(std::min<quint64>(decodeTime, quint64(1) << 62)) + qint32(offsets.next());
         reached = shown >= mediaTime;

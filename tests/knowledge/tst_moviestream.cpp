@@ -665,6 +665,18 @@ private slots:
             << ftyp + plainBox("moov", track("vide", fullBox("stsz", 0, 0, be32(1000) + be32(4)) +
                                                          oneChunk(2) + offsets({5000, 9000}, false)))
             << big << 11000 + margin << true;
+        // A table that claims more samples than a movie has, at one size and of no length in time,
+        // under an edit whose start they never reach: the search gives up in time, and the track's
+        // first samples count.
+        QTest::newRow("an edit past samples without end")
+            << ftyp + plainBox("moov", track("vide",
+                                             fullBox("stsz", 0, 0, be32(1000) + be32(0xffffffff)) +
+                                                 fullBox("stts", 0, 0, be32(1) + be32(0xffffffff) + be32(0)) +
+                                                 oneChunk(4) + offsets({5000}, false),
+                                             plainBox("edts", fullBox("elst", 0, 0,
+                                                                      be32(1) + be32(1000) + be32(1000) +
+                                                                          be32(0x10000)))))
+            << big << 9000 + margin << true;
         QTest::newRow("a track held in one chunk")
             << ftyp + plainBox("moov", track("vide", sizes({100, 200, 300, 400, 500}) + oneChunk(5) +
                                                          offsets({20000}, false)))
