@@ -45,13 +45,10 @@ inline QByteArray paddedVideo(qint64 bytes) {
     return out;
 }
 
-// The sample video with sound, its pictures and sound from about the second
-// second on moved `gap` bytes further into the file (the chunk offsets in its
-// header moved with them): a video whose start is in and plays while the player
-// must wait for the rest of its pictures, as a long video on a slow line.
-inline QByteArray gappedVideo(qint64 gap) {
-    QByteArray movie = sampleVideo("product-1.mp4");
-    constexpr quint32 split = 16384; // where the pictures of about 1.8 s start
+// `movie` (the sample video or made from it, its header first) with `bytes` inserted at `at`,
+// inside its "mdat" box: the box's size grows, and the chunk offsets in its header from `movedFrom`
+// on move with what follows.
+inline QByteArray inserted(QByteArray movie, qint64 at, const QByteArray& bytes, qint64 movedFrom) {
     const auto at32 = [&movie](qint64 offset) { return qFromBigEndian<quint32>(movie.constData() + offset); };
     const auto put32 = [&movie](qint64 offset, quint32 value) {
         qToBigEndian<quint32>(value, movie.data() + offset);
@@ -62,14 +59,23 @@ inline QByteArray gappedVideo(qint64 gap) {
         const quint32 entries = at32(stco + 8);
         for (quint32 i = 0; i < entries; ++i) {
             const qint64 entry = stco + 12 + 4 * i;
-            if (at32(entry) >= split) {
-                put32(entry, at32(entry) + quint32(gap));
+            if (at32(entry) >= movedFrom) {
+                put32(entry, at32(entry) + quint32(bytes.size()));
             }
         }
     }
-    put32(mdat, at32(mdat) + quint32(gap));
-    movie.insert(split, QByteArray(gap, '\0'));
+    put32(mdat, at32(mdat) + quint32(bytes.size()));
+    movie.insert(at, bytes);
     return movie;
+}
+
+// The sample video with sound, its pictures and sound from about the second
+// second on moved `gap` bytes further into the file (the chunk offsets in its
+// header moved with them): a video whose start is in and plays while the player
+// must wait for the rest of its pictures, as a long video on a slow line.
+inline QByteArray gappedVideo(qint64 gap) {
+    constexpr quint32 split = 16384; // where the pictures of about 1.8 s start
+    return inserted(sampleVideo("product-1.mp4"), split, QByteArray(gap, '\0'), split);
 }
 
 // The sample video with sound, without its pictures: its picture track's box is

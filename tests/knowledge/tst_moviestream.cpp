@@ -43,33 +43,16 @@ QByteArray fillerUnit(quint32 bytes) {
 // the size of the "mdat" box move with it.
 QByteArray largeFirstPicture(QByteArray movie, quint32 extra) {
     const auto at32 = [&movie](qint64 offset) { return qFromBigEndian<quint32>(movie.constData() + offset); };
-    const auto put32 = [&movie](qint64 offset, quint32 value) {
-        qToBigEndian<quint32>(value, movie.data() + offset);
-    };
     // The pictures are the first track; their first chunk starts with the first picture.
     const qsizetype hdlr = movie.indexOf("hdlr");
     if (hdlr < 0 || movie.mid(hdlr + 12, 4) != "vide") {
         return {};
     }
     const qsizetype sizes = movie.indexOf("stsz", hdlr);
-    const qsizetype chunks = movie.indexOf("stco", hdlr);
-    const quint32 picture = at32(chunks + 12);
+    const quint32 picture = at32(movie.indexOf("stco", hdlr) + 12);
     const quint32 end = picture + at32(sizes + 16);
-    put32(sizes + 16, at32(sizes + 16) + extra);
-    const qsizetype mdat = movie.indexOf("mdat") - 4;
-    for (qsizetype stco = movie.indexOf("stco"); stco > 0 && stco < mdat;
-         stco = movie.indexOf("stco", stco + 4)) {
-        const quint32 entries = at32(stco + 8);
-        for (quint32 i = 0; i < entries; ++i) {
-            const qint64 entry = stco + 12 + 4 * i;
-            if (at32(entry) >= end) {
-                put32(entry, at32(entry) + extra);
-            }
-        }
-    }
-    put32(mdat, at32(mdat) + extra);
-    movie.insert(picture, fillerUnit(extra));
-    return movie;
+    qToBigEndian<quint32>(at32(sizes + 16) + extra, movie.data() + sizes + 16);
+    return inserted(movie, picture, fillerUnit(extra), end);
 }
 
 // The brightness plane of a decoded frame, row by row without padding: the same
