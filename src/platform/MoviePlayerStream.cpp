@@ -21,6 +21,10 @@ constexpr qint64 kStartMargin = 256 * 1024; // bytes
 constexpr quint32 kOpeningSamples = 4;
 // A header larger than this is not read for its sample tables.
 constexpr qint64 kLargestHeader = 16 * 1024 * 1024; // bytes
+// The samples looked through for where an edit starts: days of pictures. A table
+// may claim more samples than it holds (one size for all of them); past this the
+// edit's start is not looked for and the track's first samples count.
+constexpr quint32 kMostSamplesSearched = 1 << 24;
 
 bool onGuiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -184,9 +188,11 @@ QByteArrayView boxBody(QByteArrayView bytes, const char* type) {
 class Table {
 public:
     explicit Table(QByteArrayView body) : bytes(body) {}
+    quint8 version() const { return bytes.isEmpty() ? 0 : quint8(bytes.front()); }
     quint32 u32(qint64 at) { return fits(at, 4) ? qFromBigEndian<quint32>(bytes.data() + 4 + at) : 0; }
     quint64 u64(qint64 at) { return fits(at, 8) ? qFromBigEndian<quint64>(bytes.data() + 4 + at) : 0; }
-    bool whole() const { return !bytes.isNull() && inside; }
+    bool present() const { return !bytes.isNull(); }
+    bool whole() const { return present() && inside; }
 
 private:
     bool fits(qint64 at, qint64 size) {
@@ -197,28 +203,127 @@ private:
     bool inside = true;
 };
 
-// Where the first samples of one track end in the file (their furthest byte),
+// Walks a table of runs (stts, ctts): each entry a count and a value, one value per
+// sample. next() answers the value of the next sample; once the runs are spent it
+// answers 0 (a table may be shorter than the samples it covers).
+class Runs {
+public:
+    explicit Runs(QByteArrayView body) : table(body), entries(table.u32(0)) {}
+    quint32 next() {
+        while (left == 0 && entry < entries) {
+            left = table.u32(4 + 8 * qint64(entry));
+            value = table.u32(8 + 8 * qint64(entry));
+            ++entry;
+            if (!table.whole()) {
+                entries = 0; // a count larger than its table
+                left = 0;
+            }
+        }
+        if (left == 0) {
+            return 0;
+        }
+        --left;
+        return value;
+    }
+    // Every run was taken.
+    bool spent() const { return left == 0 && entry >= entries; }
+
+private:
+    Table table;
+    quint32 entries;
+    quint32 entry = 0;
+    quint32 left = 0;
+    quint32 value = 0;
+};
+
+// The samples of one track that the player decodes while it opens the movie, as
+// a range of sample indexes from 0. A movie is shown from its first edit (an edit
+// list may start it well into its track, a trimmed movie): the opening reaches
+// from the key picture the decoder starts at up to a few samples past the first
+// one shown. Without an edit list the track starts at its first sample.
+struct Opening {
+    quint32 from = 0;
+    quint32 to = 0;
+};
+
+Opening openingSamples(QByteArrayView trak, QByteArrayView stbl, quint32 samples) {
+    Opening opening{0, std::min(samples, kOpeningSamples)};
+    Table edits(boxBody(boxBody(trak, "edts"), "elst"));
+    const quint32 editCount = edits.u32(0);
+    const bool wide = edits.version() == 1;
+    const qint64 entrySize = wide ? 20 : 12;
+    qint64 mediaTime = -1;
+    // An empty edit (media time -1) holds the screen before the movie starts: the first
+    // edit that shows media counts.
+    for (quint32 i = 0; i < editCount && edits.whole() && mediaTime < 0; ++i) {
+        const qint64 at = 4 + entrySize * qint64(i) + (wide ? 8 : 4);
+        mediaTime = wide ? qint64(edits.u64(at)) : qint64(qint32(edits.u32(at)));
+    }
+    if (!edits.whole() || mediaTime <= 0) {
+        return opening;
+    }
+    // The first sample in decoding order whose time on screen (its decoding time
+    // and its composition offset) reaches the edit's start.
+    Runs durations(boxBody(stbl, "stts"));
+    Runs offsets(boxBody(stbl, "ctts"));
+    quint64 decodeTime = 0;
+    quint32 first = 0;
+    bool reached = false;
+    for (; first < std::min(samples, kMostSamplesSearched) && !reached; ++first) {
+        // A version 1 offset may be negative; an offset that overshoots holds no sample back.
+        const qint64 shown = qint64(std::min<quint64>(decodeTime, quint64(1) << 62)) + qint32(offsets.next());
+        reached = shown >= mediaTime;
+        if (reached || durations.spent()) {
+            break;
+        }
+        decodeTime += durations.next();
+    }
+    if (!reached) {
+        return opening; // the edit starts past the samples' times: the player judges the movie
+    }
+    // The key picture at or before it (a track without a table of them has every
+    // sample as a key).
+    quint32 key = first;
+    Table keys(boxBody(stbl, "stss"));
+    if (keys.present()) {
+        key = 0;
+        const quint32 count = keys.u32(0);
+        for (quint32 i = 0; i < count && keys.whole(); ++i) {
+            const quint32 number = keys.u32(4 + 4 * qint64(i)); // from 1
+            if (!keys.whole() || number == 0 || number - 1 > first) {
+                break;
+            }
+            key = number - 1;
+        }
+    }
+    opening.from = key;
+    opening.to = first + std::min(samples - first, kOpeningSamples);
+    return opening;
+}
+
+// Where the opening samples of one track end in the file (their furthest byte),
 // from its sample table: the chunks' offsets (stco, co64), the samples in each
 // chunk (stsc) and each sample's size (stsz). 0 for a track without samples;
 // -1 when the table cannot be read.
-qint64 openingSamplesEnd(QByteArrayView stbl) {
+qint64 openingSamplesEnd(QByteArrayView trak, QByteArrayView stbl) {
     Table sizes(boxBody(stbl, "stsz"));
     Table chunks(boxBody(stbl, "stsc"));
     const QByteArrayView co64 = boxBody(stbl, "co64");
     const bool wide = !co64.isNull();
     Table offsets(wide ? co64 : boxBody(stbl, "stco"));
     const quint32 commonSize = sizes.u32(0);
-    const quint32 samples = std::min(sizes.u32(4), kOpeningSamples);
+    const quint32 sampleCount = sizes.u32(4);
     const quint32 runs = chunks.u32(0);
     const quint32 chunkCount = offsets.u32(0);
     if (!sizes.whole() || !chunks.whole() || !offsets.whole()) {
         return -1;
     }
+    const Opening opening = openingSamples(trak, stbl, sampleCount);
     quint64 end = 0;
     quint32 sample = 0;
     quint32 run = 0;
     quint32 perChunk = 0;
-    for (quint32 chunk = 1; chunk <= chunkCount && sample < samples; ++chunk) {
+    for (quint32 chunk = 1; chunk <= chunkCount && sample < opening.to; ++chunk) {
         // Each run of the stsc table gives the samples of the chunks from its first on.
         while (run < runs && chunks.whole() && chunks.u32(4 + 12 * qint64(run)) <= chunk) {
             perChunk = chunks.u32(8 + 12 * qint64(run));
@@ -228,43 +333,114 @@ qint64 openingSamplesEnd(QByteArrayView stbl) {
         if (!offsets.whole() || !chunks.whole()) {
             break; // a count larger than its table
         }
-        for (quint32 i = 0; i < perChunk && sample < samples; ++i, ++sample) {
+        for (quint32 i = 0; i < perChunk && sample < opening.to; ++i, ++sample) {
             // An offset from the file may be as large as its field holds: it is
             // kept below 2^62, so that no sum of a few 32-bit sizes leaves the range.
             at = std::min<quint64>(at, quint64(1) << 62) +
                  (commonSize != 0 ? commonSize : sizes.u32(8 + 4 * qint64(sample)));
-            end = std::max(end, at);
+            if (sample >= opening.from) {
+                end = std::max(end, at);
+            }
         }
     }
-    if (sample < samples || !sizes.whole() || !chunks.whole() || !offsets.whole()) {
+    if (sample < opening.to || !sizes.whole() || !chunks.whole() || !offsets.whole()) {
         return -1;
     }
     return qint64(std::min<quint64>(end, quint64(std::numeric_limits<qint64>::max())));
 }
 
-// What the header ("moov" box's body) tells of the movie's opening: where the
-// first samples of all its tracks end (-1 when a sample table cannot be read)
-// and whether one of its tracks holds pictures.
-qint64 openingEnd(QByteArrayView moov, bool* pictures) {
+// Where the opening samples of all the tracks of a header ("moov" box's body)
+// end; -1 when a sample table cannot be read.
+qint64 openingEnd(QByteArrayView moov) {
     qint64 reach = 0;
     for (const Box& box : boxesIn(moov)) {
         if (box.type != QByteArrayView("trak")) {
             continue;
         }
-        const QByteArrayView mdia = boxBody(box.body, "mdia");
-        const QByteArrayView stbl = boxBody(boxBody(mdia, "minf"), "stbl");
-        const qint64 end = openingSamplesEnd(stbl);
+        const QByteArrayView stbl = boxBody(boxBody(boxBody(box.body, "mdia"), "minf"), "stbl");
+        const qint64 end = openingSamplesEnd(box.body, stbl);
         if (end < 0) {
             return -1;
         }
         reach = std::max(reach, end);
-        // The handler's kind follows its version, flags and a reserved field.
-        const QByteArrayView hdlr = boxBody(mdia, "hdlr");
-        if (end > 0 && hdlr.size() >= 12 && hdlr.sliced(8, 4) == QByteArrayView("vide")) {
-            *pictures = true;
-        }
     }
     return reach;
+}
+
+// A box in the file: its type and where its body lies.
+struct BoxAt {
+    QByteArray type;
+    qint64 body = 0;
+    qint64 end = 0;
+};
+
+// The boxes that lie one after another in `file` from `from` to `to`, read one
+// head at a time (a box's body is not read), up to the first that does not fit.
+// A header may be too large to hold in memory, yet what it says of its tracks is
+// in a few small boxes.
+QList<BoxAt> boxesAt(QIODevice& file, qint64 from, qint64 to) {
+    constexpr int kMostBoxes = 4096; // the children of one box that are looked at
+    QList<BoxAt> out;
+    qint64 at = from;
+    while (to - at >= 8 && out.size() < kMostBoxes && file.seek(at)) {
+        const QByteArray head = file.read(std::min<qint64>(16, to - at));
+        if (head.size() < 8) {
+            break;
+        }
+        qint64 size = qFromBigEndian<quint32>(head.constData());
+        qint64 headSize = 8;
+        if (size == 1) {
+            if (head.size() < 16) {
+                break;
+            }
+            size = qFromBigEndian<qint64>(head.constData() + 8);
+            headSize = 16;
+        } else if (size == 0) {
+            size = to - at;
+        }
+        if (size < headSize || size > to - at) {
+            break;
+        }
+        out.append({head.mid(4, 4), at + headSize, at + size});
+        at += size;
+    }
+    return out;
+}
+
+const BoxAt* find(const QList<BoxAt>& boxes, const char* type) {
+    const auto it = std::find_if(boxes.cbegin(), boxes.cend(),
+                                 [type](const BoxAt& box) { return box.type == QByteArrayView(type, 4); });
+    return it == boxes.cend() ? nullptr : &*it;
+}
+
+// What a whole header (the "moov" box, its body from `body` to `end`) says of the
+// movie's kind: whether one of its tracks is of pictures, by the track's handler
+// (a fragmented movie lists no samples in its header, yet its tracks have their
+// kind), and whether the movie is fragmented (its samples in fragments after the
+// header, which an "mvex" box in the header announces).
+struct Kind {
+    bool pictures = false;
+    bool fragmented = false;
+};
+
+Kind kindOf(QIODevice& file, qint64 body, qint64 end) {
+    Kind kind;
+    const QList<BoxAt> boxes = boxesAt(file, body, end);
+    kind.fragmented = find(boxes, "mvex") != nullptr;
+    for (const BoxAt& trak : boxes) {
+        if (trak.type != "trak" || kind.pictures) {
+            continue;
+        }
+        const QList<BoxAt> inTrack = boxesAt(file, trak.body, trak.end);
+        const BoxAt* mdia = find(inTrack, "mdia");
+        const QList<BoxAt> inMedia = mdia ? boxesAt(file, mdia->body, mdia->end) : QList<BoxAt>();
+        const BoxAt* hdlr = find(inMedia, "hdlr");
+        // The handler's kind follows its version, flags and a reserved field.
+        if (hdlr && hdlr->end - hdlr->body >= 12 && file.seek(hdlr->body + 8)) {
+            kind.pictures = file.read(4) == "vide";
+        }
+    }
+    return kind;
 }
 
 } // namespace
@@ -276,22 +452,24 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pi
     if (total <= 0) {
         return total; // unknown size: only the whole movie
     }
+    present = std::min(present, total);
     qint64 at = 0;
     bool first = true;
+    bool picturesFirst = false; // the pictures come before the header: only the whole movie
     while (present - at >= 8) {
         if (!file.seek(at)) {
             return total;
         }
-        const QByteArray head = file.read(16);
+        const QByteArray head = file.read(std::min<qint64>(16, present - at));
         if (head.size() < 8) {
-            return -1;
+            return -1; // not readable yet: asked again with more
         }
         qint64 boxSize = qFromBigEndian<quint32>(head.constData());
         const QByteArray type = head.mid(4, 4);
         int headSize = 8;
         if (boxSize == 1) {
             if (head.size() < 16) {
-                return present - at >= 16 ? total : -1;
+                return picturesFirst ? total : -1;
             }
             boxSize = qFromBigEndian<qint64>(head.constData() + 8);
             headSize = 16;
@@ -311,14 +489,22 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pi
         boxSize = std::min(boxSize, total - at);
         if (type == "moov") {
             const qint64 headerEnd = at + boxSize;
-            if (headerEnd >= total - kStartMargin) {
+            const bool whole = present >= headerEnd;
+            const Kind kind = whole ? kindOf(file, at + headSize, headerEnd) : Kind{};
+            if (pictures) {
+                *pictures = kind.pictures;
+            }
+            // A fragmented movie is opened whole: the player learns of its fragments
+            // only while it opens, so opened on a part of them it would play that part
+            // and end there.
+            if (picturesFirst || headerEnd >= total - kStartMargin || kind.fragmented) {
                 return total;
+            }
+            if (!whole) {
+                return -1; // the sample tables are not all in yet
             }
             if (boxSize > kLargestHeader) {
                 return headerEnd + kStartMargin; // too large to read: its end and the margin
-            }
-            if (present < headerEnd) {
-                return -1; // the sample tables are not all in yet
             }
             // The player opens the movie by decoding the first samples of each
             // track, which may lie far past the header (a large first picture, or
@@ -330,11 +516,7 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pi
             if (header.size() < boxSize - headSize) {
                 return total;
             }
-            bool listed = false;
-            const qint64 samplesEnd = openingEnd(header, &listed);
-            if (pictures) {
-                *pictures = listed;
-            }
+            const qint64 samplesEnd = openingEnd(header);
             if (samplesEnd < 0) {
                 return headerEnd + kStartMargin; // tables not understood: the header and the margin
             }
@@ -342,9 +524,11 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pi
             return reach >= total - kStartMargin ? total : reach + kStartMargin;
         }
         if (type == "mdat") {
-            return total; // the pictures come before the header
+            // The pictures come before the header; what the header says of them is
+            // still read once it is in.
+            picturesFirst = true;
         }
         at += boxSize;
     }
-    return at >= total ? total : -1;
+    return picturesFirst || at >= total ? total : -1;
 }

@@ -79,11 +79,22 @@ private:
 };
 
 // How much of an MP4 movie must be in before the player may open it: its
-// header ("moov") and the first samples of each of its tracks, wherever they lie
-// (the player decodes them while it opens the movie, on a thread where a read
-// cannot wait), with a margin after them. Reads the top-level boxes of the
-// `present` bytes of `file`, and the header's sample tables once it is whole.
-// Answers the byte count, `total` when the movie can only be opened whole (the
-// header at the end, or not MP4), or -1 when the bytes present do not tell yet.
-// `pictures`, when given, says whether the header lists a track of pictures.
+// header ("moov") and the opening samples of each of its tracks, wherever they
+// lie (the player decodes them while it opens the movie, on a thread where a read
+// cannot wait), with a margin after them. A track's opening samples are the first
+// few it shows: from the start of its first edit where an edit list trims the
+// movie (back to the key picture the decoder starts from), else its first
+// samples. Reads the top-level boxes of the `present` bytes of `file`, and the
+// header's sample tables once it is whole.
+//
+// Answers the byte count; `total` when the movie can only be opened whole (the
+// header at the end, a fragmented movie whose samples lie in fragments after the
+// header, or not MP4); -1 when the bytes present do not tell yet. Nothing past
+// `present` is read.
+//
+// `pictures`, when given, is set whenever the header is whole within `present`,
+// wherever it lies (first, after the pictures, fragmented), and so also when
+// `present == total` and the header is readable: true when one of its tracks is
+// of pictures by its handler ("vide"), whatever the samples the header lists.
+// It is false while the header is not whole yet, and for a movie of sound alone.
 qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pictures = nullptr);

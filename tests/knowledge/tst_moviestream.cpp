@@ -1,0 +1,1063 @@
+#include "KnowledgeTestData.h"
+#include "MovieTestSupport.h"
+#include "PaintWatch.h"
+#include "TestEnvironment.h"
+
+#include "FakeServer.h"
+#include "knowledge/KnowledgeVideoViewController.h"
+#include "platform/MoviePlayer.h"
+#include "platform/MoviePlayerStream.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QtEndian>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// A unit of filler data (type 12) of `bytes` bytes in all, as it lies in a picture's sample:
+// its 4-byte length, all ones, then its stop bit. A decoder skips it.
+QByteArray fillerUnit(quint32 bytes) {
+    QByteArray filler(bytes, char(0xff));
+    qToBigEndian<quint32>(bytes - 4, filler.data());
+    filler[4] = 0x0c;
+    filler[bytes - 1] = char(0x80);
+    return filler;
+}
+
+// `movie` (the sample video with sound, or made from it) with its first picture
+// `extra` bytes larger, as the detailed key frame of a sharp, large video is: a
+// filler unit that the decoder skips comes before the picture's own units (so
+// that a picture cut short lacks them), and the chunk offsets in the header and
+// the size of the "mdat" box move with it.
+QByteArray largeFirstPicture(QByteArray movie, quint32 extra) {
+    const auto at32 = [&movie](qint64 offset) { return qFromBigEndian<quint32>(movie.constData() + offset); };
+    // The pictures are the first track; their first chunk starts with the first picture.
+    const qsizetype hdlr = movie.indexOf("hdlr");
+    if (hdlr < 0 || movie.mid(hdlr + 12, 4) != "vide") {
+        return {};
+    }
+    const qsizetype sizes = movie.indexOf("stsz", hdlr);
+    const quint32 picture = at32(movie.indexOf("stco", hdlr) + 12);
+    const quint32 end = picture + at32(sizes + 16);
+    qToBigEndian<quint32>(at32(sizes + 16) + extra, movie.data() + sizes + 16);
+    return inserted(movie, picture, fillerUnit(extra), end);
+}
+
+// The brightness plane of a decoded frame, row by row without padding: the same
+// picture decoded from the same bytes gives the same plane.
+QByteArray lumaOf(QVideoFrame frame) {
+    if (!frame.map(QVideoFrame::ReadOnly)) {
+        return {};
+    }
+    QByteArray plane;
+    const int width = frame.planeCount() == 1 ? frame.bytesPerLine(0) : frame.width();
+    for (int y = 0; y < frame.height(); ++y) {
+        plane.append(reinterpret_cast<const char*>(frame.bits(0)) + y * frame.bytesPerLine(0), width);
+    }
+    frame.unmap();
+    return plane;
+}
+
+// MP4 boxes for the start reckoning: a size, a type and a body of that size.
+QByteArray box(const char* type, qint64 size) {
+    QByteArray out(8, '\0');
+    qToBigEndian<quint32>(quint32(size), out.data());
+    out.replace(4, 4, type);
+    return out + QByteArray(size - 8, '\0');
+}
+
+// A box whose 64-bit size field says `size`, followed by nothing.
+QByteArray largeBox(const char* type, quint64 size) {
+    QByteArray out(16, '\0');
+    qToBigEndian<quint32>(1, out.data());
+    out.replace(4, 4, type);
+    qToBigEndian<quint64>(size, out.data() + 8);
+    return out;
+}
+
+// Big-endian fields and boxes for the movies the tests write.
+QByteArray be32(quint64 value) {
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(value), out.data());
+    return out;
+}
+
+QByteArray be64(quint64 value) {
+    QByteArray out(8, '\0');
+    qToBigEndian<quint64>(value, out.data());
+    return out;
+}
+
+QByteArray plainBox(const char* type, const QByteArray& body) {
+    return be32(8 + body.size()) + QByteArray(type, 4) + body;
+}
+
+QByteArray fullBox(const char* type, quint8 version, quint32 flags, const QByteArray& body) {
+    return plainBox(type, be32((quint32(version) << 24) | flags) + body);
+}
+
+// A box read from a movie: its type, the whole box and its body.
+struct Part {
+    QByteArray type;
+    QByteArray whole;
+    QByteArray body;
+};
+
+QList<Part> partsOf(const QByteArray& bytes) {
+    QList<Part> out;
+    for (qsizetype at = 0; bytes.size() - at >= 8;) {
+        const qsizetype size = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (size < 8 || size > bytes.size() - at) {
+            break;
+        }
+        out.append({bytes.mid(at + 4, 4), bytes.mid(at, size), bytes.mid(at + 8, size - 8)});
+        at += size;
+    }
+    return out;
+}
+
+Part partOf(const QByteArray& bytes, const char* type) {
+    for (const Part& part : partsOf(bytes)) {
+        if (part.type == type) {
+            return part;
+        }
+    }
+    return {};
+}
+
+quint32 u32At(const QByteArray& bytes, qsizetype at) {
+    return at + 4 <= bytes.size() ? qFromBigEndian<quint32>(bytes.constData() + at) : 0;
+}
+
+// One sample of a track as it plays: its bytes, its duration and composition offset in the
+// track's time scale, and whether decoding may start at it.
+struct Sample {
+    QByteArray bytes;
+    quint32 duration = 0;
+    quint32 offset = 0;
+    bool key = true;
+};
+
+// A track of the sample video: the boxes that describe it, kept as they are, and its samples.
+struct Track {
+    QByteArray tkhd, edts, mdhd, hdlr, mediaHeader, dinf, stsd;
+    QList<Sample> samples;
+
+    bool pictures() const { return hdlr.mid(16, 4) == "vide"; }
+    quint32 id() const { return u32At(tkhd, 20); }
+};
+
+// The tracks of a movie whose header comes first and whose sample tables are plain (as the
+// sample video's are), with their samples read from the file.
+QList<Track> tracksOf(const QByteArray& movie) {
+    QList<Track> tracks;
+    for (const Part& trak : partsOf(partOf(movie, "moov").body)) {
+        if (trak.type != "trak") {
+            continue;
+        }
+        const Part mdia = partOf(trak.body, "mdia");
+        const Part minf = partOf(mdia.body, "minf");
+        const QByteArray stbl = partOf(minf.body, "stbl").body;
+        Track track;
+        track.tkhd = partOf(trak.body, "tkhd").whole;
+        track.edts = partOf(trak.body, "edts").whole;
+        track.mdhd = partOf(mdia.body, "mdhd").whole;
+        track.hdlr = partOf(mdia.body, "hdlr").whole;
+        track.mediaHeader = partOf(minf.body, track.pictures() ? "vmhd" : "smhd").whole;
+        track.dinf = partOf(minf.body, "dinf").whole;
+        track.stsd = partOf(stbl, "stsd").whole;
+        const QByteArray stsz = partOf(stbl, "stsz").body;
+        const QByteArray stsc = partOf(stbl, "stsc").body;
+        const QByteArray stco = partOf(stbl, "stco").body;
+        const QByteArray stts = partOf(stbl, "stts").body;
+        const QByteArray ctts = partOf(stbl, "ctts").body;
+        const QByteArray stss = partOf(stbl, "stss").body;
+        const quint32 count = u32At(stsz, 8);
+        QList<quint32> durations;
+        for (quint32 run = 0; run < u32At(stts, 4); ++run) {
+            durations.append(QList<quint32>(u32At(stts, 8 + 8 * run), u32At(stts, 12 + 8 * run)));
+        }
+        QList<quint32> offsets;
+        for (quint32 run = 0; run < u32At(ctts, 4); ++run) {
+            offsets.append(QList<quint32>(u32At(ctts, 8 + 8 * run), u32At(ctts, 12 + 8 * run)));
+        }
+        QSet<quint32> keys;
+        for (quint32 i = 0; i < u32At(stss, 4); ++i) {
+            keys.insert(u32At(stss, 8 + 4 * i) - 1);
+        }
+        quint32 sample = 0;
+        quint32 run = 0;
+        quint32 perChunk = 0;
+        for (quint32 chunk = 1; chunk <= u32At(stco, 4) && sample < count; ++chunk) {
+            while (run < u32At(stsc, 4) && u32At(stsc, 8 + 12 * run) <= chunk) {
+                perChunk = u32At(stsc, 12 + 12 * run);
+                ++run;
+            }
+            qint64 at = u32At(stco, 4 + 4 * chunk);
+            for (quint32 i = 0; i < perChunk && sample < count; ++i, ++sample) {
+                const quint32 size = u32At(stsz, 4) != 0 ? u32At(stsz, 4) : u32At(stsz, 12 + 4 * sample);
+                track.samples.append({movie.mid(at, size), durations.value(sample), offsets.value(sample),
+                                      stss.isNull() || keys.contains(sample)});
+                at += size;
+            }
+        }
+        tracks.append(track);
+    }
+    return tracks;
+}
+
+// The sample tables of samples that lie at `at` in the file, one a chunk; empty for a
+// fragmented movie's header, whose samples lie in its fragments.
+QByteArray sampleTable(const Track& track, const QList<Sample>& samples, const QList<qint64>& at) {
+    QByteArray stts, ctts, stss, stsz, stco;
+    quint32 runs = 0;
+    quint32 offsetRuns = 0;
+    quint32 keys = 0;
+    bool reordered = false;
+    for (int i = 0; i < samples.size(); ++i) {
+        const Sample& sample = samples.at(i);
+        if (i == 0 || sample.duration != samples.at(i - 1).duration) {
+            stts += be32(1) + be32(sample.duration);
+            ++runs;
+        } else {
+            stts.replace(stts.size() - 8, 4, be32(u32At(stts, stts.size() - 8) + 1));
+        }
+        ctts += be32(1) + be32(sample.offset);
+        ++offsetRuns;
+        reordered = reordered || sample.offset != 0;
+        if (sample.key) {
+            stss += be32(i + 1);
+            ++keys;
+        }
+        stsz += be32(sample.bytes.size());
+        stco += be32(at.value(i));
+    }
+    QByteArray table = track.stsd + fullBox("stts", 0, 0, be32(runs) + stts);
+    if (reordered) {
+        table += fullBox("ctts", 0, 0, be32(offsetRuns) + ctts);
+    }
+    if (keys < quint32(samples.size())) {
+        table += fullBox("stss", 0, 0, be32(keys) + stss);
+    }
+    table += fullBox("stsc", 0, 0, samples.isEmpty() ? be32(0) : be32(1) + be32(1) + be32(1) + be32(1));
+    table += fullBox("stsz", 0, 0, be32(0) + be32(samples.size()) + stsz);
+    table += fullBox("stco", 0, 0, be32(samples.size()) + stco);
+    return plainBox("stbl", table);
+}
+
+QByteArray trakBox(const Track& track, const QByteArray& edts, const QByteArray& mdhd,
+                   const QByteArray& stbl) {
+    return plainBox(
+        "trak",
+        track.tkhd + edts +
+            plainBox("mdia", mdhd + track.hdlr + plainBox("minf", track.mediaHeader + track.dinf + stbl)));
+}
+
+// The sample video's pictures played twice over in one track (the second time from a key
+// picture of its own), trimmed by an edit list to the second time: a movie whose first 4 s
+// were cut away in an editor, which starts 4 s into its track. `gap` bytes lie before the
+// second time and after its first 3 s, so that its opening lies far past its file's first
+// pictures and the rest of it further still.
+QByteArray trimmedMovie(qint64 gap) {
+    const QByteArray sample = sampleVideo("product-1.mp4");
+    const QList<Track> tracks = tracksOf(sample);
+    if (tracks.isEmpty() || !tracks.first().pictures() || tracks.first().samples.size() != 40) {
+        return {};
+    }
+    const Track& video = tracks.first();
+    const QList<Sample> samples = video.samples + video.samples;
+    quint64 length = 0; // in the track's time scale
+    for (const Sample& picture : video.samples) {
+        length += picture.duration;
+    }
+    // The second time's first picture shows at its decoding time plus its composition offset.
+    const quint64 start = length + video.samples.first().offset;
+    const QByteArray edts =
+        plainBox("edts", fullBox("elst", 0, 0,
+                                 be32(1) + be32(4000) + be32(start) + be32(0x10000))); // 4 s from `start`
+    QByteArray mdhd = video.mdhd;
+    mdhd.replace(24, 4, be32(2 * length));
+    const auto header = [&](const QList<qint64>& at) {
+        return plainBox("moov", partOf(partOf(sample, "moov").body, "mvhd").whole +
+                                    trakBox(video, edts, mdhd, sampleTable(video, samples, at)));
+    };
+    const QByteArray ftyp = partOf(sample, "ftyp").whole;
+    const qint64 dataStart = ftyp.size() + header({}).size() + 8;
+    QList<qint64> at;
+    QByteArray data;
+    for (int i = 0; i < samples.size(); ++i) {
+        if (i == video.samples.size() || i == video.samples.size() + 30) {
+            data += QByteArray(gap, '\0');
+        }
+        at.append(dataStart + data.size());
+        data += samples.at(i).bytes;
+    }
+    return ftyp + header(at) + plainBox("mdat", data);
+}
+
+// The sample video with sound written as a fragmented movie, as screen recorders and
+// streaming encoders write one: a header that lists the tracks but no samples (its sample
+// tables are empty and an "mvex" box announces the fragments), then a fragment ("moof" and
+// its "mdat") for every `seconds` of the movie. The first picture of the movie is `first`
+// bytes larger and the first picture of each later fragment `each` bytes larger (a filler
+// unit that the decoder skips), so that the fragments have the size of a sharper movie's.
+QByteArray fragmentedMovie(double seconds, quint32 first, quint32 each) {
+    const QByteArray source = sampleVideo("product-1.mp4");
+    QList<Track> tracks = tracksOf(source);
+    if (tracks.size() != 2 || !tracks.first().pictures()) {
+        return {};
+    }
+    const QByteArray moovBody = partOf(source, "moov").body;
+    QByteArray header = partOf(moovBody, "mvhd").whole;
+    QByteArray trex;
+    for (const Track& track : tracks) {
+        header += trakBox(track, track.edts, track.mdhd, sampleTable(track, {}, {}));
+        trex += fullBox("trex", 0, 0, be32(track.id()) + be32(1) + be32(0) + be32(0) + be32(0));
+    }
+    header += plainBox("mvex", trex);
+    QByteArray out = partOf(source, "ftyp").whole + plainBox("moov", header);
+
+    // Each track's samples by fragment: those whose decoding time falls in the fragment's seconds.
+    QList<quint64> decodeTime(tracks.size(), 0);
+    QList<int> next(tracks.size(), 0);
+    for (quint32 fragment = 1;; ++fragment) {
+        const double end = seconds * fragment;
+        QList<QList<Sample>> taken(tracks.size());
+        QList<quint64> base = decodeTime;
+        bool any = false;
+        for (int t = 0; t < tracks.size(); ++t) {
+            const Track& track = tracks.at(t);
+            const quint32 scale = u32At(track.mdhd, 20);
+            while (next[t] < track.samples.size() && double(decodeTime[t]) / scale < end - 1e-9) {
+                Sample sample = track.samples.at(next[t]);
+                if (track.pictures() && taken[t].isEmpty()) {
+                    const quint32 extra = next[t] == 0 ? first : each;
+                    if (extra > 0) {
+                        sample.bytes.prepend(fillerUnit(extra));
+                    }
+                }
+                decodeTime[t] += sample.duration;
+                taken[t].append(sample);
+                ++next[t];
+                any = true;
+            }
+        }
+        if (!any) {
+            break;
+        }
+        // The trun's data offsets count from the start of the fragment's moof.
+        const auto moof = [&](qint64 moofSize) {
+            QByteArray trafs;
+            qint64 dataAt = moofSize + 8;
+            for (int t = 0; t < tracks.size(); ++t) {
+                if (taken[t].isEmpty()) {
+                    continue;
+                }
+                QByteArray entries;
+                for (const Sample& sample : taken[t]) {
+                    entries += be32(sample.duration) + be32(sample.bytes.size()) +
+                               be32(sample.key ? 0x02000000 : 0x01010000) + be32(sample.offset);
+                }
+                trafs += plainBox(
+                    "traf", fullBox("tfhd", 0, 0x020000, be32(tracks.at(t).id())) +
+                                fullBox("tfdt", 1, 0, be64(base[t])) +
+                                fullBox("trun", 0, 0x000f01, be32(taken[t].size()) + be32(dataAt) + entries));
+                for (const Sample& sample : taken[t]) {
+                    dataAt += sample.bytes.size();
+                }
+            }
+            return plainBox("moof", fullBox("mfhd", 0, 0, be32(fragment)) + trafs);
+        };
+        QByteArray data;
+        for (const QList<Sample>& samples : taken) {
+            for (const Sample& sample : samples) {
+                data += sample.bytes;
+            }
+        }
+        out += moof(moof(0).size()) + plainBox("mdat", data);
+    }
+    return out;
+}
+
+// Where a movie may open, reckoned from the whole of it, and whether it lists pictures.
+qint64 playableFromWhole(const QByteArray& movie, bool* pictures = nullptr) {
+    QByteArray bytes = movie;
+    QBuffer reader(&bytes);
+    reader.open(QIODevice::ReadOnly);
+    return moviePlayableFrom(reader, movie.size(), movie.size(), pictures);
+}
+
+// A movie served as a static file by a sample server of the test's own, which can hold it at a
+// byte count.
+struct ServedMovie {
+    explicit ServedMovie(const QByteArray& movie) : server(fixtures.path()) {
+        started = writeFile(fixtures.path() + "/static/v.mp4", movie) && server.start();
+    }
+    QUrl url() const { return QUrl("http://" + server.hostAndPort() + "/v.mp4"); }
+    QString file() const { return fixtures.path() + "/static/v.mp4"; }
+
+    QTemporaryDir fixtures;
+    FakeServer server;
+    bool started = false;
+};
+
+// Waits until the player's download of `url` holds `bytes`, then takes in what the download
+// handed over by then.
+bool downloadedTo(const QUrl& url, qint64 bytes) {
+    const bool reached =
+        QTest::qWaitFor([&] { return QFileInfo(keptCopy(url) + ".part").size() >= bytes; }, 10000);
+    QCoreApplication::processEvents();
+    return reached;
+}
+
+} // namespace
+
+// What a player opens of a movie that is still on its way, and how it plays: where the start
+// of a movie is reckoned to be in, a file read while it grows, and movies played while they
+// download (a long one, one whose first picture is large, a fragmented one, a trimmed one).
+class MovieStreamTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        env.reset();
+        KnowledgeTestData::startSession();
+        stage = std::make_unique<QWidget>();
+        stage->resize(1024, 748);
+        stage->show();
+    }
+
+    void cleanup() {
+        stage.reset();
+        MoviePlayer::setMaxMovieBytes(0);
+        MoviePlayer::setFirstFrameWait(0);
+    }
+
+    // A growing file is opened only once its header and the first pictures
+    // after it are in: held short of that, the player waits. Then it plays while
+    // the rest arrives, and ends once, with every picture shown.
+    void growingFile_opensOnceItsStartIsIn() {
+        MovieHost host;
+        QByteArray movie = paddedVideo(1000 * 1000);
+        QBuffer reader(&movie);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
+        QVERIFY2(start > sampleVideo("product-1.mp4").size() && start < movie.size(),
+                 qPrintable(QString::number(start)));
+        host.setMovie(movie);
+        host.setHoldAt(start - 1);
+        listVideo(host.url().toString());
+        KnowledgeVideoViewController* screen = open();
+        MoviePlayer* player = screen->player();
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
+        auto* picture = pictureOf(player);
+        QVERIFY(picture);
+        int frames = 0;
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, screen,
+                [&frames](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
+        QSignalSpy finished(player, &MoviePlayer::playbackFinished);
+        QTRY_VERIFY(host.holding());
+        QTest::qWait(300);
+        QVERIFY(!player->isStreaming());
+        QVERIFY(!player->isPlaying());
+        QCOMPARE(frames, 0);
+
+        host.setRate(200 * 1000);
+        host.setHoldAt(-1);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming(), 10000);
+        QVERIFY(host.sent() >= start);
+        QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Ended");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        QVERIFY2(frames >= 20, qPrintable(QString("%1 frames shown").arg(frames)));
+        QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // Reads of a movie still on its way: a player thread waits for its bytes;
+    // the GUI thread never waits and gets an error, never the end of the movie;
+    // the end of a whole movie reads as its end, a broken-off one as an error.
+    void growingFile_reads_data() {
+        QTest::addColumn<QString>("state"); // "arriving", "gui", "whole", "broken"
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<qint64>("read");
+        QTest::newRow("a player thread waits for bytes on their way")
+            << "arriving" << qint64(150) << qint64(100);
+        QTest::newRow("the GUI thread does not wait: an error") << "gui" << qint64(150) << qint64(-1);
+        QTest::newRow("the end of a whole movie") << "whole" << qint64(300) << qint64(0);
+        QTest::newRow("past a broken-off download: an error") << "broken" << qint64(150) << qint64(-1);
+    }
+
+    void growingFile_reads() {
+        QFETCH(QString, state);
+        QFETCH(qint64, at);
+        QFETCH(qint64, read);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("movie.part");
+        QVERIFY(writeFile(path, QByteArray(300, 'm')));
+        auto arrival = std::make_shared<MovieArrival>(path);
+        arrival->setExpected(state == "whole" ? 300 : 400);
+        arrival->arrived(state == "whole" ? 300 : 100);
+        if (state == "whole") {
+            arrival->finish(true);
+        } else if (state == "broken") {
+            arrival->finish(false);
+        }
+        MovieStreamDevice device(arrival);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QVERIFY(device.seek(at));
+        char buffer[100];
+        qint64 got = -2;
+        if (state == "gui") {
+            got = device.read(buffer, sizeof(buffer));
+            QCOMPARE(device.shortReadsOnGuiThread(), 1);
+        } else {
+            std::thread player([&] { got = device.read(buffer, sizeof(buffer)); });
+            if (state == "arriving") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                arrival->arrived(300);
+            }
+            player.join();
+        }
+        QCOMPARE(got, read);
+    }
+
+    // Where a movie may be opened, from the boxes that have arrived, and whether its header lists
+    // pictures. Sizes read from the file may be as large as their 64-bit fields hold; the
+    // reckoning stays within range (the sanitizer build stops on an overflow).
+    void playableFrom_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<bool>("pictures");
+        constexpr qint64 margin = 256 * 1024;
+        constexpr qint64 big = 10 * 1000 * 1000;
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+        const QByteArray ftyp = box("ftyp", 24);
+        QTest::newRow("header first")
+            << ftyp + box("moov", 1000) + box("mdat", 16) << big << 1024 + margin << false;
+        QTest::newRow("header near the end")
+            << ftyp + box("moov", 1000) << qint64(2000) << qint64(2000) << false;
+        QTest::newRow("pictures before the header") << ftyp + box("mdat", 1000) << big << big << false;
+        QTest::newRow("not MP4") << box("RIFF", 100) << big << big << false;
+        QTest::newRow("too little yet") << ftyp + QByteArray(4, '\0') << big << qint64(-1) << false;
+        QTest::newRow("a header said to run past the end")
+            << ftyp + largeBox("moov", quint64(top)) << big << big << false;
+        QTest::newRow("a box said to run past the end")
+            << ftyp + largeBox("free", quint64(top - 8)) << big << big << false;
+        QTest::newRow("a size past the signed range")
+            << ftyp + largeBox("free", ~quint64(0)) << big << big << false;
+        QTest::newRow("the largest movie, header first")
+            << ftyp + box("moov", 1000) + box("mdat", 16) << top << 1024 + margin << false;
+        QTest::newRow("the largest movie, a box to its end")
+            << ftyp + largeBox("free", quint64(top)) << top << top << false;
+        QTest::newRow("the largest movie, a header to its end")
+            << ftyp + largeBox("moov", quint64(top - 24)) << top << top << false;
+
+        // The sample video's header and sample tables: each track opens at its first edit, the
+        // pictures at their first sample (its composition offset is the edit's start), the sound
+        // at its second. Its fourth picture ends at byte 7184, its fifth sound sample at 7324: the
+        // opening needs those, not only the header (which ends at 2666).
+        const QByteArray sample = sampleVideo("product-1.mp4");
+        QTest::newRow("sample tables") << sample << big << 7324 + margin << true;
+        QTest::newRow("sample tables, a large first picture")
+            << largeFirstPicture(sample, 600 * 1000) << big << 7324 + 600 * 1000 + margin << true;
+        QTest::newRow("sample tables, sound alone") << soundAlone() << big << 7324 + margin << false;
+        QByteArray unread = sample;
+        unread.replace(unread.indexOf("stco"), 4, "stcx");
+        QTest::newRow("a sample table that cannot be read") << unread << big << 2666 + margin << true;
+        QTest::newRow("the header not yet whole") << sample.left(2000) << big << qint64(-1) << false;
+
+        // Headers of the test's own: a track of a kind, its sample table and edit list.
+        const auto track = [](const char* handler, const QByteArray& table, const QByteArray& edts = {}) {
+            const QByteArray hdlr =
+                fullBox("hdlr", 0, 0, be32(0) + QByteArray(handler, 4) + QByteArray(13, '\0'));
+            return plainBox("trak",
+                            edts + plainBox("mdia", hdlr + plainBox("minf", plainBox("stbl", table))));
+        };
+        const auto sizes = [](const QList<quint32>& each) {
+            QByteArray table;
+            for (const quint32 size : each) {
+                table += be32(size);
+            }
+            return fullBox("stsz", 0, 0, be32(0) + be32(each.size()) + table);
+        };
+        const auto oneChunk = [](quint32 samples) {
+            return fullBox("stsc", 0, 0, be32(1) + be32(1) + be32(samples) + be32(1));
+        };
+        const auto offsets = [](const QList<quint64>& each, bool wide) {
+            QByteArray table;
+            for (const quint64 at : each) {
+                table += wide ? be64(at) : be32(at);
+            }
+            return fullBox(wide ? "co64" : "stco", 0, 0, be32(each.size()) + table);
+        };
+        const QByteArray empty = fullBox("stts", 0, 0, be32(0)) + fullBox("stsc", 0, 0, be32(0)) +
+                                 fullBox("stsz", 0, 0, be32(0) + be32(0)) + offsets({}, false);
+        const QByteArray trex =
+            plainBox("mvex", fullBox("trex", 0, 0, be32(1) + be32(1) + be32(0) + be32(0) + be32(0)));
+
+        // A movie of minutes: 5000 samples, each a chunk, in a header of 40 KB.
+        {
+            QList<quint32> each(5000, 1000);
+            QList<quint64> at(5000, 0);
+            const qint64 moovSize =
+                plainBox("moov", track("vide", sizes(each) + oneChunk(1) + offsets(at, false))).size();
+            const qint64 data = ftyp.size() + moovSize + 8;
+            for (int i = 0; i < at.size(); ++i) {
+                at[i] = data + 1000 * i;
+            }
+            const QByteArray head =
+                ftyp + plainBox("moov", track("vide", sizes(each) + oneChunk(1) + offsets(at, false)));
+            QTest::newRow("a header over 16 KB")
+                << head + box("mdat", 16) << big << data + 4000 + margin << true;
+        }
+        // A header over 16 MB is not read for its tables (its samples lie a megabyte after it).
+        {
+            constexpr quint32 count = 4400 * 1000;
+            const QByteArray table =
+                fullBox("stsz", 0, 0, be32(0) + be32(count) + QByteArray(4 * count, '\0'));
+            const qint64 headerEnd =
+                ftyp.size() +
+                plainBox("moov", track("vide", table + oneChunk(count) + offsets({0}, false))).size();
+            const QByteArray head =
+                ftyp +
+                plainBox("moov", track("vide", table + oneChunk(count) +
+                                                   offsets({quint64(headerEnd) + 1000 * 1000}, false)));
+            QTest::newRow("a header over 16 MB") << head << 100 * big << headerEnd + margin << true;
+        }
+        const quint64 far = 5ull * 1000 * 1000 * 1000; // past what 32 bits hold
+        QTest::newRow("chunk offsets in co64")
+            << ftyp + plainBox("moov", track("vide", sizes({1000, 1000, 1000, 1000}) + oneChunk(4) +
+                                                         offsets({far}, true)))
+            << qint64(2 * far) << qint64(far) + 4000 + margin << true;
+        QTest::newRow("samples of one size")
+            << ftyp + plainBox("moov", track("vide", fullBox("stsz", 0, 0, be32(1000) + be32(4)) +
+                                                         oneChunk(2) + offsets({5000, 9000}, false)))
+            << big << 11000 + margin << true;
+        // A table that claims more samples than a movie has, at one size and of no length in time,
+        // under an edit whose start they never reach: the search gives up in time, and the track's
+        // first samples count.
+        QTest::newRow("an edit past samples without end")
+            << ftyp + plainBox("moov", track("vide",
+                                             fullBox("stsz", 0, 0, be32(1000) + be32(0xffffffff)) +
+                                                 fullBox("stts", 0, 0, be32(1) + be32(0xffffffff) + be32(0)) +
+                                                 oneChunk(4) + offsets({5000}, false),
+                                             plainBox("edts", fullBox("elst", 0, 0,
+                                                                      be32(1) + be32(1000) + be32(1000) +
+                                                                          be32(0x10000)))))
+            << big << 9000 + margin << true;
+        QTest::newRow("a track held in one chunk")
+            << ftyp + plainBox("moov", track("vide", sizes({100, 200, 300, 400, 500}) + oneChunk(5) +
+                                                         offsets({20000}, false)))
+            << big << 21000 + margin << true;
+        // A track box that says it runs past the header's end: the header is cut there, and its
+        // tables, which lie past it, are not read (they would tell of samples at 900000).
+        {
+            const QByteArray cut =
+                track("vide", sizes({1000, 1000, 1000, 1000}) + oneChunk(4) + offsets({900000}, false));
+            const QByteArray head =
+                ftyp + be32(8 + 40) + "moov" + cut.left(40) + cut.mid(40) + box("mdat", 16);
+            QTest::newRow("a box that says it runs past its header")
+                << head << big << ftyp.size() + 48 + margin << false;
+        }
+        QTest::newRow("a fragmented movie")
+            << ftyp + plainBox("moov", track("vide", empty) + trex) + box("moof", 100) << big << big << true;
+        QTest::newRow("a fragmented movie of sound alone")
+            << ftyp + plainBox("moov", track("soun", empty) + trex) + box("moof", 100) << big << big << false;
+        {
+            const QByteArray head = ftyp + plainBox("moov", track("vide", empty));
+            QTest::newRow("a track of pictures that lists no samples")
+                << head << big << head.size() + margin << true;
+        }
+        {
+            const QByteArray whole = ftyp + box("mdat", 1000) + plainBox("moov", track("vide", empty));
+            QTest::newRow("the header after the pictures, all in")
+                << whole << qint64(whole.size()) << qint64(whole.size()) << true;
+        }
+
+        // A trimmed movie: 300 pictures of 1000 bytes, each a chunk, from byte 100000 on, each
+        // 1000 long in time, key pictures at 1 and 151. Its edit starts at the 151st picture: the
+        // opening reaches to the end of the 154th.
+        const auto trimmed = [&](const QByteArray& elst, quint32 shift, QList<quint32> keys, quint64 keyAt) {
+            QList<quint64> at;
+            for (int i = 0; i < 300; ++i) {
+                at.append(100000 + 1000 * i);
+            }
+            at[keys.last() - 1] = keyAt;
+            QByteArray stss;
+            for (const quint32 key : keys) {
+                stss += be32(key);
+            }
+            QByteArray table = fullBox("stts", 0, 0, be32(1) + be32(300) + be32(1000)) +
+                               fullBox("stss", 0, 0, be32(keys.size()) + stss) +
+                               fullBox("stsz", 0, 0, be32(1000) + be32(300)) + oneChunk(1) +
+                               offsets(at, false);
+            if (shift > 0) {
+                table += fullBox("ctts", 0, 0, be32(1) + be32(300) + be32(shift));
+            }
+            return ftyp + plainBox("moov", track("vide", table, plainBox("edts", elst)));
+        };
+        const auto edits = [](quint8 version, const QList<qint64>& starts) {
+            QByteArray entries;
+            for (const qint64 start : starts) {
+                entries +=
+                    version == 1 ? be64(1000) + be64(quint64(start)) : be32(1000) + be32(quint32(start));
+                entries += be32(0x10000);
+            }
+            return fullBox("elst", version, 0, be32(starts.size()) + entries);
+        };
+        const qint64 opening = 100000 + 154 * 1000 + margin;
+        QTest::newRow("an edit list")
+            << trimmed(edits(0, {150000}), 0, {1, 151}, 250000) << big << opening << true;
+        QTest::newRow("an edit list after an empty edit")
+            << trimmed(edits(0, {-1, 150000}), 0, {1, 151}, 250000) << big << opening << true;
+        QTest::newRow("an edit list of 64-bit fields")
+            << trimmed(edits(1, {150000}), 0, {1, 151}, 250000) << big << opening << true;
+        QTest::newRow("an edit list over composition offsets")
+            << trimmed(edits(0, {152000}), 2000, {1, 151}, 250000) << big << opening << true;
+        QTest::newRow("an edit list, its key picture before the start and further in the file")
+            << trimmed(edits(0, {150000}), 0, {1, 121}, 900000) << big << 901000 + margin << true;
+        QTest::newRow("an edit list that starts past the samples")
+            << trimmed(edits(0, {1000 * 1000 * 1000}), 0, {1, 151}, 250000) << big << 104000 + margin << true;
+    }
+
+    void playableFrom() {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, total);
+        QFETCH(qint64, expected);
+        QFETCH(bool, pictures);
+        QBuffer file(&head);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bool listed = !pictures;
+        QCOMPARE(moviePlayableFrom(file, head.size(), total, &listed), expected);
+        QCOMPARE(listed, pictures);
+    }
+
+    // A long video plays once its start is in, while the rest still arrives, and
+    // the window paints on. The download is held inside the pictures until the
+    // test lets it go, so that what is checked while it downloads does not depend
+    // on how fast the machine decodes: the first picture comes while the video
+    // still downloads, a stop then returns without waiting for the missing bytes
+    // (the stall limit is the application's own, a minute), and a play starts it
+    // again; let go, it plays to its end and is kept whole.
+    void longVideo_playsWhileItDownloads() {
+        const auto stallLimit = TestEnvironment::serverStallLimit();
+        MovieHost host;
+        QByteArray movie = gappedVideo(600 * 1000);
+        QBuffer reader(&movie);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
+        QVERIFY2(start > 0 && start < movie.size(), qPrintable(QString::number(start)));
+        host.setMovie(movie);
+        host.setHoldAt(start);
+
+        auto* player = new MoviePlayer(stage.get());
+        player->setGeometry(7, 31, 662, 368);
+        player->show();
+        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
+        auto* picture = pictureOf(player);
+        QVERIFY(picture);
+        bool framed = false;
+        bool downloadingAtFirstFrame = false;
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, player, [&](const QVideoFrame& frame) {
+            if (frame.isValid() && !framed) {
+                framed = true;
+                downloadingAtFirstFrame = player->isStreaming() && host.holding();
+            }
+        });
+        int paints = 0;
+        PaintWatch watch(stage.get(), [&] { ++paints; });
+        QSignalSpy finished(player, &MoviePlayer::playbackFinished);
+        player->setContentUrl(host.url());
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(framed, 30000);
+        QVERIFY(downloadingAtFirstFrame);
+        // It plays on to where its pictures are missing.
+        QTRY_VERIFY_WITH_TIMEOUT(player->currentPlaybackTime() > 500, 30000);
+        QVERIFY(host.holding());
+        for (int round = 0; round < 3; ++round) {
+            const int before = paints;
+            stage->update();
+            QTRY_VERIFY_WITH_TIMEOUT(paints > before, 10000);
+        }
+
+        QElapsedTimer stopping;
+        stopping.start();
+        player->stop();
+        QVERIFY2(stopping.elapsed() < 5000,
+                 qPrintable(QString("the stop took %1 ms").arg(stopping.elapsed())));
+        QVERIFY(!player->isPlaying());
+        QVERIFY(host.holding()); // the download is still held: the stop did not wait for it
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
+
+        host.setHoldAt(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isStreaming(), 30000);
+        QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
+        delete player;
+    }
+
+    // A video whose first picture is larger than the margin after its header (the sharp key frame
+    // of a large video) opens once that picture is in, while the rest still downloads. Held at its
+    // header and a little, it shows nothing and tells no end; held where the reckoning says it may
+    // open (past its first picture), its first picture shows, one the whole file shows too (an
+    // opening that met that picture cut short shows a decoder's guess, or nothing); let go, it
+    // plays to its end, told once, and ▶ then plays it again from its kept file, with no second
+    // download.
+    void largeFirstPicture_showsOnceItIsIn() {
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the holds are no stall
+        const QByteArray movie = largeFirstPicture(gappedVideo(1000 * 1000), 600 * 1000);
+        QVERIFY(!movie.isEmpty());
+        bool pictures = false;
+        const qint64 start = playableFromWhole(movie, &pictures);
+        const qint64 headerEnd = movie.indexOf("mdat") - 4;
+        const qint64 pictureEnd = headerEnd + 8 + 600 * 1000 + 2555; // the sample video's first picture
+        QVERIFY(pictures);
+        QVERIFY2(start > pictureEnd && start < movie.size(), qPrintable(QString::number(start)));
+
+        ServedMovie served(movie);
+        QVERIFY(served.started);
+        FakeServer& own = served.server;
+        own.holdStaticAt(headerEnd + 64 * 1024);
+        const QUrl url = served.url();
+
+        const auto player = playerWithEngine();
+        QVERIFY(player->hasEngine());
+        auto* picture = pictureOf(player.get());
+        int frames = 0;
+        bool streamingAtFirstFrame = false;
+        int finishedAtFirstFrame = -1;
+        QByteArray firstPicture;
+        // Every picture the plays of the whole file showed. A busy machine may drop a picture here or
+        // there, so the whole file is played twice: before the download and from its kept copy after.
+        QSet<QByteArray> wholeFile;
+        bool playsWholeFile = false;
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        connect(sinkOf(picture), &QVideoSink::videoFrameChanged, player.get(), [&](const QVideoFrame& frame) {
+            if (frame.isValid() && playsWholeFile) {
+                wholeFile.insert(lumaOf(frame));
+            }
+            if (frame.isValid() && frames++ == 0) {
+                streamingAtFirstFrame = player->isStreaming();
+                finishedAtFirstFrame = int(finished.size());
+                firstPicture = lumaOf(frame);
+            }
+        });
+        playsWholeFile = true;
+        player->setContentUrl(QUrl::fromLocalFile(served.file()));
+        player->play();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        playsWholeFile = false;
+        QVERIFY(!wholeFile.isEmpty());
+        player->stop();
+        finished.clear();
+
+        player->setContentUrl(url);
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(own.holdsStatic(), 10000);
+        // The frames of the file's play come through the event loop: one decoded before its
+        // stop may arrive after it. The new movie unloaded the file's; what the file's play
+        // sent is in by now, and no frame counted from here on is the file's.
+        QCoreApplication::sendPostedEvents();
+        frames = 0;
+        QVERIFY(!player->isStreaming());
+        QVERIFY(player->isLoading());
+        // Then held half way through its first picture.
+        const qint64 half = (headerEnd + pictureEnd) / 2;
+        own.holdStaticAt(half);
+        QVERIFY(downloadedTo(url, half));
+        QVERIFY(!player->isStreaming());
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(frames, 0);
+
+        own.holdStaticAt(start);
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 30000);
+        QVERIFY(!firstPicture.isEmpty());
+        QVERIFY(streamingAtFirstFrame); // the rest is still held at the server
+        QCOMPARE(finishedAtFirstFrame, 0);
+        QVERIFY(!player->isLoading());
+
+        own.release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        // 4 seconds at 10 frames a second; a busy machine may drop a few.
+        QVERIFY2(frames >= 20, qPrintable(QString("%1 frames shown").arg(frames)));
+        QTRY_COMPARE(readFile(keptCopy(url)), movie);
+
+        const int before = frames;
+        auto* play = player->findChild<QToolButton*>("moviePlayButton");
+        QVERIFY(play);
+        playsWholeFile = true;
+        play->click();
+        QTRY_VERIFY_WITH_TIMEOUT(frames > before, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 60000);
+        // The first picture shown while the rest was held is one of the movie's own.
+        QVERIFY2(wholeFile.contains(firstPicture),
+                 qPrintable(QString("not among the %1 pictures of the whole file").arg(wholeFile.size())));
+        const QList<FakeServer::Request> sent = own.requests();
+        QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
+                               [](const FakeServer::Request& r) { return r.path == "/v.mp4"; }),
+                 1);
+    }
+
+    // A fragmented movie (its samples in fragments after a header that lists none) is opened
+    // once it is whole: opened on a part of its fragments, the player would know only those, play
+    // them and end there, and with its first fragment cut short it would find no picture at all.
+    // Held inside a fragment past its header and the margin after it, it shows nothing and tells
+    // no end; let go, it plays every picture, and one end is told after the last.
+    void fragmentedMovie_playsToItsLastPicture_data() {
+        QTest::addColumn<QByteArray>("movie");
+        QTest::newRow("a first fragment larger than the margin") << fragmentedMovie(1.0, 1050 * 1000, 0);
+        QTest::newRow("fragments of half a second") << fragmentedMovie(0.5, 0, 100 * 1000);
+    }
+
+    void fragmentedMovie_playsToItsLastPicture() {
+        QFETCH(QByteArray, movie);
+        QVERIFY(!movie.isEmpty());
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the hold is no stall
+        bool pictures = false;
+        QCOMPARE(playableFromWhole(movie, &pictures), qint64(movie.size()));
+        QVERIFY(pictures);
+        const qint64 hold = movie.indexOf("moof") - 4 + 256 * 1024 + 50 * 1000;
+        QVERIFY2(hold < movie.size() - 100 * 1000, qPrintable(QString::number(movie.size())));
+        ServedMovie served(movie);
+        QVERIFY(served.started);
+        served.server.holdStaticAt(hold);
+
+        const auto player = playerWithEngine();
+        QVERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        int frames = 0;
+        qsizetype endsBeforeLastFrame = -1;
+        connect(sinkOf(pictureOf(player.get())), &QVideoSink::videoFrameChanged, player.get(),
+                [&](const QVideoFrame& frame) {
+                    if (frame.isValid()) {
+                        ++frames;
+                        endsBeforeLastFrame = finished.size();
+                    }
+                });
+        player->setContentUrl(served.url());
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(served.server.holdsStatic(), 10000);
+        QVERIFY(downloadedTo(served.url(), hold));
+        QVERIFY(!player->isStreaming());
+        QVERIFY(player->isLoading());
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(frames, 0);
+
+        served.server.release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        QCOMPARE(endsBeforeLastFrame, 0);
+        // 40 pictures (4 s at 10 a second); a busy machine may drop a few.
+        QVERIFY2(frames >= 32, qPrintable(QString("%1 of 40 pictures shown").arg(frames)));
+        QTRY_COMPARE(readFile(keptCopy(served.url())), movie);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!player->isLoading());
+    }
+
+    // A trimmed movie (an edit list starts it 4 s into its track, at a key picture far into the
+    // file) opens once the pictures where it starts are in, not its file's first pictures: held
+    // between the two, it shows nothing; held just past where it starts, its first picture shows
+    // while the rest still downloads; let go, it plays to its end, told once.
+    void trimmedMovie_opensWhereItStarts() {
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the holds are no stall
+        const QByteArray movie = trimmedMovie(600 * 1000);
+        QVERIFY(!movie.isEmpty());
+        bool pictures = false;
+        const qint64 start = playableFromWhole(movie, &pictures);
+        QVERIFY(pictures);
+        qint64 firstTime = 0; // the bytes of the pictures played the first time
+        const QList<Track> tracks = tracksOf(sampleVideo("product-1.mp4"));
+        for (const Sample& sample : tracks.first().samples) {
+            firstTime += sample.bytes.size();
+        }
+        const qint64 trimmedFrom = movie.indexOf("mdat") + 4 + firstTime + 600 * 1000; // where it starts
+        QVERIFY2(start > trimmedFrom && start < movie.size() - 300 * 1000,
+                 qPrintable(QString::number(start)));
+        ServedMovie served(movie);
+        QVERIFY(served.started);
+        served.server.holdStaticAt(trimmedFrom - 100 * 1000);
+
+        const auto player = playerWithEngine();
+        QVERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        int frames = 0;
+        bool streamingAtFirstFrame = false;
+        connect(sinkOf(pictureOf(player.get())), &QVideoSink::videoFrameChanged, player.get(),
+                [&](const QVideoFrame& frame) {
+                    if (frame.isValid() && frames++ == 0) {
+                        streamingAtFirstFrame = player->isStreaming();
+                    }
+                });
+        player->setContentUrl(served.url());
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(served.server.holdsStatic(), 10000);
+        QVERIFY(downloadedTo(served.url(), trimmedFrom - 100 * 1000));
+        QVERIFY(!player->isStreaming());
+        QVERIFY(player->isLoading());
+
+        served.server.holdStaticAt(start);
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 30000);
+        QVERIFY(streamingAtFirstFrame); // the rest is still held at the server
+        QVERIFY(served.server.holdsStatic());
+        QVERIFY(finished.isEmpty());
+
+        served.server.release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        // The 40 pictures of its second time; a busy machine may drop a few.
+        QVERIFY2(frames >= 20, qPrintable(QString("%1 pictures shown").arg(frames)));
+        QTRY_COMPARE(readFile(keptCopy(served.url())), movie);
+        QCOMPARE(finished.size(), 1);
+    }
+
+private:
+    // A player on the stage; it has the engine unless the media module is missing.
+    std::unique_ptr<MoviePlayer> playerWithEngine() {
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->setGeometry(7, 31, 662, 368);
+        player->show();
+        static_cast<void>(QTest::qWaitFor([&] { return player->hasEngine(); }, 30000)); // checked by the test
+        return player;
+    }
+
+    KnowledgeVideoViewController* open() {
+        auto* screen = new KnowledgeVideoViewController(stage.get());
+        screen->move(285, 0);
+        screen->show();
+        return screen;
+    }
+
+    // The video list holds one video at `address`.
+    void listVideo(const QString& address) {
+        env.server().setReply("JSONSearch", "QTolvVideoInfo",
+                              "[{\"videoName\":\"离线视频\",\"videoUrl\":\"" + address.toUtf8() + "\"}]");
+    }
+
+    TestEnvironment env;
+    std::unique_ptr<QWidget> stage;
+};
+
+QTEST_MAIN(MovieStreamTest)
+#include "tst_moviestream.moc"
