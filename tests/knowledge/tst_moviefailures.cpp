@@ -25,6 +25,7 @@
 #include <QtEndian>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -210,8 +211,30 @@ private slots:
     }
 
     // A 3-second movie that played to its end stands at its end: its clock and its position
-    // control show its whole length.
+    // control show its whole length, whether it played from its file or from its download.
+    void endedMovie_showsItsEndOnItsControls_data() {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("from its file") << false;
+        QTest::newRow("from its download") << true;
+    }
+
     void endedMovie_showsItsEndOnItsControls() {
+        QFETCH(bool, streamed);
+        QUrl url = QUrl::fromLocalFile(sampleFile("product-2.mp4"));
+        QTemporaryDir fixtures;
+        std::optional<FakeServer> own;
+        if (streamed) {
+            // Followed by a box a player skips, so that it is large enough to play while it arrives.
+            QByteArray movie = sampleVideo("product-2.mp4");
+            QByteArray free(8, '\0');
+            qToBigEndian<quint32>(quint32(1024 * 1024), free.data());
+            movie += free.replace(4, 4, "free") + QByteArray(1024 * 1024 - 8, '\0');
+            QVERIFY(writeFile(fixtures.path() + "/static/v.mp4", movie));
+            own.emplace(fixtures.path());
+            QVERIFY(own->start());
+            own->setStaticRate(256 * 1024);
+            url = QUrl("http://" + own->hostAndPort() + "/v.mp4");
+        }
         auto player = std::make_unique<MoviePlayer>(stage.get());
         player->setGeometry(7, 31, 662, 368);
         player->show();
@@ -220,8 +243,11 @@ private slots:
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(time && position);
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
-        player->setContentUrl(QUrl::fromLocalFile(sampleFile("product-2.mp4")));
+        player->setContentUrl(url);
         player->play();
+        if (streamed) {
+            QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming() && player->isPlaying(), 20000);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
                  MoviePlayer::FinishReason::PlaybackEnded);
