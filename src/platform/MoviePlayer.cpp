@@ -827,9 +827,9 @@ void MoviePlayer::finishPlayback() {
         endPending = true; // the download is whole but not yet kept: its outcome comes back here
         return;
     }
-    // The header is read for it whatever road the movie came by; where it tells nothing (not
-    // MP4, or a header that lists no picture the engine found all the same) the engine's
-    // tracks do.
+    // Whether it lists pictures, whatever road it came by: the header as its download read it,
+    // the engine's tracks (a movie that is not MP4), or the whole file's header (a movie that
+    // came whole, a kept copy, a local file), read here only for a movie that showed nothing.
     const QString file = isRemote(content) ? cachedMovieFile(content) : localFile(content).toLocalFile();
     if (!picturesListed && !player->hasPicture() && !movieFileListsPictures(file)) {
         endPlayback(); // sound alone
