@@ -2,33 +2,26 @@
 
 #include "platform/BusyLayer.h"
 #include "platform/HandOver.h"
-#include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 #include "platform/ModuleLoader.h"
 #include "platform/MoviePlayerBackend.h"
+#include "platform/MoviePlayerDownload.h"
 #include "platform/MoviePlayerStream.h"
 #include "platform/Pause.h"
 #include "platform/ViewDidLoad.h"
 #include "platform/WorkerPool.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QHideEvent>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
-#include <QSaveFile>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -46,9 +39,6 @@ std::atomic<qint64> maxMovieOverride{0};
 // three times that leaves room for a slower one before the movie is opened again.
 constexpr int kFirstFrameWaitMs = 10000;
 std::atomic<int> firstFrameWaitOverride{0};
-// A movie plays while it downloads, so its download may take longer than a
-// reply's 60 s; a stalled one still gives up after the stall time.
-constexpr int kMovieTransferSeconds = 600;
 const QString kUnavailableText = QStringLiteral("无法播放视频");
 const QString kRefusedText = QStringLiteral("无法播放此地址的视频");
 const QString kFailedText = QStringLiteral("视频加载失败，点击重试");
@@ -63,41 +53,9 @@ bool isLocal(const QUrl& url) {
     return url.isLocalFile() || (url.scheme().isEmpty() && url.host().isEmpty() && !url.path().isEmpty());
 }
 
-// Where a movie from the network is kept: a file in the cache folder named by
-// its address, so the same address is downloaded once while it stays the same.
-QString cachedMovieFile(const QUrl& url) {
-    const QByteArray key = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex();
-    const QString suffix = QFileInfo(url.path()).suffix();
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/movies/") +
-           QString::fromLatin1(key) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-}
-
-// What the server said of the kept copy ("etag", "last-modified"), beside it.
-QString validatorsFile(const QString& movie) {
-    return movie + QStringLiteral(".validators");
-}
-
-QJsonObject readValidators(const QString& movie) {
-    QFile file(validatorsFile(movie));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-void writeValidators(const QString& movie, const HttpResponse& response) {
-    QJsonObject validators;
-    for (const char* name : {"etag", "last-modified"}) {
-        const QByteArray value = response.header(name);
-        if (!value.isEmpty()) {
-            validators.insert(QLatin1String(name), QString::fromLatin1(value));
-        }
-    }
-    QSaveFile out(validatorsFile(movie));
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(QJsonDocument(validators).toJson(QJsonDocument::Compact));
-        out.commit();
-    }
+// The file of a local address.
+QUrl localFile(const QUrl& url) {
+    return url.isLocalFile() ? url : QUrl::fromLocalFile(url.path());
 }
 
 // Loaded on first use and kept for the rest of the run: its player lives as
@@ -131,102 +89,6 @@ bool slides(const QWidget* owner) {
     return std::any_of(running.cbegin(), running.cend(), [](const QPropertyAnimation* animation) {
         return animation->state() != QAbstractAnimation::Stopped;
     });
-}
-
-} // namespace
-
-// How a download ended.
-struct MovieFetched {
-    enum class Outcome { Downloaded, Unchanged, Failed };
-    Outcome outcome = Outcome::Failed;
-    QString error;
-    bool bodyArrived = false; // a new movie had begun to arrive
-};
-
-namespace {
-
-// Downloads the movie into its cache file (on a worker), asking the server
-// whether a kept copy is still current. The movie arrives in `arrival`'s file,
-// which takes the cache file's place once it is whole; `ready` is called once
-// the movie's start is in and the player may open it.
-MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_ptr<MovieArrival>& arrival,
-                        const std::function<void()>& ready) {
-    using Outcome = MovieFetched::Outcome;
-    MovieFetched result;
-    HttpDownload how;
-    how.maxBodyBytes = MoviePlayer::maxMovieBytes();
-    how.totalSeconds = kMovieTransferSeconds;
-    if (QFileInfo::exists(file)) {
-        const QJsonObject validators = readValidators(file);
-        const QByteArray etag = validators.value(QLatin1String("etag")).toString().toLatin1();
-        const QByteArray modified = validators.value(QLatin1String("last-modified")).toString().toLatin1();
-        if (!etag.isEmpty()) {
-            how.headers.append("If-None-Match: " + etag);
-        }
-        if (!modified.isEmpty()) {
-            how.headers.append("If-Modified-Since: " + modified);
-        }
-    }
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile out(arrival->file());
-    QFile probe(arrival->file());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-        !probe.open(QIODevice::ReadOnly)) {
-        arrival->finish(false);
-        result.error = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
-        return result;
-    }
-    qint64 written = 0;
-    qint64 startAt = -1;
-    bool told = false;
-    how.received = [&](const char* data, qint64 size, qint64 expected) {
-        if (written == 0) {
-            arrival->setExpected(expected);
-        }
-        if (out.write(data, size) != size) {
-            return false;
-        }
-        written += size;
-        arrival->arrived(written);
-        if (!told) {
-            if (startAt < 0) {
-                bool pictures = false;
-                startAt = moviePlayableFrom(probe, written, expected, &pictures);
-                arrival->setHasPictures(pictures);
-            }
-            if (startAt >= 0 && written >= startAt && written < expected) {
-                told = true;
-                ready();
-            }
-        }
-        return true;
-    };
-    const HttpResponse response = HttpClient::download(url.toEncoded(), how);
-    out.close();
-    result.bodyArrived = written > 0;
-    if (response.status == 304) {
-        arrival->finish(false);
-        QFile::remove(arrival->file());
-        result.outcome = Outcome::Unchanged;
-        return result;
-    }
-    if (!response.ok) {
-        arrival->finish(false);
-        QFile::remove(arrival->file());
-        result.error =
-            response.error.isEmpty() ? QStringLiteral("HTTP status %1").arg(response.status) : response.error;
-        return result;
-    }
-    arrival->finish(true);
-    // The player may read the file still: it goes on reading it under its new name.
-    if (std::rename(QFile::encodeName(arrival->file()).constData(), QFile::encodeName(file).constData()) !=
-        0) {
-        result.error = QStringLiteral("cannot keep %1").arg(file);
-        return result;
-    }
-    writeValidators(file, response);
-    result.outcome = Outcome::Downloaded;
-    return result;
 }
 
 } // namespace
@@ -532,9 +394,7 @@ void MoviePlayer::firstFrameLate() {
         return;
     }
     // A movie that played from its download, now whole, is read from its kept file.
-    const QUrl file = isRemote(content)       ? QUrl::fromLocalFile(cachedMovieFile(content))
-                      : content.isLocalFile() ? content
-                                              : QUrl::fromLocalFile(content.path());
+    const QUrl file = isRemote(content) ? QUrl::fromLocalFile(cachedMovieFile(content)) : localFile(content);
     closeStream();
     fetch = Fetch::None;
     arrival.reset();
@@ -656,7 +516,7 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
         return;
     }
     if (isLocal(url)) {
-        const QUrl file = url.isLocalFile() ? url : QUrl::fromLocalFile(url.path());
+        const QUrl file = localFile(url);
         // The player would take a missing file, say nothing and report itself playing.
         if (!QFileInfo(file.toLocalFile()).isFile()) {
             qCWarning(lcMoviePlayer) << "no movie file at" << url;
@@ -664,6 +524,7 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
             player->setSource(QUrl());
             return;
         }
+        wholeTried = true; // a file is whole: an end without a picture is a failure
         player->setSource(file);
         return;
     }
@@ -683,7 +544,8 @@ void MoviePlayer::startFetch(const QUrl& url) {
         handOver(self, [from](MoviePlayer* player) { player->streamReady(from); });
     };
     LoadRoad::start(
-        this, kFetchKind, [url, file, from, ready] { return fetchMovie(url, file, from, ready); },
+        this, kFetchKind,
+        [url, file, from, ready, most = maxMovieBytes()] { return fetchMovie(url, file, from, most, ready); },
         [this](const MovieFetched& result) { fetched(result); });
 }
 
@@ -949,18 +811,28 @@ void MoviePlayer::backendEnded() {
     finishPlayback();
 }
 
-// The movie played to its end. One whose header lists pictures but that showed none was opened
-// wrong from its download (say, the opening met a first sample cut short and the player found no
-// decoder for the pictures): it is not told as ended but plays from its whole file once that is
-// kept; if that shows nothing either, its failure is told.
+// The movie played to its end. One that lists pictures but showed none was not told as ended:
+// opened from its download, it was opened wrong (say, the opening met a first sample cut short
+// and the player found no decoder for the pictures) and plays from its whole file once that is
+// kept; opened from its whole file (a local file, a movie that came whole before it opened, the
+// kept copy, or the second try of a download), its pictures cannot be shown and its failure is
+// told. An end or a failure that is told ends the loading state.
 void MoviePlayer::finishPlayback() {
     MoviePlayerBackend* player = engine();
-    if (framed || !picturesListed || !player || !isRemote(content)) {
-        emit playbackFinished(FinishReason::PlaybackEnded);
+    if (framed || !player) {
+        endPlayback();
         return;
     }
     if (fetch != Fetch::None) {
         endPending = true; // the download is whole but not yet kept: its outcome comes back here
+        return;
+    }
+    // Whether it lists pictures, whatever road it came by: the header as its download read it,
+    // the engine's tracks (a movie that is not MP4), or the whole file's header (a movie that
+    // came whole, a kept copy, a local file), read here only for a movie that showed nothing.
+    const QString file = isRemote(content) ? cachedMovieFile(content) : localFile(content).toLocalFile();
+    if (!picturesListed && !player->hasPicture() && !movieFileListsPictures(file)) {
+        endPlayback(); // sound alone
         return;
     }
     if (std::exchange(wholeTried, true)) {
@@ -972,11 +844,16 @@ void MoviePlayer::finishPlayback() {
     fetch = Fetch::None;
     reopen = false;
     arrival.reset();
-    player->setSource(QUrl::fromLocalFile(cachedMovieFile(content)));
+    player->setSource(QUrl::fromLocalFile(file));
     player->setSeekable(true);
     setLoading(true);
     player->play();
     engineStarted();
+}
+
+void MoviePlayer::endPlayback() {
+    setLoading(false);
+    emit playbackFinished(FinishReason::PlaybackEnded);
 }
 
 void MoviePlayer::setFullscreen(bool on, bool animated) {

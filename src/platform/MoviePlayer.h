@@ -44,10 +44,12 @@ class QTimer;
 // and starts playing once its start is in, while the rest arrives: for an MP4
 // movie whose header comes first, the header and the first samples of each
 // track, however large (the player decodes them while it opens the movie);
-// others once they are whole. A downloaded movie whose header lists pictures
-// but that ends without showing one is not told as ended: it plays once more
-// from its whole file, and if that shows nothing either (or it was played from
-// its whole file already), its failure is told. A copy already in the cache is
+// others once they are whole. A movie that lists pictures (its header says so,
+// or the engine found a track of pictures) but that ends without showing one
+// is never told as ended: one that played from its download plays once more
+// from its whole file, and when that shows nothing either, or it was played
+// from its whole file already (a local file, a movie that came whole before it
+// opened, the kept copy), its failure is told. A copy already in the cache is
 // checked with the server first (a conditional request): a
 // replaced movie is downloaded again, an unchanged one plays from the cache,
 // and when the server cannot be reached or answers with an error the copy
@@ -152,6 +154,7 @@ private:
     void fail(const QString& why);
     void backendEnded();
     void finishPlayback();
+    void endPlayback();
     void backendFailed(const QString& error);
 
     QPointer<QLabel> noticeLabel; // no module, a refused address, or a movie that failed
@@ -173,5 +176,5 @@ private:
     bool outOfSight = false;      // hidden, embedded: nothing of the movie is seen
     bool fetchLater = false;      // the movie's download waits for play(): it was stopped or not begun hidden
     bool picturesListed = false;  // the header of the movie downloaded last lists pictures
-    bool wholeTried = false;      // the downloaded movie was opened from its whole file
+    bool wholeTried = false;      // the movie set last was opened from its whole file
 };

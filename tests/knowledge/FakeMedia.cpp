@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 FakeMediaControl control;
@@ -47,8 +49,11 @@ public:
             }
         });
         end.setSingleShot(true);
+        // A movie that brings its first picture shows it before it ends, however late the event
+        // loop comes to either.
         QObject::connect(&end, &QTimer::timeout, surface, [this] {
             playing = false;
+            tellFirstFrame();
             if (answers.ended) {
                 answers.ended();
             }
@@ -88,11 +93,8 @@ public:
         }
         if (!framed && control.pictureAtOpening == control.openings.size()) {
             framed = true;
-            QTimer::singleShot(0, surface, [this] {
-                if (answers.firstFrame) {
-                    answers.firstFrame();
-                }
-            });
+            framePending = true;
+            QTimer::singleShot(0, surface, [this] { tellFirstFrame(); });
         }
     }
     void stop() override {
@@ -108,6 +110,12 @@ public:
     void setPictureShown(bool shown) override { control.pictureShown = shown; }
 
 private:
+    void tellFirstFrame() {
+        if (std::exchange(framePending, false) && answers.firstFrame) {
+            answers.firstFrame();
+        }
+    }
+
     void unload() {
         loaded = false;
         playing = false;
@@ -121,6 +129,7 @@ private:
     bool loaded = false;
     bool playing = false;
     bool framed = false;
+    bool framePending = false; // the first picture came and is not told yet
 };
 
 } // namespace

@@ -79,16 +79,19 @@ private slots:
         QTest::addColumn<int>("pictureAtOpening"); // 0: never
         QTest::addColumn<bool>("hasPicture");
         QTest::addColumn<int>("openings");
-        QTest::addColumn<bool>("ends"); // the movie plays to its end (else it plays on)
+        QTest::addColumn<bool>("ends");  // the movie plays to its end (else it plays on)
+        QTest::addColumn<bool>("fails"); // its end is told as a failure
         // A healthy movie is not opened again: it plays to its end from its first opening.
-        QTest::newRow("file, first picture at once") << "file" << 1 << true << 1 << true;
-        QTest::newRow("file, stalled") << "file" << 2 << true << 2 << false;
-        QTest::newRow("kept download, stalled") << "kept" << 2 << true << 2 << false;
-        QTest::newRow("download under way, stalled") << "downloading" << 2 << true << 2 << false;
-        // One with pictures that never come is opened again once and ends as a movie does.
-        QTest::newRow("file, no picture ever") << "file" << 0 << true << 2 << true;
+        QTest::newRow("file, first picture at once") << "file" << 1 << true << 1 << true << false;
+        QTest::newRow("file, stalled") << "file" << 2 << true << 2 << false << false;
+        QTest::newRow("kept download, stalled") << "kept" << 2 << true << 2 << false << false;
+        QTest::newRow("download under way, stalled") << "downloading" << 2 << true << 2 << false << false;
+        // One with pictures that never come is opened again once; played from its whole file, it
+        // cannot show them, and that is told as its failure, not as its end.
+        QTest::newRow("file, no picture ever") << "file" << 0 << true << 2 << true << true;
+        QTest::newRow("kept download, no picture ever") << "kept" << 0 << true << 2 << true << true;
         // Sound alone is never opened again.
-        QTest::newRow("file, sound alone") << "file" << 0 << false << 1 << true;
+        QTest::newRow("file, sound alone") << "file" << 0 << false << 1 << true << false;
     }
 
     void movieWithoutItsFirstPicture_isOpenedAgainOnce() {
@@ -97,6 +100,7 @@ private slots:
         QFETCH(bool, hasPicture);
         QFETCH(int, openings);
         QFETCH(bool, ends);
+        QFETCH(bool, fails);
         media->pictureAtOpening = pictureAtOpening;
         media->hasPicture = hasPicture;
         // Long enough for the watch to see the first opening without a picture.
@@ -129,7 +133,9 @@ private slots:
         if (ends) {
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
             QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
-                     MoviePlayer::FinishReason::PlaybackEnded);
+                     fails ? MoviePlayer::FinishReason::PlaybackError
+                           : MoviePlayer::FinishReason::PlaybackEnded);
+            QVERIFY(!player->isLoading());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!player->isLoading(), 20000); // at the first picture
             QVERIFY(media->pictureShown);
@@ -219,6 +225,141 @@ private slots:
         QCOMPARE(own.requests().size(), 1);
     }
 
+    // A movie that lists pictures and is played from its whole file (a small one that is whole
+    // before it opens, or one whose header is at its end) but shows none is told failed, and so is
+    // each try the user makes: the retry checks the kept copy with the server, which answers that
+    // it is unchanged, and the copy fails again. The loading state never outlives a failure.
+    void wholeMovieWithoutPictures_failsOnEveryTry_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("small: whole before it opens") << "small";
+        QTest::newRow("its header at its end") << "header last";
+    }
+
+    void wholeMovieWithoutPictures_failsOnEveryTry() {
+        QFETCH(QString, layout);
+        media->pictureAtOpening = 0;
+        media->lengthMs = kFirstFrameWait / 3; // it ends before the watch would open it again
+        const auto box = [](const char* type, qint64 size) {
+            QByteArray out(8, '\0');
+            qToBigEndian<quint32>(quint32(size), out.data());
+            return out.replace(4, 4, type) + QByteArray(size - 8, '\0');
+        };
+        const QByteArray movie = layout == "small"
+                                     ? movieBytes(64 * 1024)
+                                     : box("ftyp", 24) + box("mdat", 1024 * 1024) + box("moov", 64);
+        const QUrl url = serve(movie);
+        FakeServer& own = *movieServer;
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        player->setContentUrl(url);
+        player->play();
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), attempt, 20000);
+            QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
+                     MoviePlayer::FinishReason::PlaybackError);
+            QCOMPARE(player->notice(), QString("视频加载失败，点击重试"));
+            QVERIFY(!player->isLoading());
+            QVERIFY(!player->isPlaying());
+            QCOMPARE(media->openings.size(), attempt);
+            QCOMPARE(media->openings.last().source, QUrl::fromLocalFile(keptCopy(url)));
+            QCOMPARE(own.requests().size(), attempt);
+            if (attempt == 1) {
+                QTest::mouseClick(player.get(), Qt::LeftButton); // the user tries again
+                QVERIFY(player->isLoading());
+            }
+        }
+        // The try asked whether the kept copy is current: it was, and nothing more came.
+        QVERIFY(own.requests().last().headers.contains("if-modified-since"));
+        QTest::qWait(2 * media->lengthMs);
+        QCOMPARE(finished.size(), 2);
+        QVERIFY(!player->isLoading());
+    }
+
+    // A movie of sound alone from the network, played while it downloads, is told ended at its
+    // end: it is not played again from its file, nor told failed.
+    void soundAloneFromTheNetwork_isToldEnded() {
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the hold is no stall
+        media->hasPicture = false;
+        media->pictureAtOpening = 0;
+        media->lengthMs = kFirstFrameWait / 3;
+        QByteArray movie = streamedSample();
+        const qsizetype picturesTrack = movie.indexOf("trak");
+        QVERIFY(movie.indexOf("vide", picturesTrack) < movie.indexOf("trak", picturesTrack + 4));
+        movie.replace(picturesTrack, 4, "free"); // a box the player skips: nothing else moves
+        const qint64 start = playableFrom(movie);
+        QVERIFY(start < movie.size());
+        const QUrl url = serve(movie);
+        FakeServer& own = *movieServer;
+        own.holdStaticAt(start);
+
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        player->setContentUrl(url);
+        player->play();
+        QTRY_COMPARE(media->openings.size(), 1);
+        QVERIFY(media->openings.first().fromDevice);
+        QTRY_VERIFY(!player->isPlaying()); // its end came while the rest is held
+        own.release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        QTest::qWait(2 * kFirstFrameWait);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(media->openings.size(), 1);
+        QCOMPARE(media->plays, 1);
+        QVERIFY(player->notice().isEmpty());
+        QVERIFY(!player->isLoading());
+    }
+
+    // What one movie went through does not carry over to the next in the same player: a movie
+    // played from its kept copy, then one whose stream shows no picture; the second still plays
+    // from its whole file, and shows its pictures there, before any failure would be told.
+    void afterAKeptCopy_nextMovieStillPlaysFromItsWholeFile() {
+        const auto stallLimit = TestEnvironment::serverStallLimit();
+        media->lengthMs = kFirstFrameWait / 3;
+        const QUrl first = serve(movieBytes(64 * 1024));
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        for (int play = 1; play <= 2; ++play) { // downloaded, then checked and played from its kept copy
+            media->reset();
+            media->lengthMs = kFirstFrameWait / 3;
+            player->setContentUrl(first);
+            player->play();
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), play, 20000);
+            QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
+                     MoviePlayer::FinishReason::PlaybackEnded);
+            QCOMPARE(media->openings.first().source, QUrl::fromLocalFile(keptCopy(first)));
+        }
+        QVERIFY(movieServer->requests().last().headers.contains("if-modified-since"));
+
+        media->reset();
+        media->pictureAtOpening = 2; // not from its stream, from its whole file
+        media->lengthMs = kFirstFrameWait / 3;
+        const QByteArray movie = streamedSample();
+        const QUrl second = serve(movie);
+        movieServer->holdStaticAt(playableFrom(movie));
+        player->setContentUrl(second);
+        player->play();
+        QTRY_COMPARE(media->openings.size(), 1);
+        QVERIFY(media->openings.first().fromDevice);
+        QTRY_VERIFY(!player->isPlaying());
+        movieServer->release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 20000);
+        QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        QCOMPARE(media->openings.size(), 2);
+        QCOMPARE(media->openings.last().source, QUrl::fromLocalFile(keptCopy(second)));
+        QVERIFY(media->pictureShown);
+        QVERIFY(player->notice().isEmpty());
+    }
+
     // A movie paused before its first picture stays paused when the watch for that picture ends:
     // it is not opened again and played.
     void pausedBeforeItsFirstPicture_staysPaused() {
@@ -273,6 +414,21 @@ private slots:
     }
 
 private:
+    // The sample video's header and pictures, then more to download after its start: a movie
+    // that plays from its download while the rest arrives.
+    static QByteArray streamedSample() {
+        QFile sample(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-1.mp4");
+        return sample.open(QIODevice::ReadOnly) ? sample.readAll() + movieBytes(1024 * 1024).mid(24 + 64)
+                                                : QByteArray();
+    }
+
+    // Where the player may open `movie` while it downloads.
+    static qint64 playableFrom(QByteArray movie) {
+        QBuffer reader(&movie);
+        reader.open(QIODevice::ReadOnly);
+        return moviePlayableFrom(reader, movie.size(), movie.size());
+    }
+
     // Serves `movie` at an address of its own from a sample server that the tests share (a server
     // of a test's own waits out the player's kept connection when it stops).
     QUrl serve(const QByteArray& movie) {

@@ -186,7 +186,9 @@ private:
                             status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia &&
                             status != QMediaPlayer::InvalidMedia;
         const qint64 length = loaded ? player.duration() : 0;
-        const qint64 at = loaded ? player.position() : 0;
+        // At its end a movie stands at its length: the player's position stays at the last
+        // picture's time, short of it by that picture's own duration.
+        const qint64 at = !loaded ? 0 : status == QMediaPlayer::EndOfMedia ? length : player.position();
         seekBar->setRange(0, int(length));
         if (!seekBar->isSliderDown()) {
             seekBar->setValue(int(at));
