@@ -44,7 +44,10 @@ private slots:
         stage->show();
     }
 
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     void request_data() {
         QTest::addColumn<QString>("library");
@@ -188,6 +191,9 @@ private slots:
         if (fails && reply.isEmpty()) {
             env.server().setFault("JSONSearch", "*", FakeServer::Fault::Http500);
         }
+        // The document is this test's own, which the sample does not hold: a row without a reply of its
+        // own is answered with the library's stand-in document, whatever the id.
+        env.expectIgnored("JSONSearch", "Id");
         KnowledgeDetailViewController* detail =
             open({"K:" + library + "-1:1", kTerminalTitle, library, "套餐知识", "南京", kLongContent});
         QTRY_VERIFY(!detail->loadingCover()->isVisible());

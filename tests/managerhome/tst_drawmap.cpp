@@ -137,6 +137,7 @@ private slots:
     void cleanup() {
         map.reset();
         host.reset();
+        env.checkIgnoredParameters();
     }
 
     // ---- the outline tables
