@@ -75,6 +75,9 @@ private slots:
         QFETCH(QString, library);
         QFETCH(QString, id);
         QFETCH(QByteArray, query);
+        // The ids are made up to show which part of them is sent; the sample answers them with the
+        // library's stand-in document.
+        env.expectIgnored("JSONSearch", "Id");
         KnowledgeDetailViewController* detail =
             open({id, kTerminalTitle, library, "终端知识", "南京", "正文"});
         if (query.isEmpty()) {
