@@ -137,7 +137,6 @@ void TestEnvironment::checkIgnoredParameters() {
         QStringLiteral("JSONData QueryStation areaId"),
         QStringLiteral("JSONData QueryStationFromName areaID"),
         QStringLiteral("JSONData QueryStationFromName staffName"),
-        QStringLiteral("JSONOperHomePage queryMyShare title"),
         QStringLiteral("JSONOperHomePage querySalasPlanTypeList planId"),
         QStringLiteral("JSONOperHomePage querySalasPlanTypeList planInstId"),
         QStringLiteral("JSONSearch QTolvVideoInfo state"),
