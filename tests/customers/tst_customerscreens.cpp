@@ -52,6 +52,7 @@ private slots:
         stage.reset();
         QDesktopServices::unsetUrlHandler("tel");
         QDesktopServices::unsetUrlHandler("sms");
+        env.checkIgnoredParameters();
     }
 
     // ---- the customer list ----

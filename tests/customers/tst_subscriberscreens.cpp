@@ -32,7 +32,10 @@ private slots:
         stage = makeStage();
     }
 
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     // ---- the subscriber list ----
 

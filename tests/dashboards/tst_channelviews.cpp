@@ -45,7 +45,10 @@ private slots:
         AppInfo::setBundleVersion("1.0");
         signIn();
     }
-    void cleanup() { home.reset(); }
+    void cleanup() {
+        home.reset();
+        env.checkIgnoredParameters();
+    }
 
     void lineWidth_data() {
         QTest::addColumn<int>("months");

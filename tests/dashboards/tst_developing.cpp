@@ -91,6 +91,7 @@ private slots:
     void cleanup() {
         host.reset();
         home.reset();
+        env.checkIgnoredParameters();
     }
 
     void requests_data() {

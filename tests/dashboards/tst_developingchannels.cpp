@@ -75,7 +75,10 @@ private slots:
         host->resize(957, 698);
         host->show();
     }
-    void cleanup() { host.reset(); }
+    void cleanup() {
+        host.reset();
+        env.checkIgnoredParameters();
+    }
 
     void openings_data() {
         QTest::addColumn<int>("kind");

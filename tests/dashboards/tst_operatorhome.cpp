@@ -40,7 +40,10 @@ private slots:
         signIn();
     }
 
-    void cleanup() { screen.reset(); }
+    void cleanup() {
+        screen.reset();
+        env.checkIgnoredParameters();
+    }
 
     // At start: day mode on yesterday, the four panels asked for once each in the common
     // form, home selected, the day covers.

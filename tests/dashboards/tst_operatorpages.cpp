@@ -45,6 +45,7 @@ private slots:
         income.reset();
         arrears.reset();
         home.reset();
+        env.checkIgnoredParameters();
     }
 
     void arrearsOpening_data() {

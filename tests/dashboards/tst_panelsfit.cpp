@@ -51,6 +51,7 @@ private slots:
         AppInfo::setBundleVersion("1.0");
         signIn();
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     // The unselected bar titles are light grey: what lies behind them gives at least 4.5:1.
     void operatorBar_titlesStandOutFromTheirGround() {

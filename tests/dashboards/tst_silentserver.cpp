@@ -66,6 +66,7 @@ private slots:
     void cleanup() {
         stage.reset();
         QTRY_COMPARE(WorkerPool::busyCount(), 0);
+        env.checkIgnoredParameters();
     }
 
     void leaveHungDashboard_nextScreenAsksAtOnce_data() {

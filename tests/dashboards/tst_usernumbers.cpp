@@ -33,6 +33,7 @@ private slots:
     void cleanup() {
         screen.reset();
         QTRY_VERIFY(WorkerPool::busyCount() == 0 && WorkerPool::queuedCount() == 0);
+        env.checkIgnoredParameters();
     }
 
     void decodedLabel_data() {

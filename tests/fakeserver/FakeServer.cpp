@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <sys/socket.h>
 
@@ -421,7 +422,7 @@ QStringList FakeServer::ignoredParameters(const Request& request, const QSet<QSt
         const bool typeName = name == QLatin1String("queryType") || name == QLatin1String("QType") ||
                               name == QLatin1String("qType");
         if (value.trimmed().isEmpty() || typeName || isLogParameter(name) || selecting.contains(name) ||
-            named.contains(name) || ignored.contains(name)) {
+            named.contains(name) || named.contains(star) || ignored.contains(name)) {
             continue;
         }
         ignored.append(name);
@@ -461,6 +462,28 @@ void FakeServer::clearRequests() {
     QMutexLocker locker(&lock);
     received.clear();
     missingLog.clear();
+}
+
+void FakeServer::noteIgnored(const Request& request, const QStringList& names) {
+    if (names.isEmpty()) {
+        return;
+    }
+    const QString type = queryType(request.params);
+    QMutexLocker locker(&lock);
+    for (const QString& name : names) {
+        const bool known =
+            std::any_of(ignoredLog.cbegin(), ignoredLog.cend(), [&](const IgnoredParameter& seen) {
+                return seen.name == name && seen.type == type && seen.servlet == request.servlet;
+            });
+        if (!known) {
+            ignoredLog.append({request.servlet, type, name, maskedTarget(request.target)});
+        }
+    }
+}
+
+QList<FakeServer::IgnoredParameter> FakeServer::takeIgnoredParameters() {
+    QMutexLocker locker(&lock);
+    return std::exchange(ignoredLog, {});
 }
 
 template <typename T>
@@ -708,6 +731,7 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
         }
         if (!variant && QJsonDocument::fromJson(reply.body) != QJsonDocument(QJsonArray())) {
             reply.ignored = ignoredParameters(request, selecting);
+            noteIgnored(request, reply.ignored);
         }
         return reply;
     }

@@ -48,6 +48,7 @@ class Server;
 // the reason, by servlet and query type ("*" for any):
 //     {"*": {"*": {"sType": "the client's platform, the same on every request"}},
 //      "JSONSearch": {"QKnowT": {"limit": "the page size"}}}
+// The name "*" names every parameter of its type: a write, whose answer is its outcome whatever was written.
 // A blank parameter asks for nothing in particular and is not counted; the answers of a type whose
 // variant was chosen are a test's own sample pages, like a reply, and not counted either. What is left
 // of a request is its `ignored` parameters: a fixture that answers the same rows whatever their value.
@@ -123,6 +124,18 @@ public:
     // Requests that found no fixture, as "<path>?<query>" (a password masked).
     QStringList missingFixtures() const;
     void clearRequests(); // forgets the requests and the missing fixtures
+
+    // A parameter that a request carried and its fixture ignored (Request::ignored).
+    struct IgnoredParameter {
+        QString servlet;
+        QString type; // the query type
+        QString name;
+        QString target; // the first request that carried it, the password masked
+    };
+    // The ignored parameters since the last call, once per servlet, query type and name, in the order
+    // they came. Kept apart from the request log and bounded by the routes: clearRequests() leaves them,
+    // so that a test's check after its end sees what it cleared in between.
+    QList<IgnoredParameter> takeIgnoredParameters();
 
     // Faults, delays and replies by route: servlet and query type ("*" for any
     // type), narrowed to requests whose query holds every name and value of
@@ -207,6 +220,7 @@ private:
     std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound, bool wholeTable = false,
                                          QSet<QString>* selecting = nullptr) const;
     QStringList ignoredParameters(const Request& request, const QSet<QString>& selecting) const;
+    void noteIgnored(const Request& request, const QStringList& names);
     QByteArray staticFile(const QString& path, QByteArray* contentType, QFileInfo* info = nullptr) const;
     static void describeStaticFile(const Request& request, const QFileInfo& info, Answer* reply);
     void listFixtures();
@@ -246,6 +260,7 @@ private:
     mutable QMutex lock;
     QList<Request> received;
     QStringList missingLog;
+    QList<IgnoredParameter> ignoredLog;
     QList<Rule<Fault>> faults;
     QList<Rule<int>> delays;
     QList<Rule<int>> trickles;

@@ -69,8 +69,10 @@ private slots:
         writeFixture(fixtures.path(), "JSONData/qSummary.json", R"([{"title":"a","count":"7"}])");
         writeFixture(fixtures.path(), "JSONData/qSummary.select.json",
                      R"({"counts":{"count":"JSONData?QType=qTable&kind=a"}})");
+        writeFixture(fixtures.path(), "JSONData/qWrite.json", R"([{"ResultNum":"1"}])");
         writeFixture(fixtures.path(), "never-selects.json",
-                     R"({"*":{"*":{"sType":"the platform"}},"JSONData":{"qList":{"size":"the page size"}}})");
+                     R"({"*":{"*":{"sType":"the platform"}},"JSONData":{"qList":{"size":"the page size"},)"
+                     R"("qWrite":{"*":"a write"}}})");
         server = std::make_unique<FakeServer>(fixtures.path());
         QVERIFY(server->start());
     }
@@ -214,6 +216,8 @@ private slots:
         QTest::newRow("named for its type")
             << "QType=qList&size=5&colour=red" << QString() << QStringList{"colour"};
         QTest::newRow("named for another type") << "QType=qLink&size=5" << QString() << QStringList{"size"};
+        QTest::newRow("every parameter of a type named")
+            << "QType=qWrite&title=a&size=5" << QString() << QStringList{};
         QTest::newRow("a count selects by its list's rule")
             << "QType=qSummary&q=%E5%8C%97&colour=red" << QString() << QStringList{"colour"};
         QTest::newRow("an empty answer ignores nothing")
@@ -232,6 +236,28 @@ private slots:
         QCOMPARE(get(*server, "/app/JSONData?" + query).status, 200L);
         QCOMPARE(server->requests().size(), 1);
         QCOMPARE(server->requests().first().ignored, ignored);
+    }
+
+    // The ignored parameters are kept apart from the request log until taken, once per servlet, query
+    // type and name, with the first request that carried each: a test that cleared the log in between
+    // still has them checked.
+    void ignoredParameters_keptUntilTakenOncePerRoute() {
+        (void)server->takeIgnoredParameters(); // what the tests before left
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=a&colour=red").status, 200L);
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=b&colour=blue&size=3").status, 200L);
+        server->clearRequests();
+        QCOMPARE(get(*server, "/app/JSONData?QType=qList&colour=green").status, 200L);
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=zzz&shade=dark").status, 200L); // no rows
+        const QList<FakeServer::IgnoredParameter> taken = server->takeIgnoredParameters();
+        QStringList seen;
+        for (const FakeServer::IgnoredParameter& ignored : taken) {
+            seen.append(QStringList{ignored.servlet, ignored.type, ignored.name, ignored.target}.join(' '));
+        }
+        QCOMPARE(seen,
+                 (QStringList{"JSONData qTable colour /app/JSONData?QType=qTable&kind=a&colour=red",
+                              "JSONData qTable size /app/JSONData?QType=qTable&kind=b&colour=blue&size=3",
+                              "JSONData qList colour /app/JSONData?QType=qList&colour=green"}));
+        QVERIFY(server->takeIgnoredParameters().isEmpty());
     }
 
     void delayOnOnePage() {
@@ -431,6 +457,45 @@ private slots:
         program.waitForFinished(30000);
         QCOMPARE(reply.status, 200L);
         QCOMPARE(reply.body, QByteArray(R"(["list"])"));
+    }
+
+    // The demo's console names, after a request, the parameters that its sample data ignores, so that
+    // a tour of the application shows where the data falls short; a request that its data answers by
+    // every parameter is printed bare.
+    void program_namesTheParametersItsDataIgnores() {
+        FakeServer probe(fixtures.path());
+        QVERIFY(probe.start());
+        const int port = probe.port();
+        probe.stop();
+
+        QProcess program;
+        program.start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM),
+                      {"--port", QString::number(port), "--fixtures", fixtures.path()});
+        QVERIFY(program.waitForStarted(30000));
+        const auto nextLine = [&program] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!program.canReadLine() && program.state() == QProcess::Running &&
+                   waited.elapsed() < 60000) {
+                program.waitForReadyRead(1000);
+            }
+            return QString::fromUtf8(program.readLine());
+        };
+        QCOMPARE(nextLine(),
+                 QStringLiteral("quendra-fakeserver: serving http://127.0.0.1:%1/app/\n").arg(port));
+        const auto ask = [port](const char* path) {
+            return HttpClient::get(
+                       QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path)).toUtf8())
+                .status;
+        };
+        QCOMPARE(ask("/app/JSONData?QType=qTable&kind=a&id=1"), 200L);
+        QCOMPARE(nextLine(), QStringLiteral("GET /app/JSONData?QType=qTable&kind=a&id=1\n"));
+        QCOMPARE(ask("/app/JSONData?QType=qTable&kind=a&colour=red&sType=ios&size=3"), 200L);
+        QCOMPARE(nextLine(),
+                 QStringLiteral("GET /app/JSONData?QType=qTable&kind=a&colour=red&sType=ios&size=3   "
+                                "(the sample data ignores colour, size)\n"));
+        program.kill();
+        program.waitForFinished(30000);
     }
 
     // Stopping one server does not end a silent route of another.

@@ -181,6 +181,7 @@ private slots:
         host.reset();
         QTest::qWait(0);
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1); // the platform's own again
+        env.checkIgnoredParameters();
     }
 
     // Pure arithmetic ---------------------------------------------------------------------------

@@ -114,7 +114,10 @@ private slots:
         host->resize(968, 698);
         host->show();
     }
-    void cleanup() { host.reset(); }
+    void cleanup() {
+        host.reset();
+        env.checkIgnoredParameters();
+    }
 
     void gridList_firstPageThenNextPages() {
         auto* overlay = new DimView(host.get(), host->rect(), 0.2, ContainerTag::kMenuOverlay);

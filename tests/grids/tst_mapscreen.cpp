@@ -149,6 +149,7 @@ private slots:
         host.reset();
         QTest::qWait(0);
         ownStallLimit.reset();
+        env.checkIgnoredParameters();
     }
 
     void userPosition_markedWithItsAddressOnTiles() {

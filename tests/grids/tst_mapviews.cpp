@@ -84,6 +84,7 @@ private slots:
         QTRY_VERIFY(WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0);
         WorkerPool::resetFigures();
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     // Street map by touch ---------------------------------------------------------------------------
 

@@ -81,7 +81,10 @@ private slots:
         host->resize(968, 698);
         host->show();
     }
-    void cleanup() { host.reset(); }
+    void cleanup() {
+        host.reset();
+        env.checkIgnoredParameters();
+    }
 
     // A painted room taken by the mouse asks the server about that room; the
     // grid framing adds the unit's room list and slides the dialog beside it,

@@ -32,6 +32,7 @@ private slots:
         QTRY_VERIFY(WorkerPool::queuedCount() == 0 && WorkerPool::busyCount() == 0);
         WorkerPool::resetFigures();
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     // A silent service is told as a failing one: a tile that hangs past its limit has failed (six in a
     // row are told), and tiles missing for the telling limit with none arriving are told as well.

@@ -44,7 +44,10 @@ private slots:
         stage->show();
     }
 
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     void request_data() {
         QTest::addColumn<QString>("library");
@@ -72,6 +75,9 @@ private slots:
         QFETCH(QString, library);
         QFETCH(QString, id);
         QFETCH(QByteArray, query);
+        // The ids are made up to show which part of them is sent; the sample answers them with the
+        // library's stand-in document.
+        env.expectIgnored("JSONSearch", "Id");
         KnowledgeDetailViewController* detail =
             open({id, kTerminalTitle, library, "终端知识", "南京", "正文"});
         if (query.isEmpty()) {
@@ -188,6 +194,9 @@ private slots:
         if (fails && reply.isEmpty()) {
             env.server().setFault("JSONSearch", "*", FakeServer::Fault::Http500);
         }
+        // The document is this test's own, which the sample does not hold: a row without a reply of its
+        // own is answered with the library's stand-in document, whatever the id.
+        env.expectIgnored("JSONSearch", "Id");
         KnowledgeDetailViewController* detail =
             open({"K:" + library + "-1:1", kTerminalTitle, library, "套餐知识", "南京", kLongContent});
         QTRY_VERIFY(!detail->loadingCover()->isVisible());

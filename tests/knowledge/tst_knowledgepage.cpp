@@ -24,7 +24,10 @@ private slots:
         stage->show();
     }
 
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     void page_data() {
         QTest::addColumn<QString>("kind");

@@ -266,6 +266,7 @@ private slots:
         stage.reset();
         MoviePlayer::setMaxMovieBytes(0);
         MoviePlayer::setFirstFrameWait(0);
+        env.checkIgnoredParameters();
     }
 
     // The first player of a run, as the first test: it comes without the engine

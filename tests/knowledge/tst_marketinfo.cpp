@@ -67,6 +67,7 @@ private slots:
         ImagePicker::setChosenFileForTests(QString());
         PhotoUpload::setClock({});
         PhotoUpload::setTimeoutSeconds(0);
+        env.checkIgnoredParameters();
     }
 
     // The n-th load after a start asks for page n; page 1 replaces, later pages

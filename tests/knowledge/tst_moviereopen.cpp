@@ -70,7 +70,10 @@ private slots:
         stage->show();
     }
 
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     void cleanupTestCase() { MoviePlayer::setFirstFrameWait(0); }
 

@@ -33,7 +33,10 @@ private slots:
         stage->resize(968, 698);
         stage->show();
     }
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     // Each pull, down or up, asks for the next page and appends it; an empty
     // page ends the list and keeps its rows, and a pull-down still asks for the next page.

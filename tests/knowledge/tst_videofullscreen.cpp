@@ -64,6 +64,7 @@ private slots:
     void cleanup() {
         stage.reset();
         Pause::setScale(0);
+        env.checkIgnoredParameters();
     }
 
     // A movie that ends in full screen slides back into the screen. A press on the full-screen

@@ -84,6 +84,7 @@ private slots:
         AppInfo::setBundleVersion("1.0");
         TestEnvironment::storeSession(session());
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     // Signed in, the product videos opened from the menu and the first video
     // playing: the log-out's question shows whole over the picture, and once

@@ -107,6 +107,7 @@ private slots:
         env.reset();
         KnowledgeTestData::startSession();
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     // Signed in, the process's first 知识库查询 from the menu: the window keeps its X window while the web
     // view appears and the page loads, and no read of the screen meanwhile finds the window black.

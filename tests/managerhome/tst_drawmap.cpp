@@ -175,6 +175,7 @@ private slots:
     void cleanup() {
         map.reset();
         host.reset();
+        env.checkIgnoredParameters();
     }
 
     // ---- the outline tables

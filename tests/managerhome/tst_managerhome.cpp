@@ -72,6 +72,7 @@ private slots:
     void cleanup() {
         Pause::setScale(0);
         home.reset();
+        env.checkIgnoredParameters();
     }
 
     // At start the three panels show the user's own area in month mode, the

@@ -106,6 +106,7 @@ private slots:
         chart.reset();
         fee.reset();
         development.reset();
+        env.checkIgnoredParameters();
     }
 
     // Gauges ------------------------------------------------------------------

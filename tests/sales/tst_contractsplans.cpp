@@ -73,6 +73,7 @@ private slots:
     void cleanup() {
         stage.reset();
         Pause::setScale(0);
+        env.checkIgnoredParameters();
     }
 
     // ---- contract warnings

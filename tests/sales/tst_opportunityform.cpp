@@ -53,6 +53,7 @@ private slots:
     void cleanup() {
         stage.reset();
         KeyboardLift::setKeyboardForTests(QRectF());
+        env.checkIgnoredParameters();
     }
 
     // Each row fills the fields before the one it leaves empty (or blank).

@@ -58,7 +58,10 @@ private slots:
         stage->resize(954, 698);
         stage->show();
     }
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     void opening_sendsNothingUntilASearch() {
         auto* list = open();

@@ -13,6 +13,8 @@ class InstanceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { env.checkIgnoredParameters(); }
+
     void laterStart_handsOverAndEnds_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("launchesAgain");

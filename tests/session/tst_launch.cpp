@@ -40,6 +40,7 @@ private slots:
         env.reset();
         AppInfo::setBundleVersion(QStringLiteral("1.0"));
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void launchSequence_choosesRoot_data() {
         QTest::addColumn<QString>("storedVersion");

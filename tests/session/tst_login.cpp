@@ -73,6 +73,7 @@ private slots:
     void cleanup() {
         form = nullptr;
         host.reset();
+        env.checkIgnoredParameters();
     }
 
     void firstStart_switchesOnAndFieldsEmpty() {

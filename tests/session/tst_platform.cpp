@@ -298,6 +298,7 @@ class PlatformTest : public QObject {
 
 private slots:
     void init() { env.reset(); }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void settings_storeKindsAsText() {
         SettingsStore::setArray("userInfo", QJsonArray{QJsonObject{{"managerID", "M1"}}});

@@ -136,6 +136,7 @@ class QuitTest : public QObject {
 
 private slots:
     void init() { env.reset(); }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void quit_letsTheQueuedWriteReachTheServer_data() {
         QTest::addColumn<int>("signal"); // 0: the window is closed

@@ -30,6 +30,7 @@ private slots:
         env.reset();
         AppInfo::setBundleVersion(QStringLiteral("2.0"));
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void logSuffix_followsStoredSession() {
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("A1", "S1", "M1", "L1"));

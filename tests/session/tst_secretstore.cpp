@@ -129,6 +129,7 @@ private slots:
             removeNow(kPasswordKey);
             removeNow(QStringLiteral("roundTrip"));
         }
+        env.checkIgnoredParameters();
     }
 
     void secret_roundTripsThroughTheStore() {

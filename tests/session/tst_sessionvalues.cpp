@@ -16,6 +16,7 @@ class SessionValuesTest : public QObject {
 
 private slots:
     void init() { env.reset(); }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void normaliser_data() {
         QTest::addColumn<QJsonValue>("value");

@@ -134,6 +134,7 @@ private slots:
         }
         QCoreApplication::processEvents();
         host.reset();
+        env.checkIgnoredParameters();
     }
 
     void settingsList_showsSessionAndRows() {

@@ -11,6 +11,8 @@ class SilentInstanceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { env.checkIgnoredParameters(); }
+
     // An instance that holds the claim but never takes a start: the later start ends, says why, and fails;
     // it never runs beside it. One that answers late, its GUI thread busy for longer than a single try's
     // wait, is given the whole wait and takes the start.

@@ -62,6 +62,7 @@ private slots:
             settle(welcome.get());
         }
         welcome.reset();
+        env.checkIgnoredParameters();
     }
 
     void networkDown_showsQuitAlert_data() {

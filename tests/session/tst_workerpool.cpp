@@ -422,6 +422,7 @@ private slots:
         QTRY_VERIFY(poolIdle());
         WorkerPool::resetFigures();
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     // Work queued behind a full pool never starts once its screen is gone, a
     // newer load of its kind started, or the load was cancelled; the screen's

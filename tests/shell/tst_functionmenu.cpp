@@ -41,7 +41,10 @@ private slots:
         TestEnvironment::storeSession(TestEnvironment::sessionRecord(kAreaId, kStaffId, kManagerId, kLatnId));
     }
 
-    void cleanup() { Pause::setScale(0); }
+    void cleanup() {
+        Pause::setScale(0);
+        env.checkIgnoredParameters();
+    }
 
     void entry_opensItsScreen_data() {
         QTest::addColumn<QString>("key");

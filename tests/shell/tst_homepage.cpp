@@ -71,6 +71,7 @@ private slots:
     void cleanup() {
         page = nullptr;
         shell.reset();
+        env.checkIgnoredParameters();
     }
 
     // The counters and the three panels ask the server once each, with the day

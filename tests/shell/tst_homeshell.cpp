@@ -76,6 +76,7 @@ private slots:
         HomeViewController::setToday([] { return QDate(2026, 3, 7); });
         TestEnvironment::storeSession(session("M2501", "320102", "1"));
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void homePageChoice_data() {
         QTest::addColumn<QString>("areaId");

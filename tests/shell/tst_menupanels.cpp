@@ -43,7 +43,10 @@ private slots:
         menu->show();
     }
 
-    void cleanup() { shell.reset(); }
+    void cleanup() {
+        shell.reset();
+        env.checkIgnoredParameters();
+    }
 
     void warning_showsFiveCounts_data() {
         QTest::addColumn<int>("fault"); // 0: the sample reply

@@ -15,6 +15,7 @@ class PromotionPageTest : public QObject {
 
 private slots:
     void init() { env.reset(); }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void page_loadsUnderItsCoverOnce() {
         qputenv("QUENDRA_PROMOTION_URL",

@@ -34,7 +34,10 @@ private slots:
         menu->show();
     }
 
-    void cleanup() { menu.reset(); }
+    void cleanup() {
+        menu.reset();
+        env.checkIgnoredParameters();
+    }
 
     void pages_followEachPull_data() {
         QTest::addColumn<QString>("qType");

@@ -87,6 +87,7 @@ private slots:
             QTRY_VERIFY(!detail->loadingCover()->isVisible());
         }
         host.reset();
+        env.checkIgnoredParameters();
     }
 
     void kinds_requestPagesAndListHits_data() {
@@ -578,6 +579,9 @@ private slots:
         }
         QVERIFY2(texts.contains("宽带提速"), qPrintable(texts.join('|')));
 
+        // The document tapped is this test's own, which the sample does not hold: its detail is answered
+        // with the library's stand-in document, whatever the id.
+        env.expectIgnored("JSONSearch", "Id");
         panel->tableViewDidSelectRowAtIndexPath(panel->table(), {0, 0});
         const Keys expected{
             {"KnowledgeDeatil", "D-1"},           {"KnowledgeDeatilType", QString::number(library)},

@@ -77,6 +77,7 @@ private slots:
     void cleanup() {
         window.reset();
         shell.reset();
+        env.checkIgnoredParameters();
     }
 
     void lateReplyOfAnOlderLoad_isDropped_data() {

@@ -32,7 +32,10 @@ private slots:
         container->show();
     }
 
-    void cleanup() { container.reset(); }
+    void cleanup() {
+        container.reset();
+        env.checkIgnoredParameters();
+    }
 
     void knowledgePage_sendsTheKindItWasGiven_data() {
         QTest::addColumn<QString>("entry");

@@ -70,7 +70,10 @@ private slots:
         host->show();
     }
 
-    void cleanup() { container.reset(); }
+    void cleanup() {
+        container.reset();
+        env.checkIgnoredParameters();
+    }
 
     void firstUse_showsOnlyTheAddCell() {
         BUPOViewController* grid = makeGrid();

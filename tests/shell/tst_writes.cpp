@@ -109,6 +109,7 @@ private slots:
     void cleanup() {
         stage.reset();
         ImagePicker::setChosenFileForTests(QString());
+        env.checkIgnoredParameters();
     }
 
     void write_reachesTheServerOnceWhenItsScreenGoes_data() {

@@ -3,6 +3,7 @@
 #include "FakeServer.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -72,6 +73,16 @@ public:
     // right after it.
     [[nodiscard]] bool answerHeld();
 
+    // Fails the running test, called from its cleanup(), on a parameter that one of its requests carried
+    // and that the sample data ignores: its fixture answers the same whatever the value, and
+    // never-selects.json does not name it (FakeServer.h). A screen then shows the same figures for any
+    // value, so no test of it would see a wrong one sent. Each servlet, query type and parameter is
+    // named once, with a request that carried it; requests the test cleared from the log count too.
+    void checkIgnoredParameters();
+    // For a test that sends such a parameter on purpose: `name` on requests of `servlet` passes the
+    // next check.
+    void expectIgnored(const QString& servlet, const QString& name);
+
     // The raw query (after "?") of the n-th request the server received for a servlet.
     QByteArray query(const QString& servlet, int n = 0) const;
     // The raw query of the first request for a servlet whose query starts with `prefix`, for
@@ -95,4 +106,5 @@ private:
     QTemporaryDir home; // settings and documents of this test process only
     FakeServer fake;
     std::shared_ptr<void> heldStallLimit; // the application's stall limit while answers are held
+    QSet<QString> expectedIgnored;        // "<servlet> <name>", until the next check
 };

@@ -46,6 +46,7 @@ private slots:
         KeyboardLift::setKeyboardForTests(QRectF());
         PositionSource::setFreshnessMs(0);
         qputenv("QUENDRA_POSITION_NMEA", QUENDRA_NMEA_FILE);
+        env.checkIgnoredParameters();
     }
 
     // The checks run in order; with all filled and no photo the form asks before sending.

@@ -32,6 +32,7 @@ private slots:
     }
     void cleanup() {
         PhotoUpload::setClock([] { return QDateTime(QDate(2013, 5, 20), QTime(14, 30, 5)); });
+        env.checkIgnoredParameters();
     }
     void cleanupTestCase() { PhotoUpload::setClock({}); }
 

@@ -54,7 +54,10 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    void cleanup() { window.reset(); }
+    void cleanup() {
+        window.reset();
+        env.checkIgnoredParameters();
+    }
 
     // Anchors at each edge of the window, with the arrow asked for on either
     // side of either axis: the popover lies wholly inside the window, and where

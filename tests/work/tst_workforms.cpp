@@ -31,7 +31,10 @@ private slots:
         stage->resize(968, 698);
         stage->show();
     }
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     // Each row fills one more field than the row before it; the first empty one is named.
     void newOrder_checksRunInOrder_data() {

@@ -50,7 +50,10 @@ private slots:
         stage->resize(968, 698);
         stage->show();
     }
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     // Page 1 replaces, page 2 appends (a null contact reads as empty), an empty page ends the list.
     void list_pagesAppendUntilEmpty() {

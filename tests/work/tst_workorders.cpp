@@ -40,7 +40,10 @@ private slots:
         stage->resize(968, 698);
         stage->show();
     }
-    void cleanup() { stage.reset(); }
+    void cleanup() {
+        stage.reset();
+        env.checkIgnoredParameters();
+    }
 
     void counts_showZeroForMissingValues_data() {
         QTest::addColumn<QByteArray>("reply");

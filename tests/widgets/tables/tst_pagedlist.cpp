@@ -21,6 +21,7 @@ private slots:
         env.reset();
         TestEnvironment::storeSession(TestEnvironment::sessionRecord("2501", "S1001", "M2501", "025"));
     }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     // Page 1 replaces, later pages append, a failed page keeps the rows and is
     // asked for again, an empty page ends the list; a new list starts at page 1.

@@ -55,6 +55,7 @@ class PullingRefreshTableTest : public QObject {
 
 private slots:
     void init() { env.reset(); }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void offsets_switchStates_data() {
         QTest::addColumn<QList<double>>("offsets"); // header pulls are negative; "F" marks footer pulls below

@@ -61,6 +61,7 @@ class PullUpFooterTest : public QObject {
 
 private slots:
     void init() { env.reset(); }
+    void cleanup() { env.checkIgnoredParameters(); }
 
     void lastUpdatedText_data() {
         QTest::addColumn<QDateTime>("date");
