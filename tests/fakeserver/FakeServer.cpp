@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,9 +21,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #ifdef Q_OS_LINUX
@@ -51,21 +55,45 @@ void giveWayToTheClient() {
 #endif
 }
 
+// Of the connection that a handler thread serves: the client's port, and how many of the requests logged
+// on it are still being answered (FakeServer::answering).
+struct ServedConnection {
+    int port = -1;
+    int answering = 0;
+};
+thread_local ServedConnection served;
+
+// Each task is one connection, served from its first request to its end on one thread; `ended` runs
+// after it, on that thread.
 class HandlerThreads : public httplib::TaskQueue {
 public:
-    explicit HandlerThreads(bool yields) : givesWay(yields) {}
+    HandlerThreads(bool yields, std::function<void()> connectionEnded)
+        : givesWay(yields), ended(std::move(connectionEnded)) {}
     void enqueue(std::function<void()> work) override {
-        pool.enqueue([work = std::move(work), givesWay = givesWay] {
+        pool.enqueue([work = std::move(work), givesWay = givesWay, ended = ended] {
             thread_local const bool marked = givesWay && (giveWayToTheClient(), true);
             Q_UNUSED(marked);
             work();
+            ended();
         });
     }
     void shutdown() override { pool.shutdown(); }
 
 private:
     const bool givesWay;
+    const std::function<void()> ended;
     httplib::ThreadPool pool{kHandlerThreads};
+};
+
+// TCP states as the kernel's connection table (/proc/net/tcp) writes them.
+enum TcpState : unsigned {
+    kEstablished = 0x01,
+    kSynSent = 0x02,
+    kSynReceived = 0x03,
+    kClose = 0x07,
+    kCloseWait = 0x08,
+    kListen = 0x0A,
+    kNewSynReceived = 0x0C,
 };
 
 QString decode(const std::string& part) {
@@ -139,7 +167,25 @@ bool FakeServer::start(int port) {
     // A delayed answer holds its thread for the whole delay, also when the client
     // gave up; enough threads keep a fast scroll's abandoned requests from
     // queueing the next ones, as a production server's would.
-    server->new_task_queue = [givesWay = givesWayToTheClient] { return new HandlerThreads(givesWay); };
+    server->new_task_queue = [this, givesWay = givesWayToTheClient] {
+        return new HandlerThreads(givesWay, [this] {
+            // A connection that ended with an answer unfinished (the client went, a dropped reply) is
+            // answering nothing any more.
+            if (served.answering > 0) {
+                QMutexLocker locker(&lock);
+                doneAnswering(served.port, served.answering);
+            }
+            served = ServedConnection{};
+        });
+    };
+    // Called once an answer has gone out (or failed to), on the connection's own thread.
+    server->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        if (served.answering > 0 && served.port == req.remote_port) {
+            QMutexLocker locker(&lock);
+            doneAnswering(served.port, 1);
+            --served.answering;
+        }
+    });
     // `streamed` holds a multipart body's parts in the order they came in, when the
     // route read them as a stream (the parser's own list is sorted by name).
     const auto handler = [this](const httplib::Request& req, httplib::Response& res,
@@ -189,7 +235,15 @@ bool FakeServer::start(int port) {
         request.ignored = reply.ignored;
         {
             QMutexLocker locker(&lock);
-            received.append(request);
+            if (keepsLog) {
+                received.append(request);
+            }
+            ++answering[req.remote_port];
+        }
+        served.port = req.remote_port;
+        ++served.answering;
+        if (onRequest) {
+            onRequest(request);
         }
         if (reply.held) {
             const QString anyType = request.servlet + QLatin1String(" *");
@@ -437,13 +491,30 @@ QString FakeServer::hostAndPort() const {
     return QStringLiteral("127.0.0.1:%1").arg(boundPort);
 }
 
-QList<FakeServer::Request> FakeServer::requests() const {
-    QMutexLocker locker(&lock);
-    return received;
+FakeServer::RequestCount FakeServer::RequestLog::size() const {
+    return RequestCount{QList<Request>::size(), *this};
 }
 
-QList<FakeServer::Request> FakeServer::requests(const QString& servlet) const {
-    QList<Request> matching;
+QByteArray FakeServer::RequestCount::text() const {
+    QByteArray text = QByteArray::number(value);
+    if (!counted.isEmpty()) {
+        QStringList lines;
+        for (const Request& request : counted) {
+            lines.append(request.method + QLatin1Char(' ') + maskedTarget(request.target));
+        }
+        text += " [" + lines.join(QStringLiteral(", ")).toUtf8() + ']';
+    }
+    return text;
+}
+
+FakeServer::RequestLog FakeServer::requests() const {
+    (void)waitUntilAllRead();
+    QMutexLocker locker(&lock);
+    return RequestLog(received);
+}
+
+FakeServer::RequestLog FakeServer::requests(const QString& servlet) const {
+    RequestLog matching;
     for (const Request& request : requests()) {
         if (request.servlet == servlet) {
             matching.append(request);
@@ -452,12 +523,111 @@ QList<FakeServer::Request> FakeServer::requests(const QString& servlet) const {
     return matching;
 }
 
+void FakeServer::doneAnswering(int port, int answers) {
+    const auto found = answering.find(port);
+    if (found == answering.end()) {
+        return;
+    }
+    found.value() -= answers;
+    if (found.value() <= 0) {
+        answering.erase(found);
+    }
+}
+
+// The kernel lists every TCP socket of this network namespace with its state and the bytes in its
+// queues: on a listening socket, the connections waiting to be accepted; on a connection, the bytes
+// received that nobody has read yet, and the bytes sent that the other end has not taken in. The sample
+// server and its clients are on one machine, so both ends of each connection to it are listed.
+bool FakeServer::allRead(QStringList* unread) const {
+#ifdef Q_OS_LINUX
+    FILE* table = std::fopen("/proc/self/net/tcp", "re");
+    if (!table) {
+        return true; // nothing to go by
+    }
+    QHash<int, int> answeringNow;
+    {
+        QMutexLocker locker(&lock);
+        answeringNow = answering;
+    }
+    const unsigned loopback = htonl(INADDR_LOOPBACK); // as the table writes an address: its bytes in order
+    const auto port = unsigned(boundPort);
+    char line[512];
+    bool quiet = true;
+    while (std::fgets(line, sizeof line, table)) {
+        unsigned localAddress = 0;
+        unsigned localPort = 0;
+        unsigned remoteAddress = 0;
+        unsigned remotePort = 0;
+        unsigned state = 0;
+        unsigned long toSend = 0;
+        unsigned long toRead = 0;
+        if (std::sscanf(line, " %*u: %8X:%4X %8X:%4X %2X %8lX:%8lX", &localAddress, &localPort,
+                        &remoteAddress, &remotePort, &state, &toSend, &toRead) != 7) {
+            continue; // the heading
+        }
+        QString why;
+        if (localAddress == loopback && localPort == port) {
+            if (state == kListen) {
+                if (toRead > 0) {
+                    why = QStringLiteral("%1 connection(s) waiting to be accepted").arg(toRead);
+                }
+            } else if (state == kSynReceived || state == kNewSynReceived) {
+                why = QStringLiteral("a connection from port %1 being made").arg(remotePort);
+            } else if (state == kEstablished || state == kCloseWait || state == kClose) {
+                // Unread bytes on a connection whose request is being answered can only be its end.
+                if (toRead > 0 && !answeringNow.contains(int(remotePort))) {
+                    why = QStringLiteral("%1 bytes from port %2 not read").arg(toRead).arg(remotePort);
+                }
+            } // else the server has closed its end and reads nothing more from it
+        } else if (remoteAddress == loopback && remotePort == port) {
+            if (state == kSynSent || toSend > 0) {
+                why = QStringLiteral("%1 bytes from port %2 on their way").arg(toSend).arg(localPort);
+            }
+        }
+        if (!why.isEmpty()) {
+            quiet = false;
+            if (!unread) {
+                break;
+            }
+            unread->append(why);
+        }
+    }
+    std::fclose(table);
+    return quiet;
+#else
+    Q_UNUSED(unread);
+    return true;
+#endif
+}
+
+bool FakeServer::waitUntilAllRead(int waitMs) const {
+    if (!server) {
+        return true;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!allRead(nullptr)) {
+        if (waited.elapsed() >= waitMs) {
+            QStringList unread;
+            if (!allRead(&unread)) {
+                qWarning().noquote() << "sample server: not everything sent to it was read within" << waitMs
+                                     << "ms:" << unread.join(QStringLiteral("; "));
+                return false;
+            }
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 QStringList FakeServer::missingFixtures() const {
     QMutexLocker locker(&lock);
     return missingLog;
 }
 
 void FakeServer::clearRequests() {
+    (void)waitUntilAllRead();
     QMutexLocker locker(&lock);
     received.clear();
     missingLog.clear();
@@ -717,7 +887,9 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
     qWarning().noquote() << "sample server:" << notFound << "- request" << target;
     {
         QMutexLocker locker(&lock);
-        missingLog.append(target);
+        if (keepsLog) {
+            missingLog.append(target);
+        }
     }
     reply.status = 404;
     reply.body = notFound.toUtf8();
