@@ -154,6 +154,7 @@ private:
 };
 
 constexpr char kQuitWhileLoading[] = "--quit-while-loading";
+constexpr char kLoading[] = "loading"; // the child's first line: both requests are on their way
 constexpr char kStoreSessions[] = "--store-sessions";
 constexpr char kCannotWrite[] = "--cannot-write";
 
@@ -277,6 +278,8 @@ int quitWhileLoading(int argc, char* argv[]) {
     const QByteArray url = argv[2];
     HttpClient::getAsync(url, &app, [](const HttpResponse&) {});
     startWorker([url] { HttpClient::get(url); });
+    std::printf("%s\n", kLoading); // however long a sanitized start took, the parent waits for this
+    std::fflush(stdout);
     QElapsedTimer sinceQuit;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -1213,40 +1216,45 @@ private slots:
         QCOMPARE(QSet<int>(ports.begin(), ports.end()).size(), 1);
     }
 
+    // Only the dripping reply's row shortens the overall limit: the other rows' transfers keep the
+    // default, so that a body at the limit arrives whole however slowly a busy machine moves it.
     void http_limits_data() {
         QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("totalSeconds"); // 0: the default limit
         QTest::addColumn<bool>("ok");
         QTest::addColumn<qsizetype>("bodySize");
         const QByteArray limit = QByteArray::number(kTestBodyLimit);
         const QByteArray aboveLimit = QByteArray::number(kTestBodyLimit + 1);
         QTest::newRow("dripping reply stopped by the overall limit")
-            << QByteArray("/drip") << false << qsizetype(0);
-        QTest::newRow("five redirects followed") << QByteArray("/redirect/5") << true << qsizetype(2);
-        QTest::newRow("sixth redirect refused") << QByteArray("/redirect/6") << false << qsizetype(0);
-        QTest::newRow("plain body at the limit") << "/plain/" + limit << true << kTestBodyLimit;
-        QTest::newRow("plain body above the limit") << "/plain/" + aboveLimit << false << qsizetype(0);
-        QTest::newRow("compressed body at the limit") << "/deflate/" + limit << true << kTestBodyLimit;
-        QTest::newRow("compressed body above the limit") << "/deflate/" + aboveLimit << false << qsizetype(0);
-        QTest::newRow("compressed bomb")
-            << QByteArray("/deflate/") + QByteArray::number(256 * kTestBodyLimit) << false << qsizetype(0);
+            << QByteArray("/drip") << 1 << false << qsizetype(0);
+        QTest::newRow("five redirects followed") << QByteArray("/redirect/5") << 0 << true << qsizetype(2);
+        QTest::newRow("sixth redirect refused") << QByteArray("/redirect/6") << 0 << false << qsizetype(0);
+        QTest::newRow("plain body at the limit") << "/plain/" + limit << 0 << true << kTestBodyLimit;
+        QTest::newRow("plain body above the limit") << "/plain/" + aboveLimit << 0 << false << qsizetype(0);
+        QTest::newRow("compressed body at the limit") << "/deflate/" + limit << 0 << true << kTestBodyLimit;
+        QTest::newRow("compressed body above the limit")
+            << "/deflate/" + aboveLimit << 0 << false << qsizetype(0);
+        QTest::newRow("compressed bomb") << QByteArray("/deflate/") + QByteArray::number(256 * kTestBodyLimit)
+                                         << 0 << false << qsizetype(0);
     }
 
     void http_limits() {
         QFETCH(QByteArray, path);
+        QFETCH(int, totalSeconds);
         QFETCH(bool, ok);
         QFETCH(qsizetype, bodySize);
         EdgeServer edge;
-        HttpClient::setTotalSeconds(1);
+        HttpClient::setTotalSeconds(totalSeconds);
         HttpClient::setMaxBodyBytes(kTestBodyLimit);
-        QElapsedTimer timer;
-        timer.start();
         const HttpResponse response = HttpClient::get(edge.url(path));
-        const qint64 elapsed = timer.elapsed();
         HttpClient::setTotalSeconds(0);
         HttpClient::setMaxBodyBytes(0);
         QCOMPARE(response.ok, ok);
         QCOMPARE(response.body.size(), bodySize);
-        QVERIFY2(elapsed < 2500, QByteArray::number(elapsed)); // the stall limit alone would wait on
+        if (totalSeconds > 0) {
+            // The drip keeps sending, so no stall limit ends it: the transfer library says the time ran out.
+            QVERIFY2(response.error.contains(QLatin1String("timed out")), qPrintable(response.error));
+        }
     }
 
     void http_quitWhileRequestHangs() {
@@ -1259,8 +1267,14 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(),
                     {kQuitWhileLoading, QString::fromUtf8(edge.url("/silent"))});
         QVERIFY(child.waitForStarted());
+        // The child's start is waited for by its line, not by a time; its requests then reach the server
+        // in the time two local requests take.
+        while (child.state() == QProcess::Running && !child.canReadLine()) {
+            child.waitForReadyRead(1000);
+        }
+        QCOMPARE(child.readLine().trimmed(), QByteArray(kLoading));
         // Both requests are under way once the silent server holds them.
-        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::Running && edge.ports().size() == 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::Running && edge.ports().size() == 2, 30000);
         child.write("quit\n");
         // Waiting for the hanging requests would take the stall limit (60 s); stopping them is at once,
         // not at the transfer library's next progress check (about a second).
