@@ -28,6 +28,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#endif
 
 #ifdef Q_OS_LINUX
 #include <pthread.h>
@@ -85,11 +92,12 @@ private:
     httplib::ThreadPool pool{kHandlerThreads};
 };
 
-// TCP states as the kernel's connection table (/proc/net/tcp) writes them.
+// TCP states as the kernel numbers them.
 enum TcpState : unsigned {
     kEstablished = 0x01,
     kSynSent = 0x02,
     kSynReceived = 0x03,
+    kTimeWait = 0x06,
     kClose = 0x07,
     kCloseWait = 0x08,
     kListen = 0x0A,
@@ -534,54 +542,141 @@ void FakeServer::doneAnswering(int port, int answers) {
     }
 }
 
-// The kernel lists every TCP socket of this network namespace with its state and the bytes in its
-// queues: on a listening socket, the connections waiting to be accepted; on a connection, the bytes
-// received that nobody has read yet, and the bytes sent that the other end has not taken in. The sample
-// server and its clients are on one machine, so both ends of each connection to it are listed.
-bool FakeServer::allRead(QStringList* unread) const {
 #ifdef Q_OS_LINUX
+namespace {
+
+// A TCP socket as the kernel lists it: addresses as their bytes in order, ports as numbers, the state,
+// and the bytes in its queues (on a listening socket, the connections waiting to be accepted).
+struct TcpSocket {
+    quint32 localAddress = 0;
+    unsigned localPort = 0;
+    quint32 remoteAddress = 0;
+    unsigned remotePort = 0;
+    unsigned state = 0;
+    quint64 toSend = 0; // sent, and not yet taken in by the other end
+    quint64 toRead = 0; // received, and not yet read by the program
+};
+
+// The sockets of this network namespace but those waiting out their close, through the kernel's socket
+// diagnostics; false when that cannot be asked.
+bool askSocketDiagnostics(QList<TcpSocket>* sockets) {
+    const int channel = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (channel < 0) {
+        return false;
+    }
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = AF_INET;
+    ask.request.sdiag_protocol = IPPROTO_TCP;
+    ask.request.idiag_states = ~(1u << kTimeWait);
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    bool complete = false;
+    if (::sendto(channel, &ask, sizeof ask, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+        ssize_t(sizeof ask)) {
+        alignas(nlmsghdr) char buffer[32768];
+        for (bool more = true; more;) {
+            ssize_t length = ::recv(channel, buffer, sizeof buffer, 0);
+            if (length < 0 && errno == EINTR) {
+                continue;
+            }
+            if (length <= 0) {
+                break;
+            }
+            for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, length);
+                 message = NLMSG_NEXT(message, length)) {
+                if (message->nlmsg_type == NLMSG_DONE) {
+                    complete = true;
+                    more = false;
+                    break;
+                }
+                if (message->nlmsg_type == NLMSG_ERROR) {
+                    more = false;
+                    break;
+                }
+                const auto* said = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
+                sockets->append(TcpSocket{said->id.idiag_src[0], ntohs(said->id.idiag_sport),
+                                          said->id.idiag_dst[0], ntohs(said->id.idiag_dport),
+                                          said->idiag_state, said->idiag_wqueue, said->idiag_rqueue});
+            }
+        }
+    }
+    ::close(channel);
+    return complete;
+}
+
+// The same from the kernel's text table, where socket diagnostics are not allowed.
+bool readSocketTable(QList<TcpSocket>* sockets) {
     FILE* table = std::fopen("/proc/self/net/tcp", "re");
     if (!table) {
-        return true; // nothing to go by
+        return false;
+    }
+    char line[512];
+    while (std::fgets(line, sizeof line, table)) {
+        TcpSocket socket;
+        unsigned long toSend = 0;
+        unsigned long toRead = 0;
+        if (std::sscanf(line, " %*u: %8X:%4X %8X:%4X %2X %8lX:%8lX", &socket.localAddress, &socket.localPort,
+                        &socket.remoteAddress, &socket.remotePort, &socket.state, &toSend, &toRead) == 7) {
+            socket.toSend = toSend;
+            socket.toRead = toRead;
+            sockets->append(socket);
+        } // else the heading
+    }
+    std::fclose(table);
+    return true;
+}
+
+} // namespace
+#endif
+
+// The kernel lists every TCP socket of this network namespace with its state and the bytes in its
+// queues. The sample server and its clients are on one machine, so both ends of each connection to it
+// are listed.
+bool FakeServer::allRead(QStringList* unread) const {
+#ifdef Q_OS_LINUX
+    QList<TcpSocket> sockets;
+    if (!askSocketDiagnostics(&sockets)) {
+        sockets.clear();
+        if (!readSocketTable(&sockets)) {
+            return true; // nothing to go by
+        }
     }
     QHash<int, int> answeringNow;
     {
         QMutexLocker locker(&lock);
         answeringNow = answering;
     }
-    const unsigned loopback = htonl(INADDR_LOOPBACK); // as the table writes an address: its bytes in order
+    const quint32 loopback = htonl(INADDR_LOOPBACK); // an address as its bytes in order
     const auto port = unsigned(boundPort);
-    char line[512];
     bool quiet = true;
-    while (std::fgets(line, sizeof line, table)) {
-        unsigned localAddress = 0;
-        unsigned localPort = 0;
-        unsigned remoteAddress = 0;
-        unsigned remotePort = 0;
-        unsigned state = 0;
-        unsigned long toSend = 0;
-        unsigned long toRead = 0;
-        if (std::sscanf(line, " %*u: %8X:%4X %8X:%4X %2X %8lX:%8lX", &localAddress, &localPort,
-                        &remoteAddress, &remotePort, &state, &toSend, &toRead) != 7) {
-            continue; // the heading
-        }
+    for (const TcpSocket& socket : std::as_const(sockets)) {
         QString why;
-        if (localAddress == loopback && localPort == port) {
-            if (state == kListen) {
-                if (toRead > 0) {
-                    why = QStringLiteral("%1 connection(s) waiting to be accepted").arg(toRead);
+        if (socket.localAddress == loopback && socket.localPort == port) {
+            if (socket.state == kListen) {
+                if (socket.toRead > 0) {
+                    why = QStringLiteral("%1 connection(s) waiting to be accepted").arg(socket.toRead);
                 }
-            } else if (state == kSynReceived || state == kNewSynReceived) {
-                why = QStringLiteral("a connection from port %1 being made").arg(remotePort);
-            } else if (state == kEstablished || state == kCloseWait || state == kClose) {
+            } else if (socket.state == kSynReceived || socket.state == kNewSynReceived) {
+                why = QStringLiteral("a connection from port %1 being made").arg(socket.remotePort);
+            } else if (socket.state == kEstablished || socket.state == kCloseWait || socket.state == kClose) {
                 // Unread bytes on a connection whose request is being answered can only be its end.
-                if (toRead > 0 && !answeringNow.contains(int(remotePort))) {
-                    why = QStringLiteral("%1 bytes from port %2 not read").arg(toRead).arg(remotePort);
+                if (socket.toRead > 0 && !answeringNow.contains(int(socket.remotePort))) {
+                    why = QStringLiteral("%1 bytes from port %2 not read")
+                              .arg(socket.toRead)
+                              .arg(socket.remotePort);
                 }
             } // else the server has closed its end and reads nothing more from it
-        } else if (remoteAddress == loopback && remotePort == port) {
-            if (state == kSynSent || toSend > 0) {
-                why = QStringLiteral("%1 bytes from port %2 on their way").arg(toSend).arg(localPort);
+        } else if (socket.remoteAddress == loopback && socket.remotePort == port) {
+            if (socket.state == kSynSent || socket.toSend > 0) {
+                why = QStringLiteral("%1 bytes from port %2 on their way")
+                          .arg(socket.toSend)
+                          .arg(socket.localPort);
             }
         }
         if (!why.isEmpty()) {
@@ -592,7 +687,6 @@ bool FakeServer::allRead(QStringList* unread) const {
             unread->append(why);
         }
     }
-    std::fclose(table);
     return quiet;
 #else
     Q_UNUSED(unread);
