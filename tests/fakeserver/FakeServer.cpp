@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,11 +21,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#endif
 
 #ifdef Q_OS_LINUX
 #include <pthread.h>
@@ -52,21 +63,46 @@ void giveWayToTheClient() {
 #endif
 }
 
+// Of the connection that a handler thread serves: the client's port, and how many of the requests logged
+// on it are still being answered (FakeServer::answering).
+struct ServedConnection {
+    int port = -1;
+    int answering = 0;
+};
+thread_local ServedConnection served;
+
+// Each task is one connection, served from its first request to its end on one thread; `ended` runs
+// after it, on that thread.
 class HandlerThreads : public httplib::TaskQueue {
 public:
-    explicit HandlerThreads(bool yields) : givesWay(yields) {}
+    HandlerThreads(bool yields, std::function<void()> connectionEnded)
+        : givesWay(yields), ended(std::move(connectionEnded)) {}
     void enqueue(std::function<void()> work) override {
-        pool.enqueue([work = std::move(work), givesWay = givesWay] {
+        pool.enqueue([work = std::move(work), givesWay = givesWay, ended = ended] {
             thread_local const bool marked = givesWay && (giveWayToTheClient(), true);
             Q_UNUSED(marked);
             work();
+            ended();
         });
     }
     void shutdown() override { pool.shutdown(); }
 
 private:
     const bool givesWay;
+    const std::function<void()> ended;
     httplib::ThreadPool pool{kHandlerThreads};
+};
+
+// TCP states as the kernel numbers them.
+enum TcpState : unsigned {
+    kEstablished = 0x01,
+    kSynSent = 0x02,
+    kSynReceived = 0x03,
+    kTimeWait = 0x06,
+    kClose = 0x07,
+    kCloseWait = 0x08,
+    kListen = 0x0A,
+    kNewSynReceived = 0x0C,
 };
 
 QString decode(const std::string& part) {
@@ -140,7 +176,25 @@ bool FakeServer::start(int port) {
     // A delayed answer holds its thread for the whole delay, also when the client
     // gave up; enough threads keep a fast scroll's abandoned requests from
     // queueing the next ones, as a production server's would.
-    server->new_task_queue = [givesWay = givesWayToTheClient] { return new HandlerThreads(givesWay); };
+    server->new_task_queue = [this, givesWay = givesWayToTheClient] {
+        return new HandlerThreads(givesWay, [this] {
+            // A connection that ended with an answer unfinished (the client went, a dropped reply) is
+            // answering nothing any more.
+            if (served.answering > 0) {
+                QMutexLocker locker(&lock);
+                doneAnswering(served.port, served.answering);
+            }
+            served = ServedConnection{};
+        });
+    };
+    // Called once an answer has gone out (or failed to), on the connection's own thread.
+    server->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        if (served.answering > 0 && served.port == req.remote_port) {
+            QMutexLocker locker(&lock);
+            doneAnswering(served.port, 1);
+            --served.answering;
+        }
+    });
     // `streamed` holds a multipart body's parts in the order they came in, when the
     // route read them as a stream (the parser's own list is sorted by name).
     const auto handler = [this](const httplib::Request& req, httplib::Response& res,
@@ -190,7 +244,15 @@ bool FakeServer::start(int port) {
         request.ignored = reply.ignored;
         {
             QMutexLocker locker(&lock);
-            received.append(request);
+            if (keepsLog) {
+                received.append(request);
+            }
+            ++answering[req.remote_port];
+        }
+        served.port = req.remote_port;
+        ++served.answering;
+        if (onRequest) {
+            onRequest(request);
         }
         if (reply.held) {
             const QString anyType = request.servlet + QLatin1String(" *");
@@ -438,13 +500,30 @@ QString FakeServer::hostAndPort() const {
     return QStringLiteral("127.0.0.1:%1").arg(boundPort);
 }
 
-QList<FakeServer::Request> FakeServer::requests() const {
-    QMutexLocker locker(&lock);
-    return received;
+FakeServer::RequestCount FakeServer::RequestLog::size() const {
+    return RequestCount{QList<Request>::size(), *this};
 }
 
-QList<FakeServer::Request> FakeServer::requests(const QString& servlet) const {
-    QList<Request> matching;
+QByteArray FakeServer::RequestCount::text() const {
+    QByteArray text = QByteArray::number(value);
+    if (!counted.isEmpty()) {
+        QStringList lines;
+        for (const Request& request : counted) {
+            lines.append(request.method + QLatin1Char(' ') + maskedTarget(request.target));
+        }
+        text += " [" + lines.join(QStringLiteral(", ")).toUtf8() + ']';
+    }
+    return text;
+}
+
+FakeServer::RequestLog FakeServer::requests() const {
+    (void)waitUntilAllRead();
+    QMutexLocker locker(&lock);
+    return RequestLog(received);
+}
+
+FakeServer::RequestLog FakeServer::requests(const QString& servlet) const {
+    RequestLog matching;
     for (const Request& request : requests()) {
         if (request.servlet == servlet) {
             matching.append(request);
@@ -453,12 +532,197 @@ QList<FakeServer::Request> FakeServer::requests(const QString& servlet) const {
     return matching;
 }
 
+void FakeServer::doneAnswering(int port, int answers) {
+    const auto found = answering.find(port);
+    if (found == answering.end()) {
+        return;
+    }
+    found.value() -= answers;
+    if (found.value() <= 0) {
+        answering.erase(found);
+    }
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// A TCP socket as the kernel lists it: addresses as their bytes in order, ports as numbers, the state,
+// and the bytes in its queues (on a listening socket, the connections waiting to be accepted).
+struct TcpSocket {
+    quint32 localAddress = 0;
+    unsigned localPort = 0;
+    quint32 remoteAddress = 0;
+    unsigned remotePort = 0;
+    unsigned state = 0;
+    quint64 toSend = 0; // sent, and not yet taken in by the other end
+    quint64 toRead = 0; // received, and not yet read by the program
+};
+
+// The sockets of this network namespace but those waiting out their close, through the kernel's socket
+// diagnostics; false when that cannot be asked.
+bool askSocketDiagnostics(QList<TcpSocket>* sockets) {
+    const int channel = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (channel < 0) {
+        return false;
+    }
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = AF_INET;
+    ask.request.sdiag_protocol = IPPROTO_TCP;
+    ask.request.idiag_states = ~(1u << kTimeWait);
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    bool complete = false;
+    if (::sendto(channel, &ask, sizeof ask, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+        ssize_t(sizeof ask)) {
+        alignas(nlmsghdr) char buffer[32768];
+        for (bool more = true; more;) {
+            ssize_t length = ::recv(channel, buffer, sizeof buffer, 0);
+            if (length < 0 && errno == EINTR) {
+                continue;
+            }
+            if (length <= 0) {
+                break;
+            }
+            for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, length);
+                 message = NLMSG_NEXT(message, length)) {
+                if (message->nlmsg_type == NLMSG_DONE) {
+                    complete = true;
+                    more = false;
+                    break;
+                }
+                if (message->nlmsg_type == NLMSG_ERROR) {
+                    more = false;
+                    break;
+                }
+                const auto* said = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
+                sockets->append(TcpSocket{said->id.idiag_src[0], ntohs(said->id.idiag_sport),
+                                          said->id.idiag_dst[0], ntohs(said->id.idiag_dport),
+                                          said->idiag_state, said->idiag_wqueue, said->idiag_rqueue});
+            }
+        }
+    }
+    ::close(channel);
+    return complete;
+}
+
+// The same from the kernel's text table, where socket diagnostics are not allowed.
+bool readSocketTable(QList<TcpSocket>* sockets) {
+    FILE* table = std::fopen("/proc/self/net/tcp", "re");
+    if (!table) {
+        return false;
+    }
+    char line[512];
+    while (std::fgets(line, sizeof line, table)) {
+        TcpSocket socket;
+        unsigned long toSend = 0;
+        unsigned long toRead = 0;
+        if (std::sscanf(line, " %*u: %8X:%4X %8X:%4X %2X %8lX:%8lX", &socket.localAddress, &socket.localPort,
+                        &socket.remoteAddress, &socket.remotePort, &socket.state, &toSend, &toRead) == 7) {
+            socket.toSend = toSend;
+            socket.toRead = toRead;
+            sockets->append(socket);
+        } // else the heading
+    }
+    std::fclose(table);
+    return true;
+}
+
+} // namespace
+#endif
+
+// The kernel lists every TCP socket of this network namespace with its state and the bytes in its
+// queues. The sample server and its clients are on one machine, so both ends of each connection to it
+// are listed.
+bool FakeServer::allRead(QStringList* unread) const {
+#ifdef Q_OS_LINUX
+    QList<TcpSocket> sockets;
+    if (!askSocketDiagnostics(&sockets)) {
+        sockets.clear();
+        if (!readSocketTable(&sockets)) {
+            return true; // nothing to go by
+        }
+    }
+    QHash<int, int> answeringNow;
+    {
+        QMutexLocker locker(&lock);
+        answeringNow = answering;
+    }
+    const quint32 loopback = htonl(INADDR_LOOPBACK); // an address as its bytes in order
+    const auto port = unsigned(boundPort);
+    bool quiet = true;
+    for (const TcpSocket& socket : std::as_const(sockets)) {
+        QString why;
+        if (socket.localAddress == loopback && socket.localPort == port) {
+            if (socket.state == kListen) {
+                if (socket.toRead > 0) {
+                    why = QStringLiteral("%1 connection(s) waiting to be accepted").arg(socket.toRead);
+                }
+            } else if (socket.state == kSynReceived || socket.state == kNewSynReceived) {
+                why = QStringLiteral("a connection from port %1 being made").arg(socket.remotePort);
+            } else if (socket.state == kEstablished || socket.state == kCloseWait || socket.state == kClose) {
+                // Unread bytes on a connection whose request is being answered can only be its end.
+                if (socket.toRead > 0 && !answeringNow.contains(int(socket.remotePort))) {
+                    why = QStringLiteral("%1 bytes from port %2 not read")
+                              .arg(socket.toRead)
+                              .arg(socket.remotePort);
+                }
+            } // else the server has closed its end and reads nothing more from it
+        } else if (socket.remoteAddress == loopback && socket.remotePort == port) {
+            if (socket.state == kSynSent || socket.toSend > 0) {
+                why = QStringLiteral("%1 bytes from port %2 on their way")
+                          .arg(socket.toSend)
+                          .arg(socket.localPort);
+            }
+        }
+        if (!why.isEmpty()) {
+            quiet = false;
+            if (!unread) {
+                break;
+            }
+            unread->append(why);
+        }
+    }
+    return quiet;
+#else
+    Q_UNUSED(unread);
+    return true;
+#endif
+}
+
+bool FakeServer::waitUntilAllRead(int waitMs) const {
+    if (!server) {
+        return true;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!allRead(nullptr)) {
+        if (waited.elapsed() >= waitMs) {
+            QStringList unread;
+            if (!allRead(&unread)) {
+                qWarning().noquote() << "sample server: not everything sent to it was read within" << waitMs
+                                     << "ms:" << unread.join(QStringLiteral("; "));
+                return false;
+            }
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 QStringList FakeServer::missingFixtures() const {
     QMutexLocker locker(&lock);
     return missingLog;
 }
 
 void FakeServer::clearRequests() {
+    (void)waitUntilAllRead();
     QMutexLocker locker(&lock);
     received.clear();
     missingLog.clear();
@@ -741,7 +1005,9 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
     qWarning().noquote() << "sample server:" << notFound << "- request" << target;
     {
         QMutexLocker locker(&lock);
-        missingLog.append(target);
+        if (keepsLog) {
+            missingLog.append(target);
+        }
     }
     reply.status = 404;
     reply.body = notFound.toUtf8();

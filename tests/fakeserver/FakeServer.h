@@ -16,6 +16,7 @@
 class QFileInfo;
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -99,6 +100,27 @@ public:
         QString param(const QString& name) const { return params.value(name); }
     };
 
+    // A count of logged requests. It compares and computes as a plain number; where a test's comparison
+    // of it fails, it prints the requests it counted, so that an extra or a missing one is named.
+    struct RequestCount {
+        qsizetype value = 0;
+        QList<Request> counted;
+
+        operator qsizetype() const { return value; }
+        // "2 [GET /app/JSONData?..., GET /app/JSONData?...]", a password masked.
+        friend char* toString(const RequestCount& count) { return qstrdup(count.text().constData()); }
+        QByteArray text() const;
+    };
+    // Logged requests in the order they were read; size(), count() and length() give a RequestCount.
+    class RequestLog : public QList<Request> {
+    public:
+        RequestLog() = default;
+        explicit RequestLog(const QList<Request>& requests) : QList<Request>(requests) {}
+        RequestCount size() const;
+        RequestCount count() const { return size(); }
+        RequestCount length() const { return size(); }
+    };
+
     enum class Fault { None, EmptyArray, NotJson, Http500, Drop, Silent };
 
     // Decoded query parameters a rule asks for, e.g. {{"pageNum", "2"}}.
@@ -119,11 +141,31 @@ public:
     QString baseUrl() const; // "http://127.0.0.1:<port>/app/"
     QString hostAndPort() const;
 
-    QList<Request> requests() const;
-    QList<Request> requests(const QString& servlet) const;
+    // The requests logged so far, once every request sent before the call has been read
+    // (waitUntilAllRead()).
+    RequestLog requests() const;
+    RequestLog requests(const QString& servlet) const;
     // Requests that found no fixture, as "<path>?<query>" (a password masked).
     QStringList missingFixtures() const;
-    void clearRequests(); // forgets the requests and the missing fixtures
+    // Forgets the requests and the missing fixtures, once every request sent before the call has been
+    // read (waitUntilAllRead()): a request a client abandoned on its way is never read into the log
+    // that follows.
+    void clearRequests();
+    // Waits until everything sent to this server so far has been read: no connection waits to be
+    // accepted, no client's bytes to it are still on their way, and every connection has been read to
+    // its end, unless the request last read on it is still being answered (held, silent, delayed,
+    // trickled), which no further request can follow before its answer. A connection that its client
+    // keeps open with nothing unread counts as read: what comes on it later is sent later. The kernel's
+    // own table of this port's connections says what is unread, so no guess of a delay is involved.
+    // False when that has not come within `waitMs`; a warning then names the connections.
+    bool waitUntilAllRead(int waitMs = kAllReadWaitMs) const;
+    static constexpr int kAllReadWaitMs = 30000;
+    // Whether requests are logged (the default). A server that runs for a long time and only shows
+    // what it answers (the demo) keeps no log and no missing fixtures, so that its memory stays flat.
+    void setKeepsLog(bool keeps) { keepsLog = keeps; }
+    // Called on the server's thread with each request as its answer is decided, before the answer goes
+    // out; set before start().
+    void setOnRequest(std::function<void(const Request&)> told) { onRequest = std::move(told); }
 
     // A parameter that a request carried and its fixture ignored (Request::ignored).
     struct IgnoredParameter {
@@ -245,6 +287,9 @@ private:
     };
     mutable QMutex filesLock;
     mutable QHash<QString, ReadFile> readFiles;
+    // Whether everything sent to the server has been read (waitUntilAllRead()); `unread` gets what has not.
+    bool allRead(QStringList* unread) const;
+    void doneAnswering(int port, int answers); // under `lock`
     // The file's body and, when `parse`, its parsed document; false when it cannot be read.
     bool readFixture(const QString& path, bool parse, ReadFile* file) const;
     std::unique_ptr<httplib::Server> server;
@@ -257,8 +302,14 @@ private:
     qint64 staticHoldAt = -1;       // under `lock`
     std::atomic<int> staticHeld{0}; // bodies waiting at it
 
+    bool keepsLog = true;
+    std::function<void(const Request&)> onRequest;
+
     mutable QMutex lock;
     QList<Request> received;
+    // Client ports of the connections whose last request was logged and is being answered, with how
+    // many times (a port may come again on a new connection). Under `lock`.
+    QHash<int, int> answering;
     QStringList missingLog;
     QList<IgnoredParameter> ignoredLog;
     QList<Rule<Fault>> faults;

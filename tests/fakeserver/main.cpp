@@ -4,9 +4,9 @@
 #include "FakeServer.h"
 
 #include <QGuiApplication>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -74,6 +74,25 @@ int main(int argc, char* argv[]) {
     for (const auto& [type, name] : variants) {
         server.setVariant(type, name);
     }
+    // The demo runs for as long as someone tries the application: it keeps no log of what it answered
+    // (its memory stays flat), and prints each request as it is answered, so that the demo shows what
+    // the application sends. The handler threads print one whole line at a time.
+    server.setKeepsLog(false);
+    QMutex printing;
+    server.setOnRequest([&printing](const FakeServer::Request& request) {
+        // A parameter its fixture answers the same whatever its value is named, so that the demo
+        // shows where the sample data falls short.
+        const QString ignored = request.ignored.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("   (the sample data ignores %1)")
+                                          .arg(request.ignored.join(QStringLiteral(", ")));
+        // The login request carries a password; the log shows it masked.
+        const QByteArray line = request.method.toUtf8() + ' ' +
+                                FakeServer::maskedTarget(request.target).toUtf8() + ignored.toUtf8() + '\n';
+        QMutexLocker locker(&printing);
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+    });
     if (!server.start(port)) {
         std::fprintf(stderr,
                      "quendra-fakeserver: cannot listen on 127.0.0.1:%d: %s\n"
@@ -83,26 +102,5 @@ int main(int argc, char* argv[]) {
     }
     std::printf("quendra-fakeserver: serving %s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);
-
-    // Print each request as it arrives, so that the demo shows what the application sends.
-    qsizetype printed = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const auto requests = server.requests();
-        for (; printed < requests.size(); ++printed) {
-            // The login request carries a password; the log shows it masked.
-            const FakeServer::Request& request = requests.at(printed);
-            // A parameter its fixture answers the same whatever its value is named, so that the demo
-            // shows where the sample data falls short.
-            const QString ignored = request.ignored.isEmpty()
-                                        ? QString()
-                                        : QStringLiteral("   (the sample data ignores %1)")
-                                              .arg(request.ignored.join(QStringLiteral(", ")));
-            std::printf("%s %s%s\n", qPrintable(request.method),
-                        qPrintable(FakeServer::maskedTarget(request.target)), qPrintable(ignored));
-        }
-        std::fflush(stdout);
-    });
-    poll.start(200);
     return app.exec();
 }

@@ -78,11 +78,13 @@ void TestEnvironment::reset() {
     AlertPresenter::clearHistory();
     fake.reset();
     heldStallLimit.reset();
-    // Loads the test before started may still be on their way once its screens are gone; on a busy
-    // machine one would otherwise reach the server after the log below is cleared and be counted
-    // as this test's. They are let finish first (a silent one gives up at the stall limit); a pool
-    // that does not rest by then is left as it is.
+    // Loads the test before started may still be on their way once its screens are gone. They are let
+    // finish first (a silent one gives up at the stall limit); a pool that does not rest by then is left
+    // as it is. Then the client's kept connections close, and the server reads each to its end before
+    // its log is cleared: a request the test before abandoned on its way (its transfer over at once on
+    // the client's side) is read, and forgotten, before this test's first one.
     (void)QTest::qWaitFor(poolAtRest, kResetRestMs);
+    HttpClient::closeIdleConnections();
     fake.clearRequests();
 }
 
