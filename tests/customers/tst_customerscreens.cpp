@@ -70,7 +70,7 @@ private slots:
                    "sType=ios&QType=QCustMsg&latnId=025&pageNum=1&managerId=M2501&custName=&X_Coordinate=0&"
                    "Y_Coordinate=0")
             << "2500100011"
-            << QStringList{"南京金陵石化物流有限公司", "南京市江宁区中山路110号", " [政企客户]-吕静"};
+            << QStringList{"南京栖澜石化物流有限公司", "南京市江宁区中山路110号", " [政企客户]-吕静"};
         QTest::newRow("added customers")
             << "custList"
             << "JSONHomePage"
@@ -126,7 +126,7 @@ private slots:
         QTest::addColumn<QString>("managerId");
         QTest::addColumn<QStringList>("names"); // the first rows' names as the cells show them
         QTest::newRow("first customer manager")
-            << "M2501" << QStringList{"南京金陵石化物流有限公司", "江苏易达电器有限责任公司"};
+            << "M2501" << QStringList{"南京栖澜石化物流有限公司", "江苏易达电器有限责任公司"};
         QTest::newRow("second customer manager")
             << "M2602"
             << QStringList{"南京鸿澜文化传媒有限公司", "南京青禾餐饮管理有限公司",
@@ -597,7 +597,7 @@ private slots:
         QTest::newRow("products") << 30001 << "客户拥有产品信息" << QByteArray("QCustS") << 5 << 64.0
                                   << QStringList{"379", "产品规格：固定电话", "产品数：4"} << true;
         QTest::newRow("packages") << 30002 << "客户使用套餐信息" << QByteArray("QCustW") << 3 << 84.0
-                                  << QStringList{"1201", "销售品小类：天翼融合套餐", "销售品数：5",
+                                  << QStringList{"1201", "销售品小类：Corvex融合套餐", "销售品数：5",
                                                  "销售品大类：融合类"}
                                   << true;
         QTest::newRow("consumption") << 30003 << "客户Brisemont消费信息" << QByteArray("QCustF") << 2 << 84.0

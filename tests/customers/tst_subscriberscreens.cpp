@@ -363,7 +363,7 @@ private slots:
         QTest::addColumn<QStringList>("last");
 
         QTest::newRow("packages") << 30001 << "套餐信息" << QByteArray("QServWare") << 5 << 84.0
-                                  << QStringList{"天翼畅享129元套餐", "生效时间：2025-01-01",
+                                  << QStringList{"Corvex畅享129元套餐", "生效时间：2025-01-01",
                                                  "失效时间：2026-12-31"}
                                   << QStringList{"宽带提速包", "生效时间：2025-05-01",
                                                  "失效时间：2026-12-31"};

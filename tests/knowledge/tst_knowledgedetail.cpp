@@ -17,10 +17,10 @@
 
 namespace {
 
-const QString kTerminalTitle = QStringLiteral("天翼5G畅享套餐129元资费说明");
+const QString kTerminalTitle = QStringLiteral("Corvex 5G畅享套餐129元资费说明");
 // Long enough to wrap over several lines of the value column.
 const QString kLongContent =
-    QStringLiteral("天翼5G畅享套餐129元，含国内流量30GB、国内通话500分钟，").repeated(4);
+    QStringLiteral("Corvex 5G畅享套餐129元，含国内流量30GB、国内通话500分钟，").repeated(4);
 
 const QStringList kTerminalCaptions = {"标题：",     "适用渠道：", "适用客户：",
                                        "知识来源：", "适用地域：", "信息："};

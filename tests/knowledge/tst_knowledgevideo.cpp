@@ -54,8 +54,8 @@
 
 namespace {
 
-const QStringList kNames = {"智慧家庭组网演示", "天翼云盘介绍",   "5G行业专网方案",
-                            "IPTV高清点播",     "天翼看家摄像头", "政企专线演示"};
+const QStringList kNames = {"智慧家庭组网演示", "Corvex云盘介绍",   "5G行业专网方案",
+                            "IPTV高清点播",     "Corvex看家摄像头", "政企专线演示"};
 const QStringList kFiles = {"product-1.mp4", "product-2.mp4", "product-3.mp4",
                             "product-1.mp4", "product-2.mp4", "product-3.mp4"};
 

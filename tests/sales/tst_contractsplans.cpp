@@ -313,7 +313,7 @@ private slots:
         QTest::addColumn<QList<QRect>>("frames");
         QTest::addColumn<QSizeF>("contentSize");
         QTest::newRow("three plans") << QString() << 3
-                                     << QStringList{"宽带提速:5", "融合升级:8", "天翼云推广:12"}
+                                     << QStringList{"宽带提速:5", "融合升级:8", "Corvex云推广:12"}
                                      << QList<QRect>{{20, 50, 300, 50},
                                                      {340, 50, 300, 50},
                                                      {20, 120, 300, 50}}

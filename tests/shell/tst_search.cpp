@@ -293,10 +293,10 @@ private slots:
             << 7 << 0 << QByteArray("KnowledgeDetailViewController")
             << Keys{{"KnowledgeDeatil", "T9001000"},
                     {"KnowledgeDeatilType", "0"},
-                    {"KnowledgeDeatilTitle", "天翼5G畅享套餐129元资费说明"},
+                    {"KnowledgeDeatilTitle", "Corvex 5G畅享套餐129元资费说明"},
                     {"KDocumentType", "终端知识"},
                     {"KPropertyLocation", "南京"},
-                    {"knowcontent", "天翼5G畅享套餐129元资费说明：详见营业厅公告。"}}
+                    {"knowcontent", "Corvex 5G畅享套餐129元资费说明：详见营业厅公告。"}}
             << "5G";
     }
 
@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(env.query("JSONSearch"),
                  withLogSuffix("sType=ios&QType=QKnowT&start=0&limit=15&key=5G&area=025"));
         QCOMPARE(panel->dialogTitle(), QString("您搜索的知识库列表"));
-        QCOMPARE(panel->rowValues(0).at(0), QString("天翼5G畅享套餐129元资费说明"));
+        QCOMPARE(panel->rowValues(0).at(0), QString("Corvex 5G畅享套餐129元资费说明"));
         QCOMPARE(panel->rowValues(1).at(0), QString("iPhone 16 合约机购机指南"));
         PullingRefreshTableView* list = panel->table();
         QCOMPARE(list->rectForRow({0, 0}).height(), 44.0);

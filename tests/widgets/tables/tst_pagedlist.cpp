@@ -33,7 +33,7 @@ private slots:
         pullUp(screen);
         QTRY_COMPARE(screen.customers.size(), 40);
         QCOMPARE(screen.customers.first().value("custName").toString(),
-                 QStringLiteral("南京金陵石化物流有限公司"));
+                 QStringLiteral("南京栖澜石化物流有限公司"));
 
         env.server().setFault("JSONHomePage", "QCustMsg", FakeServer::Fault::Http500, {{"pageNum", "3"}});
         pullUp(screen);

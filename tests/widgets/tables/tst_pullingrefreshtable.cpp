@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(table->numberOfRows(0), 20);
         auto* first = qobject_cast<ThreeListCell*>(table->cellForRow({0, 0}));
         QVERIFY(first);
-        QCOMPARE(first->firstValue->text(), QStringLiteral("南京金陵石化物流有限公司"));
+        QCOMPARE(first->firstValue->text(), QStringLiteral("南京栖澜石化物流有限公司"));
         QCOMPARE(first->thirdValue->text(), QStringLiteral(" [政企客户]-吕静"));
 
         auto pullUp = [table] {

@@ -24,7 +24,7 @@
 namespace {
 
 const QString kLongName =
-    QStringLiteral("南京市玄武区中山东路三百零八号江苏省电信实业集团综合楼十七层客户服务部");
+    QStringLiteral("南京市玄武区中山东路三百零八号江苏省鸿联实业集团综合楼十七层客户服务部");
 
 const QString kLongNumber = QStringLiteral("0251391234567801391234567801391234567801391234567801391234567");
 
@@ -181,7 +181,7 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<bool>("ellipsis");
         QTest::newRow("one line") << QStringLiteral("鼓楼区宽带装机") << 1 << false;
-        QTest::newRow("two lines") << QStringLiteral("南京市玄武区中山东路三百零八号江苏省电信实业集团") << 2
+        QTest::newRow("two lines") << QStringLiteral("南京市玄武区中山东路三百零八号江苏省鸿联实业集团") << 2
                                    << false;
         QTest::newRow("more than the row holds") << kLongName + kLongName << 2 << true;
     }
