@@ -611,7 +611,7 @@ private slots:
         QTRY_VERIFY(posts->table);
         tapRow(posts->table, {0, 0});
         QTRY_VERIFY(delegate.home != shell.data());
-        QCOMPARE(storedManager("userInfo"), QStringLiteral("M3101"));
+        QCOMPARE(storedManager("userInfo"), QStringLiteral("M3107"));
         QCOMPARE(storedManager("userInfoApp"), QStringLiteral("M2602"));
         QTRY_VERIFY(!LoadRoad::isShielded(delegate.home));
     }

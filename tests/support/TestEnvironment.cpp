@@ -115,42 +115,10 @@ bool TestEnvironment::answerHeld() {
 }
 
 void TestEnvironment::checkIgnoredParameters() {
-    // Not yet selected by the sample data, which is to be extended for them ("<servlet> <type> <name>",
-    // "*" for any type); each entry goes once its data selects by it or never-selects.json names it.
-    static const QSet<QString> notYetSelected{
-        // The district map's indicator and cycle; the sales assistant's dashboards by area, cycle,
-        // period, kind and channel.
-        QStringLiteral("JSONData QMapByAreaId flag"), QStringLiteral("JSONData QMapByAreaId statCycle"),
-        QStringLiteral("JSONOperatorRresponsibilityServlet * areaId"),
-        QStringLiteral("JSONOperatorRresponsibilityServlet * statCycle"),
-        QStringLiteral("JSONOperatorRresponsibilityServlet * period"),
-        QStringLiteral("JSONOperatorRresponsibilityServlet * type"),
-        QStringLiteral("JSONOperatorRresponsibilityServlet * channelTypeId"),
-        QStringLiteral("JSONOperatorRresponsibilityServlet * channelId"),
-        // The sales assistant's home and its lists by area.
-        QStringLiteral("JSONOperHomePage queryOperHomePage areaId"),
-        QStringLiteral("JSONOperHomePage queryOperHomePage statCycle"),
-        QStringLiteral("JSONOperHomePage queryOperHomePage ePageNum"),
-        QStringLiteral("JSONOperHomePage queryOperHomePage bPageNum"),
-        QStringLiteral("JSONServ QServListByArea flag"),
-        QStringLiteral("JSONServ QServListByArea statCycleId"),
-        QStringLiteral("JSONServ QServListByArea areaId"),
-        // Searches and lists whose sample pages are one list whatever was asked.
-        QStringLiteral("JSONData QueryStation areaId"),
-        QStringLiteral("JSONData QueryStationFromName areaID"),
-        QStringLiteral("JSONData QueryStationFromName staffName"),
-        QStringLiteral("JSONOperHomePage querySalasPlanTypeList planId"),
-        QStringLiteral("JSONOperHomePage querySalasPlanTypeList planInstId"),
-        QStringLiteral("JSONSearch QTolvVideoInfo state"),
-        QStringLiteral("JSONSearch QTolvVideoInfo videoType"),
-        QStringLiteral("JSONSearch QTolvVideoInfo pageNum")};
     QStringList found;
     for (const FakeServer::IgnoredParameter& ignored : fake.takeIgnoredParameters()) {
         const QString route = ignored.servlet + QLatin1Char(' ') + ignored.name;
-        if (expectedIgnored.contains(route) ||
-            notYetSelected.contains(ignored.servlet + QLatin1Char(' ') + ignored.type + QLatin1Char(' ') +
-                                    ignored.name) ||
-            notYetSelected.contains(ignored.servlet + QLatin1String(" * ") + ignored.name)) {
+        if (expectedIgnored.contains(route)) {
             continue;
         }
         found.append(QStringLiteral("%1 %2: %3   (%4)")
