@@ -211,6 +211,45 @@ private slots:
         QCOMPARE(env.server().requests(kServlet).size(), 0);
     }
 
+    void rowPick_chartsTheTappedChannel_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("first"); // the chart's bars for data row 1 (城东直销中心)
+        QTest::addColumn<QStringList>("third"); // for data row 3 (政企直销一部)
+        // The row shows 发展数 20, 落地发展数 15, 拆机数 3; the third 26, 19 and 5.
+        QTest::newRow("Corvex") << int(Mobile)
+                                << QStringList{"新装 20", "落地 15", "出帐 13", "拆机 -3", "净增 17"}
+                                << QStringList{"新装 26", "落地 19", "出帐 17", "拆机 -5", "净增 21"};
+        // The row's own share of new users (40.00%, 43.75%) beside its kind's and the area's.
+        QTest::newRow("智能机") << int(Smartphone) << QStringList{"本渠道 40", "同类渠道 41.9", "全区 42.04"}
+                                << QStringList{"本渠道 43.75", "同类渠道 41.9", "全区 42.04"};
+        // The row's own merge rate (45.00%, 51.00%) beside its kind's and the area's.
+        QTest::newRow("宽带") << int(Broadband) << QStringList{"本渠道 45", "同类渠道 48", "全区 48.25"}
+                              << QStringList{"本渠道 51", "同类渠道 48", "全区 48.25"};
+    }
+    // Each channel tapped charts its own figures, and they are those its row shows.
+    void rowPick_chartsTheTappedChannel() {
+        QFETCH(int, kind);
+        DevelopingChannelScreen* screen = openScreen(kind, kMonthHandOver);
+        QTRY_VERIFY(screen->customView() && allAnswered(screen));
+        CustomTableView* table = screen->customView();
+        const int chartCount = kind == Smartphone ? 2 : 1;
+        QList<QStringList> shown;
+        for (int row : {1, 3}) {
+            const QPoint at = table->mapTo(table->window(), QPoint(30, row * 25 + 12));
+            QTest::mouseClick(table->window()->windowHandle(), Qt::LeftButton, {}, at);
+            QTRY_COMPARE(screen->channelId(), QString::number(1000 + row));
+            QTRY_VERIFY(charts(screen).size() == chartCount && allAnswered(screen));
+            const ChartData& data = static_cast<ChartView*>(charts(screen).first())->data();
+            QStringList bars;
+            for (int i = 0; i < data.xAxisLabel.size(); ++i) {
+                bars.append(data.xAxisLabel.at(i) + ' ' + data.groupData.value(0).value(i).toString());
+            }
+            shown.append(bars);
+        }
+        QTEST(shown.at(0), "first");
+        QTEST(shown.at(1), "third");
+    }
+
     // A row pick while the table of a new period is still on its way picks nothing and
     // sends nothing; the new table's rows pick as usual.
     void pickWhileTableLoads() {

@@ -232,7 +232,7 @@ private slots:
         QTest::newRow("同档, 完成率")
             << 1 << 0 << QByteArray("incomeFinishRateRank&type=2") << QStringList{"0"} << 450;
         QTest::newRow("同档, 同比增幅")
-            << 1 << 1 << QByteArray("incomeGrownRateRank&type=2") << QStringList{"0", "5"} << 648;
+            << 1 << 1 << QByteArray("incomeGrownRateRank&type=2") << QStringList{"0"} << 567;
     }
     // Each pair of choices sends its own type; the own area's bars are highlighted, and more
     // than six bars make the chart 90 points a bar.
@@ -255,6 +255,42 @@ private slots:
         QTEST(income->transverse(1)->data().showColorRow, "highlighted");
         QTEST(income->transverse(1)->height(), "chartHeight");
         QCOMPARE(income->panel(2)->findChildren<ScrollView*>(Qt::FindDirectChildrenOnly).size(), 1);
+    }
+
+    // The switches choose a ranking each, tapped as the user taps them: the peers differ between
+    // 同分局 and 同档, the measure between 完成率 and 同比增幅, and the own branch keeps its figure
+    // among either peers. The two change panels show figures of their own.
+    void incomeChoices_eachAnswersItsOwn() {
+        openIncome();
+        QCOMPARE(income->transverse(2)->data().groupData, ChartGroups{QVariantList({1520.5, 1432.1})});
+        QCOMPARE(income->transverse(3)->data().groupData, ChartGroups{QVariantList({1386.2, 1298.75})});
+        QMap<QString, QStringList> shown; // "type/peers" -> "branch rate" per bar
+        const auto read = [&](const QString& choice) {
+            QStringList bars;
+            const ChartData& data = income->transverse(1)->data();
+            for (int i = 0; i < data.yAxisLabel.size(); ++i) {
+                bars.append(data.yAxisLabel.at(i) + ' ' + data.groupData.value(0).value(i).toString());
+            }
+            QVERIFY2(!shown.values().contains(bars), qPrintable(choice + " shows another choice's ranking"));
+            shown.insert(choice, bars);
+        };
+        read("incomeFinishRateRank/1");
+        // 同比增幅, then 同档, then 完成率: each tap sends its own pair and shows its answer.
+        const std::pair<DashboardSegment*, int> taps[] = {
+            {income->segment2(), 1}, {income->segment1(), 1}, {income->segment2(), 0}};
+        for (const auto& [control, index] : taps) {
+            env.server().clearRequests();
+            QTest::mouseClick(control->item(index), Qt::LeftButton);
+            QTRY_COMPARE(env.server().requests(kServlet).size(), 1);
+            const FakeServer::Request asked = env.server().requests(kServlet).first();
+            QTRY_VERIFY(income->transverse(1));
+            read(asked.param("QType") + '/' + asked.param("type"));
+        }
+        QCOMPARE(shown.keys(), QStringList({"incomeFinishRateRank/1", "incomeFinishRateRank/2",
+                                            "incomeGrownRateRank/1", "incomeGrownRateRank/2"}));
+        QCOMPARE(shown.value("incomeFinishRateRank/2").first(), QString("玄武区分局 95"));
+        QCOMPARE(shown.value("incomeFinishRateRank/1").first(), QString("玄武区分局 95"));
+        QVERIFY(!shown.value("incomeFinishRateRank/1").contains("鼓楼区分局 93.5"));
     }
 
     // The year reloads the structure alone for the statistics month; back on the month, the
@@ -609,7 +645,7 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<bool>("strip");
         QTest::newRow("figures") << FakeServer::Fault::None
-                                 << QStringList{"1,234,567元", "15,432,100元", "356个", "42个", "7个"}
+                                 << QStringList{"1,234,567元", "15,432,100元", "26个", "14个", "4个"}
                                  << false;
         QTest::newRow("no records") << FakeServer::Fault::EmptyArray
                                     << QStringList{"0元", "0元", "0个", "0个", "0个"} << false;
@@ -661,6 +697,49 @@ private slots:
         QTRY_COMPARE(env.server().requests("JSONOperHomePage").size(), 2);
         QCOMPARE(env.server().requests("JSONOperHomePage").last().param("statCycle"),
                  day.toString("yyyyMMdd"));
+    }
+
+    void infoFigures_openAsManyRowsOfTheArea_data() {
+        QTest::addColumn<QString>("areaId");
+        QTest::addColumn<QString>("district"); // every subscriber's address lies in it
+        QTest::newRow("branch") << "320102"
+                                << "玄武区";
+        QTest::newRow("hall") << "320105"
+                              << "建邺区";
+    }
+    // Each user figure tapped lists its own subscribers, of the signed-in area, as many as the
+    // figure says, all pages together.
+    void infoFigures_openAsManyRowsOfTheArea() {
+        QFETCH(QString, areaId);
+        QFETCH(QString, district);
+        TestEnvironment::storeSession(TestEnvironment::sessionRecord(areaId, QStringLiteral("S20001"),
+                                                                     QStringLiteral("M5001"), kLatnId));
+        openInfo();
+        QStringList firstRows;
+        for (int row = 0; row < 3; ++row) {
+            QPushButton* figure = info->summaryRow(1, row);
+            const QString count = figure->text().section(QStringLiteral("："), 1);
+            QVERIFY2(count.endsWith("个"), qPrintable(figure->text()));
+            env.server().clearRequests();
+            QTest::mouseClick(figure, Qt::LeftButton);
+            QTRY_VERIFY(!info->listArray().isEmpty());
+            QCOMPARE(env.server().requests("JSONServ").first().param("flag"), QString::number(row + 1));
+            PullingRefreshTableView* table = info->list()->table();
+            while (info->list()->lastMessage() != PagingState::endText()) {
+                const qsizetype before = info->listArray().size();
+                info->list()->pullingTableViewDidStartLoading(table);
+                QTRY_VERIFY(info->list()->lastMessage() == PagingState::endText() ||
+                            info->listArray().size() > before);
+            }
+            QCOMPARE(QString::number(info->listArray().size()) + "个", count);
+            for (const QJsonObject& subscriber : info->listArray()) {
+                QVERIFY2(subscriber.value("servAddr").toString().startsWith(district),
+                         qPrintable(subscriber.value("servAddr").toString()));
+            }
+            firstRows.append(info->listArray().first().value("accNbr").toString());
+        }
+        firstRows.removeDuplicates();
+        QCOMPARE(firstRows.size(), 3);
     }
 
     // A picked user row stays highlighted until the summary reloads; income rows show no colour.

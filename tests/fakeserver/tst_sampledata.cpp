@@ -773,6 +773,11 @@ private slots:
         add("work logs: a number", logs, "1890251030", {"relaAccNbr"});
         add("work logs: a customer", logs, "新街口", {"custName"});
         add("work logs: 不存在", logs, "不存在", {"custName"});
+        const QString posts = "/app/JSONData?queryType=QueryStationFromName&sType=ios&staffName={term}&"
+                              "latnID=025&pageNum={page}&areaID=801";
+        add("posts: 李秀英", posts, "李秀英", {"staffName", "managerName"});
+        add("posts: 王", posts, "王", {"staffName"});
+        add("posts: 不存在", posts, "不存在", {"staffName"});
     }
 
     void sampleData_searchesHoldTheirTerm() {
@@ -862,6 +867,91 @@ private slots:
         }
         QVERIFY(rows > 0);
         QCOMPARE(StringUtil::toNotNilString(summary.value(field)), QString::number(rows));
+    }
+
+    // A figure a screen shows as the way into a list is the number of rows that list answers, all pages
+    // together, asked as the screen asks for it: the sales assistant's user changes, the manager home's
+    // assisted sales and landings, the sales plans' items.
+    void sampleData_figuresEqualTheRowsTheyOpen_data() {
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("field"); // a path into the summary's reply: array indices and keys
+        QTest::addColumn<QString>("list");  // "{page}"
+        const QString userChanges =
+            "/app/JSONOperHomePage?sType=ios&QType=queryOperHomePage&latnId=025&areaId=%1&statCycle=20261201&"
+            "ePageNum=20&bPageNum=0";
+        const QString userList =
+            "/app/JSONServ?QType=QServListByArea&latnId=025&flag=%1&statCycleId=20261201&areaId=%2&"
+            "pageNum={page}";
+        for (const char* area : {"320102", "320105"}) {
+            const char* fields[] = {"SERV_ADD_CNT", "SERV_DEL_CNT", "SERVICE_CNT"};
+            for (int flag = 1; flag <= 3; ++flag) {
+                QTest::addRow("user changes %s %d", area, flag)
+                    << userChanges.arg(QLatin1String(area)) << QStringLiteral("0/%1").arg(fields[flag - 1])
+                    << userList.arg(flag).arg(QLatin1String(area));
+            }
+        }
+        const QString assisted =
+            "/app/JSONData?queryType=QManagerAssistSalesServAdd&managerId=M2501&latnId=025&"
+            "dayStatCycleId=20261201";
+        const QString assistedList = "/app/JSONData?queryType=QManagerAssistSalesServList&managerId=M2501&"
+                                     "latnId=025&dayStatCycleId=20261201&bigProdSpec=%1%2&pageNum={page}";
+        const std::pair<const char*, const char*> lines[] = {
+            {"corVex", "3"}, {"kuandai", "2"}, {"guhua", "1"}, {"orvid", "4"}};
+        for (const auto& [key, code] : lines) {
+            QTest::addRow("assisted sales, day, %s", key)
+                << assisted << QStringLiteral("1/0/%1").arg(QLatin1String(key))
+                << assistedList.arg(QLatin1String(code), QStringLiteral("&isDay=1"));
+            QTest::addRow("assisted sales, month, %s", key)
+                << assisted << QStringLiteral("1/1/%1").arg(QLatin1String(key))
+                << assistedList.arg(QLatin1String(code), QString());
+        }
+        const QString landings =
+            "/app/JSONData?queryType=QManagerFallGroundServAdd&managerId=M2501&latnId=025&"
+            "dayStatCycleId=20261201";
+        const QString landingList = "/app/JSONData?queryType=QManagerFallGroundServList&managerId=M2501&"
+                                    "latnId=025&dayStatCycleId=20261201&targetType=%1&pageNum={page}";
+        const std::pair<const char*, const char*> kinds[] = {{"xinZeng", "1,2"}, {"xinZhuang", "1"},
+                                                             {"qianRu", "2"},    {"jianShao", "3,4"},
+                                                             {"chaiJi", "4"},    {"yiChu", "3"}};
+        for (const auto& [key, code] : kinds) {
+            QTest::addRow("landings, %s", key) << landings << QStringLiteral("1/0/%1").arg(QLatin1String(key))
+                                               << landingList.arg(QLatin1String(code));
+        }
+        const QString plans = "/app/JSONOperHomePage?sType=ios&QType=querySalesPlanByManager&latnId=025&"
+                              "managerId=M2501";
+        for (int plan = 1; plan <= 3; ++plan) {
+            QTest::addRow("sales plan %d", plan)
+                << plans << QStringLiteral("%1/plan_num").arg(plan - 1)
+                << QStringLiteral("/app/JSONOperHomePage?sType=ios&QType=querySalasPlanTypeList&latnId=025&"
+                                  "managerId=M2501&planId=P00%1&planInstId=PI2026000%1&pageNum={page}")
+                       .arg(plan);
+        }
+    }
+
+    void sampleData_figuresEqualTheRowsTheyOpen() {
+        QFETCH(QString, summary);
+        QFETCH(QString, field);
+        QFETCH(QString, list);
+        QJsonValue figure = QJsonDocument::fromJson(get(sample, summary).body).array();
+        for (const QString& step : field.split(QLatin1Char('/'))) {
+            bool index = false;
+            const int at = step.toInt(&index);
+            figure = index ? figure.toArray().at(at) : figure.toObject().value(step);
+        }
+        QVERIFY2(!figure.isUndefined(), qPrintable(summary));
+        int rows = 0;
+        for (int page = 1;; ++page) {
+            QVERIFY2(page < 50, "the list never ends");
+            const HttpResponse reply = get(sample, QString(list).replace("{page}", QString::number(page)));
+            QCOMPARE(reply.status, 200L);
+            const qsizetype found = QJsonDocument::fromJson(reply.body).array().size();
+            if (found == 0) {
+                break;
+            }
+            rows += static_cast<int>(found);
+        }
+        QVERIFY(rows > 0);
+        QCOMPARE(StringUtil::toZeroString(figure), QString::number(rows));
     }
 
     // Every area the maps open (the province's cities, a city's districts, the user's own) has a name in
@@ -1039,9 +1129,13 @@ private slots:
         const QDir folder(QStringLiteral(QUENDRA_FIXTURES_DIR "/JSONOperatorRresponsibilityServlet"));
         QSet<QString> asked;
         for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            if (name.endsWith(QLatin1String(".select.json"))) {
+                continue;
+            }
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
-            if (QJsonDocument::fromJson(file.readAll()) == QJsonDocument(QJsonArray())) {
+            const QJsonDocument rows = QJsonDocument::fromJson(file.readAll());
+            if (rows == QJsonDocument(QJsonArray())) {
                 continue; // what an area without figures gets
             }
             QStringList parts = name.chopped(5).split(QLatin1Char('@'));
@@ -1049,6 +1143,17 @@ private slots:
             for (const QString& part : std::as_const(parts)) {
                 if (!part.startsWith(QLatin1String("areaId="))) {
                     query += QLatin1Char('&') + part;
+                }
+            }
+            // A table's own choices (a channel picked), as its first row holds them.
+            QFile rule(folder.filePath(name.chopped(5) + QStringLiteral(".select.json")));
+            if (rule.open(QIODevice::ReadOnly)) {
+                const QJsonObject equal =
+                    QJsonDocument::fromJson(rule.readAll()).object().value(QLatin1String("equal")).toObject();
+                const QJsonObject first = rows.array().first().toObject();
+                for (auto it = equal.constBegin(); it != equal.constEnd(); ++it) {
+                    query += QLatin1Char('&') + it.key() + QLatin1Char('=') +
+                             StringUtil::toNotNilString(first.value(it.value().toString()));
                 }
             }
             asked.insert(query);

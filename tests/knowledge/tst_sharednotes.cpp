@@ -324,7 +324,7 @@ private slots:
                  "queryType=QueryStationFromName&areaID=" + area +
                      "&latnID=025&sType=ipad&sVersion=&pageNum=1&staffName=" +
                      escaped(QStringLiteral("钱磊")) + kLongSuffix);
-        QCOMPARE(picker->searchRows().size(), 6);
+        QCOMPARE(picker->searchRows().size(), 1);
         QTRY_VERIFY(!picker->infoTable());
         if (picked) {
             showTree(picker); // the picked area is the tree's root now
@@ -370,11 +370,17 @@ private slots:
     // A manager tapped in either list goes back as one pair, once, and the picker closes.
     void picker_returnsOnePair_data() {
         QTest::addColumn<bool>("fromArea");
-        QTest::newRow("name search") << false;
-        QTest::newRow("area's managers") << true;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("name search") << false << "李秀英（客户经理）"
+                                     << "M2602"; // one of her three posts
+        QTest::newRow("area's managers") << true << "钱磊（客户经理）"
+                                         << "M3102";
     }
     void picker_returnsOnePair() {
         QFETCH(bool, fromArea);
+        QFETCH(QString, name);
+        QFETCH(QString, id);
         AddMyShareViewController* form = openForm();
         form->choiceButton->click();
         ChoiceShareManagerViewController* picker = form->choice();
@@ -386,16 +392,17 @@ private slots:
             QVERIFY(settled(picker, QStringLiteral("managers")));
             list = picker->infoTable();
         } else {
-            picker->searchtext->setText(QStringLiteral("钱"));
+            picker->searchtext->setText(QStringLiteral("李秀英"));
             picker->search();
             QVERIFY(pageCame(picker, 1));
+            QCOMPARE(picker->searchRows().size(), 3);
             list = picker->table();
         }
         QVERIFY(list);
         emit list->didSelectRow(IndexPath{0, 1});
         emit list->didSelectRow(IndexPath{0, 2});
-        QCOMPARE(form->shareManagertext->text(), QStringLiteral("钱磊（客户经理）"));
-        QCOMPARE(form->managerID, QStringLiteral("M3102"));
+        QCOMPARE(form->shareManagertext->text(), name);
+        QCOMPARE(form->managerID, id);
         QTRY_VERIFY(!form->choice());
     }
 
@@ -431,7 +438,7 @@ private slots:
         QVERIFY(pageCame(picker.data(), 1));
         picker->canel();
         if (picker && picker->table()) {
-            emit picker->table()->didSelectRow(IndexPath{0, 1});
+            emit picker->table()->didSelectRow(IndexPath{0, 0});
         }
         QTRY_VERIFY(!picker);
         QCOMPARE(form->shareManagertext->text(), QStringLiteral("赵敏（网格经理）"));
@@ -449,12 +456,12 @@ private slots:
         picker->searchtext->setText(QStringLiteral("钱"));
         picker->search();
         QVERIFY(pageCame(picker, 1));
-        QCOMPARE(picker->searchRows().size(), 6);
-        QVERIFY(env.answerHeld()); // the managers' answer comes now
+        QCOMPARE(picker->searchRows().size(), 1); // 钱磊, within 玄武
+        QVERIFY(env.answerHeld());                // the managers' answer comes now
         QVERIFY(picker->areaManagers().isEmpty());
         QVERIFY(!picker->infoTable());
         QVERIFY(picker->table() && picker->table()->isVisible());
-        QCOMPARE(picker->table()->numberOfRows(0), 6);
+        QCOMPARE(picker->table()->numberOfRows(0), 1);
         QVERIFY(!MessageStrip::currentNotice(picker));
     }
 

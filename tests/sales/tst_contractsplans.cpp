@@ -386,7 +386,7 @@ private slots:
     void plans_itemsPageUntilTheEnd() {
         SalesPlanViewController* screen = openPlans();
         QTRY_COMPARE(screen->planButtons().size(), 3);
-        QTest::mouseClick(screen->planButtons().at(1), Qt::LeftButton);
+        QTest::mouseClick(screen->planButtons().at(2), Qt::LeftButton);
         SalesPlanDetailViewController* items = screen->detailView();
         QVERIFY(items);
         QCOMPARE(items->parentWidget(), screen);
@@ -397,28 +397,64 @@ private slots:
         QTRY_COMPARE(table->numberOfRows(0), 10);
         const auto itemsPage = [](int page) {
             return withLogSuffix(
-                "sType=ios&QType=querySalasPlanTypeList&latnId=025&managerId=M2501&planId=P002"
-                "&planInstId=PI20260002&pageNum=" +
+                "sType=ios&QType=querySalasPlanTypeList&latnId=025&managerId=M2501&planId=P003"
+                "&planInstId=PI20260003&pageNum=" +
                 QByteArray::number(page));
         };
         QCOMPARE(env.query("JSONOperHomePage", 1), itemsPage(1));
         QCOMPARE(table->rectForRow({0, 0}).height(), 100.0);
 
         pullDown(table);
-        QTRY_COMPARE(table->numberOfRows(0), 15);
+        QTRY_COMPARE(table->numberOfRows(0), 12);
         QCOMPARE(env.query("JSONOperHomePage", 2), itemsPage(2));
         table->setContentOffset(QPointF(0, 1000));
         auto* cell = static_cast<SalesPlanDetailCell*>(table->cellForRow({0, 10}));
         QVERIFY(cell);
-        QCOMPARE(cell->label1->text(), QString("许静家庭宽带"));
+        QCOMPARE(cell->label1->text(), QString("许静工作室Corvex云"));
         QCOMPARE(cell->label2->text(), QString("13951700011")); // a number as its text
-        QCOMPARE(cell->label5->text(), QString("已成功"));
+        QCOMPARE(cell->label5->text(), QString("已拒绝"));
 
         pullUp(table);
         QTRY_VERIFY(table->reachedTheEnd());
         QCOMPARE(env.query("JSONOperHomePage", 3), itemsPage(3));
         QCOMPARE(items->lastMessage(), QString("没有数据加载.."));
-        QCOMPARE(table->numberOfRows(0), 15);
+        QCOMPARE(table->numberOfRows(0), 12);
+    }
+
+    void plans_eachPlanListsItsOwnItems_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QByteArray>("plan"); // as the request names it
+        QTest::addColumn<QString>("kind");    // every item's name holds it
+        QTest::newRow("宽带提速") << 0 << QByteArray("planId=P001&planInstId=PI20260001") << "家庭宽带";
+        QTest::newRow("融合升级") << 1 << QByteArray("planId=P002&planInstId=PI20260002") << "融合套餐";
+        QTest::newRow("Corvex云推广") << 2 << QByteArray("planId=P003&planInstId=PI20260003") << "Corvex云";
+    }
+    // Each plan tapped lists its own items, of the plan's kind, as many as its button says.
+    void plans_eachPlanListsItsOwnItems() {
+        QFETCH(int, button);
+        QFETCH(QByteArray, plan);
+        QFETCH(QString, kind);
+        SalesPlanViewController* screen = openPlans();
+        QTRY_COMPARE(screen->planButtons().size(), 3);
+        const QString figure = screen->planButtons().at(button)->text().section(':', 1);
+        QTest::mouseClick(screen->planButtons().at(button), Qt::LeftButton);
+        SalesPlanDetailViewController* items = screen->detailView();
+        QVERIFY(items);
+        PullingRefreshTableView* table = items->table();
+        QTRY_VERIFY(table->numberOfRows(0) > 0);
+        while (!table->reachedTheEnd()) {
+            const int before = table->numberOfRows(0);
+            pullUp(table);
+            QTRY_VERIFY(table->reachedTheEnd() || table->numberOfRows(0) > before);
+        }
+        QVERIFY(env.query("JSONOperHomePage", 1).contains("&" + plan + "&pageNum=1"));
+        QCOMPARE(QString::number(table->numberOfRows(0)), figure);
+        for (int row = 0; row < table->numberOfRows(0); ++row) {
+            table->setContentOffset(QPointF(0, table->rectForRow({0, row}).top()));
+            auto* cell = static_cast<SalesPlanDetailCell*>(table->cellForRow({0, row}));
+            QVERIFY(cell);
+            QVERIFY2(cell->label1->text().contains(kind), qPrintable(cell->label1->text()));
+        }
     }
 
     // Either screen closes in two steps of one second each: it shrinks into
@@ -436,7 +472,7 @@ private slots:
         if (items) {
             plans->tapButton(0);
             screen = plans->detailView();
-            QTRY_COMPARE(plans->detailView()->table()->numberOfRows(0), 10);
+            QTRY_COMPARE(plans->detailView()->table()->numberOfRows(0), 5);
         }
         QPointer<QWidget> closing(screen);
         constexpr double scale = 0.4; // each step 400 ms
@@ -484,11 +520,11 @@ private slots:
         auto* plans = qobject_cast<SalesPlanViewController*>(menu.openedScreen("slaes"));
         QVERIFY(plans);
         QTRY_COMPARE(plans->planButtons().size(), 3);
-        QTest::mouseClick(plans->planButtons().at(0), Qt::LeftButton);
+        QTest::mouseClick(plans->planButtons().at(2), Qt::LeftButton);
         QVERIFY(plans->detailView());
         QTRY_COMPARE(plans->detailView()->table()->numberOfRows(0), 10);
         pullUp(plans->detailView()->table());
-        QTRY_COMPARE(plans->detailView()->table()->numberOfRows(0), 15);
+        QTRY_COMPARE(plans->detailView()->table()->numberOfRows(0), 12);
         QVERIFY(env.server().missingFixtures().isEmpty());
     }
 

@@ -372,17 +372,17 @@ private slots:
         QCOMPARE(requestsOf("QueryOtherStation"), 1);
 
         // A post list over the screen takes the segment away; coming back brings it again.
-        post->textFiled->setText("zhao min");
+        post->textFiled->setText("赵 敏");
         QTest::mouseClick(post->searchButton, Qt::LeftButton);
         auto* list = qobject_cast<ChangePostListViewController*>(stack->topViewController());
         QVERIFY(list);
-        QCOMPARE(list->textfield->text(), QStringLiteral("zhao min"));
+        QCOMPARE(list->textfield->text(), QStringLiteral("赵 敏"));
         QVERIFY(!change->segment()->isVisible());
         QVERIFY(stack->navigationTitle()->isVisible());
         QCOMPARE(stack->backButton()->text(), QStringLiteral("切换角色及岗位"));
         QVERIFY(showsWholeText(stack->backButton()));
         QVERIFY(!stack->backButton()->geometry().intersects(stack->navigationTitle()->geometry()));
-        QTRY_COMPARE(list->nameArray.size(), 6);
+        QTRY_COMPARE(list->nameArray, QStringList({"赵敏（网格经理）"}));
         stack->popViewControllerAnimated(false);
         QVERIFY(change->segment()->isVisible());
         QVERIFY(!stack->navigationTitle()->isVisible());
@@ -525,45 +525,82 @@ private slots:
             0);
     }
 
+    // Opened without a term, the list holds every post of the caller's area, a page at a time.
     void staffNameList_pagesKeepTheCommittedTerm() {
         auto* list = pushScreen<ChangePostListViewController>();
-        list->setSeachstring("zhao min");
         showPushed(list);
         QTRY_COMPARE(list->nameArray.size(), 6);
 
         // Editing the field without a search changes nothing of the list's term.
-        list->textfield->setText("qian");
+        list->textfield->setText("钱 磊");
         list->tableRefresh()->launchRefreshing(); // a pull down: the next page, appended
-        QTRY_COMPARE(list->nameArray.size(), 8);
+        QTRY_COMPARE(list->nameArray.size(), 7);
         list->tableRefresh()->pullingDelegate()->pullingTableViewDidStartLoading(list->tableRefresh());
         QTRY_VERIFY(list->tableRefresh()->reachedTheEnd());
         QTRY_VERIFY(!LoadRoad::isLoading(list, "page"));
-        QCOMPARE(list->nameArray.size(), 8);
-        const auto page = [](int n, const char* term) {
-            return QByteArray("queryType=QueryStationFromName&sType=ios&staffName=") + term +
+        QCOMPARE(list->nameArray.size(), 7);
+        const auto page = [](int n, const QByteArray& term) {
+            return "queryType=QueryStationFromName&sType=ios&staffName=" + term +
                    "&latnID=025&pageNum=" + QByteArray::number(n) + "&areaID=320102" + kSuffix1001;
         };
-        QCOMPARE(env.query("JSONData", 0), page(1, "zhaomin"));
-        QCOMPARE(env.query("JSONData", 1), page(2, "zhaomin"));
-        QCOMPARE(env.query("JSONData", 2), page(3, "zhaomin"));
+        QCOMPARE(env.query("JSONData", 0), page(1, ""));
+        QCOMPARE(env.query("JSONData", 1), page(2, ""));
+        QCOMPARE(env.query("JSONData", 2), page(3, ""));
 
-        // A new search makes a new list from page 1.
+        // A new search makes a new list from page 1, its blanks taken out.
         QTest::mouseClick(list->searchButton, Qt::LeftButton);
         QTRY_COMPARE(env.server().requests("JSONData").size(), 4);
-        QCOMPARE(env.query("JSONData", 3), page(1, "qian"));
-        QCOMPARE(list->listTerm(), QStringLiteral("qian"));
+        QCOMPARE(env.query("JSONData", 3), page(1, QUrl::toPercentEncoding("钱磊")));
+        QCOMPARE(list->listTerm(), QStringLiteral("钱 磊"));
+        QTRY_COMPARE(list->nameArray, QStringList({"钱磊（客户经理）"}));
+    }
+
+    void staffNameList_findsThePostsOfTheName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("posts");
+        QTest::newRow("no such name") << "zzz" << QStringList();
+        QTest::newRow("a whole name") << "钱磊" << QStringList{"钱磊（客户经理）"};
+        QTest::newRow("a surname") << "王" << QStringList{"王晓明（客户经理）"}; // 王芳 serves in 秦淮
+        QTest::newRow("a holder of another area") << "李秀英" << QStringList();
+    }
+    // A search finds the posts of the caller's area whose holder's name holds the term, and
+    // says so when there are none.
+    void staffNameList_findsThePostsOfTheName() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, posts);
+        auto* list = pushScreen<ChangePostListViewController>();
+        showPushed(list);
+        QTRY_COMPARE(list->nameArray.size(), 6);
+        QTRY_VERIFY(!LoadRoad::isLoading(list, "page"));
+        env.server().clearRequests();
+        list->textfield->clear();
+        list->textfield->setFocus();
+        if (typed.front().unicode() < 0x80) {
+            QTest::keyClicks(list->textfield, typed);
+        } else {
+            list->textfield->insert(typed); // as an input method commits it
+        }
+        QCOMPARE(list->textfield->text(), typed);
+        QTest::mouseClick(list->searchButton, Qt::LeftButton);
+        QTRY_COMPARE(env.server().requests("JSONData").size(), 1);
+        QCOMPARE(env.server().requests("JSONData").first().param("staffName"), typed);
+        QTRY_VERIFY(!LoadRoad::isLoading(list, "page"));
+        QTRY_COMPARE(list->nameArray, posts);
+        if (posts.isEmpty()) {
+            QVERIFY(list->tableRefresh()->reachedTheEnd()); // "no data": a failure leaves the list open
+        }
     }
 
     // A tapped post of the staff-name list becomes the session; the last role stays.
     void staffNameList_rowTap_logsInAsThePost() {
         auto* list = pushScreen<ChangePostListViewController>();
-        list->setSeachstring("zhao min");
+        list->setSeachstring("钱 磊");
         showPushed(list);
-        QTRY_COMPARE(list->nameArray.size(), 6);
+        QTRY_COMPARE(list->nameArray, QStringList({"钱磊（客户经理）"}));
         QTRY_VERIFY(!LoadRoad::isShielded(list));
         QTRY_COMPARE(list->tableRefresh()->contentInset(), QMarginsF());
         QTRY_COMPARE(list->tableRefresh()->contentOffset(), QPointF());
-        tapRow(list->tableRefresh(), {0, 1});
+        tapRow(list->tableRefresh(), {0, 0});
         QTRY_COMPARE(myHomePosted, 1);
         QCOMPARE(env.server().requests("JSONLogin").size(), 1);
         QCOMPARE(env.query("JSONLogin"),

@@ -505,24 +505,29 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("typeArray");
         QTest::addColumn<QByteArray>("query"); // page 1; DAY stands for yesterday
+        QTest::addColumn<int>("rows");         // on page 1
         QTest::newRow("month broadband")
             << "month" << 2 << QStringList{"co_marketing_month", "2", "协销宽带月新增"}
             << QByteArray(
                    "queryType=QManagerAssistSalesServList&managerId=M2501&latnId=025&dayStatCycleId=DAY"
-                   "&bigProdSpec=2&pageNum=1");
+                   "&bigProdSpec=2&pageNum=1")
+            << 6;
         QTest::newRow("day corvex")
             << "day" << 1 << QStringList{"co_marketing_day", "3", "协销Corvex日新增"}
             << QByteArray(
                    "queryType=QManagerAssistSalesServList&managerId=M2501&latnId=025&dayStatCycleId=DAY"
-                   "&bigProdSpec=3&isDay=1&pageNum=1");
+                   "&bigProdSpec=3&isDay=1&pageNum=1")
+            << 6;
         QTest::newRow("fall-ground reductions")
             << "land" << 3 << QStringList{"land", "3,4", "落地减少"}
             << QByteArray("queryType=QManagerFallGroundServList&managerId=M2501&latnId=025&dayStatCycleId=DAY"
-                          "&targetType=3,4&pageNum=1");
+                          "&targetType=3,4&pageNum=1")
+            << 6;
         QTest::newRow("fall-ground moves in")
             << "land" << 2 << QStringList{"land", "2", "落地迁入新增"}
             << QByteArray("queryType=QManagerFallGroundServList&managerId=M2501&latnId=025&dayStatCycleId=DAY"
-                          "&targetType=2&pageNum=1");
+                          "&targetType=2&pageNum=1")
+            << 4;
     }
 
     void panelTaps_openTheirList() {
@@ -530,6 +535,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QStringList, typeArray);
         QFETCH(QByteArray, query);
+        QFETCH(int, rows);
         openPage();
         QTRY_VERIFY(page->assistTable() && page->landTable());
         if (source == "land") {
@@ -549,7 +555,55 @@ private slots:
         QCOMPARE(list->dateButton()->isHidden(), source == "month");
         query.replace("DAY", yesterday().toUtf8());
         QTRY_COMPARE(env.queryStartingWith("JSONData", query.left(40)), withLogSuffix(query));
-        QTRY_COMPARE(list->rowCount(), 6);
+        QTRY_COMPARE(list->rowCount(), rows);
+    }
+
+    void figures_openAsManyRowsOfTheirKind_data() {
+        QTest::addColumn<QString>("source"); // "day", "month" or "land"
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("offer"); // every row's 主销售品 holds it; empty for any
+        QTest::newRow("day broadband") << "day" << 2 << "宽带";
+        QTest::newRow("month broadband") << "month" << 2 << "宽带";
+        QTest::newRow("day corvex") << "day" << 1 << "Corvex";
+        QTest::newRow("month fixed line") << "month" << 3 << "固话";
+        QTest::newRow("day orvid") << "day" << 4 << "Orvid";
+        QTest::newRow("fall-ground additions") << "land" << 0 << "";
+        QTest::newRow("fall-ground teardowns") << "land" << 4 << "";
+        QTest::newRow("fall-ground moves out") << "land" << 5 << "";
+    }
+    // A figure of the home opens a list of the kind and period it counts, with as many rows as it
+    // says, all pages together.
+    void figures_openAsManyRowsOfTheirKind() {
+        QFETCH(QString, source);
+        QFETCH(int, row);
+        QFETCH(QString, offer);
+        openPage();
+        QTRY_VERIFY(page->assistTable() && page->landTable());
+        QString figure;
+        if (source == "land") {
+            figure = shownRows(page->landTable(), row + 1, 2).at(row).at(1);
+            page->landTable()->didSelectRow({0, row});
+        } else {
+            auto* button = page->assistTable()->cellForRow({0, row})->findChild<QPushButton*>(
+                source == "day" ? "column1" : "column2");
+            QVERIFY(button);
+            figure = button->text();
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QVERIFY(figure.endsWith("个"));
+        ManagerHPCLViewController* list = page->hplcView();
+        QVERIFY(list);
+        QTRY_VERIFY(list->rowCount() > 0 || list->table()->reachedTheEnd());
+        while (!list->table()->reachedTheEnd()) {
+            const int before = list->rowCount();
+            list->table()->pullingDelegate()->pullingTableViewDidStartLoading(list->table());
+            QTRY_VERIFY(list->table()->reachedTheEnd() || list->rowCount() > before);
+        }
+        QCOMPARE(QString::number(list->rowCount()) + "个", figure);
+        for (int n = 0; n < list->rowCount(); ++n) {
+            const QString sold = list->rowTexts(n).value(4);
+            QVERIFY2(sold.startsWith("主销售品:") && sold.contains(offer), qPrintable(sold));
+        }
     }
 
     // Row 0 of the assisted-sales table is its heading: no figure to tap.
@@ -595,7 +649,7 @@ private slots:
         QCOMPARE(ManagerHPCLViewController::minDate(today), today.addDays(-8));
         QCOMPARE(ManagerHPCLViewController::maxDate(today), today.addDays(-1));
         ManagerHPCLViewController* list = openList({"co_marketing_day", "2", "协销宽带日新增"});
-        QTRY_COMPARE(list->rowCount(), 6);
+        QTRY_COMPARE(list->rowCount(), 4);
         QCOMPARE(list->dateButton()->text(), "  " + today.addDays(-1).toString("yyyy年MM月dd日"));
         QTest::mouseClick(list->dateButton(), Qt::LeftButton);
         CalendarPopup* picker = list->datePicker();
@@ -616,7 +670,7 @@ private slots:
         QTRY_VERIFY(!list->datePicker());
         QCOMPARE(list->dateButton()->text(), "  " + today.addDays(-3).toString("yyyy年MM月dd日"));
         QCOMPARE(list->rowCount(), 0);
-        QTRY_COMPARE(list->rowCount(), 6);
+        QTRY_COMPARE(list->rowCount(), 4);
         QCOMPARE(list->pageNumber(), 1);
         const QByteArray last = env.query("JSONData", int(env.server().requests("JSONData").size()) - 1);
         QVERIFY(last.contains("dayStatCycleId=" + today.addDays(-3).toString("yyyyMMdd").toUtf8() +
@@ -640,9 +694,9 @@ private slots:
         list->datepickershow();
         list->datePicker()->pick(QDate::currentDate().addDays(-2));
         list->btnToOk();
-        QTRY_COMPARE(list->rowCount(), 6);
+        QTRY_COMPARE(list->rowCount(), 2);
         QVERIFY(env.answerHeld()); // yesterday's page comes now
-        QCOMPARE(list->rowCount(), 6);
+        QCOMPARE(list->rowCount(), 2);
         QCOMPARE(list->day(), QDate::currentDate().addDays(-2).toString("yyyyMMdd"));
     }
 
@@ -650,7 +704,7 @@ private slots:
     // nothing, and the new day's list shows its own page 1 alone.
     void replacedTable_asksForNoPage() {
         ManagerHPCLViewController* list = openList({"co_marketing_day", "2", "协销宽带日新增"});
-        QTRY_COMPARE(list->rowCount(), 6);
+        QTRY_COMPARE(list->rowCount(), 4);
         QPointer<PullingRefreshTableView> old = list->table();
         const QString day = QDate::currentDate().addDays(-4).toString("yyyyMMdd");
         list->datepickershow();
@@ -658,9 +712,9 @@ private slots:
         list->btnToOk();
         QVERIFY(old && old != list->table());
         old->pullingDelegate()->pullingTableViewDidStartRefreshing(old);
-        QTRY_COMPARE(list->rowCount(), 6);
+        QTRY_COMPARE(list->rowCount(), 4);
         QTest::qWait(300);
-        QCOMPARE(list->rowCount(), 6);
+        QCOMPARE(list->rowCount(), 4);
         QCOMPARE(list->pageNumber(), 1);
         QStringList pagesOfTheDay;
         for (int n = 0; n < env.server().requests("JSONData").size(); ++n) {
@@ -678,13 +732,13 @@ private slots:
     // "取消" closes the chooser and leaves the day and the list as they were.
     void dateCancel_keepsTheDay() {
         ManagerHPCLViewController* list = openList({"land", "4", "落地拆机减少"});
-        QTRY_COMPARE(list->rowCount(), 6);
+        QTRY_COMPARE(list->rowCount(), 5);
         list->datepickershow();
         list->datePicker()->pick(QDate::currentDate().addDays(-4));
         QTest::mouseClick(list->datePicker()->findChild<QPushButton*>("btnToCanel"), Qt::LeftButton);
         QTRY_VERIFY(!list->datePicker());
         QCOMPARE(list->day(), yesterday());
-        QCOMPARE(list->rowCount(), 6);
+        QCOMPARE(list->rowCount(), 5);
         QCOMPARE(list->pageNumber(), 1);
     }
 
