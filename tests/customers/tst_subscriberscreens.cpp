@@ -78,7 +78,7 @@ private slots:
                    "sType=ios&QType=QServMsgIndexZJ&latnId=025&managerId=M2501&objType=2&dateTime=20260228&"
                    "pageNum=1&areaId=320102")
             << "C25010054"
-            << QStringList{"南京市秦淮区实验小学", "13890031676", "南京市栖霞区北京东路39号",
+            << QStringList{"南京市秦淮区澜溪小学", "13890031676", "南京市栖霞区北京东路39号",
                            "2026-02-28 09:00"}
             << 120.0;
         QTest::newRow("torn down")

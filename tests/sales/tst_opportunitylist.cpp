@@ -80,7 +80,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("found");
-        QTest::newRow("blanks around and inside") << " 鼓楼 医院 " << escaped("鼓楼医院") << "7001";
+        QTest::newRow("blanks around and inside") << " 澜湾 医院 " << escaped("澜湾医院") << "7001";
         QTest::newRow("query characters stay in the value")
             << "R&D=C#1" << QByteArray("R%26D%3DC%231") << "7021";
     }
@@ -104,7 +104,7 @@ private slots:
         auto* cell = static_cast<OpportunitiesToFollowUpCell*>(first->cellForRow({0, 1}));
         QVERIFY(cell);
         QCOMPARE(cell->labelID->text(), QString("SJ20260113"));
-        QCOMPARE(cell->label1->text(), QString("江宁医院远程会诊专线"));
+        QCOMPARE(cell->label1->text(), QString("棠溪医院远程会诊专线"));
         QCOMPARE(cell->label8->text(), QString("2026-11-14"));
         first->pullingDelegate()->pullingTableViewDidStartRefreshing(first);
         QTRY_COMPARE(list->rowCount(), 9);
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(list->rowCount(), rows);
         QCOMPARE(list->pulltable()->numberOfRows(0), rows);
         const QString third = list->record(2).value("projName").toString();
-        QCOMPARE(third, rows == 7 ? QString("儿童医院智慧病房") : QString("市妇幼保健医院WiFi覆盖"));
+        QCOMPARE(third, rows == 7 ? QString("芷溪医院智慧病房") : QString("禾澜妇幼医院WiFi覆盖"));
         QCOMPARE(list->pageNumber(), 1);
     }
 
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(rows->numberOfRows(0), 16);
         auto* name = static_cast<TwoLabelsCell*>(rows->cellForRow({0, 1}));
         QCOMPARE(name->titleLabel->text(), QString("商机名称"));
-        QCOMPARE(name->nameLabel->text(), QString("江宁医院远程会诊专线"));
+        QCOMPARE(name->nameLabel->text(), QString("棠溪医院远程会诊专线"));
         list->detail()->canel();
         QTRY_VERIFY(!list->detail());
 

@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("smartphones show the model twice")
             << "QServ4S"
             << "当月Iphone" << QByteArray("sType=ios&QType=QServ4S&latnId=025&managerId=M2501&pageNum=1")
-            << QStringList{"13890000100 张建国", "iPhone 15 Pro Ma.", "2026-12-01", "iPhone 15 Pro Ma."};
+            << QStringList{"13890000100 张建国", "Iphone Veya 9 Ma.", "2026-12-01", "Iphone Veya 9 Ma."};
         QTest::newRow("expiring products")
             << "QMaturityServ"
             << "到期产品"

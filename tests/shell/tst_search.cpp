@@ -440,7 +440,7 @@ private slots:
                  withLogSuffix("sType=ios&QType=QKnowT&start=0&limit=15&key=5G&area=025"));
         QCOMPARE(panel->dialogTitle(), QString("您搜索的知识库列表"));
         QCOMPARE(panel->rowValues(0).at(0), QString("Corvex 5G畅享套餐129元资费说明"));
-        QCOMPARE(panel->rowValues(1).at(0), QString("iPhone 16 合约机购机指南"));
+        QCOMPARE(panel->rowValues(1).at(0), QString("Iphone Veya 10 合约机购机指南"));
         PullingRefreshTableView* list = panel->table();
         QCOMPARE(list->rectForRow({0, 0}).height(), 44.0);
         QCOMPARE(ImageResource::backgroundImageName(list->cellForRow({0, 0})->contentView()),
