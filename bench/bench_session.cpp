@@ -37,12 +37,16 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -110,29 +114,73 @@ public:
     }
 };
 
+// A port nobody listens on now: the system's choice for a socket bound to port 0, then closed.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return port;
+}
+
 // Starts the sample server program on a free port and points the application
-// at it; false, with a message, when it does not come up.
-bool startServerProcess(QProcess& server) {
+// at it; false, with a message, when it does not come up. The program takes a
+// port from 1 to 65535 only, so the port is chosen here; another program may
+// take it before the server listens (the server then exits with status 1), and
+// a few more are tried. What the program prints goes to `printed`, not to a
+// pipe that this process would have to read into its own memory.
+bool startServerProcess(QProcess& server, const QString& printed) {
     server.setProgram(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM));
-    server.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
+    server.setStandardOutputFile(printed);
     server.setStandardErrorFile(QProcess::nullDevice());
-    server.start();
-    if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "the sample server program could not start\n");
-        return false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int port = freePort();
+        if (port <= 0) {
+            break;
+        }
+        server.setArguments({QStringLiteral("--port"), QString::number(port)});
+        server.start();
+        if (!server.waitForStarted(5000)) {
+            break;
+        }
+        // "quendra-fakeserver: serving http://127.0.0.1:PORT/app/" once it listens.
+        QFile output(printed);
+        QByteArray first;
+        for (int waited = 0; waited < 30000 && server.state() == QProcess::Running; waited += 10) {
+            if (output.open(QIODevice::ReadOnly)) {
+                first = output.readLine();
+                output.close();
+            }
+            if (first.endsWith('\n')) {
+                break;
+            }
+            QThread::msleep(10);
+        }
+        const QString url = QString::fromUtf8(first).trimmed().section(QLatin1Char(' '), -1);
+        if (QUrl(url).port() == port) {
+            qputenv("QUENDRA_SERVER_URL", url.toUtf8());
+            qputenv("QUENDRA_PROBE_HOST", QStringLiteral("127.0.0.1:%1").arg(port).toUtf8());
+            return true;
+        }
+        server.waitForFinished(5000);
+        if (server.state() != QProcess::NotRunning || server.exitCode() != 1) {
+            break;
+        }
+        // The port was taken meanwhile: another one.
     }
-    // "quendra-fakeserver: serving http://127.0.0.1:PORT"; later lines (the requests) are not read.
-    const QString line = QString::fromUtf8(server.readLine()).trimmed();
-    const QString url = line.section(QLatin1Char(' '), -1);
-    const QUrl parsed(url);
-    if (parsed.port() <= 0) {
-        std::fprintf(stderr, "the sample server program said: %s\n", qPrintable(line));
-        return false;
-    }
-    server.setStandardOutputFile(QProcess::nullDevice());
-    qputenv("QUENDRA_SERVER_URL", url.toUtf8());
-    qputenv("QUENDRA_PROBE_HOST", QStringLiteral("127.0.0.1:%1").arg(parsed.port()).toUtf8());
-    return true;
+    server.kill();
+    server.waitForFinished(5000);
+    std::fprintf(stderr, "the sample server program could not start\n");
+    return false;
 }
 
 double residentMiB() {
@@ -233,8 +281,9 @@ int main(int argc, char* argv[]) {
         QPixmapCache::setCacheLimit(0);
     }
 
+    QTemporaryFile printed; // the sample server program's output
     QProcess server;
-    if (!startServerProcess(server)) {
+    if (!printed.open() || !startServerProcess(server, printed.fileName())) {
         return 1;
     }
 

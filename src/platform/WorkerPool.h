@@ -27,7 +27,7 @@
 // stops its transfers at once. Writes still waiting or running are given up to
 // kQuitWriteWaitMs in all to reach the server, on the threads the pool has; what
 // is still unsent then is forgotten and its transfers stop too. Then the pool
-// waits a short while (kQuitWaitMs) for the running work to end and joins its
+// waits for the running work to end (at most kQuitWaitMs) and joins its
 // threads, so that no worker (nor its thread-local clean-up) runs while the
 // process tears down its objects and libraries.
 class WorkTicket {
@@ -64,8 +64,13 @@ static_assert(kMapLaneThreads < kThreads);
 
 enum class Lane { Screen, Map };
 
-// Longest time the application's quit waits for running work, in milliseconds.
-inline constexpr int kQuitWaitMs = 300;
+// Longest time the application's quit waits for running work, in milliseconds, once
+// its transfers were stopped and its pauses cut short. Such work ends as soon as its
+// thread gets a processor again, which on a busy machine can take several hundred
+// milliseconds; a worker let go sooner would run on while the process tears down the
+// objects and libraries it uses (a lock it holds destroyed under it). The wait ends
+// as soon as the work does, so only work that is truly stuck makes the quit this long.
+inline constexpr int kQuitWaitMs = 3000;
 
 // Longest time the application's quit gives the writes still waiting or running
 // to reach the server before it stops them, in milliseconds. Long enough for a

@@ -508,19 +508,23 @@ private slots:
         QCOMPARE(env.server().requests("JSONLogin").size(), 1);
     }
 
-    void silentNetworkList_guiThreadKeepsRunning_listFetchedAgainOnOpen() {
-        env.server().setFault("JSONData", "qLatn", FakeServer::Fault::Silent);
+    // While the network list waits for its answer the GUI thread goes on: its timer ticks while the
+    // request is held at the server, however long the machine makes the ticks wait for their turn.
+    // The request then fails; the failure shows, and the chooser asks again when opened.
+    void unansweredNetworkList_guiThreadKeepsRunning_listFetchedAgainOnOpen() {
+        env.server().setFault("JSONData", "qLatn", FakeServer::Fault::Drop); // once released
+        env.hold("JSONData", "qLatn");
         form = new loginViewController(host.get());
         form->show();
+        QTRY_COMPARE(env.server().requests("JSONData").size(), 1); // at the server, unanswered
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start(20);
-        QTest::qWait(400);
-        QVERIFY(ticks >= 5);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, 30000);
+        QVERIFY(LoadRoad::isLoading(form, QStringLiteral("latn")));
         QVERIFY(LoadRoad::isShielded(form));
-
-        // The request gives up; the failure shows, and the chooser asks again when opened.
+        env.release();
         QTRY_VERIFY_WITH_TIMEOUT(!LoadRoad::isLoading(form, QStringLiteral("latn")), 15000);
         QVERIFY(MessageStrip::current(form));
         QCOMPARE(MessageStrip::current(form)->text(), QStringLiteral("获取数据失败！"));

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonValue>
+#include <QMutex>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSocketNotifier>
@@ -42,6 +43,10 @@ namespace {
 
 constexpr char kQuitWithWork[] = "--quit-with-work";
 constexpr char kQuitWithWrites[] = "--quit-with-writes";
+constexpr char kQuitWithSlowEnd[] = "--quit-with-slow-end";
+// How long the paused load of `--quit-with-slow-end` takes to end once the quit has cut its pause
+// short, holding a lock meanwhile: a thread that a busy machine leaves waiting for a processor.
+constexpr int kSlowEndMs = 1000;
 constexpr int kQueuedBeyondCap = 3; // loads that wait for a thread when the child quits
 constexpr int kQueuedWrites = 2;    // sends that wait for a thread when the child quits
 
@@ -312,11 +317,13 @@ thread_local SlowThreadEnd slowThreadEnd;
 // The child of the quit tests: a screen whose loads fill the pool, all but one
 // against a silent server (they read the session and the settings as every
 // request does) and one in a described pause, with more loads waiting for a
-// thread, and with `--quit-with-writes` sends waiting behind them. It says
+// thread, and with `--quit-with-writes` sends waiting behind them; with
+// `--quit-with-slow-end` the paused load ends kSlowEndMs after the quit cut its
+// pause short, holding a lock of the process meanwhile. It says
 // "ready" once the pool is full, quits when its parent writes a line and says on
 // its way out how long the quit took, how many loads started, how many sends
 // were answered and how many of the pool's threads are left.
-int quitWithWork(int argc, char* argv[], bool writes) {
+int quitWithWork(int argc, char* argv[], bool writes, bool slowEnd) {
     auto app = std::make_unique<QApplication>(argc, argv);
     Pause::setScale(1);
     std::atomic<int> started{0};
@@ -326,11 +333,16 @@ int quitWithWork(int argc, char* argv[], bool writes) {
         const bool pause = i == WorkerPool::kThreads - 1;
         LoadRoad::start(
             screen.get(), QStringLiteral("load %1").arg(i),
-            [&started, pause] {
+            [&started, pause, slowEnd] {
                 ++started;
                 if (pause) {
                     slowThreadEnd.touch();
                     Pause::sleepOnWorker(10);
+                    if (slowEnd) {
+                        static QMutex held; // destroyed with the process's other statics
+                        const QMutexLocker locker(&held);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(kSlowEndMs));
+                    }
                     return QJsonValue();
                 }
                 return ApplicationGlobal().getInfo(listRequest());
@@ -376,13 +388,13 @@ int quitWithWork(int argc, char* argv[], bool writes) {
 // Runs the child above until its pool is full and the server holds the
 // requests of its silent loads, quits it and answers its last line split at
 // blanks: "quit <n> ms started <n> answered <n> left <n>" (empty on a failure).
-QList<QByteArray> quitChild(FakeServer& server, bool writes, QByteArray* errors) {
+QList<QByteArray> quitChild(FakeServer& server, const char* mode, QByteArray* errors) {
     QProcess child;
     // The quit is timed, not the leak scan a sanitized build runs at every exit.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {writes ? kQuitWithWrites : kQuitWithWork});
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
     if (!child.waitForStarted()) {
         return {};
     }
@@ -911,15 +923,28 @@ private slots:
     }
 
     // With the pool full of requests to a silent server, more loads waiting and
-    // the application quits well within a second, cleanly: what waited never
-    // starts, and no worker runs on while the process tears down. The bound is
-    // far below what waiting for the pause (10 s) or the server (60 s) would take.
+    // a described pause under way, the application quits within a second or two,
+    // cleanly: what waited never starts, and no worker runs on while the process
+    // tears down, not even one that takes a while to end once stopped (as a thread
+    // that a busy machine keeps waiting for a processor does): the quit waits for
+    // it. The bound is far below what waiting for the pause (10 s) or the server
+    // (60 s) would take.
+    void quit_withWorkInFlight_data() {
+        QTest::addColumn<bool>("slowEnd");
+        QTest::newRow("work ends at once") << false;
+        QTest::newRow("work slow to end") << true;
+    }
     void quit_withWorkInFlight() {
+        QFETCH(bool, slowEnd);
         env.server().setFault(QStringLiteral("JSONData"), QStringLiteral("qLatn"), FakeServer::Fault::Silent);
         QByteArray errors;
-        const QList<QByteArray> said = quitChild(env.server(), false, &errors);
+        const QList<QByteArray> said =
+            quitChild(env.server(), slowEnd ? kQuitWithSlowEnd : kQuitWithWork, &errors);
         QCOMPARE(said.size(), 9); // "quit <n> ms started <n> answered <n> left <n>"
-        QVERIFY2(said.at(1).toInt() < 2000, said.at(1));
+        QVERIFY2(said.at(1).toInt() < (slowEnd ? kSlowEndMs : 0) + 2000, said.at(1));
+        if (slowEnd) {
+            QVERIFY2(said.at(1).toInt() >= kSlowEndMs, said.at(1));
+        }
         QCOMPARE(said.at(4).toInt(), WorkerPool::kThreads);
         // Every thread has ended, its thread-local clean-up too, before the process's exit
         // handlers tear the libraries down.
@@ -947,7 +972,7 @@ private slots:
             env.server().setDelay(QStringLiteral("JSONData"), QStringLiteral("AProblem"), 200);
         }
         QByteArray errors;
-        const QList<QByteArray> said = quitChild(env.server(), true, &errors);
+        const QList<QByteArray> said = quitChild(env.server(), kQuitWithWrites, &errors);
         QCOMPARE(said.size(), 9);
         QCOMPARE(said.at(4).toInt(), WorkerPool::kThreads);
         QCOMPARE(said.at(8).toInt(), 0);
@@ -973,10 +998,13 @@ private:
 // QTEST_MAIN leaves no room for the child's own entry point.
 int main(int argc, char* argv[]) {
     if (argc > 1 && qstrcmp(argv[1], kQuitWithWork) == 0) {
-        return quitWithWork(argc, argv, false);
+        return quitWithWork(argc, argv, false, false);
     }
     if (argc > 1 && qstrcmp(argv[1], kQuitWithWrites) == 0) {
-        return quitWithWork(argc, argv, true);
+        return quitWithWork(argc, argv, true, false);
+    }
+    if (argc > 1 && qstrcmp(argv[1], kQuitWithSlowEnd) == 0) {
+        return quitWithWork(argc, argv, false, true);
     }
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
