@@ -1,4 +1,5 @@
 #include "FakeServer.h"
+#include "RawClient.h"
 
 #include "core/StringUtil.h"
 #include "platform/HttpClient.h"
@@ -28,6 +29,7 @@ constexpr int kDelayMs = 1000; // long beside a local request, even on a busy ma
 // How long the server's library lets a kept connection wait for its client's next request; a stop that
 // waited for the kept connections would take that long.
 constexpr int kKeptConnectionMs = 5000;
+constexpr int kAnswerWaitMs = 30000;
 
 // Ports the program refuses: a number out of range, or text that is not a number in digits alone.
 constexpr const char* kBadPorts[] = {"0",    "65536", "70000", "-1",     "abc",  "18o80",      "",
@@ -363,16 +365,36 @@ private slots:
         QCOMPARE(server->requests().size(), 2);
     }
 
-    // A stop ends the connections that clients keep open for their next request at once, rather than
-    // once they would be given up on.
+    // A stop ends at once the connections that clients keep open, waiting for their next request or for
+    // the rest of one, rather than once they would be given up on.
+    void stop_endsKeptConnectionsAtOnce_data() {
+        QTest::addColumn<bool>("halfSent"); // the client has sent part of its next request
+        QTest::newRow("waiting for the next request") << false;
+        QTest::newRow("waiting for the rest of one") << true;
+    }
+
     void stop_endsKeptConnectionsAtOnce() {
+        QFETCH(bool, halfSent);
         FakeServer kept(fixtures.path());
         QVERIFY(kept.start());
-        QCOMPARE(get(kept, "/app/JSONData?QType=qList").status, 200L); // the client keeps the connection
+        RawClient client(kept.port());
+        QVERIFY(client.send("/app/JSONData?QType=qList", true));
+        QVERIFY(client.readAnswer(kAnswerWaitMs)); // and keeps the connection
+        if (halfSent) {
+            QVERIFY(client.sendBytes("GET /app/JSONData?QType=qList HTTP/1.1\r\nHost: "));
+            // The server has taken the part, and waits for the rest.
+            const auto taken = [&kept] {
+                QStringList unread;
+                return !kept.waitUntilAllRead(0, &unread) &&
+                       unread.join(QLatin1Char(';')).contains(QLatin1String("read and not yet logged"));
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(taken(), kAnswerWaitMs);
+        }
         QElapsedTimer clock;
         clock.start();
         kept.stop();
         QVERIFY2(clock.elapsed() < kKeptConnectionMs / 2, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(client.closedByServer(0));
     }
 
     // A port that a server listens on is refused to a second one, in the library and in the program,
