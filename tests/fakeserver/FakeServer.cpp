@@ -503,7 +503,7 @@ FakeServer::RequestLog FakeServer::requests(const QString& servlet) const {
 bool FakeServer::allRead(QStringList* unread) const {
     QList<KernelSockets::Socket> sockets;
     if (!KernelSockets::ofPort(unsigned(boundPort), &sockets)) {
-        return true; // nothing to go by
+        sockets.clear(); // nothing to go by but the server's own marks
     }
     QStringList found;
     const auto note = [&found, unread](const QString& why) {
