@@ -1,10 +1,10 @@
 #include "FakeServer.h"
 
+#include "ConnectionServer.h"
 #include "GisRoutes.h"
+#include "KernelSockets.h"
 #include "MapRoutes.h"
 #include "RowSelection.h"
-
-#include <httplib.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -29,13 +28,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
-#ifdef Q_OS_LINUX
-#include <linux/inet_diag.h>
-#include <linux/netlink.h>
-#include <linux/sock_diag.h>
-#endif
 
 #ifdef Q_OS_LINUX
 #include <pthread.h>
@@ -48,6 +40,7 @@ constexpr int kSilentLimitMs = 120000; // a silent route gives up after two minu
 constexpr int kNamedCandidates = 8;    // fixture files a missing-fixture message lists at most
 constexpr int kHandlerThreads = 64;    // requests answered at once (each delayed one holds a thread)
 constexpr size_t kTrickleSliceMs = 50; // a trickled body goes out a slice at a time, this far apart
+constexpr int kLongestPauseMs = 8;     // the barrier's longest look away from the kernel's queues
 
 constexpr QLatin1String kLogParameters[] = {QLatin1String("queryAreaId"),  QLatin1String("logStaffId"),
                                             QLatin1String("logManagerId"), QLatin1String("logLatnId"),
@@ -63,46 +56,22 @@ void giveWayToTheClient() {
 #endif
 }
 
-// Of the connection that a handler thread serves: the client's port, and how many of the requests logged
-// on it are still being answered (FakeServer::answering).
-struct ServedConnection {
-    int port = -1;
-    int answering = 0;
-};
-thread_local ServedConnection served;
-
-// Each task is one connection, served from its first request to its end on one thread; `ended` runs
-// after it, on that thread.
+// Each task is one connection, served from its first request to its end on one thread.
 class HandlerThreads : public httplib::TaskQueue {
 public:
-    HandlerThreads(bool yields, std::function<void()> connectionEnded)
-        : givesWay(yields), ended(std::move(connectionEnded)) {}
+    explicit HandlerThreads(bool yields) : givesWay(yields) {}
     void enqueue(std::function<void()> work) override {
-        pool.enqueue([work = std::move(work), givesWay = givesWay, ended = ended] {
+        pool.enqueue([work = std::move(work), givesWay = givesWay] {
             thread_local const bool marked = givesWay && (giveWayToTheClient(), true);
             Q_UNUSED(marked);
             work();
-            ended();
         });
     }
     void shutdown() override { pool.shutdown(); }
 
 private:
     const bool givesWay;
-    const std::function<void()> ended;
     httplib::ThreadPool pool{kHandlerThreads};
-};
-
-// TCP states as the kernel numbers them.
-enum TcpState : unsigned {
-    kEstablished = 0x01,
-    kSynSent = 0x02,
-    kSynReceived = 0x03,
-    kTimeWait = 0x06,
-    kClose = 0x07,
-    kCloseWait = 0x08,
-    kListen = 0x0A,
-    kNewSynReceived = 0x0C,
 };
 
 QString decode(const std::string& part) {
@@ -168,7 +137,7 @@ bool FakeServer::start(int port) {
     }
     stopping = false;
     listFixtures();
-    server = std::make_unique<httplib::Server>();
+    server = std::make_unique<ConnectionServer>();
     // A reply goes out as two writes (head, then body). Without this the body of
     // a reply on a kept-open connection waits for the client's delayed ACK (40 ms
     // on Linux), as no production server lets it.
@@ -176,29 +145,21 @@ bool FakeServer::start(int port) {
     // A delayed answer holds its thread for the whole delay, also when the client
     // gave up; enough threads keep a fast scroll's abandoned requests from
     // queueing the next ones, as a production server's would.
-    server->new_task_queue = [this, givesWay = givesWayToTheClient] {
-        return new HandlerThreads(givesWay, [this] {
-            // A connection that ended with an answer unfinished (the client went, a dropped reply) is
-            // answering nothing any more.
-            if (served.answering > 0) {
-                QMutexLocker locker(&lock);
-                doneAnswering(served.port, served.answering);
-            }
-            served = ServedConnection{};
-        });
-    };
-    // Called once an answer has gone out (or failed to), on the connection's own thread.
-    server->set_logger([this](const httplib::Request& req, const httplib::Response&) {
-        if (served.answering > 0 && served.port == req.remote_port) {
-            QMutexLocker locker(&lock);
-            doneAnswering(served.port, 1);
-            --served.answering;
-        }
-    });
+    server->new_task_queue = [givesWay = givesWayToTheClient] { return new HandlerThreads(givesWay); };
     // `streamed` holds a multipart body's parts in the order they came in, when the
     // route read them as a stream (the parser's own list is sorted by name).
     const auto handler = [this](const httplib::Request& req, httplib::Response& res,
                                 const QList<FormPart>* streamed) {
+        {
+            QMutexLocker locker(&lock);
+            if (readsHeld) {
+                ++readsWaiting;
+                while (readsHeld && !stopping) {
+                    released.wait(&lock, 20);
+                }
+                --readsWaiting;
+            }
+        }
         Request request;
         request.method = QString::fromStdString(req.method);
         request.path = QString::fromStdString(req.path);
@@ -247,10 +208,8 @@ bool FakeServer::start(int port) {
             if (keepsLog) {
                 received.append(request);
             }
-            ++answering[req.remote_port];
         }
-        served.port = req.remote_port;
-        ++served.answering;
+        ConnectionServer::requestLogged();
         if (onRequest) {
             onRequest(request);
         }
@@ -399,8 +358,13 @@ bool FakeServer::start(int port) {
 
 void FakeServer::stop() {
     stopping = true;
+    {
+        QMutexLocker locker(&lock);
+        released.wakeAll();
+    }
+    // Connections that their clients keep open end at once, as does every wait of an answer.
     if (server) {
-        server->stop();
+        server->stopServing();
     }
     if (thread.joinable()) {
         thread.join();
@@ -517,7 +481,7 @@ QByteArray FakeServer::RequestCount::text() const {
 }
 
 FakeServer::RequestLog FakeServer::requests() const {
-    (void)waitUntilAllRead();
+    settle("requests()");
     QMutexLocker locker(&lock);
     return RequestLog(received);
 }
@@ -532,188 +496,107 @@ FakeServer::RequestLog FakeServer::requests(const QString& servlet) const {
     return matching;
 }
 
-void FakeServer::doneAnswering(int port, int answers) {
-    const auto found = answering.find(port);
-    if (found == answering.end()) {
-        return;
-    }
-    found.value() -= answers;
-    if (found.value() <= 0) {
-        answering.erase(found);
-    }
-}
-
-#ifdef Q_OS_LINUX
-namespace {
-
-// A TCP socket as the kernel lists it: addresses as their bytes in order, ports as numbers, the state,
-// and the bytes in its queues (on a listening socket, the connections waiting to be accepted).
-struct TcpSocket {
-    quint32 localAddress = 0;
-    unsigned localPort = 0;
-    quint32 remoteAddress = 0;
-    unsigned remotePort = 0;
-    unsigned state = 0;
-    quint64 toSend = 0; // sent, and not yet taken in by the other end
-    quint64 toRead = 0; // received, and not yet read by the program
-};
-
-// The sockets of this network namespace but those waiting out their close, through the kernel's socket
-// diagnostics; false when that cannot be asked.
-bool askSocketDiagnostics(QList<TcpSocket>* sockets) {
-    const int channel = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (channel < 0) {
-        return false;
-    }
-    struct {
-        nlmsghdr header;
-        inet_diag_req_v2 request;
-    } ask{};
-    ask.header.nlmsg_len = sizeof ask;
-    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    ask.request.sdiag_family = AF_INET;
-    ask.request.sdiag_protocol = IPPROTO_TCP;
-    ask.request.idiag_states = ~(1u << kTimeWait);
-    sockaddr_nl kernel{};
-    kernel.nl_family = AF_NETLINK;
-    bool complete = false;
-    if (::sendto(channel, &ask, sizeof ask, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
-        ssize_t(sizeof ask)) {
-        alignas(nlmsghdr) char buffer[32768];
-        for (bool more = true; more;) {
-            ssize_t length = ::recv(channel, buffer, sizeof buffer, 0);
-            if (length < 0 && errno == EINTR) {
-                continue;
-            }
-            if (length <= 0) {
-                break;
-            }
-            for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, length);
-                 message = NLMSG_NEXT(message, length)) {
-                if (message->nlmsg_type == NLMSG_DONE) {
-                    complete = true;
-                    more = false;
-                    break;
-                }
-                if (message->nlmsg_type == NLMSG_ERROR) {
-                    more = false;
-                    break;
-                }
-                const auto* said = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
-                sockets->append(TcpSocket{said->id.idiag_src[0], ntohs(said->id.idiag_sport),
-                                          said->id.idiag_dst[0], ntohs(said->id.idiag_dport),
-                                          said->idiag_state, said->idiag_wqueue, said->idiag_rqueue});
-            }
-        }
-    }
-    ::close(channel);
-    return complete;
-}
-
-// The same from the kernel's text table, where socket diagnostics are not allowed.
-bool readSocketTable(QList<TcpSocket>* sockets) {
-    FILE* table = std::fopen("/proc/self/net/tcp", "re");
-    if (!table) {
-        return false;
-    }
-    char line[512];
-    while (std::fgets(line, sizeof line, table)) {
-        TcpSocket socket;
-        unsigned long toSend = 0;
-        unsigned long toRead = 0;
-        if (std::sscanf(line, " %*u: %8X:%4X %8X:%4X %2X %8lX:%8lX", &socket.localAddress, &socket.localPort,
-                        &socket.remoteAddress, &socket.remotePort, &socket.state, &toSend, &toRead) == 7) {
-            socket.toSend = toSend;
-            socket.toRead = toRead;
-            sockets->append(socket);
-        } // else the heading
-    }
-    std::fclose(table);
-    return true;
-}
-
-} // namespace
-#endif
-
-// The kernel lists every TCP socket of this network namespace with its state and the bytes in its
-// queues. The sample server and its clients are on one machine, so both ends of each connection to it
-// are listed.
+// The kernel lists the sockets of this server's port: its listening socket, its end of each connection,
+// and the clients' ends, which are on this machine too. It is asked first: a request whose bytes had
+// left its connection's socket by then is marked as being read when the marks are looked at, until it
+// is in the log.
 bool FakeServer::allRead(QStringList* unread) const {
-#ifdef Q_OS_LINUX
-    QList<TcpSocket> sockets;
-    if (!askSocketDiagnostics(&sockets)) {
-        sockets.clear();
-        if (!readSocketTable(&sockets)) {
-            return true; // nothing to go by
+    QList<KernelSockets::Socket> sockets;
+    if (!KernelSockets::ofPort(unsigned(boundPort), &sockets)) {
+        sockets.clear(); // nothing to go by but the server's own marks
+    }
+    QStringList found;
+    const auto note = [&found, unread](const QString& why) {
+        if (unread || found.isEmpty()) {
+            found.append(why);
         }
-    }
-    QHash<int, int> answeringNow;
-    {
-        QMutexLocker locker(&lock);
-        answeringNow = answering;
-    }
+    };
     const quint32 loopback = htonl(INADDR_LOOPBACK); // an address as its bytes in order
     const auto port = unsigned(boundPort);
-    bool quiet = true;
-    for (const TcpSocket& socket : std::as_const(sockets)) {
-        QString why;
+    for (const KernelSockets::Socket& socket : std::as_const(sockets)) {
         if (socket.localAddress == loopback && socket.localPort == port) {
-            if (socket.state == kListen) {
+            if (socket.state == KernelSockets::Listen) {
                 if (socket.toRead > 0) {
-                    why = QStringLiteral("%1 connection(s) waiting to be accepted").arg(socket.toRead);
+                    note(QStringLiteral("%1 connection(s) waiting to be accepted").arg(socket.toRead));
                 }
-            } else if (socket.state == kSynReceived || socket.state == kNewSynReceived) {
-                why = QStringLiteral("a connection from port %1 being made").arg(socket.remotePort);
-            } else if (socket.state == kEstablished || socket.state == kCloseWait || socket.state == kClose) {
-                // Unread bytes on a connection whose request is being answered can only be its end.
-                if (socket.toRead > 0 && !answeringNow.contains(int(socket.remotePort))) {
-                    why = QStringLiteral("%1 bytes from port %2 not read")
-                              .arg(socket.toRead)
-                              .arg(socket.remotePort);
+            } else if (socket.state == KernelSockets::SynReceived ||
+                       socket.state == KernelSockets::NewSynReceived) {
+                note(QStringLiteral("a connection from port %1 being made").arg(socket.remotePort));
+            } else if (socket.state == KernelSockets::Established ||
+                       socket.state == KernelSockets::CloseWait || socket.state == KernelSockets::Close) {
+                // The client's end of the connection, once received, counts as one unread byte: no request.
+                const quint64 bytes = socket.toRead - (socket.state == KernelSockets::CloseWait ? 1 : 0);
+                if (socket.toRead > 0 && bytes > 0) {
+                    note(QStringLiteral("%1 bytes from port %2 not read").arg(bytes).arg(socket.remotePort));
                 }
             } // else the server has closed its end and reads nothing more from it
         } else if (socket.remoteAddress == loopback && socket.remotePort == port) {
-            if (socket.state == kSynSent || socket.toSend > 0) {
-                why = QStringLiteral("%1 bytes from port %2 on their way")
-                          .arg(socket.toSend)
-                          .arg(socket.localPort);
+            if (socket.state == KernelSockets::SynSent || socket.toSend > 0) {
+                note(QStringLiteral("%1 bytes from port %2 on their way")
+                         .arg(socket.toSend)
+                         .arg(socket.localPort));
             }
         }
-        if (!why.isEmpty()) {
-            quiet = false;
-            if (!unread) {
-                break;
-            }
-            unread->append(why);
+        if (!unread && !found.isEmpty()) {
+            return false;
         }
     }
-    return quiet;
-#else
-    Q_UNUSED(unread);
-    return true;
-#endif
+    for (const int client : server->requestsBeingRead()) {
+        note(QStringLiteral("a request from port %1 read and not yet logged").arg(client));
+    }
+    if (unread) {
+        *unread = found;
+    }
+    return found.isEmpty();
 }
 
-bool FakeServer::waitUntilAllRead(int waitMs) const {
+bool FakeServer::waitUntilAllRead(int waitMs, QStringList* unread) const {
     if (!server) {
         return true;
     }
     QElapsedTimer waited;
     waited.start();
-    while (!allRead(nullptr)) {
-        if (waited.elapsed() >= waitMs) {
-            QStringList unread;
-            if (!allRead(&unread)) {
-                qWarning().noquote() << "sample server: not everything sent to it was read within" << waitMs
-                                     << "ms:" << unread.join(QStringLiteral("; "));
-                return false;
-            }
+    int pause = 1; // ms
+    for (;;) {
+        const quint64 seen = server->changes();
+        if (allRead(nullptr)) {
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const qint64 left = waitMs - waited.elapsed();
+        if (left <= 0) {
+            break;
+        }
+        // A connection of the server that starts, takes a request in, logs it or ends wakes the wait at
+        // once. What only the kernel moves on (bytes on their way, a connection being made or waiting
+        // for its thread) is looked at again after a pause that grows to a few milliseconds.
+        server->waitForChange(seen, int(std::min<qint64>(pause, left)));
+        pause = server->changes() != seen ? 1 : std::min(2 * pause, kLongestPauseMs);
     }
-    return true;
+    return allRead(unread);
+}
+
+void FakeServer::settle(const char* asked) const {
+    const bool told = unsettled.load();
+    QStringList unread;
+    if (waitUntilAllRead(told ? 0 : allReadWaitMs, &unread)) {
+        unsettled = false;
+        return;
+    }
+    if (told) {
+        return;
+    }
+    unsettled = true;
+    const QString what =
+        QStringLiteral("sample server: %1 waited %2 ms for everything sent to the server to be read, and "
+                       "it was not: %3")
+            .arg(QLatin1String(asked))
+            .arg(allReadWaitMs)
+            .arg(unread.join(QStringLiteral("; ")));
+    if (onUnsettled) {
+        onUnsettled(what);
+    } else {
+        qWarning().noquote() << what;
+    }
 }
 
 QStringList FakeServer::missingFixtures() const {
@@ -722,7 +605,7 @@ QStringList FakeServer::missingFixtures() const {
 }
 
 void FakeServer::clearRequests() {
-    (void)waitUntilAllRead();
+    settle("clearRequests()");
     QMutexLocker locker(&lock);
     received.clear();
     missingLog.clear();
@@ -822,6 +705,7 @@ void FakeServer::release() {
     QMutexLocker locker(&lock);
     holds.clear();
     staticHoldAt = -1;
+    readsHeld = false;
     ++releases;
     released.wakeAll();
 }
@@ -861,6 +745,7 @@ bool FakeServer::holdsStatic() const {
 
 void FakeServer::reset() {
     staticRate = 0;
+    unsettled = false;
     QMutexLocker locker(&lock);
     faults.clear();
     delays.clear();
@@ -869,8 +754,19 @@ void FakeServer::reset() {
     variants.clear();
     holds.clear();
     staticHoldAt = -1;
+    readsHeld = false;
     ++releases;
     released.wakeAll();
+}
+
+void FakeServer::holdReadRequests() {
+    QMutexLocker locker(&lock);
+    readsHeld = true;
+}
+
+int FakeServer::heldReadRequests() const {
+    QMutexLocker locker(&lock);
+    return readsWaiting;
 }
 
 // The photo service: a posted pair is kept under "upload/<filePath>/<field name>" and

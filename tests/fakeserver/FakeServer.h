@@ -21,9 +21,7 @@ class QFileInfo;
 #include <optional>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
+class ConnectionServer;
 
 // The sample business server. It answers GET /app/<servlet>?<query> from JSON
 // fixture files and records every request it receives.
@@ -142,7 +140,7 @@ public:
     QString hostAndPort() const;
 
     // The requests logged so far, once every request sent before the call has been read
-    // (waitUntilAllRead()).
+    // (waitUntilAllRead(); one that does not come is told, see setOnUnsettled()).
     RequestLog requests() const;
     RequestLog requests(const QString& servlet) const;
     // Requests that found no fixture, as "<path>?<query>" (a password masked).
@@ -151,15 +149,23 @@ public:
     // read (waitUntilAllRead()): a request a client abandoned on its way is never read into the log
     // that follows.
     void clearRequests();
-    // Waits until everything sent to this server so far has been read: no connection waits to be
-    // accepted, no client's bytes to it are still on their way, and every connection has been read to
-    // its end, unless the request last read on it is still being answered (held, silent, delayed,
-    // trickled), which no further request can follow before its answer. A connection that its client
-    // keeps open with nothing unread counts as read: what comes on it later is sent later. The kernel's
-    // own table of this port's connections says what is unread, so no guess of a delay is involved.
-    // False when that has not come within `waitMs`; a warning then names the connections.
-    bool waitUntilAllRead(int waitMs = kAllReadWaitMs) const;
+    // Waits until everything sent to this server so far has been read and its requests logged: no
+    // connection waits to be accepted, no client's bytes to it are still on their way, no connection
+    // holds bytes that the server has not read, and no request taken from a connection is still on its
+    // way to the log (ConnectionServer::requestsBeingRead()). A connection that its client keeps open
+    // with nothing unread counts as read: what comes on it later is sent later; so does the end of a
+    // connection, which is no request. The kernel's table of this port's connections says what is
+    // unread, so no guess of a delay is involved. False when that has not come within `waitMs`;
+    // `unread` then says what was still on its way.
+    bool waitUntilAllRead(int waitMs = kAllReadWaitMs, QStringList* unread = nullptr) const;
     static constexpr int kAllReadWaitMs = 30000;
+    // How long requests() and clearRequests() wait for everything to be read; kAllReadWaitMs unless set.
+    void setAllReadWaitMs(int waitMs) { allReadWaitMs = waitMs; }
+    // Called, on the thread that asked, when requests() or clearRequests() found that not everything
+    // sent had been read within their wait, with what was still on its way; a warning when unset. A
+    // test environment fails the test that asked. Until reset() or a wait that is met, later ones look
+    // once instead of waiting again, and are not told.
+    void setOnUnsettled(std::function<void(const QString&)> told) { onUnsettled = std::move(told); }
     // Whether requests are logged (the default). A server that runs for a long time and only shows
     // what it answers (the demo) keeps no log and no missing fixtures, so that its memory stays flat.
     void setKeepsLog(bool keeps) { keepsLog = keeps; }
@@ -203,6 +209,11 @@ public:
     // Answers the held requests of one route ("*": every type of the servlet) and holds no more of
     // them; the others stay held. For a test that orders two held answers.
     void release(const QString& servlet, const QString& type);
+    // Requests read from now on wait, taken from their connection but not yet logged, until release()
+    // or reset(): the moment in which a request is on its way inside the server, for tests of the
+    // barrier (waitUntilAllRead()).
+    void holdReadRequests();
+    int heldReadRequests() const; // requests waiting there now
     void setVariant(const QString& type, const QString& variant);
     // The server's threads wait for their turn behind the client's (the default): a test of a screen
     // then keeps its GUI thread as a user's device would, however busy the server. A program whose
@@ -215,7 +226,9 @@ public:
     // part way on its way); -1: the whole body.
     void holdStaticAt(qint64 bytes);
     bool holdsStatic() const; // a static file's body waits at the hold now
-    void reset(); // forgets faults, delays, trickles, replies, holds, variants and the static rate and hold
+    // Forgets faults, delays, trickles, replies, holds, variants and the static rate and hold; the next
+    // barrier that is not met waits in full again.
+    void reset();
 
     // The log suffix the request helper appends; left out when matching fixtures.
     static bool isLogParameter(const QString& name);
@@ -289,10 +302,11 @@ private:
     mutable QHash<QString, ReadFile> readFiles;
     // Whether everything sent to the server has been read (waitUntilAllRead()); `unread` gets what has not.
     bool allRead(QStringList* unread) const;
-    void doneAnswering(int port, int answers); // under `lock`
+    // The barrier of requests() and clearRequests() (`asked`): waits, and tells when it is not met.
+    void settle(const char* asked) const;
     // The file's body and, when `parse`, its parsed document; false when it cannot be read.
     bool readFixture(const QString& path, bool parse, ReadFile* file) const;
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<ConnectionServer> server;
     std::thread thread;
     int boundPort = 0;
     QString bindError;
@@ -304,12 +318,14 @@ private:
 
     bool keepsLog = true;
     std::function<void(const Request&)> onRequest;
+    int allReadWaitMs = kAllReadWaitMs;
+    std::function<void(const QString&)> onUnsettled;
+    mutable std::atomic<bool> unsettled{false}; // a barrier was not met since the last reset()
 
     mutable QMutex lock;
     QList<Request> received;
-    // Client ports of the connections whose last request was logged and is being answered, with how
-    // many times (a port may come again on a new connection). Under `lock`.
-    QHash<int, int> answering;
+    bool readsHeld = false; // holdReadRequests()
+    int readsWaiting = 0;
     QStringList missingLog;
     QList<IgnoredParameter> ignoredLog;
     QList<Rule<Fault>> faults;

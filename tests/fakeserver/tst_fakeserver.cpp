@@ -1,4 +1,5 @@
 #include "FakeServer.h"
+#include "RawClient.h"
 
 #include "core/StringUtil.h"
 #include "platform/HttpClient.h"
@@ -6,10 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,10 +21,20 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kDelayMs = 1000; // long beside a local request, even on a busy machine
+// How long the server's library lets a kept connection wait for its client's next request; a stop that
+// waited for the kept connections would take that long.
+constexpr int kKeptConnectionMs = 5000;
+constexpr int kAnswerWaitMs = 30000;
+
+// Ports the program refuses: a number out of range, or text that is not a number in digits alone.
+constexpr const char* kBadPorts[] = {"0",    "65536", "70000", "-1",     "abc",  "18o80",      "",
+                                     " 80",  "80 ",   "+80",   "8.0",    "0x50", "１８０８０", "4294967376",
+                                     "80\n", "\n80",  "80\t",  "80\r\n", "8\n0"};
 
 void writeFixture(const QString& root, const QString& relative, const QByteArray& body) {
     const QString path = root + QLatin1Char('/') + relative;
@@ -35,15 +48,6 @@ void writeFixture(const QString& root, const QString& relative, const QByteArray
 HttpResponse get(const FakeServer& server, const QString& path) {
     return HttpClient::get(QStringLiteral("http://%1%2").arg(server.hostAndPort(), path).toUtf8());
 }
-
-// The client keeps its connections for the next request; a server that stops waits for the kept ones
-// to time out. Declared after a server, this closes them before the server stops.
-struct IdleConnectionsClosed {
-    IdleConnectionsClosed() = default;
-    IdleConnectionsClosed(const IdleConnectionsClosed&) = delete;
-    IdleConnectionsClosed& operator=(const IdleConnectionsClosed&) = delete;
-    ~IdleConnectionsClosed() { HttpClient::closeIdleConnections(); }
-};
 
 } // namespace
 
@@ -361,6 +365,38 @@ private slots:
         QCOMPARE(server->requests().size(), 2);
     }
 
+    // A stop ends at once the connections that clients keep open, waiting for their next request or for
+    // the rest of one, rather than once they would be given up on.
+    void stop_endsKeptConnectionsAtOnce_data() {
+        QTest::addColumn<bool>("halfSent"); // the client has sent part of its next request
+        QTest::newRow("waiting for the next request") << false;
+        QTest::newRow("waiting for the rest of one") << true;
+    }
+
+    void stop_endsKeptConnectionsAtOnce() {
+        QFETCH(bool, halfSent);
+        FakeServer kept(fixtures.path());
+        QVERIFY(kept.start());
+        RawClient client(kept.port());
+        QVERIFY(client.send("/app/JSONData?QType=qList", true));
+        QVERIFY(client.readAnswer(kAnswerWaitMs)); // and keeps the connection
+        if (halfSent) {
+            QVERIFY(client.sendBytes("GET /app/JSONData?QType=qList HTTP/1.1\r\nHost: "));
+            // The server has taken the part, and waits for the rest.
+            const auto taken = [&kept] {
+                QStringList unread;
+                return !kept.waitUntilAllRead(0, &unread) &&
+                       unread.join(QLatin1Char(';')).contains(QLatin1String("read and not yet logged"));
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(taken(), kAnswerWaitMs);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        kept.stop();
+        QVERIFY2(clock.elapsed() < kKeptConnectionMs / 2, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(client.closedByServer(0));
+    }
+
     // A port that a server listens on is refused to a second one, in the library and in the program,
     // which says so and how to choose another; every request keeps going to the first. Once the
     // first has stopped, the port is free again at once, beside its connections that wait out
@@ -401,9 +437,7 @@ private slots:
     // before the program listens anywhere, with status 2 (1 means a port it cannot listen on).
     void badPort_isRefused_data() {
         QTest::addColumn<QString>("port");
-        for (const char* port :
-             {"0", "65536", "70000", "-1", "abc", "18o80", "", " 80", "80 ", "+80", "8.0", "0x50",
-              "１８０８０", "4294967376", "80\n", "\n80", "80\t", "80\r\n", "8\n0"}) {
+        for (const char* port : kBadPorts) {
             // The row's name shows a line end or a tab as its escape.
             QString name = QString::fromUtf8(port);
             name.replace(QLatin1Char('\n'), QLatin1String("\\n"))
@@ -415,18 +449,39 @@ private slots:
 
     void badPort_isRefused() {
         QFETCH(QString, port);
-        QProcess program;
-        program.start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM),
-                      {"--port", port, "--fixtures", fixtures.path()});
-        QVERIFY(program.waitForFinished(30000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 2);
-        const QString said = QString::fromUtf8(program.readAllStandardError());
+        // Every row's program is started at the first row, side by side: each start costs most of a
+        // second in a sanitizer build, several on a busy machine. They end at their arguments, before they
+        // have done anything a leak check at their end could tell of.
+        if (badPortRuns.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+            std::vector<std::pair<QString, std::unique_ptr<QProcess>>> programs;
+            for (const char* each : kBadPorts) {
+                auto program = std::make_unique<QProcess>();
+                program->setProcessEnvironment(environment);
+                program->start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM),
+                               {"--port", QString::fromUtf8(each), "--fixtures", fixtures.path()});
+                programs.emplace_back(QString::fromUtf8(each), std::move(program));
+            }
+            for (auto& [given, program] : programs) {
+                ProgramRun& run = badPortRuns[given];
+                run.finished = program->waitForFinished(30000);
+                run.status = program->exitStatus();
+                run.code = program->exitCode();
+                run.error = program->readAllStandardError();
+                run.output = program->readAllStandardOutput();
+            }
+        }
+        const ProgramRun run = badPortRuns.value(port);
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.code, 2);
+        const QString said = QString::fromUtf8(run.error);
         QVERIFY2(said.endsWith(QStringLiteral("quendra-fakeserver: \"%1\" is not a port: a port is a whole "
                                               "number from 1 to 65535\n")
                                    .arg(port)),
                  qPrintable(said));
-        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(run.output, QByteArray());
     }
 
     // The program says where it serves once it listens there, and it listens where it says.
@@ -573,8 +628,18 @@ private slots:
     }
 
 private:
+    // What a run of the program said, and how it ended.
+    struct ProgramRun {
+        bool finished = false;
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;
+        QByteArray error;
+        QByteArray output;
+    };
+
     QTemporaryDir fixtures;
     std::unique_ptr<FakeServer> server;
+    QHash<QString, ProgramRun> badPortRuns; // by the port given
 };
 
 QTEST_GUILESS_MAIN(TestFakeServer)

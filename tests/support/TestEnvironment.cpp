@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
@@ -48,6 +49,17 @@ TestEnvironment::TestEnvironment() {
     }
     Pause::setScale(0);
     HomeViewController::registerAsShell();
+    // A count or a reset whose barrier is not met fails the test that asked, which goes on: what it
+    // checks next may still tell more. Outside a test function, and off the test's thread, where Qt
+    // Test cannot fail one, it is a warning.
+    fake.setOnUnsettled([](const QString& what) {
+        if (QTest::currentTestFunction() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+        } else {
+            qWarning().noquote() << what;
+        }
+    });
     HttpClient::setStallSeconds(kTestStallSeconds);
     if (!fake.start()) {
         qFatal("the sample server could not start");
@@ -66,7 +78,7 @@ TestEnvironment::TestEnvironment() {
 }
 
 TestEnvironment::~TestEnvironment() {
-    // The server would otherwise wait for the client's open connections to time out.
+    // The client forgets its kept connections to a server that goes.
     HttpClient::closeIdleConnections();
     fake.stop();
 }
@@ -115,6 +127,17 @@ bool TestEnvironment::answerHeld() {
 }
 
 void TestEnvironment::checkIgnoredParameters() {
+    const QStringList found = takeUnexpectedIgnoredParameters();
+    if (!found.isEmpty()) {
+        QTest::qFail(
+            qPrintable(QStringLiteral("the sample data answers whatever the value of these parameters "
+                                      "(select by them or name them in never-selects.json):\n  ") +
+                       found.join(QStringLiteral("\n  "))),
+            __FILE__, __LINE__);
+    }
+}
+
+QStringList TestEnvironment::takeUnexpectedIgnoredParameters() {
     QStringList found;
     for (const FakeServer::IgnoredParameter& ignored : fake.takeIgnoredParameters()) {
         const QString route = ignored.servlet + QLatin1Char(' ') + ignored.name;
@@ -125,13 +148,7 @@ void TestEnvironment::checkIgnoredParameters() {
                          .arg(ignored.servlet, ignored.type, ignored.name, ignored.target));
     }
     expectedIgnored.clear();
-    if (!found.isEmpty()) {
-        QTest::qFail(
-            qPrintable(QStringLiteral("the sample data answers whatever the value of these parameters "
-                                      "(select by them or name them in never-selects.json):\n  ") +
-                       found.join(QStringLiteral("\n  "))),
-            __FILE__, __LINE__);
-    }
+    return found;
 }
 
 void TestEnvironment::expectIgnored(const QString& servlet, const QString& name) {

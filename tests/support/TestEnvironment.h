@@ -82,6 +82,10 @@ public:
     // For a test that sends such a parameter on purpose: `name` on requests of `servlet` passes the
     // next check.
     void expectIgnored(const QString& servlet, const QString& name);
+    // What checkIgnoredParameters() fails with: each such parameter since the last check that
+    // expectIgnored() did not name, as "<servlet> <type>: <name>   (<a request>)"; empty when none. It
+    // forgets them and the expectations, as the check does.
+    QStringList takeUnexpectedIgnoredParameters();
 
     // The raw query (after "?") of the n-th request the server received for a servlet.
     QByteArray query(const QString& servlet, int n = 0) const;

@@ -1,69 +1,19 @@
+#include "RawClient.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
 
-#include <cerrno>
 #include <memory>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kRounds = 20;
 constexpr int kHandlerThreads = 64; // the sample server's: as many held requests keep every one busy
 constexpr int kAnswerWaitMs = 30000;
-
-// A client of our own on a plain socket, so that what it sends and when it stops are exact.
-class RawClient {
-public:
-    explicit RawClient(int port) : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(quint16(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawClient() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    RawClient(const RawClient&) = delete;
-    RawClient& operator=(const RawClient&) = delete;
-
-    bool send(const QByteArray& target, bool keepAlive) {
-        const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                                   (keepAlive ? QByteArray() : QByteArray("Connection: close\r\n")) + "\r\n";
-        return connected &&
-               ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
-    }
-    // Sends nothing more and waits for no answer, as a transfer that was cancelled: the request and
-    // the end of the connection are on their way, and nobody reads what comes back.
-    void abandon() { ::shutdown(fd, SHUT_WR); }
-    // Waits until the server has closed the connection, which it does only after reading what came on it.
-    bool closedByServer(int waitMs) {
-        char buffer[4096];
-        for (;;) {
-            pollfd readable{fd, POLLIN, 0};
-            if (::poll(&readable, 1, waitMs) <= 0) {
-                return false;
-            }
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-                return true;
-            }
-        }
-    }
-
-private:
-    int fd;
-    bool connected = false;
-};
+constexpr int kGlanceMs = 300; // a barrier that must not be met is given this long
+// A request that the sample data answers (its file selects it by both parameters).
+constexpr char kLogin[] = "/app/JSONLogin?staffCode=1001&pwd=123456";
 
 } // namespace
 
@@ -115,6 +65,113 @@ private slots:
                                              .arg(losses)
                                              .arg(kRounds)
                                              .arg(lost.join(QStringLiteral(", ")))));
+    }
+
+    // A request that a thread of the server has taken from its socket and not yet logged is on its way,
+    // though the kernel's queues no longer show it. The server holds such a request right after its
+    // read: a count waits for its log, and a reset lets it land in the log that it clears, never in the
+    // next one. A kept connection's thread reads the next request the moment it comes.
+    void requestBeingRead_isWaitedFor_data() {
+        QTest::addColumn<bool>("keptConnection"); // the request follows an answered one on its connection
+        QTest::addColumn<bool>("resetMeanwhile"); // a reset comes while it is held, rather than a count
+        QTest::newRow("count") << false << false;
+        QTest::newRow("count on a kept connection") << true << false;
+        QTest::newRow("reset") << false << true;
+        QTest::newRow("reset on a kept connection") << true << true;
+    }
+
+    void requestBeingRead_isWaitedFor() {
+        QFETCH(bool, keptConnection);
+        QFETCH(bool, resetMeanwhile);
+        env.reset();
+        RawClient client(env.server().port());
+        if (keptConnection) {
+            QVERIFY(client.send(kLogin, true));
+            QVERIFY(client.readAnswer(kAnswerWaitMs));
+        }
+        const qsizetype before = env.server().requests().size();
+        env.server().holdReadRequests();
+        const QByteArray target = kLogin;
+        QVERIFY(client.send(target, true));
+        QTRY_COMPARE_WITH_TIMEOUT(env.server().heldReadRequests(), 1, kAnswerWaitMs);
+
+        QStringList unread;
+        QVERIFY(!env.server().waitUntilAllRead(kGlanceMs, &unread));
+        const QString beingRead =
+            QStringLiteral("a request from port %1 read and not yet logged").arg(client.port());
+        QVERIFY2(unread.contains(beingRead), qPrintable(unread.join(QStringLiteral("; "))));
+        if (resetMeanwhile) {
+            env.reset(); // which answers held requests
+            // A request is logged before it is answered.
+            QVERIFY(client.readAnswer(kAnswerWaitMs));
+            QCOMPARE(env.server().requests().size(), 0);
+        } else {
+            env.server().release();
+            const FakeServer::RequestLog counted = env.server().requests();
+            QCOMPARE(counted.size(), before + 1);
+            QCOMPARE(counted.constLast().target, target);
+        }
+    }
+
+    // A count or a reset whose barrier is not met fails the test that asked, saying what it waited for.
+    void unmetBarrier_failsTheTest() {
+        env.reset();
+        RawClient client(env.server().port());
+        env.server().holdReadRequests();
+        QVERIFY(client.send(kLogin, false));
+        QTRY_COMPARE_WITH_TIMEOUT(env.server().heldReadRequests(), 1, kAnswerWaitMs);
+        env.server().setAllReadWaitMs(kGlanceMs);
+        QEXPECT_FAIL("", "the server holds a request it has read, so it cannot be counted", Continue);
+        const qsizetype counted = env.server().requests().size();
+        env.server().setAllReadWaitMs(FakeServer::kAllReadWaitMs);
+        QCOMPARE(counted, qsizetype(0));
+        env.server().reset(); // answers it, and has the next count wait in full
+        QCOMPARE(env.server().requests().size(), 1);
+    }
+
+    // The check after a test names each parameter that the sample data ignored and the test did not
+    // expect; an expectation holds for one check.
+    void ignoredParameterCheck_data() {
+        QTest::addColumn<QByteArray>(
+            "query"); // of a login, which its file selects by staff code and password
+        QTest::addColumn<QStringList>("expected"); // names the test expects ignored
+        QTest::addColumn<QStringList>("verdict");
+        const QString named = QStringLiteral("JSONLogin _: unnamedChoice   "
+                                             "(/app/JSONLogin?staffCode=1001&pwd=***&unnamedChoice=7)");
+        QTest::newRow("selecting parameters")
+            << QByteArray("staffCode=1001&pwd=123456") << QStringList{} << QStringList{};
+        QTest::newRow("an unnamed parameter")
+            << QByteArray("staffCode=1001&pwd=123456&unnamedChoice=7") << QStringList{} << QStringList{named};
+        QTest::newRow("an expected one") << QByteArray("staffCode=1001&pwd=123456&unnamedChoice=7")
+                                         << QStringList{"unnamedChoice"} << QStringList{};
+        QTest::newRow("another one expected") << QByteArray("staffCode=1001&pwd=123456&unnamedChoice=7")
+                                              << QStringList{"otherChoice"} << QStringList{named};
+    }
+
+    void ignoredParameterCheck() {
+        QFETCH(QByteArray, query);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, verdict);
+        env.reset();
+        (void)env.takeUnexpectedIgnoredParameters(); // what the tests before left
+        const auto login = [this, &query] {
+            RawClient client(env.server().port());
+            return client.send("/app/JSONLogin?" + query, false) && client.closedByServer(kAnswerWaitMs);
+        };
+        for (const QString& name : std::as_const(expected)) {
+            env.expectIgnored("JSONLogin", name);
+        }
+        QVERIFY(login());
+        QCOMPARE(env.takeUnexpectedIgnoredParameters(), verdict);
+
+        // The expectations went with the check, and so did what it saw: the same request again fails
+        // the check itself wherever it carries a parameter that the sample data ignores.
+        QVERIFY(login());
+        if (query.contains("unnamedChoice")) {
+            QEXPECT_FAIL("", "the sample data ignores unnamedChoice", Continue);
+        }
+        env.checkIgnoredParameters();
+        QVERIFY(env.takeUnexpectedIgnoredParameters().isEmpty());
     }
 
     // A count that a test compares names what it counted, so that a failure shows the extra request.
