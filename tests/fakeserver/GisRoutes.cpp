@@ -106,7 +106,7 @@ QList<double> numbers(const QString& text, int count) {
     for (const QString& part : text.split(QLatin1Char(','))) {
         bool ok = false;
         const double value = part.toDouble(&ok);
-        if (!ok) {
+        if (!ok || !std::isfinite(value)) { // "nan" and "inf" read as numbers, but measure nothing
             return {};
         }
         values.append(value);
@@ -333,8 +333,16 @@ std::optional<MapRoutes::Reply> answer(const FakeServer::Request& request) {
         if (!match.hasMatch()) {
             return MapRoutes::Reply{404, "no such tile", "text/plain; charset=utf-8"};
         }
-        return tile(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
-                    service == QLatin1String("annotation"));
+        bool levelOk = false;
+        bool columnOk = false;
+        bool rowOk = false;
+        const int level = match.captured(1).toInt(&levelOk);
+        const int column = match.captured(2).toInt(&columnOk);
+        const int row = match.captured(3).toInt(&rowOk);
+        if (!levelOk || !columnOk || !rowOk) { // past an int: no tile of the map
+            return MapRoutes::Reply{404, "no such tile", "text/plain; charset=utf-8"};
+        }
+        return tile(level, column, row, service == QLatin1String("annotation"));
     }
     if (service == QLatin1String("grids")) {
         if (route == QLatin1String("gis/image")) {

@@ -132,10 +132,13 @@ MapRoutes::Reply jsonReply(const QJsonObject& object) {
 MapRoutes::Reply tileReply(const QString& path) {
     static const QRegularExpression pattern(QStringLiteral("^/tiles/(\\d+)/(\\d+)/(\\d+)\\.png$"));
     const QRegularExpressionMatch match = pattern.match(path);
-    const int zoom = match.hasMatch() ? match.captured(1).toInt() : -1;
-    const int x = match.captured(2).toInt();
-    const int y = match.captured(3).toInt();
-    if (zoom < 0 || zoom > 20 || x >= (1 << zoom) || y >= (1 << zoom)) {
+    bool zoomOk = false;
+    bool xOk = false;
+    bool yOk = false;
+    const int zoom = match.captured(1).toInt(&zoomOk);
+    const int x = match.captured(2).toInt(&xOk);
+    const int y = match.captured(3).toInt(&yOk);
+    if (!zoomOk || !xOk || !yOk || zoom < 0 || zoom > 20 || x >= (1 << zoom) || y >= (1 << zoom)) {
         return {404, "no such tile", "text/plain; charset=utf-8"};
     }
     return {200, MapRoutes::tilePng(zoom, x, y), "image/png"};
@@ -163,9 +166,10 @@ MapRoutes::Reply placeSearch(const QMap<QString, QString>& params) {
     const QString cityName = params.value(QStringLiteral("city")).trimmed();
     const QString keyword = params.value(QStringLiteral("q")).trimmed();
     bool pageOk = false;
+    bool sizeOk = false;
     const int page = params.value(QStringLiteral("page")).toInt(&pageOk);
-    const int pageSize = params.value(QStringLiteral("page_size"), QStringLiteral("10")).toInt();
-    if (keyword.isEmpty() || !pageOk || page < 0 || pageSize <= 0) {
+    const int pageSize = params.value(QStringLiteral("page_size"), QStringLiteral("10")).toInt(&sizeOk);
+    if (keyword.isEmpty() || !pageOk || !sizeOk || page < 0 || pageSize <= 0) {
         return jsonReply(
             {{QStringLiteral("status"), 2}, {QStringLiteral("message"), QStringLiteral("bad request")}});
     }
@@ -177,8 +181,10 @@ MapRoutes::Reply placeSearch(const QMap<QString, QString>& params) {
         }
     }
     // Places of a keyword lie on a spiral about the city's centre, so that
-    // every page shows somewhere else.
-    for (int i = page * pageSize; city && i < std::min(kPlacesPerKeyword, (page + 1) * pageSize); ++i) {
+    // every page shows somewhere else. The page's places are reckoned in 64 bits: any page of any size
+    // the request names fits there, and a page past the last has none.
+    const qint64 first = qint64(page) * pageSize;
+    for (qint64 i = first; city && i < std::min<qint64>(kPlacesPerKeyword, first + pageSize); ++i) {
         const double angle = i * 2.4;
         const double radius = 0.006 + 0.0025 * i;
         const double latitude = city->latitude + radius * std::sin(angle);

@@ -122,9 +122,13 @@ QByteArray RowSelection::select(const QJsonDocument& document, const QByteArray&
         const int number = params.value(numberName).toInt(&ok);
         const int size = std::max(1, page.value(QLatin1String("size")).toInt(10));
         QJsonArray slice;
-        for (qsizetype i = (number - 1) * qsizetype(size);
-             ok && number >= 1 && i < selected.size() && i < number * qsizetype(size); ++i) {
-            slice.append(selected.at(i));
+        // A number that is none, below 1 or past the rows has no page; the first row's place is reckoned
+        // in 64 bits, which hold the largest page of the largest size.
+        if (ok && number >= 1) {
+            const qint64 first = (qint64(number) - 1) * size;
+            for (qint64 i = first; i < selected.size() && i < first + size; ++i) {
+                slice.append(selected.at(i));
+            }
         }
         selected = slice;
     }

@@ -622,6 +622,39 @@ private slots:
         QVERIFY(server->missingFixtures().isEmpty());
     }
 
+    // A number that no page, place or tile has is answered with nothing (or refused), never a crash:
+    // a page's first row and a place's index are reckoned from the request's numbers.
+    void hostileNumbers_answerNothing_data() {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("the least int") << "-2147483648";
+        QTest::newRow("the largest int") << "2147483647";
+        QTest::newRow("one past an int") << "2147483648";
+        QTest::newRow("huge") << "99999999999999999999999";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("not a number") << "abc";
+        QTest::newRow("a fraction") << "1.5";
+        QTest::newRow("blank") << "";
+    }
+
+    void hostileNumbers_answerNothing() {
+        QFETCH(QString, number);
+        const QString n = QString::fromLatin1(QUrl::toPercentEncoding(number));
+        QCOMPARE(get(*server, "/app/JSONData?QType=qTable&kind=a&pageNum=" + n).body, QByteArray("[]"));
+        const QString places = QStringLiteral("/place/search?city=%E5%8D%97%E4%BA%AC&q=abc&");
+        for (const QString& query : {"page=" + n + "&page_size=10", "page=1&page_size=" + n}) {
+            const HttpResponse reply = get(*server, places + query);
+            QCOMPARE(reply.status, 200L);
+            const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+            QVERIFY2(answer.value("status").toInt() == 2 ||
+                         (answer.value("status").toInt() == 0 && answer.value("results").toArray().isEmpty()),
+                     qPrintable(query + ": " + QString::fromUtf8(reply.body.left(200))));
+        }
+        for (const QString& tile : {"/tiles/" + n + "/0/0.png", "/tiles/1/" + n + "/0.png"}) {
+            QCOMPARE(get(*server, tile).status, 404L);
+        }
+        QVERIFY(server->missingFixtures().isEmpty());
+    }
+
     void cleanupTestCase() {
         HttpClient::closeIdleConnections();
         server.reset();

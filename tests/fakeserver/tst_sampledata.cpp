@@ -714,6 +714,53 @@ private slots:
                  qPrintable(sample.missingFixtures().join(QLatin1Char(' '))));
     }
 
+    // A subscriber's grid lies in the district of its address: the district the grid's name names or, for
+    // a grid with a card of its own, the district of the grid's address.
+    void sampleData_subscribersGridLiesInTheirDistrict() {
+        static const QRegularExpression district(
+            QStringLiteral("(玄武|秦淮|建邺|鼓楼|浦口|栖霞|雨花台|江宁|六合|溧水|高淳)区"));
+        const auto districtOf = [](const QString& text) { return district.match(text).captured(1); };
+        const auto table = [](const QString& name) {
+            QFile file(QStringLiteral(QUENDRA_FIXTURES_DIR "/") + name);
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array()
+                                                  : QJsonArray();
+        };
+        QMap<QString, QString> gridDistricts; // a grid's name -> the district of its address
+        for (const QJsonValue& value : table(QStringLiteral("JSONGrid/QGridMsgById.json"))) {
+            const QJsonObject grid = value.toObject();
+            gridDistricts.insert(grid.value(QLatin1String("gridName")).toString(),
+                                 districtOf(grid.value(QLatin1String("gridAddr")).toString()));
+        }
+        QVERIFY(gridDistricts.size() > 20);
+        QStringList elsewhere;
+        int compared = 0;
+        const QJsonArray cards = table(QStringLiteral("JSONServ/QServMsgById.json"));
+        for (const QJsonValue& value : cards) {
+            const QJsonObject card = value.toObject();
+            const QString address = card.value(QLatin1String("servAddr")).toString();
+            const QString grid = card.value(QLatin1String("gridName")).toString();
+            const QString lives = districtOf(address);
+            for (const QString& gridLies : {districtOf(grid), gridDistricts.value(grid)}) {
+                if (lives.isEmpty() || gridLies.isEmpty()) {
+                    continue;
+                }
+                ++compared;
+                if (gridLies != lives) {
+                    elsewhere.append(QStringLiteral("%1 %2: %3, grid %4 (%5区)")
+                                         .arg(card.value(QLatin1String("servId")).toString(),
+                                              card.value(QLatin1String("accNbr")).toString(), address, grid,
+                                              gridLies));
+                }
+            }
+        }
+        QVERIFY(cards.size() > 1000);
+        QVERIFY2(compared > 400, qPrintable(QString::number(compared)));
+        QVERIFY2(elsewhere.isEmpty(),
+                 qPrintable(
+                     QStringLiteral("%1 cards put the grid in another district:\n  ").arg(elsewhere.size()) +
+                     elsewhere.mid(0, 20).join(QStringLiteral("\n  "))));
+    }
+
     // A search answers the rows that hold its term, on every page, or none; a summary's count equals the
     // rows of its list.
     void sampleData_searchesHoldTheirTerm_data() {

@@ -4,22 +4,76 @@
 #include "core/Request.h"
 #include "core/SessionRequests.h"
 #include "core/User.h"
+#include "dashboards/operator/DashboardSegment.h"
 #include "platform/AppInfo.h"
+#include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
 #include "platform/SettingsStore.h"
+#include "platform/TableView.h"
 #include "shell/FunctionViewController.h"
 #include "shell/HomeViewController.h"
 
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+constexpr int kTapsPerScreen = 40; // a screen's lists, choices and buttons, and what they open
+
+// Texts of buttons a tour leaves alone: they end the session or leave the screen it walks.
+const QStringList kLeftAlone{QStringLiteral("退出"), QStringLiteral("注销"), QStringLiteral("退出登录"),
+                             QStringLiteral("返回"), QStringLiteral("关闭"), QStringLiteral("取消")};
+
+// Where a widget stands among its window's: its class and those of its parents, with its place. A list
+// that is built again stands where it stood, so it is walked once.
+QString placeOf(const QWidget* widget, const QString& what) {
+    QString key = what;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        key += QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+    }
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return key + QStringLiteral("@%1,%2").arg(at.x()).arg(at.y());
+}
+
+// Whether a list still slides its header open: it asks for its page once it is open. (A strip that fades
+// or a spinner that turns asks for nothing.)
+bool listsMoving() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        const QList<QAbstractAnimation*> animations = window->findChildren<QAbstractAnimation*>();
+        return std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation* animation) {
+            return animation->state() == QAbstractAnimation::Running && animation->parent() &&
+                   animation->parent()->inherits("ScrollView");
+        });
+    });
+}
+
+bool shownInside(const QWidget* widget, const QWidget* inside) {
+    return widget->isVisible() && (inside == nullptr || inside->isAncestorOf(widget));
+}
+
+} // namespace
 
 // A tour of the demo's sample users as the README names them: each signs in with the login form's
 // request (2002 then takes each of its roles), its home page opens and every row of its function menu
-// is opened in turn. The screens' own requests must ask nothing the sample data ignores (the check after
-// each tour); the requests are printed, for a look at what the demo serves each user.
+// is opened in turn. On each screen the tour looks around as a user does: it opens the first row of every
+// list (a detail, and the lists and tabs of that detail), every item of every segmented choice and every
+// button that names what it opens, once each. The screens' own requests must ask nothing the sample data
+// ignores (the check after each tour); the requests and the taps are printed, for a look at what the demo
+// serves each user.
 class SampleTourTest : public QObject {
     Q_OBJECT
 
@@ -27,6 +81,7 @@ private slots:
     void init() {
         env.reset();
         AppInfo::setBundleVersion("1.0");
+        walked.clear();
     }
 
     void cleanup() {
@@ -44,14 +99,18 @@ private slots:
     void tour_data() {
         QTest::addColumn<QString>("staffCode");
         QTest::addColumn<QString>("role"); // the manager code of the role taken; empty: the login's own
+        // Two programs share the users, so that each stays well within its time on a busy machine.
+#ifndef QUENDRA_TOUR_OF_MANAGERS
         QTest::newRow("1001") << "1001" << QString();
+        QTest::newRow("2002 客户经理") << "2002"
+                                       << "M2602";
+#else
         QTest::newRow("7007") << "7007" << QString();
         QTest::newRow("2002 片区经理") << "2002"
                                        << "M2601";
-        QTest::newRow("2002 客户经理") << "2002"
-                                       << "M2602";
         QTest::newRow("2002 营业厅销售助理") << "2002"
                                              << "M2603";
+#endif
     }
 
     void tour() {
@@ -86,6 +145,17 @@ private slots:
             shell.show();
             QTRY_VERIFY_WITH_TIMEOUT(!LoadRoad::isShielded(&shell), 30000);
             QVERIFY(env.answerHeld());
+            const QWidget* home = nullptr;
+            for (const char* kind :
+                 {"SecretaryViewController", "HomePageViewController", "ManagerHomePageViewController"}) {
+                for (const QWidget* page : shell.findChildren<QWidget*>()) {
+                    if (page->isVisible() && page->inherits(kind)) {
+                        home = page;
+                    }
+                }
+            }
+            QVERIFY(home);
+            QVERIFY(goDeeper(home, nullptr, kTapsPerScreen) >= 0);
         }
 
         // Every row of the function menu, each in a menu of its own.
@@ -96,20 +166,187 @@ private slots:
                 const auto menu = std::make_unique<FunctionViewController>();
                 menu->resize(968, 698);
                 menu->show();
-                const qsizetype before = env.server().requests().size();
                 menu->tableViewDidSelectRowAtIndexPath(menu->table(), s, r);
-                // A row's screen asks once it has slid in (a row that asks nothing is given a few
-                // seconds), and a list opened over the overlay takes it away once its data is in.
-                (void)QTest::qWaitFor([&] { return env.server().requests().size() > before; }, 5000);
+                // A row's screen asks once it has slid in, and a list opened over the overlay takes it
+                // away once its data is in.
+                QVERIFY(settle());
                 QTRY_VERIFY_WITH_TIMEOUT(!menu->viewBack(), 30000);
                 QVERIFY(env.answerHeld());
+                QVERIFY(goDeeper(nullptr, menu->table(), kTapsPerScreen) >= 0);
                 ++rows;
             }
         }
         QVERIFY(rows > 5);
     }
 
+#ifndef QUENDRA_TOUR_OF_MANAGERS
+    // Every role of the sample's sign-ins (a staff code's roles, and the posts one can switch to) opens
+    // the home of its kind: a hall's sales assistant the sales assistant's dashboard of its own hall, whose
+    // panels answer the hall's figures.
+    void everyRole_opensTheHomeOfItsKind_data() {
+        QTest::addColumn<QString>("managerId");
+        QTest::addColumn<QString>("roleName");
+        const QDir logins(QStringLiteral(QUENDRA_FIXTURES_DIR "/JSONLogin"));
+        const QStringList files = logins.entryList({QStringLiteral("_@managerID=*.json")}, QDir::Files);
+        for (const QString& file : files) {
+            QFile login(logins.filePath(file));
+            QVERIFY(login.open(QIODevice::ReadOnly));
+            const QJsonObject role = QJsonDocument::fromJson(login.readAll()).array().at(0).toObject();
+            const QString managerId = role.value("managerID").toString();
+            QTest::addRow("%s %s", qPrintable(managerId),
+                          qPrintable(role.value("managerTypeName").toString()))
+                << managerId << role.value("managerTypeName").toString();
+        }
+        QVERIFY(files.size() >= 10);
+    }
+
+    void everyRole_opensTheHomeOfItsKind() {
+        QFETCH(QString, managerId);
+        QFETCH(QString, roleName);
+        const QJsonValue chosen =
+            TestEnvironment::onWorker([&managerId] { return SessionRequests::loginAsRole(managerId); });
+        QVERIFY(chosen.isArray() && !chosen.toArray().isEmpty());
+        TestEnvironment::storeSession(chosen.toArray());
+        env.server().clearRequests();
+        HomeViewController shell;
+        shell.resize(1024, 748);
+        shell.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!LoadRoad::isShielded(&shell), 30000);
+        QVERIFY(env.answerHeld());
+        const bool assistant = roleName == QStringLiteral("营业厅销售助理");
+        const auto shown = [&shell](const char* kind) {
+            const QList<QWidget*> pages = shell.findChildren<QWidget*>();
+            return std::any_of(pages.cbegin(), pages.cend(), [kind](const QWidget* page) {
+                return page->isVisible() && page->inherits(kind);
+            });
+        };
+        QCOMPARE(shown("SecretaryViewController"), assistant);
+        if (!assistant) {
+            return;
+        }
+        // The dashboard's panels, asked again: each answers rows of the hall.
+        int panels = 0;
+        for (const FakeServer::Request& request : env.server().requests()) {
+            if (request.servlet != QLatin1String("JSONOperatorRresponsibilityServlet")) {
+                continue;
+            }
+            const QByteArray url =
+                QStringLiteral("http://%1").arg(env.server().hostAndPort()).toUtf8() + request.target;
+            const QJsonValue reply = TestEnvironment::onWorker(
+                [url] { return QJsonDocument::fromJson(HttpClient::get(url).body).array(); });
+            QVERIFY2(!reply.toArray().isEmpty(), request.target.constData());
+            ++panels;
+        }
+        QVERIFY2(panels >= 4, qPrintable(QString::number(panels)));
+    }
+#endif
+
 private:
+    // Once the screens have asked what they ask, the answers handed over, and what those start asked too.
+    bool settle() {
+        for (int round = 0; round < 20; ++round) {
+            const qsizetype before = env.server().requests().size();
+            // A list asks for its first page once its header has slid open.
+            if (!QTest::qWaitFor([] { return !listsMoving(); }, 10000) || !env.answerHeld()) {
+                return false;
+            }
+            if (env.server().requests().size() == before) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Goes deeper into what shows inside `inside` (every window when null), as a user looks around:
+    // the first row of every list (which opens its detail), every item of every segmented choice and every
+    // button that names what it opens (a tab, a counter, a period), each once, then into what those
+    // opened, until nothing new shows or `budget` taps are spent. `skip` is left alone.
+    int goDeeper(const QWidget* inside, const QWidget* skip, int budget) {
+        int taps = 0;
+        while (taps < budget) {
+            bool tapped = false;
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget* window : windows) {
+                if (!window->isVisible()) {
+                    continue;
+                }
+                for (TableView* table : window->findChildren<TableView*>()) {
+                    if (table == skip || (skip && skip->isAncestorOf(table)) || !shownInside(table, inside) ||
+                        table->numberOfSections() == 0 || table->numberOfRows(0) == 0) {
+                        continue;
+                    }
+                    if (!walked.contains(placeOf(table, QStringLiteral("row")))) {
+                        walked.insert(placeOf(table, QStringLiteral("row")));
+                        walkedLast = placeOf(table, QStringLiteral("row"));
+                        const QPointer<TableView> alive(table);
+                        table->selectRow({0, 0});
+                        emit table->didSelectRow({0, 0});
+                        tapped = true;
+                        break;
+                    }
+                }
+                if (tapped) {
+                    break;
+                }
+                for (DashboardSegment* segment : window->findChildren<DashboardSegment*>()) {
+                    if (!shownInside(segment, inside)) {
+                        continue;
+                    }
+                    for (int i = 0; i < segment->count() && !tapped; ++i) {
+                        const QString key = placeOf(segment, QString::number(i));
+                        if (i != segment->selectedSegmentIndex() && !walked.contains(key)) {
+                            walked.insert(key);
+                            walkedLast = key;
+                            segment->select(i);
+                            tapped = true;
+                        }
+                    }
+                    if (tapped) {
+                        break;
+                    }
+                }
+                if (tapped) {
+                    break;
+                }
+                for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                    const QString text = button->text().trimmed();
+                    if (!shownInside(button, inside) || !button->isEnabled() || text.isEmpty() ||
+                        kLeftAlone.contains(text) ||
+                        qobject_cast<DashboardSegment*>(button->parentWidget()) ||
+                        (skip && skip->isAncestorOf(button))) {
+                        continue;
+                    }
+                    const QString key = placeOf(button, text);
+                    if (!walked.contains(key)) {
+                        walked.insert(key);
+                        walkedLast = key;
+                        button->click();
+                        tapped = true;
+                        break;
+                    }
+                }
+                if (tapped) {
+                    break;
+                }
+            }
+            if (!tapped) {
+                break;
+            }
+            ++taps;
+            QElapsedTimer clock;
+            clock.start();
+            const bool rested = settle();
+            qInfo().noquote() << "tap" << walkedLast << clock.elapsed() << "ms";
+            if (!rested) {
+                qWarning() << "the screens did not come to rest after a tap";
+                return -1;
+            }
+        }
+        return taps;
+    }
+
+    QSet<QString> walked; // the places tapped in this tour
+    QString walkedLast;
     TestEnvironment env;
 };
 
