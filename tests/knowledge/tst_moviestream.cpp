@@ -746,9 +746,10 @@ private slots:
         // A trimmed movie: 300 pictures of 1000 bytes, each a chunk, from byte 100000 on, each
         // 1000 long in time, key pictures at 1 and 151. Its edit starts at the 151st picture: the
         // opening reaches to the end of the 154th. Its composition offsets are `shift` (a negative
-        // one in a table of version 1), its table of durations may claim `runs` runs.
+        // one in a table of version 1). With `cutShort` its tables claim more than they hold: its
+        // table of sizes 2^32 - 1 samples, its table of durations 2^32 - 1 runs, of which it holds one.
         const auto trimmed = [&](const QByteArray& elst, qint32 shift, QList<quint32> keys, quint64 keyAt,
-                                 quint32 runs = 1) {
+                                 bool cutShort = false) {
             QList<quint64> at;
             for (int i = 0; i < 300; ++i) {
                 at.append(100000 + 1000 * i);
@@ -758,9 +759,11 @@ private slots:
             for (const quint32 key : keys) {
                 stss += be32(key);
             }
+            const quint32 runs = cutShort ? 0xffffffff : 1;
+            const quint32 samples = cutShort ? 0xffffffff : 300;
             QByteArray table = fullBox("stts", 0, 0, be32(runs) + be32(300) + be32(1000)) +
                                fullBox("stss", 0, 0, be32(keys.size()) + stss) +
-                               fullBox("stsz", 0, 0, be32(1000) + be32(300)) + oneChunk(1) +
+                               fullBox("stsz", 0, 0, be32(1000) + be32(samples)) + oneChunk(1) +
                                offsets(at, false);
             if (shift != 0) {
                 table += fullBox("ctts", shift < 0 ? 1 : 0, 0, be32(1) + be32(300) + be32(quint32(shift)));
@@ -795,10 +798,11 @@ private slots:
             << trimmed(edits(0, {148000}), -2000, {1, 151}, 250000) << big << opening << true;
         QTest::newRow("an edit list that starts past the samples")
             << trimmed(edits(0, {1000 * 1000 * 1000}), 0, {1, 151}, 250000) << big << 104000 + margin << true;
-        // A table of durations that claims more runs than it holds: the search ends with its last.
+        // A table of durations that claims more runs than it holds: the search ends with its last
+        // run, whatever number of samples the table of sizes claims.
         QTest::newRow("an edit list that starts past a table of runs cut short")
-            << trimmed(edits(0, {1000 * 1000 * 1000}), 0, {1, 151}, 250000, 0xffffffff) << big
-            << 104000 + margin << true;
+            << trimmed(edits(0, {1000 * 1000 * 1000}), 0, {1, 151}, 250000, true) << big << 104000 + margin
+            << true;
     }
 
     void playableFrom() {
@@ -813,11 +817,11 @@ private slots:
         clock.start();
         const qint64 from = moviePlayableFrom(file, head.size(), total, &listed);
         const qint64 took = clock.elapsed();
-        QCOMPARE(from, expected);
-        QCOMPARE(listed, pictures);
         // Whatever the header claims, it is judged in a few milliseconds; the limit leaves room for
         // the sanitizer build on a loaded machine.
         QVERIFY2(took < kJudgedWithin, qPrintable(QString("judged in %1 ms").arg(took)));
+        QCOMPARE(from, expected);
+        QCOMPARE(listed, pictures);
     }
 
     // Whether a whole movie's header lists a track of pictures, as the player asks on the GUI thread
@@ -857,8 +861,10 @@ private slots:
         QVERIFY(writeFile(path, movie));
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(movieFileListsPictures(path), pictures);
-        QVERIFY2(clock.elapsed() < kJudgedWithin, qPrintable(QString("read in %1 ms").arg(clock.elapsed())));
+        const bool listed = movieFileListsPictures(path);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < kJudgedWithin, qPrintable(QString("read in %1 ms").arg(took)));
+        QCOMPARE(listed, pictures);
     }
 
     // A long video plays once its start is in, while the rest still arrives, and
