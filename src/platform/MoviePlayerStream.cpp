@@ -26,8 +26,8 @@ constexpr qint64 kLargestHeader = 16 * 1024 * 1024; // bytes
 // a box looked at, a table entry or a sample walked through. A header may claim far
 // more than it holds (thousands of tracks, each of 2^32 samples of one size) yet must be
 // judged in a few milliseconds, in the sanitizer build too; a movie's real tables, hours
-// of pictures and sound up to a trimmed movie's start, take a fraction of it.
-constexpr qint64 kHeaderSteps = 1 << 20;
+// of pictures and sound up to a trimmed movie's start, take a part of it.
+constexpr qint64 kHeaderSteps = 1 << 19;
 // The boxes the reading of the tracks' kinds looks at: every box of a header of the
 // largest movie downloaded (64 MiB of the smallest boxes), so that no track is missed
 // however many boxes come before it, and only a few heads each.
