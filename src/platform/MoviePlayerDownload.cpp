@@ -142,7 +142,5 @@ bool movieFileListsPictures(const QString& file) {
     if (!movie.open(QIODevice::ReadOnly)) {
         return false;
     }
-    bool pictures = false;
-    moviePlayableFrom(movie, movie.size(), movie.size(), &pictures);
-    return pictures;
+    return movieListsPictures(movie);
 }

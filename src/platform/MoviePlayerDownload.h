@@ -33,5 +33,6 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
                         qint64 maxBytes, const std::function<void()>& ready);
 
 // Whether the header of the whole movie in `file` lists a track of pictures
-// (false for a file that cannot be read, is not MP4 or lists none).
+// (false for a file that cannot be read, is not MP4 or lists none), by the tracks'
+// kinds alone: it reads no sample table, and may be asked on the GUI thread.
 bool movieFileListsPictures(const QString& file);

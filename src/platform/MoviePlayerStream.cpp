@@ -2,13 +2,14 @@
 
 #include <QByteArrayView>
 #include <QCoreApplication>
-#include <QList>
 #include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -21,10 +22,18 @@ constexpr qint64 kStartMargin = 256 * 1024; // bytes
 constexpr quint32 kOpeningSamples = 4;
 // A header larger than this is not read for its sample tables.
 constexpr qint64 kLargestHeader = 16 * 1024 * 1024; // bytes
-// The samples looked through for where an edit starts: days of pictures. A table
-// may claim more samples than it holds (one size for all of them); past this the
-// edit's start is not looked for and the track's first samples count.
-constexpr quint32 kMostSamplesSearched = 1 << 24;
+// The steps the reading of a header's sample tables may take, all its tracks together:
+// a box looked at, a table entry or a sample walked through. A header may claim far
+// more than it holds (thousands of tracks, each of 2^32 samples of one size) yet must be
+// judged in a few milliseconds, in the sanitizer build too; a movie's real tables, hours
+// of pictures and sound up to a trimmed movie's start, take a part of it.
+constexpr qint64 kHeaderSteps = 1 << 19;
+// The boxes the reading of the tracks' kinds looks at: every box of a header of the
+// largest movie downloaded (64 MiB of the smallest boxes), so that no track is missed
+// however many boxes come before it, and only a few heads each.
+constexpr qint64 kMostKindBoxes = 64 * 1024 * 1024 / 8;
+// The bytes of a header read at once while its boxes are walked for their kinds.
+constexpr qint64 kHeadBlock = 64 * 1024;
 
 bool onGuiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -142,22 +151,46 @@ qint64 MovieStreamDevice::readData(char* data, qint64 maxSize) {
 
 namespace {
 
+// The steps left to the reading of one header (see kHeaderSteps). Once a step is
+// refused every walk stops short, and what was read is not to be believed.
+class Budget {
+public:
+    explicit Budget(qint64 steps) : left(steps) {}
+    bool take() {
+        if (left <= 0) {
+            spent = true;
+            return false;
+        }
+        --left;
+        return true;
+    }
+    bool exceeded() const { return spent; }
+
+private:
+    qint64 left;
+    bool spent = false;
+};
+
 // One box of an MP4 header held in memory: its type and its body.
 struct Box {
     QByteArrayView type;
     QByteArrayView body;
 };
 
-// The boxes that lie one after another in `bytes`, up to the first that does not fit.
-QList<Box> boxesIn(QByteArrayView bytes) {
-    QList<Box> out;
-    qsizetype at = 0;
-    while (bytes.size() - at >= 8) {
+// Walks the boxes that lie one after another in `bytes`, up to the first that does
+// not fit or the end of the budget: each box looked at is a step.
+class BoxesIn {
+public:
+    BoxesIn(QByteArrayView body, Budget& steps) : bytes(body), budget(steps) {}
+    bool next(Box& box) {
+        if (bytes.size() - at < 8 || !budget.take()) {
+            return false;
+        }
         quint64 size = qFromBigEndian<quint32>(bytes.data() + at);
         qsizetype head = 8;
         if (size == 1) {
             if (bytes.size() - at < 16) {
-                break;
+                return false;
             }
             size = qFromBigEndian<quint64>(bytes.data() + at + 8);
             head = 16;
@@ -165,17 +198,23 @@ QList<Box> boxesIn(QByteArrayView bytes) {
             size = quint64(bytes.size() - at);
         }
         if (size < quint64(head) || size > quint64(bytes.size() - at)) {
-            break;
+            return false;
         }
-        out.append({bytes.sliced(at + 4, 4), bytes.sliced(at + head, qsizetype(size) - head)});
+        box = {bytes.sliced(at + 4, 4), bytes.sliced(at + head, qsizetype(size) - head)};
         at += qsizetype(size);
+        return true;
     }
-    return out;
-}
+
+private:
+    QByteArrayView bytes;
+    Budget& budget;
+    qsizetype at = 0;
+};
 
 // The body of the first box of `type` in `bytes`; null when there is none.
-QByteArrayView boxBody(QByteArrayView bytes, const char* type) {
-    for (const Box& box : boxesIn(bytes)) {
+QByteArrayView boxBody(QByteArrayView bytes, const char* type, Budget& budget) {
+    BoxesIn boxes(bytes, budget);
+    for (Box box; boxes.next(box);) {
         if (box.type == QByteArrayView(type, 4)) {
             return box.body;
         }
@@ -205,12 +244,13 @@ private:
 
 // Walks a table of runs (stts, ctts): each entry a count and a value, one value per
 // sample. next() answers the value of the next sample; once the runs are spent it
-// answers 0 (a table may be shorter than the samples it covers).
+// answers 0 (a table may be shorter than the samples it covers). Each entry read is a
+// step of the budget.
 class Runs {
 public:
-    explicit Runs(QByteArrayView body) : table(body), entries(table.u32(0)) {}
+    Runs(QByteArrayView body, Budget& steps) : table(body), budget(steps), entries(table.u32(0)) {}
     quint32 next() {
-        while (left == 0 && entry < entries) {
+        while (left == 0 && entry < entries && budget.take()) {
             left = table.u32(4 + 8 * qint64(entry));
             value = table.u32(8 + 8 * qint64(entry));
             ++entry;
@@ -230,6 +270,7 @@ public:
 
 private:
     Table table;
+    Budget& budget;
     quint32 entries;
     quint32 entry = 0;
     quint32 left = 0;
@@ -246,16 +287,16 @@ struct Opening {
     quint32 to = 0;
 };
 
-Opening openingSamples(QByteArrayView trak, QByteArrayView stbl, quint32 samples) {
+Opening openingSamples(QByteArrayView trak, QByteArrayView stbl, quint32 samples, Budget& budget) {
     Opening opening{0, std::min(samples, kOpeningSamples)};
-    Table edits(boxBody(boxBody(trak, "edts"), "elst"));
+    Table edits(boxBody(boxBody(trak, "edts", budget), "elst", budget));
     const quint32 editCount = edits.u32(0);
     const bool wide = edits.version() == 1;
     const qint64 entrySize = wide ? 20 : 12;
     qint64 mediaTime = -1;
     // An empty edit (media time -1) holds the screen before the movie starts: the first
     // edit that shows media counts.
-    for (quint32 i = 0; i < editCount && edits.whole() && mediaTime < 0; ++i) {
+    for (quint32 i = 0; i < editCount && edits.whole() && mediaTime < 0 && budget.take(); ++i) {
         const qint64 at = 4 + entrySize * qint64(i) + (wide ? 8 : 4);
         mediaTime = wide ? qint64(edits.u64(at)) : qint64(qint32(edits.u32(at)));
     }
@@ -264,12 +305,12 @@ Opening openingSamples(QByteArrayView trak, QByteArrayView stbl, quint32 samples
     }
     // The first sample in decoding order whose time on screen (its decoding time
     // and its composition offset) reaches the edit's start.
-    Runs durations(boxBody(stbl, "stts"));
-    Runs offsets(boxBody(stbl, "ctts"));
+    Runs durations(boxBody(stbl, "stts", budget), budget);
+    Runs offsets(boxBody(stbl, "ctts", budget), budget);
     quint64 decodeTime = 0;
     quint32 first = 0;
     bool reached = false;
-    for (; first < std::min(samples, kMostSamplesSearched) && !reached; ++first) {
+    for (; first < samples && !reached && budget.take(); ++first) {
         // A version 1 offset may be negative; an offset that overshoots holds no sample back.
         const qint64 shown = qint64(std::min<quint64>(decodeTime, quint64(1) << 62)) + qint32(offsets.next());
         reached = shown >= mediaTime;
@@ -279,16 +320,18 @@ Opening openingSamples(QByteArrayView trak, QByteArrayView stbl, quint32 samples
         decodeTime += durations.next();
     }
     if (!reached) {
-        return opening; // the edit starts past the samples' times: the player judges the movie
+        // The edit starts past the samples' times (the player judges the movie), or the
+        // budget ran out (the caller sees it).
+        return opening;
     }
     // The key picture at or before it (a track without a table of them has every
     // sample as a key).
     quint32 key = first;
-    Table keys(boxBody(stbl, "stss"));
+    Table keys(boxBody(stbl, "stss", budget));
     if (keys.present()) {
         key = 0;
         const quint32 count = keys.u32(0);
-        for (quint32 i = 0; i < count && keys.whole(); ++i) {
+        for (quint32 i = 0; i < count && keys.whole() && budget.take(); ++i) {
             const quint32 number = keys.u32(4 + 4 * qint64(i)); // from 1
             if (!keys.whole() || number == 0 || number - 1 > first) {
                 break;
@@ -304,13 +347,14 @@ Opening openingSamples(QByteArrayView trak, QByteArrayView stbl, quint32 samples
 // Where the opening samples of one track end in the file (their furthest byte),
 // from its sample table: the chunks' offsets (stco, co64), the samples in each
 // chunk (stsc) and each sample's size (stsz). 0 for a track without samples;
-// -1 when the table cannot be read.
-qint64 openingSamplesEnd(QByteArrayView trak, QByteArrayView stbl) {
-    Table sizes(boxBody(stbl, "stsz"));
-    Table chunks(boxBody(stbl, "stsc"));
-    const QByteArrayView co64 = boxBody(stbl, "co64");
+// -1 when the table cannot be read. Each chunk, run and sample walked through is a step
+// of the budget; once it is spent the answer is not to be believed.
+qint64 openingSamplesEnd(QByteArrayView trak, QByteArrayView stbl, Budget& budget) {
+    Table sizes(boxBody(stbl, "stsz", budget));
+    Table chunks(boxBody(stbl, "stsc", budget));
+    const QByteArrayView co64 = boxBody(stbl, "co64", budget);
     const bool wide = !co64.isNull();
-    Table offsets(wide ? co64 : boxBody(stbl, "stco"));
+    Table offsets(wide ? co64 : boxBody(stbl, "stco", budget));
     const quint32 commonSize = sizes.u32(0);
     const quint32 sampleCount = sizes.u32(4);
     const quint32 runs = chunks.u32(0);
@@ -318,14 +362,14 @@ qint64 openingSamplesEnd(QByteArrayView trak, QByteArrayView stbl) {
     if (!sizes.whole() || !chunks.whole() || !offsets.whole()) {
         return -1;
     }
-    const Opening opening = openingSamples(trak, stbl, sampleCount);
+    const Opening opening = openingSamples(trak, stbl, sampleCount, budget);
     quint64 end = 0;
     quint32 sample = 0;
     quint32 run = 0;
     quint32 perChunk = 0;
-    for (quint32 chunk = 1; chunk <= chunkCount && sample < opening.to; ++chunk) {
+    for (quint32 chunk = 1; chunk <= chunkCount && sample < opening.to && budget.take(); ++chunk) {
         // Each run of the stsc table gives the samples of the chunks from its first on.
-        while (run < runs && chunks.whole() && chunks.u32(4 + 12 * qint64(run)) <= chunk) {
+        while (run < runs && chunks.whole() && chunks.u32(4 + 12 * qint64(run)) <= chunk && budget.take()) {
             perChunk = chunks.u32(8 + 12 * qint64(run));
             ++run;
         }
@@ -333,7 +377,7 @@ qint64 openingSamplesEnd(QByteArrayView trak, QByteArrayView stbl) {
         if (!offsets.whole() || !chunks.whole()) {
             break; // a count larger than its table
         }
-        for (quint32 i = 0; i < perChunk && sample < opening.to; ++i, ++sample) {
+        for (quint32 i = 0; i < perChunk && sample < opening.to && budget.take(); ++i, ++sample) {
             // An offset from the file may be as large as its field holds: it is
             // kept below 2^62, so that no sum of a few 32-bit sizes leaves the range.
             at = std::min<quint64>(at, quint64(1) << 62) +
@@ -350,67 +394,123 @@ qint64 openingSamplesEnd(QByteArrayView trak, QByteArrayView stbl) {
 }
 
 // Where the opening samples of all the tracks of a header ("moov" box's body)
-// end; -1 when a sample table cannot be read.
+// end; -1 when a sample table cannot be read, or when reading them all takes more
+// than one budget of steps, however many tracks share it.
 qint64 openingEnd(QByteArrayView moov) {
+    Budget budget(kHeaderSteps);
     qint64 reach = 0;
-    for (const Box& box : boxesIn(moov)) {
+    BoxesIn boxes(moov, budget);
+    for (Box box; boxes.next(box);) {
         if (box.type != QByteArrayView("trak")) {
             continue;
         }
-        const QByteArrayView stbl = boxBody(boxBody(boxBody(box.body, "mdia"), "minf"), "stbl");
-        const qint64 end = openingSamplesEnd(box.body, stbl);
-        if (end < 0) {
+        const QByteArrayView stbl =
+            boxBody(boxBody(boxBody(box.body, "mdia", budget), "minf", budget), "stbl", budget);
+        const qint64 end = openingSamplesEnd(box.body, stbl, budget);
+        if (end < 0 || budget.exceeded()) {
             return -1;
         }
         reach = std::max(reach, end);
     }
-    return reach;
+    return budget.exceeded() ? -1 : reach;
 }
+
+// The heads of the boxes of a file, read a block at a time up to `limit` (nothing
+// past it is read): a header of many small boxes costs a read a block, not a seek
+// and a read a box. A header may be too large to hold in memory, yet what it says of
+// its tracks is in a few small boxes.
+class Heads {
+public:
+    Heads(QIODevice& device, qint64 end) : file(device), limit(end) {}
+    // Up to `size` bytes from `from`: fewer at the limit or the end of the file.
+    QByteArrayView read(qint64 from, qint64 size) {
+        size = std::min(size, limit - from);
+        if (size <= 0 || from < 0) {
+            return {};
+        }
+        if (from < blockAt || from - blockAt + size > block.size()) {
+            blockAt = from;
+            block = file.seek(from) ? file.read(std::min(std::max(kHeadBlock, size), limit - from))
+                                    : QByteArray();
+        }
+        return QByteArrayView(block).sliced(from - blockAt,
+                                            std::min<qint64>(size, block.size() - (from - blockAt)));
+    }
+
+private:
+    QIODevice& file;
+    const qint64 limit;
+    QByteArray block;
+    qint64 blockAt = -1;
+};
 
 // A box in the file: its type and where its body lies.
 struct BoxAt {
-    QByteArray type;
+    char type[4] = {};
     qint64 body = 0;
     qint64 end = 0;
+
+    bool is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
 };
 
-// The boxes that lie one after another in `file` from `from` to `to`, read one
-// head at a time (a box's body is not read), up to the first that does not fit.
-// A header may be too large to hold in memory, yet what it says of its tracks is
-// in a few small boxes.
-QList<BoxAt> boxesAt(QIODevice& file, qint64 from, qint64 to) {
-    constexpr int kMostBoxes = 4096; // the children of one box that are looked at
-    QList<BoxAt> out;
-    qint64 at = from;
-    while (to - at >= 8 && out.size() < kMostBoxes && file.seek(at)) {
-        const QByteArray head = file.read(std::min<qint64>(16, to - at));
-        if (head.size() < 8) {
-            break;
+// Walks the boxes that lie one after another in a file from `from` to `end`, reading
+// their heads only, up to the first that does not fit or the end of the budget: each
+// box looked at is a step. With `cutShort` a box said to run past `end` runs to it
+// (the top-level boxes of a movie, whose last box may be cut short).
+class BoxesAt {
+public:
+    BoxesAt(Heads& file, qint64 from, qint64 end, Budget& steps, bool cutShort = false)
+        : heads(file), at(from), to(end), budget(steps), cutAtEnd(cutShort) {}
+    bool next(BoxAt& box) {
+        if (to - at < 8 || !budget.take()) {
+            return false;
         }
-        qint64 size = qFromBigEndian<quint32>(head.constData());
+        const QByteArrayView head = heads.read(at, 16);
+        if (head.size() < 8) {
+            return false;
+        }
+        qint64 size = qFromBigEndian<quint32>(head.data());
         qint64 headSize = 8;
         if (size == 1) {
             if (head.size() < 16) {
-                break;
+                return false;
             }
-            size = qFromBigEndian<qint64>(head.constData() + 8);
+            // A size past the signed range reads as negative and does not fit.
+            size = qFromBigEndian<qint64>(head.data() + 8);
             headSize = 16;
         } else if (size == 0) {
             size = to - at;
         }
-        if (size < headSize || size > to - at) {
-            break;
+        if (cutAtEnd && size > to - at) {
+            size = to - at;
         }
-        out.append({head.mid(4, 4), at + headSize, at + size});
+        if (size < headSize || size > to - at) {
+            return false;
+        }
+        std::memcpy(box.type, head.data() + 4, 4);
+        box.body = at + headSize;
+        box.end = at + size;
         at += size;
+        return true;
     }
-    return out;
-}
 
-const BoxAt* find(const QList<BoxAt>& boxes, const char* type) {
-    const auto it = std::find_if(boxes.cbegin(), boxes.cend(),
-                                 [type](const BoxAt& box) { return box.type == QByteArrayView(type, 4); });
-    return it == boxes.cend() ? nullptr : &*it;
+private:
+    Heads& heads;
+    qint64 at;
+    const qint64 to;
+    Budget& budget;
+    const bool cutAtEnd;
+};
+
+// The first box of `type` among those from `from` to `to`; each box looked at is a step.
+bool findBox(Heads& heads, qint64 from, qint64 to, const char* type, Budget& budget, BoxAt& found) {
+    BoxesAt boxes(heads, from, to, budget);
+    while (boxes.next(found)) {
+        if (found.is(type)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // What a whole header (the "moov" box, its body from `body` to `end`) says of the
@@ -423,22 +523,26 @@ struct Kind {
     bool fragmented = false;
 };
 
+// Only the header's own boxes, each track's boxes up to its "mdia" and those of its
+// "mdia" up to its "hdlr" are looked at, each box once: a track of pictures is seen
+// wherever it lies in a header of the largest movie, and no sample table is read.
 Kind kindOf(QIODevice& file, qint64 body, qint64 end) {
     Kind kind;
-    const QList<BoxAt> boxes = boxesAt(file, body, end);
-    kind.fragmented = find(boxes, "mvex") != nullptr;
-    for (const BoxAt& trak : boxes) {
-        if (trak.type != "trak" || kind.pictures) {
+    Heads heads(file, end);
+    Budget budget(kMostKindBoxes);
+    BoxesAt boxes(heads, body, end, budget);
+    for (BoxAt box; boxes.next(box);) {
+        if (box.is("mvex")) {
+            kind.fragmented = true;
+        }
+        BoxAt mdia;
+        BoxAt hdlr;
+        if (!box.is("trak") || kind.pictures || !findBox(heads, box.body, box.end, "mdia", budget, mdia) ||
+            !findBox(heads, mdia.body, mdia.end, "hdlr", budget, hdlr)) {
             continue;
         }
-        const QList<BoxAt> inTrack = boxesAt(file, trak.body, trak.end);
-        const BoxAt* mdia = find(inTrack, "mdia");
-        const QList<BoxAt> inMedia = mdia ? boxesAt(file, mdia->body, mdia->end) : QList<BoxAt>();
-        const BoxAt* hdlr = find(inMedia, "hdlr");
         // The handler's kind follows its version, flags and a reserved field.
-        if (hdlr && hdlr->end - hdlr->body >= 12 && file.seek(hdlr->body + 8)) {
-            kind.pictures = file.read(4) == "vide";
-        }
+        kind.pictures = hdlr.end - hdlr.body >= 12 && heads.read(hdlr.body + 8, 4) == QByteArrayView("vide");
     }
     return kind;
 }
@@ -531,4 +635,21 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pi
         at += boxSize;
     }
     return picturesFirst || at >= total ? total : -1;
+}
+
+bool movieListsPictures(QIODevice& file) {
+    const qint64 total = file.size();
+    Heads heads(file, total);
+    Budget budget(kMostKindBoxes);
+    BoxesAt boxes(heads, 0, total, budget, true);
+    bool first = true;
+    for (BoxAt box; boxes.next(box);) {
+        if (std::exchange(first, false) && !box.is("ftyp")) {
+            return false; // not MP4
+        }
+        if (box.is("moov")) {
+            return kindOf(file, box.body, box.end).pictures;
+        }
+    }
+    return false;
 }

@@ -98,3 +98,10 @@ private:
 // of pictures by its handler ("vide"), whatever the samples the header lists.
 // It is false while the header is not whole yet, and for a movie of sound alone.
 qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pictures = nullptr);
+
+// Whether the header of the whole movie in `file` lists a track of pictures, by the
+// tracks' handlers alone ("vide"), wherever the header lies: false for a movie of sound
+// alone, one that is not MP4 or whose header is missing. No sample table is read, and
+// the walk looks at each box of the header at most once, a block of the file at a time:
+// cheap enough for the GUI thread whatever the header claims.
+bool movieListsPictures(QIODevice& file);

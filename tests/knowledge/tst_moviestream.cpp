@@ -6,6 +6,7 @@
 #include "FakeServer.h"
 #include "knowledge/KnowledgeVideoViewController.h"
 #include "platform/MoviePlayer.h"
+#include "platform/MoviePlayerDownload.h"
 #include "platform/MoviePlayerStream.h"
 
 #include <QBuffer>
@@ -25,6 +26,10 @@
 #include <thread>
 
 namespace {
+
+// The longest a header may take to be judged here (ms): its reading takes a few milliseconds
+// whatever it claims; one without a bound over its tracks takes minutes.
+constexpr qint64 kJudgedWithin = 1000;
 
 // A unit of filler data (type 12) of `bytes` bytes in all, as it lies in a picture's sample:
 // its 4-byte length, all ones, then its stop bit. A decoder skips it.
@@ -391,6 +396,46 @@ QByteArray fragmentedMovie(double seconds, quint32 first, quint32 each) {
     return out;
 }
 
+// A track of a header of the test's own: its kind, its sample table and its edit list.
+QByteArray trackBox(const char* handler, const QByteArray& table, const QByteArray& edts = {}) {
+    const QByteArray hdlr = fullBox("hdlr", 0, 0, be32(0) + QByteArray(handler, 4) + QByteArray(13, '\0'));
+    return plainBox("trak", edts + plainBox("mdia", hdlr + plainBox("minf", plainBox("stbl", table))));
+}
+
+// An empty track of sound that claims 2^32 samples of one size and of no length in time,
+// under an edit whose start they never reach: a walk through its samples for the edit's
+// start finds no end of its own.
+QByteArray endlessTrack(const char* handler = "soun") {
+    return trackBox(
+        handler,
+        fullBox("stsz", 0, 0, be32(1000) + be32(0xffffffff)) +
+            fullBox("stts", 0, 0, be32(1) + be32(0xffffffff) + be32(0)) +
+            fullBox("stsc", 0, 0, be32(1) + be32(1) + be32(4) + be32(1)) +
+            fullBox("stco", 0, 0, be32(1) + be32(5000)),
+        plainBox("edts", fullBox("elst", 0, 0, be32(1) + be32(1000) + be32(1000) + be32(0x10000))));
+}
+
+// The sample video's header with `count` endless tracks after its own two (or in place of
+// its pictures, for sound alone), as a crafted movie may list: its header grows by some
+// 150 bytes a track, its pictures and sound stay where they were in the file.
+QByteArray manyTracks(const QByteArray& movie, int count) {
+    const Part moov = partOf(movie, "moov");
+    QByteArray extra;
+    for (int i = 0; i < count; ++i) {
+        extra += endlessTrack();
+    }
+    // The chunk offsets of its own tracks move with what follows the header.
+    QByteArray body = moov.body;
+    for (qsizetype stco = body.indexOf("stco"); stco > 0; stco = body.indexOf("stco", stco + 4)) {
+        for (quint32 i = 0; i < u32At(body, stco + 8); ++i) {
+            const qsizetype entry = stco + 12 + 4 * i;
+            body.replace(entry, 4, be32(u32At(body, entry) + extra.size()));
+        }
+    }
+    const qsizetype at = movie.indexOf(moov.whole);
+    return movie.left(at) + plainBox("moov", body + extra) + movie.mid(at + moov.whole.size());
+}
+
 // Where a movie may open, reckoned from the whole of it, and whether it lists pictures.
 qint64 playableFromWhole(const QByteArray& movie, bool* pictures = nullptr) {
     QByteArray bytes = movie;
@@ -581,13 +626,6 @@ private slots:
         QTest::newRow("a sample table that cannot be read") << unread << big << 2666 + margin << true;
         QTest::newRow("the header not yet whole") << sample.left(2000) << big << qint64(-1) << false;
 
-        // Headers of the test's own: a track of a kind, its sample table and edit list.
-        const auto track = [](const char* handler, const QByteArray& table, const QByteArray& edts = {}) {
-            const QByteArray hdlr =
-                fullBox("hdlr", 0, 0, be32(0) + QByteArray(handler, 4) + QByteArray(13, '\0'));
-            return plainBox("trak",
-                            edts + plainBox("mdia", hdlr + plainBox("minf", plainBox("stbl", table))));
-        };
         const auto sizes = [](const QList<quint32>& each) {
             QByteArray table;
             for (const quint32 size : each) {
@@ -615,13 +653,13 @@ private slots:
             QList<quint32> each(5000, 1000);
             QList<quint64> at(5000, 0);
             const qint64 moovSize =
-                plainBox("moov", track("vide", sizes(each) + oneChunk(1) + offsets(at, false))).size();
+                plainBox("moov", trackBox("vide", sizes(each) + oneChunk(1) + offsets(at, false))).size();
             const qint64 data = ftyp.size() + moovSize + 8;
             for (int i = 0; i < at.size(); ++i) {
                 at[i] = data + 1000 * i;
             }
             const QByteArray head =
-                ftyp + plainBox("moov", track("vide", sizes(each) + oneChunk(1) + offsets(at, false)));
+                ftyp + plainBox("moov", trackBox("vide", sizes(each) + oneChunk(1) + offsets(at, false)));
             QTest::newRow("a header over 16 KB")
                 << head + box("mdat", 16) << big << data + 4000 + margin << true;
         }
@@ -632,67 +670,86 @@ private slots:
                 fullBox("stsz", 0, 0, be32(0) + be32(count) + QByteArray(4 * count, '\0'));
             const qint64 headerEnd =
                 ftyp.size() +
-                plainBox("moov", track("vide", table + oneChunk(count) + offsets({0}, false))).size();
+                plainBox("moov", trackBox("vide", table + oneChunk(count) + offsets({0}, false))).size();
             const QByteArray head =
                 ftyp +
-                plainBox("moov", track("vide", table + oneChunk(count) +
-                                                   offsets({quint64(headerEnd) + 1000 * 1000}, false)));
+                plainBox("moov", trackBox("vide", table + oneChunk(count) +
+                                                      offsets({quint64(headerEnd) + 1000 * 1000}, false)));
             QTest::newRow("a header over 16 MB") << head << 100 * big << headerEnd + margin << true;
         }
         const quint64 far = 5ull * 1000 * 1000 * 1000; // past what 32 bits hold
         QTest::newRow("chunk offsets in co64")
-            << ftyp + plainBox("moov", track("vide", sizes({1000, 1000, 1000, 1000}) + oneChunk(4) +
-                                                         offsets({far}, true)))
+            << ftyp + plainBox("moov", trackBox("vide", sizes({1000, 1000, 1000, 1000}) + oneChunk(4) +
+                                                            offsets({far}, true)))
             << qint64(2 * far) << qint64(far) + 4000 + margin << true;
         QTest::newRow("samples of one size")
-            << ftyp + plainBox("moov", track("vide", fullBox("stsz", 0, 0, be32(1000) + be32(4)) +
-                                                         oneChunk(2) + offsets({5000, 9000}, false)))
+            << ftyp + plainBox("moov", trackBox("vide", fullBox("stsz", 0, 0, be32(1000) + be32(4)) +
+                                                            oneChunk(2) + offsets({5000, 9000}, false)))
             << big << 11000 + margin << true;
         // A table that claims more samples than a movie has, at one size and of no length in time,
-        // under an edit whose start they never reach: the search gives up in time, and the track's
-        // first samples count.
-        QTest::newRow("an edit past samples without end")
-            << ftyp + plainBox("moov", track("vide",
-                                             fullBox("stsz", 0, 0, be32(1000) + be32(0xffffffff)) +
-                                                 fullBox("stts", 0, 0, be32(1) + be32(0xffffffff) + be32(0)) +
-                                                 oneChunk(4) + offsets({5000}, false),
-                                             plainBox("edts", fullBox("elst", 0, 0,
-                                                                      be32(1) + be32(1000) + be32(1000) +
-                                                                          be32(0x10000)))))
-            << big << 9000 + margin << true;
+        // under an edit whose start they never reach: the search gives up within the header's
+        // budget, and the tables count as not understood: the header and the margin.
+        {
+            const QByteArray head = ftyp + plainBox("moov", endlessTrack("vide"));
+            QTest::newRow("an edit past samples without end") << head << big << head.size() + margin << true;
+        }
+        // The sample video's header with 990 such tracks of sound after its own: one budget serves
+        // the whole header, however many tracks share it.
+        {
+            const QByteArray movie = manyTracks(sample, 990);
+            const qint64 headerEnd = partOf(movie, "ftyp").whole.size() + partOf(movie, "moov").whole.size();
+            QTest::newRow("990 tracks, each an edit past samples without end")
+                << movie << big << headerEnd + margin << true;
+        }
+        // A track of pictures after more boxes than a walk of a few thousand looks at.
+        {
+            QByteArray boxes;
+            for (int i = 0; i < 5000; ++i) {
+                boxes += box("free", 8);
+            }
+            const QByteArray head =
+                ftyp + plainBox("moov", boxes + trackBox("soun", empty) + trackBox("vide", empty));
+            QTest::newRow("a track of pictures after 5000 boxes")
+                << head << big << head.size() + margin << true;
+        }
         QTest::newRow("a track held in one chunk")
-            << ftyp + plainBox("moov", track("vide", sizes({100, 200, 300, 400, 500}) + oneChunk(5) +
-                                                         offsets({20000}, false)))
+            << ftyp + plainBox("moov", trackBox("vide", sizes({100, 200, 300, 400, 500}) + oneChunk(5) +
+                                                            offsets({20000}, false)))
             << big << 21000 + margin << true;
         // A track box that says it runs past the header's end: the header is cut there, and its
         // tables, which lie past it, are not read (they would tell of samples at 900000).
         {
             const QByteArray cut =
-                track("vide", sizes({1000, 1000, 1000, 1000}) + oneChunk(4) + offsets({900000}, false));
+                trackBox("vide", sizes({1000, 1000, 1000, 1000}) + oneChunk(4) + offsets({900000}, false));
             const QByteArray head =
                 ftyp + be32(8 + 40) + "moov" + cut.left(40) + cut.mid(40) + box("mdat", 16);
             QTest::newRow("a box that says it runs past its header")
                 << head << big << ftyp.size() + 48 + margin << false;
         }
         QTest::newRow("a fragmented movie")
-            << ftyp + plainBox("moov", track("vide", empty) + trex) + box("moof", 100) << big << big << true;
+            << ftyp + plainBox("moov", trackBox("vide", empty) + trex) + box("moof", 100) << big << big
+            << true;
         QTest::newRow("a fragmented movie of sound alone")
-            << ftyp + plainBox("moov", track("soun", empty) + trex) + box("moof", 100) << big << big << false;
+            << ftyp + plainBox("moov", trackBox("soun", empty) + trex) + box("moof", 100) << big << big
+            << false;
         {
-            const QByteArray head = ftyp + plainBox("moov", track("vide", empty));
+            const QByteArray head = ftyp + plainBox("moov", trackBox("vide", empty));
             QTest::newRow("a track of pictures that lists no samples")
                 << head << big << head.size() + margin << true;
         }
         {
-            const QByteArray whole = ftyp + box("mdat", 1000) + plainBox("moov", track("vide", empty));
+            const QByteArray whole = ftyp + box("mdat", 1000) + plainBox("moov", trackBox("vide", empty));
             QTest::newRow("the header after the pictures, all in")
                 << whole << qint64(whole.size()) << qint64(whole.size()) << true;
         }
 
         // A trimmed movie: 300 pictures of 1000 bytes, each a chunk, from byte 100000 on, each
         // 1000 long in time, key pictures at 1 and 151. Its edit starts at the 151st picture: the
-        // opening reaches to the end of the 154th.
-        const auto trimmed = [&](const QByteArray& elst, quint32 shift, QList<quint32> keys, quint64 keyAt) {
+        // opening reaches to the end of the 154th. Its composition offsets are `shift` (a negative
+        // one in a table of version 1). With `cutShort` its tables claim more than they hold: its
+        // table of sizes 2^32 - 1 samples, its table of durations 2^32 - 1 runs, of which it holds one.
+        const auto trimmed = [&](const QByteArray& elst, qint32 shift, QList<quint32> keys, quint64 keyAt,
+                                 bool cutShort = false) {
             QList<quint64> at;
             for (int i = 0; i < 300; ++i) {
                 at.append(100000 + 1000 * i);
@@ -702,14 +759,16 @@ private slots:
             for (const quint32 key : keys) {
                 stss += be32(key);
             }
-            QByteArray table = fullBox("stts", 0, 0, be32(1) + be32(300) + be32(1000)) +
+            const quint32 runs = cutShort ? 0xffffffff : 1;
+            const quint32 samples = cutShort ? 0xffffffff : 300;
+            QByteArray table = fullBox("stts", 0, 0, be32(runs) + be32(300) + be32(1000)) +
                                fullBox("stss", 0, 0, be32(keys.size()) + stss) +
-                               fullBox("stsz", 0, 0, be32(1000) + be32(300)) + oneChunk(1) +
+                               fullBox("stsz", 0, 0, be32(1000) + be32(samples)) + oneChunk(1) +
                                offsets(at, false);
-            if (shift > 0) {
-                table += fullBox("ctts", 0, 0, be32(1) + be32(300) + be32(shift));
+            if (shift != 0) {
+                table += fullBox("ctts", shift < 0 ? 1 : 0, 0, be32(1) + be32(300) + be32(quint32(shift)));
             }
-            return ftyp + plainBox("moov", track("vide", table, plainBox("edts", elst)));
+            return ftyp + plainBox("moov", trackBox("vide", table, plainBox("edts", elst)));
         };
         const auto edits = [](quint8 version, const QList<qint64>& starts) {
             QByteArray entries;
@@ -731,8 +790,19 @@ private slots:
             << trimmed(edits(0, {152000}), 2000, {1, 151}, 250000) << big << opening << true;
         QTest::newRow("an edit list, its key picture before the start and further in the file")
             << trimmed(edits(0, {150000}), 0, {1, 121}, 900000) << big << 901000 + margin << true;
+        QTest::newRow("an edit list, its key picture before the start in its place")
+            << trimmed(edits(0, {150000}), 0, {1, 121}, 220000) << big << opening << true;
+        QTest::newRow("an edit list of two media edits: the first counts")
+            << trimmed(edits(0, {150000, 50000}), 0, {1, 151}, 250000) << big << opening << true;
+        QTest::newRow("an edit list over negative composition offsets")
+            << trimmed(edits(0, {148000}), -2000, {1, 151}, 250000) << big << opening << true;
         QTest::newRow("an edit list that starts past the samples")
             << trimmed(edits(0, {1000 * 1000 * 1000}), 0, {1, 151}, 250000) << big << 104000 + margin << true;
+        // A table of durations that claims more runs than it holds: the search ends with its last
+        // run, whatever number of samples the table of sizes claims.
+        QTest::newRow("an edit list that starts past a table of runs cut short")
+            << trimmed(edits(0, {1000 * 1000 * 1000}), 0, {1, 151}, 250000, true) << big << 104000 + margin
+            << true;
     }
 
     void playableFrom() {
@@ -743,7 +813,57 @@ private slots:
         QBuffer file(&head);
         QVERIFY(file.open(QIODevice::ReadOnly));
         bool listed = !pictures;
-        QCOMPARE(moviePlayableFrom(file, head.size(), total, &listed), expected);
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 from = moviePlayableFrom(file, head.size(), total, &listed);
+        const qint64 took = clock.elapsed();
+        // Whatever the header claims, it is judged in a few milliseconds; the limit leaves room for
+        // the sanitizer build on a loaded machine.
+        QVERIFY2(took < kJudgedWithin, qPrintable(QString("judged in %1 ms").arg(took)));
+        QCOMPARE(from, expected);
+        QCOMPARE(listed, pictures);
+    }
+
+    // Whether a whole movie's header lists a track of pictures, as the player asks on the GUI thread
+    // of a movie that showed none: by the tracks' kinds alone, wherever a track lies in its header,
+    // in a few milliseconds whatever the header claims of its samples.
+    void listsPictures_data() {
+        QTest::addColumn<QByteArray>("movie");
+        QTest::addColumn<bool>("pictures");
+        const QByteArray ftyp = box("ftyp", 24);
+        const QByteArray empty = fullBox("stts", 0, 0, be32(0)) + fullBox("stsc", 0, 0, be32(0)) +
+                                 fullBox("stsz", 0, 0, be32(0) + be32(0)) + fullBox("stco", 0, 0, be32(0));
+        QByteArray boxes;
+        for (int i = 0; i < 5000; ++i) {
+            boxes += box("free", 8);
+        }
+        QTest::newRow("the sample video") << sampleVideo("product-1.mp4") << true;
+        QTest::newRow("sound alone") << soundAlone() << false;
+        QTest::newRow("sound alone and 990 tracks of samples without end")
+            << manyTracks(soundAlone(), 990) << false;
+        QTest::newRow("pictures, sound and 990 tracks of samples without end")
+            << manyTracks(sampleVideo("product-1.mp4"), 990) << true;
+        QTest::newRow("a track of pictures after 5000 boxes")
+            << ftyp + plainBox("moov", boxes + trackBox("soun", empty) + trackBox("vide", empty)) << true;
+        const QByteArray hdlr = fullBox("hdlr", 0, 0, be32(0) + QByteArray("vide") + QByteArray(13, '\0'));
+        QTest::newRow("a handler of pictures after 5000 boxes of its track")
+            << ftyp + plainBox("moov", plainBox("trak", boxes + plainBox("mdia", boxes + hdlr))) << true;
+        QTest::newRow("the header after the pictures")
+            << ftyp + box("mdat", 1000) + plainBox("moov", trackBox("vide", empty)) << true;
+        QTest::newRow("not MP4") << box("RIFF", 100) + plainBox("moov", trackBox("vide", empty)) << false;
+    }
+
+    void listsPictures() {
+        QFETCH(QByteArray, movie);
+        QFETCH(bool, pictures);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("movie.mp4");
+        QVERIFY(writeFile(path, movie));
+        QElapsedTimer clock;
+        clock.start();
+        const bool listed = movieFileListsPictures(path);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < kJudgedWithin, qPrintable(QString("read in %1 ms").arg(took)));
         QCOMPARE(listed, pictures);
     }
 
