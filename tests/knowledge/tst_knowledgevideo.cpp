@@ -59,27 +59,6 @@ const QStringList kNames = {"智慧家庭组网演示", "Corvex云盘介绍",   
 const QStringList kFiles = {"product-1.mp4", "product-2.mp4", "product-3.mp4",
                             "product-1.mp4", "product-2.mp4", "product-3.mp4"};
 
-// A host that takes connections and never answers: a listening socket nobody accepts on.
-class SilentHost {
-public:
-    SilentHost() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, 8) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-    }
-    ~SilentHost() { ::close(fd); }
-    int port = 0;
-
-private:
-    int fd = -1;
-};
-
 // One colour of a test picture in YCbCr (video range) and in RGB.
 struct Shade {
     uchar y, cb, cr;
@@ -289,7 +268,7 @@ private slots:
 
     // Nothing else ends the loading state of a video that was stopped on its way.
     void stopWhileLoading_endsTheLoadingState() {
-        SilentHost host;
+        ListeningSocket host; // takes connections and never answers
         MoviePlayer player(stage.get());
         player.show();
         player.setContentUrl(QUrl(QString("http://127.0.0.1:%1/v.mp4").arg(host.port)));
@@ -778,7 +757,7 @@ private slots:
 
     void otherAddress_isRefused() {
         QFETCH(QString, scheme);
-        SilentHost host;
+        ListeningSocket host; // takes connections and never answers
         QVERIFY(host.port > 0);
         const QString url = QString("%1://127.0.0.1:%2/live/product").arg(scheme).arg(host.port);
         env.server().setReply("JSONSearch", "QTolvVideoInfo",
@@ -846,9 +825,11 @@ private slots:
                  sampleVideo(change == "replaced" ? "product-3.mp4" : "product-2.mp4"));
     }
 
-    // A video of sound alone brings no picture: the watch for its first picture lets it play on
-    // and never opens it again. (Without a sound device its clock stands still: it does not end.)
-    void soundAlone_isNotOpenedAgain() {
+    // A video of sound alone brings no picture: once the engine has it open, the loading state
+    // ends and the player shows it playing from its start on black, its length on the controls
+    // (without a sound device its clock stands still here: it does not end); the watch for a
+    // first picture never opens it again.
+    void soundAlone_playsWithoutTheLoadingState() {
         const QByteArray movie = soundAlone();
         QVERIFY(!movie.isEmpty());
         QTemporaryDir folder;
@@ -860,25 +841,24 @@ private slots:
         player->setGeometry(7, 31, 662, 368);
         player->show();
         QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
+        auto* picture = pictureOf(player.get());
+        auto* time = player->findChild<QLabel*>("movieTime");
+        QVERIFY(picture && time);
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         player->setContentUrl(QUrl::fromLocalFile(folder.filePath("sound.mp4")));
         player->play();
-        auto* watch = player->findChild<QTimer*>("firstFrameWatch");
-        QVERIFY(watch && watch->isActive());
-        bool watched = false;
-        bool playingAtWatch = false;
-        connect(watch, &QTimer::timeout, player.get(), [&] {
-            watched = true;
-            playingAtWatch = player->isPlaying();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(watched, 10000);
-        QVERIFY(playingAtWatch);
-        // What the watch does, it does at once: the movie plays on as it was, told nothing.
-        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isLoading(), 10000);
         QVERIFY(player->isPlaying());
+        QVERIFY(!BusyLayer::over(player.get()));
         QVERIFY(player->notice().isEmpty());
-        QVERIFY(finished.isEmpty() || finished.first().first().value<MoviePlayer::FinishReason>() ==
-                                          MoviePlayer::FinishReason::PlaybackEnded);
+        auto* watch = player->findChild<QTimer*>("firstFrameWatch");
+        QVERIFY(!watch || !watch->isActive()); // nothing is waited for
+        QVERIFY(picture->isVisible());
+        QTRY_COMPARE(time->text(), QString("00:00 / 00:04"));
+        const auto [darkest, lightest] = greyRange(picture->grab().toImage(), picture->rect());
+        QVERIFY2(lightest == 0,
+                 qPrintable(QString("greys from %1 to %2 in its picture").arg(darkest).arg(lightest)));
+        QVERIFY(finished.isEmpty());
     }
 
     // A video that could not be fetched (its server stopped, or answering 404)
