@@ -369,10 +369,10 @@ void MoviePlayer::engineOpened() {
 // end decides (see finishPlayback).
 bool MoviePlayer::pictureless() const {
     MoviePlayerBackend* player = engine();
-    if (!player || !player->hasMovie() || player->hasPicture() || picturesListed) {
+    if (!player || fetch == Fetch::Waiting || !player->hasMovie() || player->hasPicture() || picturesListed) {
         return false;
     }
-    if (fetch != Fetch::None) {
+    if (fetch == Fetch::Streaming) {
         return true; // it plays from its download, whose header was read there
     }
     return !movieFileListsPictures(isRemote(content) ? cachedMovieFile(content)

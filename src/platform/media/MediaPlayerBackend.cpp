@@ -102,7 +102,10 @@ public:
     bool isPlaying() const override { return player.playbackState() == QMediaPlayer::PlayingState; }
     qint64 position() const override { return player.position(); }
     bool hasPicture() const override { return player.hasVideo(); }
-    bool hasMovie() const override { return isOpen(player.mediaStatus()); }
+    // Qt's player keeps the status of the movie before once it is unloaded.
+    bool hasMovie() const override {
+        return (!player.source().isEmpty() || player.sourceDevice()) && isOpen(player.mediaStatus());
+    }
     void setSeekable(bool seekable) override { seekBar->setEnabled(seekable); }
     void setPictureShown(bool shown) override { video->setVisible(shown); }
     void setTimeKept(bool kept) override {
