@@ -170,7 +170,7 @@ private:
                              if (status == QMediaPlayer::EndOfMedia && callbacks.ended) {
                                  callbacks.ended();
                              }
-                             if (isOpen(status) && callbacks.opened) {
+                             if (status != QMediaPlayer::EndOfMedia && isOpen(status) && callbacks.opened) {
                                  callbacks.opened();
                              }
                          });
