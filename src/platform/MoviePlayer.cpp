@@ -190,6 +190,11 @@ struct MoviePlayerEngine {
                 player->engineFramed();
             }
         };
+        callbacks.opened = [] {
+            if (MoviePlayer* player = holder()) {
+                player->engineOpened();
+            }
+        };
         return callbacks;
     }
 
@@ -348,6 +353,30 @@ void MoviePlayer::setLoading(bool on) {
 void MoviePlayer::engineFramed() {
     framed = true;
     setLoading(false);
+}
+
+// The engine has the movie open. A movie without pictures (sound alone) brings no first frame to
+// end the loading state: it ends here, as the movie plays.
+void MoviePlayer::engineOpened() {
+    if (loading && !framed && pictureless()) {
+        setLoading(false);
+    }
+}
+
+// The movie set last is open in the engine and has no pictures: the engine found no track of
+// them, and its header lists none (as the download read it, or, for a whole file, read here).
+// A movie whose header lists pictures that the engine does not report is still waited for: its
+// end decides (see finishPlayback).
+bool MoviePlayer::pictureless() const {
+    MoviePlayerBackend* player = engine();
+    if (!player || fetch == Fetch::Waiting || !player->hasMovie() || player->hasPicture() || picturesListed) {
+        return false;
+    }
+    if (fetch == Fetch::Streaming) {
+        return true; // it plays from its download, whose header was read there
+    }
+    return !movieFileListsPictures(isRemote(content) ? cachedMovieFile(content)
+                                                     : localFile(content).toLocalFile());
 }
 
 // The engine was told to play a movie that waits for its first frame: the wait is watched.
@@ -551,11 +580,14 @@ void MoviePlayer::startFetch(const QUrl& url) {
 
 // Enough of the movie is in: it plays while the rest arrives.
 void MoviePlayer::streamReady(const std::shared_ptr<MovieArrival>& from) {
-    if (from != arrival || fetch != Fetch::Waiting || !engine() || !openStream()) {
+    if (from != arrival || fetch != Fetch::Waiting || !engine()) {
+        return;
+    }
+    picturesListed = from->hasPictures(); // known before the engine says it has the movie open
+    if (!openStream()) {
         return;
     }
     fetch = Fetch::Streaming;
-    picturesListed = from->hasPictures();
     if (std::exchange(playWanted, false)) {
         engine()->play();
         engineStarted();
@@ -736,8 +768,8 @@ void MoviePlayer::play() {
     if (std::exchange(fetchLater, false)) {
         startFetch(content);
     }
-    if (!content.isEmpty() && !framed) {
-        setLoading(true); // until the first frame
+    if (!content.isEmpty() && !framed && !pictureless()) {
+        setLoading(true); // until the first frame, or until a movie of sound alone is open
     }
     if (fetch == Fetch::Waiting) {
         playWanted = true; // once the movie's start is here

@@ -31,7 +31,8 @@ class QTimer;
 //
 // While a movie is on its way the player says so: a spinner with "加载中..."
 // in place of the picture from play() until the movie's first frame, a failure
-// or a stop. Its owner may show the same while it finds out what to play.
+// or a stop (a movie without pictures, sound alone, until it is open).
+// Its owner may show the same while it finds out what to play.
 // Qt's player now and then opens a movie, reports it playing and never brings
 // a picture; a movie that plays with pictures to show but has shown none
 // within firstFrameWait() is opened again from what it was opened from (its
@@ -135,6 +136,8 @@ private:
     bool waitsForEngine() const;
     void attachEngine();
     void engineFramed();
+    void engineOpened();
+    bool pictureless() const;
     void engineStarted();
     void firstFrameLate();
     void showPicture();

@@ -23,6 +23,9 @@ struct MoviePlayerCallbacks {
     std::function<void()> playPressed;
     // The first picture of the movie set last reached the view (shown or not).
     std::function<void()> firstFrame;
+    // The movie set last is open: hasPicture() tells whether it has pictures. May come again
+    // (as its play begins).
+    std::function<void()> opened;
 };
 
 class MoviePlayerBackend {
@@ -44,6 +47,8 @@ public:
     virtual bool isPlaying() const = 0;
     // The movie loaded has pictures to show (a video track): false while it loads and for sound alone.
     virtual bool hasPicture() const = 0;
+    // The movie set last is open and its tracks are known (from then until another is set).
+    virtual bool hasMovie() const = 0;
     // Where the movie stands, in milliseconds from its start.
     virtual qint64 position() const = 0;
     // The full-screen control shows whether pressing it enters or leaves full screen.

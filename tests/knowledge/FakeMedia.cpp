@@ -70,6 +70,7 @@ public:
         QFile file(url.toLocalFile());
         loaded = file.open(QIODevice::ReadOnly);
         control.openings.append({url, false, loaded ? file.read(kStartBytes) : QByteArray()});
+        tellOpenedLater();
     }
     void setSourceDevice(QIODevice* device, const QUrl& name) override {
         unload();
@@ -81,6 +82,7 @@ public:
         device->seek(0);
         control.openings.append({name, true, device->read(kStartBytes)});
         device->seek(0);
+        tellOpenedLater();
     }
     void play() override {
         if (!loaded || playing) {
@@ -103,6 +105,7 @@ public:
     }
     bool isPlaying() const override { return playing; }
     bool hasPicture() const override { return loaded && control.hasPicture; }
+    bool hasMovie() const override { return opened; }
     qint64 position() const override { return 0; }
     void setFullscreenLook(bool) override {}
     void setSeekable(bool) override {}
@@ -116,8 +119,25 @@ private:
         }
     }
 
+    // As Qt's player, it says that the movie is open from the event loop, after it was set.
+    void tellOpenedLater() {
+        if (!loaded) {
+            return;
+        }
+        QTimer::singleShot(0, surface, [this, opening = control.openings.size()] {
+            if (!loaded || opening != control.openings.size()) {
+                return;
+            }
+            opened = true;
+            if (answers.opened) {
+                answers.opened();
+            }
+        });
+    }
+
     void unload() {
         loaded = false;
+        opened = false;
         playing = false;
         framed = false;
         end.stop();
@@ -127,6 +147,7 @@ private:
     MoviePlayerCallbacks answers;
     QTimer end;
     bool loaded = false;
+    bool opened = false; // loaded, and said so
     bool playing = false;
     bool framed = false;
     bool framePending = false; // the first picture came and is not told yet

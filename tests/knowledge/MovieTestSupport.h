@@ -107,6 +107,36 @@ inline QString keptCopy(const QUrl& url) {
            QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex() + ".mp4";
 }
 
+// A socket listening on a free loopback port. Nobody accepts on it unless its owner does: by
+// itself it is a host that takes connections and never answers. `port` is 0 when none was made.
+class ListeningSocket {
+public:
+    ListeningSocket() : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(fd, 8) == 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin_port);
+        }
+    }
+    ~ListeningSocket() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+
+    int descriptor() const { return fd; }
+
+    int port = 0;
+
+private:
+    int fd;
+};
+
 // A movie host of the test's own, for what the sample server cannot do: it
 // answers every GET with its movie (an ETag, the whole size announced, the
 // connection closed after), at a rate, or with another status; it can break
@@ -114,16 +144,7 @@ inline QString keptCopy(const QUrl& url) {
 // records what arrived and whether the client went away before the whole body.
 class MovieHost {
 public:
-    MovieHost() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fd, 8) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
+    MovieHost() : port(listening.port) {
         acceptor = std::thread([this] { acceptLoop(); });
     }
     ~MovieHost() {
@@ -136,7 +157,6 @@ public:
         for (std::thread& connection : connections) {
             connection.join();
         }
-        ::close(fd);
     }
 
     QUrl url(const QString& scheme = "http") const {
@@ -170,7 +190,11 @@ public:
         return get([&] { return held; });
     }
 
-    int port = 0;
+private:
+    ListeningSocket listening;
+
+public:
+    const int port;
 
 private:
     template <typename Fn> void set(Fn fn) {
@@ -190,11 +214,11 @@ private:
 
     void acceptLoop() {
         while (!stopped()) {
-            pollfd waiting{fd, POLLIN, 0};
+            pollfd waiting{listening.descriptor(), POLLIN, 0};
             if (::poll(&waiting, 1, 50) <= 0) {
                 continue;
             }
-            const int client = ::accept(fd, nullptr, nullptr);
+            const int client = ::accept(listening.descriptor(), nullptr, nullptr);
             if (client >= 0) {
                 connections.emplace_back([this, client] {
                     serve(client);
@@ -293,7 +317,6 @@ private:
         }
     }
 
-    int fd = -1;
     std::thread acceptor;
     std::vector<std::thread> connections;
     mutable std::mutex lock;

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -19,11 +20,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QtEndian>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -210,6 +213,43 @@ private slots:
         QVERIFY2(!player->isLoading() && !BusyLayer::over(player), qPrintable(state()));
     }
 
+    // Frames of the movie before that were still on their way when the next was set (they came
+    // while the GUI thread was busy) do not count as the next one's: set then, a movie whose
+    // pictures cannot be decoded is still told failed at its end, not ended.
+    void framesOfTheMovieBefore_doNotCountForTheNext() {
+        QTemporaryDir folder;
+        const QString undecodable = folder.filePath("undecodable.mp4");
+        QVERIFY(writeFile(undecodable, randomPictures(sampleVideo("product-1.mp4"))));
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->setGeometry(7, 31, 662, 368);
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        player->setContentUrl(QUrl::fromLocalFile(sampleFile("product-1.mp4")));
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isLoading() && player->currentPlaybackTime() > 500, 20000);
+        // The GUI thread is held until the decoder has handed a frame over meanwhile.
+        QVideoSink* sink = sinkOf(pictureOf(player.get()));
+        std::atomic<int> handed{0};
+        const QMetaObject::Connection counting = connect(
+            sink, &QVideoSink::videoFrameChanged, sink,
+            [&handed](const QVideoFrame& frame) { handed += frame.isValid() ? 1 : 0; }, Qt::DirectConnection);
+        QElapsedTimer held;
+        held.start();
+        while (handed == 0 && held.elapsed() < 10000) {
+            QThread::msleep(50);
+        }
+        disconnect(counting);
+        QVERIFY(handed > 0);
+
+        player->setContentUrl(QUrl::fromLocalFile(undecodable));
+        player->play();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackError);
+        QCOMPARE(player->notice(), QString("视频加载失败，点击重试"));
+    }
+
     // A 3-second movie that played to its end stands at its end: its clock and its position
     // control show its whole length, whether it played from its file or from its download.
     void endedMovie_showsItsEndOnItsControls_data() {
@@ -257,7 +297,8 @@ private slots:
     }
 
     // A paused movie whose view changes size shows the picture it stands at, fitted to the new
-    // size: the same frame, reduced to its new place, with black around it.
+    // size: the same frame converted again for its new place (not the image made for the old size,
+    // stretched), with black around it.
     void pausedMovie_showsItsPictureAtItsViewsNewSize() {
         auto player = std::make_unique<MoviePlayer>(stage.get());
         player->setGeometry(7, 31, 331, 184);
@@ -284,6 +325,13 @@ private slots:
             player->resize(size);
             QTRY_COMPARE(picture->width(), size.width());
             const QRect place = VideoPicture::fitted(frame.size(), picture->rect());
+            const QSize pixels = (QSizeF(place.size()) * picture->devicePixelRatioF()).toSize();
+            const auto held = [picture] { return static_cast<VideoPicture*>(picture)->imageSize(); };
+            QTRY_VERIFY2(held() == pixels, qPrintable(QString("at %1x%2: an image of %3x%4")
+                                                          .arg(size.width())
+                                                          .arg(size.height())
+                                                          .arg(held().width())
+                                                          .arg(held().height())));
             const QImage expected =
                 frame.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             const auto difference = [&] { return meanDifference(picture->grab(place).toImage(), expected); };

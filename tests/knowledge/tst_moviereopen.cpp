@@ -36,6 +36,11 @@ QByteArray movieBytes(qint64 pictures) {
     return box("ftyp", 24) + box("moov", 64) + box("mdat", pictures + 8);
 }
 
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString keptCopy(const QUrl& url) {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/movies/" +
            QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex() + ".mp4";
@@ -288,10 +293,8 @@ private slots:
         media->hasPicture = false;
         media->pictureAtOpening = 0;
         media->lengthMs = kFirstFrameWait / 3;
-        QByteArray movie = streamedSample();
-        const qsizetype picturesTrack = movie.indexOf("trak");
-        QVERIFY(movie.indexOf("vide", picturesTrack) < movie.indexOf("trak", picturesTrack + 4));
-        movie.replace(picturesTrack, 4, "free"); // a box the player skips: nothing else moves
+        const QByteArray movie = withoutPictures(streamedSample());
+        QVERIFY(!movie.isEmpty());
         const qint64 start = playableFrom(movie);
         QVERIFY(start < movie.size());
         const QUrl url = serve(movie);
@@ -316,6 +319,80 @@ private slots:
         QCOMPARE(media->openings.size(), 1);
         QCOMPARE(media->plays, 1);
         QVERIFY(player->notice().isEmpty());
+        QVERIFY(!player->isLoading());
+    }
+
+    // Whether a movie that ended without a picture lists pictures is decided by its whole file,
+    // whatever the engine reports. Played from its whole file (a local file, or the kept copy that
+    // its server says is unchanged), a movie whose header lists a track of pictures that the
+    // engine does not report is told failed; a movie of sound alone is told ended, also after a
+    // movie with pictures (downloaded, its header read on the way) in the same player.
+    void wholeFile_decidesAnEndWithoutPictures_data() {
+        QTest::addColumn<QString>("road"); // "local" or "kept"
+        QTest::addColumn<bool>(
+            "pictures"); // its header lists pictures; else sound alone after a movie with them
+        QTest::newRow("a local file listing pictures: failed") << "local" << true;
+        QTest::newRow("a kept copy listing pictures: failed") << "kept" << true;
+        QTest::newRow("sound alone after pictures, a local file: ended") << "local" << false;
+        QTest::newRow("sound alone after pictures, a kept copy: ended") << "kept" << false;
+    }
+
+    void wholeFile_decidesAnEndWithoutPictures() {
+        QFETCH(QString, road);
+        QFETCH(bool, pictures);
+        QFile sample(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-1.mp4");
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QByteArray withPictures = sample.readAll();
+        const QByteArray movie = pictures ? withPictures : withoutPictures(withPictures);
+        QVERIFY(!movie.isEmpty());
+        const auto noPicturesReported = [this] {
+            media->reset();
+            media->hasPicture = false;
+            media->pictureAtOpening = 0;
+            media->lengthMs = kFirstFrameWait / 3; // it ends before the watch would open it again
+        };
+        auto player = std::make_unique<MoviePlayer>(stage.get());
+        player->show();
+        QTRY_VERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        const auto playToItsEnd = [&](const QUrl& url) {
+            const qsizetype before = finished.size();
+            player->setContentUrl(url);
+            player->play();
+            return QTest::qWaitFor([&] { return finished.size() > before; }, 20000);
+        };
+
+        QUrl url;
+        if (road == "kept") { // played once, so that its next play is from its kept copy
+            url = serve(movie);
+            noPicturesReported();
+            QVERIFY(playToItsEnd(url));
+            QTRY_COMPARE(readFile(keptCopy(url)), movie);
+        } else {
+            url = QUrl::fromLocalFile(movieFolder.filePath("local.mp4"));
+            QFile local(url.toLocalFile());
+            QVERIFY(local.open(QIODevice::WriteOnly) && local.write(movie) == movie.size());
+        }
+        if (!pictures) { // a movie with pictures, downloaded and shown, just before
+            const QUrl before = serve(withPictures);
+            media->reset();
+            media->lengthMs = kFirstFrameWait / 3;
+            QVERIFY(playToItsEnd(before));
+            QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
+                     MoviePlayer::FinishReason::PlaybackEnded);
+            QVERIFY(media->pictureShown);
+        }
+
+        noPicturesReported();
+        const qsizetype told = finished.size();
+        QVERIFY(playToItsEnd(url));
+        QCOMPARE(media->openings.size(), 1);
+        QCOMPARE(media->openings.first().source, road == "kept" ? QUrl::fromLocalFile(keptCopy(url)) : url);
+        QCOMPARE(finished.size(), told + 1);
+        QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
+                 pictures ? MoviePlayer::FinishReason::PlaybackError
+                          : MoviePlayer::FinishReason::PlaybackEnded);
+        QCOMPARE(player->notice(), pictures ? QString("视频加载失败，点击重试") : QString());
         QVERIFY(!player->isLoading());
     }
 
@@ -423,6 +500,17 @@ private:
         QFile sample(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-1.mp4");
         return sample.open(QIODevice::ReadOnly) ? sample.readAll() + movieBytes(1024 * 1024).mid(24 + 64)
                                                 : QByteArray();
+    }
+
+    // `movie` (the sample video, or made from it) without its track of pictures, which is
+    // renamed to a box that a player skips, so that nothing else moves: sound alone.
+    static QByteArray withoutPictures(QByteArray movie) {
+        const qsizetype picturesTrack = movie.indexOf("trak");
+        if (picturesTrack < 0 ||
+            movie.indexOf("vide", picturesTrack) > movie.indexOf("trak", picturesTrack + 4)) {
+            return {};
+        }
+        return movie.replace(picturesTrack, 4, "free");
     }
 
     // Where the player may open `movie` while it downloads.

@@ -19,12 +19,21 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoFrame>
 #include <QVideoSink>
+
+#include <utility>
 
 namespace {
 
 constexpr int kBarHeight = 32; // points
+
+// The player has the movie open and knows its tracks: here, without a sound device, a movie of
+// sound alone stays Loaded (Buffered while its play begins) and its clock does not run.
+bool isOpen(QMediaPlayer::MediaStatus status) {
+    return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
+           status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::StalledMedia ||
+           status == QMediaPlayer::EndOfMedia;
+}
 
 QString clock(qint64 ms) {
     const qint64 seconds = ms / 1000;
@@ -72,18 +81,20 @@ public:
     }
 
     QWidget* view() override { return surface; }
+    // The picture forgets the movie before once the player has let it go, so that no frame of it
+    // that is still on its way shows under the next (or counts as the next one's first picture).
     void setSource(const QUrl& url) override {
         awaitingFrame = !url.isEmpty();
         timeKept = timeKept && url.isEmpty();
-        video->clear(); // no frame of the movie before shows under the next
         player.setSource(url);
+        video->clear();
         showTime();
     }
     void setSourceDevice(QIODevice* stream, const QUrl& name) override {
         awaitingFrame = stream != nullptr;
         timeKept = timeKept && !stream;
-        video->clear();
         player.setSourceDevice(stream, name);
+        video->clear();
         showTime();
     }
     void play() override { player.play(); }
@@ -91,6 +102,10 @@ public:
     bool isPlaying() const override { return player.playbackState() == QMediaPlayer::PlayingState; }
     qint64 position() const override { return player.position(); }
     bool hasPicture() const override { return player.hasVideo(); }
+    // Qt's player keeps the status of the movie before once it is unloaded.
+    bool hasMovie() const override {
+        return (!player.source().isEmpty() || player.sourceDevice()) && isOpen(player.mediaStatus());
+    }
     void setSeekable(bool seekable) override { seekBar->setEnabled(seekable); }
     void setPictureShown(bool shown) override { video->setVisible(shown); }
     void setTimeKept(bool kept) override {
@@ -155,17 +170,17 @@ private:
                              if (status == QMediaPlayer::EndOfMedia && callbacks.ended) {
                                  callbacks.ended();
                              }
-                         });
-        // The picture's frames arrive whether it is shown or not.
-        QObject::connect(video->videoSink(), &QVideoSink::videoFrameChanged, surface,
-                         [this, callbacks](const QVideoFrame& frame) {
-                             if (awaitingFrame && frame.isValid()) {
-                                 awaitingFrame = false;
-                                 if (callbacks.firstFrame) {
-                                     callbacks.firstFrame();
-                                 }
+                             if (status != QMediaPlayer::EndOfMedia && isOpen(status) && callbacks.opened) {
+                                 callbacks.opened();
                              }
                          });
+        // The picture's frames arrive whether it is shown or not; a frame of the movie before
+        // never reaches it once the next is set.
+        video->setFrameArrived([this, callbacks] {
+            if (std::exchange(awaitingFrame, false) && callbacks.firstFrame) {
+                callbacks.firstFrame();
+            }
+        });
         QObject::connect(&player, &QMediaPlayer::errorOccurred, surface,
                          [callbacks](QMediaPlayer::Error error, const QString& text) {
                              if (error != QMediaPlayer::NoError && callbacks.failed) {

@@ -4,6 +4,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
 #include <QVideoSink>
 
 #include <atomic>
@@ -90,9 +91,28 @@ VideoPicture::VideoPicture(QWidget* parent)
     setObjectName(QStringLiteral("videoPicture"));
     // Every pixel is painted (the picture and the black around it).
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The sink may be fed on a decoder's thread: the frame comes here through the event loop.
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, this,
-                     [this](const QVideoFrame& next) { take(next); });
+    // The sink may be fed on a decoder's thread: the frame comes here through the event loop,
+    // marked with the source it came from, and a frame whose source was replaced meanwhile is
+    // dropped. Queued before the movie was replaced and taken after, it would show the movie
+    // before in the next one's place and count as the next one's first picture.
+    QObject::connect(
+        sink, &QVideoSink::videoFrameChanged, this,
+        [this](const QVideoFrame& next) {
+            if (QThread::currentThread() == thread()) {
+                receive(next);
+                return;
+            }
+            const quint64 from = source.load();
+            QMetaObject::invokeMethod(
+                this,
+                [this, next, from] {
+                    if (from == source.load()) {
+                        receive(next);
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     // The worker is stopped and joined before the picture's QObject goes, so it
     // never posts to a picture that is gone; what it posted is dropped with it.
     worker = std::make_unique<Worker>([this](const QImage& image, quint64 number) {
@@ -121,9 +141,16 @@ QSize VideoPicture::pixels(const QRect& area) const {
     return (QSizeF(area.size()) * devicePixelRatioF()).toSize();
 }
 
+void VideoPicture::receive(const QVideoFrame& next) {
+    take(next);
+    if (next.isValid() && frameArrived) {
+        frameArrived();
+    }
+}
+
 void VideoPicture::take(const QVideoFrame& next) {
     if (!next.isValid()) {
-        clear(); // the player has no picture any more (stopped, unloaded)
+        forget(); // the player has no picture any more (stopped, unloaded)
         return;
     }
     const QRect before = place();
@@ -166,6 +193,11 @@ void VideoPicture::arrived(const QImage& image, quint64 number) {
 }
 
 void VideoPicture::clear() {
+    ++source;
+    forget();
+}
+
+void VideoPicture::forget() {
     frame = QVideoFrame();
     ++frameNumber;
     shown = QImage();

@@ -5,6 +5,8 @@
 #include <QVideoFrame>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class FrameScaler;
@@ -32,8 +34,16 @@ public:
     ~VideoPicture() override;
 
     QVideoSink* videoSink() const { return sink; }
-    // Forgets the frame shown: black until the next one comes.
+    // Forgets the frame shown, and every frame still on its way from the source before (a
+    // decoder's thread hands frames over through the event loop, so a frame of the movie before
+    // may come after its source was replaced): black until the next one comes.
     void clear();
+    // Runs on the GUI thread for each frame of the present source that reaches the picture,
+    // shown or not, after the picture has taken it.
+    void setFrameArrived(std::function<void()> heard) { frameArrived = std::move(heard); }
+    // The size in device pixels of the image the picture holds for its newest frame (for tests:
+    // a picture that was resized holds it at its new size once converted).
+    QSize imageSize() const { return shown.size(); }
     // Frames given to be converted so far, to the picture's thread or in a paint (for tests and benches).
     int conversions() const { return converted; }
     // Images the picture's thread has made so far (for tests: it makes none while no new frame comes).
@@ -50,7 +60,9 @@ protected:
 private:
     class Worker;
 
+    void receive(const QVideoFrame& frame);
     void take(const QVideoFrame& frame);
+    void forget();
     void arrived(const QImage& image, quint64 number);
     // Hands the newest frame to the worker, for the picture's present place.
     void convertAhead();
@@ -61,6 +73,8 @@ private:
     QSize pixels(const QRect& place) const;
 
     QVideoSink* sink;
+    std::function<void()> frameArrived;
+    std::atomic<quint64> source{0};      // counts the sources: clear() begins a new one
     std::unique_ptr<FrameScaler> scaler; // the GUI thread's, for a paint that finds no image ready
     std::unique_ptr<Worker> worker;
     QVideoFrame frame;       // the newest frame; kept so that a new size converts it again
