@@ -572,7 +572,12 @@ bool MoviePlayer::openStream() {
     }
     stream = std::move(device);
     reopen = false;
-    engine()->setSourceDevice(stream.get(), content);
+    const QUrl inOrder = stream->inOrderAddress();
+    if (inOrder.isEmpty()) {
+        engine()->setSourceDevice(stream.get(), content);
+    } else {
+        engine()->setSource(inOrder);
+    }
     // A move to a part not yet in would hold the GUI thread until it came.
     engine()->setSeekable(arrival->isComplete());
     return true;
@@ -616,8 +621,17 @@ void MoviePlayer::fetched(const MovieFetched& result) {
         // It plays on from the download's file, now whole.
         fetch = Fetch::None;
         player->setSeekable(true);
+        if (!stream->inOrderAddress().isEmpty() && !ended) {
+            // A movie read in order cannot be moved, nor played again from its start: it plays on
+            // from its whole file, where it stands.
+            openWholeAt(player->position(), player->isPlaying());
+            return;
+        }
         if (ended) {
             finishPlayback();
+        }
+        if (stream && !stream->inOrderAddress().isEmpty()) {
+            openWholeAt(0, false); // it ended: a play starts it again from its whole file
         }
         return;
     }
@@ -648,6 +662,21 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     if (wanted) {
         player->play();
         engineStarted();
+    }
+}
+
+// The movie read in order from its download, now whole, is opened from its kept file at `ms`.
+void MoviePlayer::openWholeAt(qint64 ms, bool playing) {
+    MoviePlayerBackend* player = engine();
+    closeStream();
+    arrival.reset();
+    player->setSource(QUrl::fromLocalFile(cachedMovieFile(content)));
+    player->setSeekable(true);
+    if (ms > 0) {
+        player->setPosition(ms);
+    }
+    if (playing) {
+        player->play();
     }
 }
 

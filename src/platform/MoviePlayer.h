@@ -150,6 +150,7 @@ private:
     bool openStream();
     void dropStream();
     void closeStream();
+    void openWholeAt(qint64 ms, bool playing);
     void failLater(const QString& why);
     void fail(const QString& why);
     void backendEnded();

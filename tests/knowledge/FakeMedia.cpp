@@ -104,6 +104,7 @@ public:
     bool isPlaying() const override { return playing; }
     bool hasPicture() const override { return loaded && control.hasPicture; }
     qint64 position() const override { return 0; }
+    void setPosition(qint64) override {}
     void setFullscreenLook(bool) override {}
     void setSeekable(bool) override {}
     void setTimeKept(bool) override {}

@@ -90,6 +90,7 @@ public:
     void stop() override { player.stop(); }
     bool isPlaying() const override { return player.playbackState() == QMediaPlayer::PlayingState; }
     qint64 position() const override { return player.position(); }
+    void setPosition(qint64 ms) override { player.setPosition(ms); }
     bool hasPicture() const override { return player.hasVideo(); }
     void setSeekable(bool seekable) override { seekBar->setEnabled(seekable); }
     void setPictureShown(bool shown) override { video->setVisible(shown); }
