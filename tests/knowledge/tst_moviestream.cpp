@@ -314,11 +314,18 @@ QByteArray trimmedMovie(qint64 gap) {
 // its "mdat") for every `seconds` of the movie. The first picture of the movie is `first`
 // bytes larger and the first picture of each later fragment `each` bytes larger (a filler
 // unit that the decoder skips), so that the fragments have the size of a sharper movie's.
-QByteArray fragmentedMovie(double seconds, quint32 first, quint32 each) {
+// The sample's 4 s are played `times` over (each time from its key picture).
+QByteArray fragmentedMovie(double seconds, quint32 first, quint32 each, int times = 1) {
     const QByteArray source = sampleVideo("product-1.mp4");
     QList<Track> tracks = tracksOf(source);
     if (tracks.size() != 2 || !tracks.first().pictures()) {
         return {};
+    }
+    for (Track& track : tracks) {
+        const QList<Sample> once = track.samples;
+        for (int time = 1; time < times; ++time) {
+            track.samples += once;
+        }
     }
     const QByteArray moovBody = partOf(source, "moov").body;
     QByteArray header = partOf(moovBody, "mvhd").whole;
@@ -950,23 +957,26 @@ private slots:
     // order while it downloads: held short of its first fragments, it shows nothing and tells no
     // end; held where the reckoning says it may open (its first fragments and the margin), its
     // first picture shows while the rest waits at the server; let go at less than it plays, it
-    // shows every picture (40, 4 s at 10 a second; the picture's sink drops a few on a busy
-    // machine, so 32 count) and one end is told after the last. Once whole it plays again, and
+    // shows every picture (10 a second; the picture's sink drops a few on a busy machine, so
+    // four in five count) and one end is told after the last. Once whole it plays again, and
     // its position moves, from its kept file, with no second download.
     void fragmentedMovie_playsWhileItDownloads_data() {
         QTest::addColumn<QByteArray>("movie");
+        QTest::addColumn<int>("length"); // ms
         QTest::newRow("a first fragment larger than the margin")
-            << fragmentedMovie(1.0, 1050 * 1000, 300 * 1000);
-        QTest::newRow("fragments of half a second") << fragmentedMovie(0.5, 0, 200 * 1000);
+            << fragmentedMovie(1.0, 1050 * 1000, 300 * 1000) << 4000;
+        QTest::newRow("fragments of half a second, 12 s") << fragmentedMovie(0.5, 0, 100 * 1000, 3) << 12000;
     }
 
     void fragmentedMovie_playsWhileItDownloads() {
         QFETCH(QByteArray, movie);
+        QFETCH(int, length);
+        const int pictures = length / 100;
         QVERIFY(!movie.isEmpty());
         const auto stallLimit = TestEnvironment::serverStallLimit(); // the holds are no stall
-        bool pictures = false;
-        const qint64 start = playableFromWhole(movie, &pictures);
-        QVERIFY(pictures);
+        bool listed = false;
+        const qint64 start = playableFromWhole(movie, &listed);
+        QVERIFY(listed);
         const qint64 lastFragment = movie.lastIndexOf("moof") - 4;
         QVERIFY2(start > movie.indexOf("moof") && start < lastFragment, qPrintable(QString::number(start)));
         ServedMovie served(movie);
@@ -1000,13 +1010,14 @@ private slots:
         QVERIFY(player->isStreaming());
         QVERIFY(finished.isEmpty());
 
-        served.server.setStaticRate(200 * 1000);
+        served.server.setStaticRate(150 * 1000); // less than the 200 KB a second it plays
         served.server.release();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
                  MoviePlayer::FinishReason::PlaybackEnded);
         QCOMPARE(endsBeforeLastFrame, 0);
-        QVERIFY2(frames >= 32, qPrintable(QString("%1 of 40 pictures shown").arg(frames)));
+        QVERIFY2(frames >= pictures * 4 / 5,
+                 qPrintable(QString("%1 of %2 pictures shown").arg(frames).arg(pictures)));
         QTRY_COMPARE(readFile(keptCopy(served.url())), movie);
         QCOMPARE(finished.size(), 1);
         QVERIFY(!player->isLoading());
@@ -1018,15 +1029,15 @@ private slots:
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(position);
         QVERIFY(position->isEnabled());
-        // Played on from where it stood, it could not stand at 3.5 s before that much more time passed.
+        // Played on from where it stood, it could not stand half a second before its end so soon.
         const qint64 before = player->currentPlaybackTime();
         QElapsedTimer moving;
         moving.start();
         position->setSliderDown(true);
-        position->setSliderPosition(3500);
+        position->setSliderPosition(length - 500);
         position->setSliderDown(false);
-        QTRY_VERIFY_WITH_TIMEOUT(player->currentPlaybackTime() >= 3500, 10000);
-        QVERIFY2(moving.elapsed() < 3500 - before,
+        QTRY_VERIFY_WITH_TIMEOUT(player->currentPlaybackTime() >= length - 500, 10000);
+        QVERIFY2(moving.elapsed() < length - 500 - before,
                  qPrintable(QString("at %1 ms after %2 ms").arg(before).arg(moving.elapsed())));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
         QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
