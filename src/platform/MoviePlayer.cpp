@@ -631,7 +631,10 @@ void MoviePlayer::fetched(const MovieFetched& result) {
             finishPlayback();
         }
         if (stream && !stream->inOrderAddress().isEmpty()) {
-            openWholeAt(0, false); // it ended: a play starts it again from its whole file
+            openWholeAt(0, wanted); // it ended: a play starts it again from its whole file
+            if (wanted) {
+                engineStarted();
+            }
         }
         return;
     }
@@ -768,8 +771,8 @@ void MoviePlayer::play() {
     if (!content.isEmpty() && !framed) {
         setLoading(true); // until the first frame
     }
-    if (fetch == Fetch::Waiting) {
-        playWanted = true; // once the movie's start is here
+    if (fetch == Fetch::Waiting || (endPending && stream && !stream->inOrderAddress().isEmpty())) {
+        playWanted = true; // once the movie's start is here, or its whole file after an end in order
         return;
     }
     if (reopen && !openStream()) {
@@ -833,7 +836,10 @@ void MoviePlayer::backendEnded() {
     if (failureTold) {
         return;
     }
-    if (fetch == Fetch::Streaming && arrival && !arrival->isComplete()) {
+    // A movie read in order ends once its download has ended; the outcome, on its way, then
+    // opens the kept file, from which alone it plays again.
+    const bool inOrder = stream && !stream->inOrderAddress().isEmpty();
+    if (fetch == Fetch::Streaming && arrival && (!arrival->isComplete() || inOrder)) {
         endPending = true;
         return;
     }
