@@ -604,7 +604,12 @@ bool MoviePlayer::openStream() {
     }
     stream = std::move(device);
     reopen = false;
-    engine()->setSourceDevice(stream.get(), content);
+    const QUrl inOrder = stream->inOrderAddress();
+    if (inOrder.isEmpty()) {
+        engine()->setSourceDevice(stream.get(), content);
+    } else {
+        engine()->setSource(inOrder);
+    }
     // A move to a part not yet in would hold the GUI thread until it came.
     engine()->setSeekable(arrival->isComplete());
     return true;
@@ -648,8 +653,20 @@ void MoviePlayer::fetched(const MovieFetched& result) {
         // It plays on from the download's file, now whole.
         fetch = Fetch::None;
         player->setSeekable(true);
+        if (!stream->inOrderAddress().isEmpty() && !ended) {
+            // A movie read in order cannot be moved, nor played again from its start: it plays on
+            // from its whole file, where it stands.
+            openWholeAt(player->position(), player->isPlaying());
+            return;
+        }
         if (ended) {
             finishPlayback();
+        }
+        if (stream && !stream->inOrderAddress().isEmpty()) {
+            openWholeAt(0, wanted); // it ended: a play starts it again from its whole file
+            if (wanted) {
+                engineStarted();
+            }
         }
         return;
     }
@@ -680,6 +697,21 @@ void MoviePlayer::fetched(const MovieFetched& result) {
     if (wanted) {
         player->play();
         engineStarted();
+    }
+}
+
+// The movie read in order from its download, now whole, is opened from its kept file at `ms`.
+void MoviePlayer::openWholeAt(qint64 ms, bool playing) {
+    MoviePlayerBackend* player = engine();
+    closeStream();
+    arrival.reset();
+    player->setSource(QUrl::fromLocalFile(cachedMovieFile(content)));
+    player->setSeekable(true);
+    if (ms > 0) {
+        player->setPosition(ms);
+    }
+    if (playing) {
+        player->play();
     }
 }
 
@@ -771,8 +803,8 @@ void MoviePlayer::play() {
     if (!content.isEmpty() && !framed && !pictureless()) {
         setLoading(true); // until the first frame, or until a movie of sound alone is open
     }
-    if (fetch == Fetch::Waiting) {
-        playWanted = true; // once the movie's start is here
+    if (fetch == Fetch::Waiting || (endPending && stream && !stream->inOrderAddress().isEmpty())) {
+        playWanted = true; // once the movie's start is here, or its whole file after an end in order
         return;
     }
     if (reopen && !openStream()) {
@@ -836,7 +868,10 @@ void MoviePlayer::backendEnded() {
     if (failureTold) {
         return;
     }
-    if (fetch == Fetch::Streaming && arrival && !arrival->isComplete()) {
+    // A movie read in order ends once its download has ended; the outcome, on its way, then
+    // opens the kept file, from which alone it plays again.
+    const bool inOrder = stream && !stream->inOrderAddress().isEmpty();
+    if (fetch == Fetch::Streaming && arrival && (!arrival->isComplete() || inOrder)) {
         endPending = true;
         return;
     }

@@ -45,7 +45,9 @@ class QTimer;
 // and starts playing once its start is in, while the rest arrives: for an MP4
 // movie whose header comes first, the header and the first samples of each
 // track, however large (the player decodes them while it opens the movie);
-// others once they are whole. A movie that lists pictures (its header says so,
+// for a fragmented one, its header and its first fragments (it is read in
+// order, and plays on from its kept file once that is whole); others once they
+// are whole. A movie that lists pictures (its header says so,
 // or the engine found a track of pictures) but that ends without showing one
 // is never told as ended: one that played from its download plays once more
 // from its whole file, and when that shows nothing either, or it was played
@@ -153,6 +155,7 @@ private:
     bool openStream();
     void dropStream();
     void closeStream();
+    void openWholeAt(qint64 ms, bool playing);
     void failLater(const QString& why);
     void fail(const QString& why);
     void backendEnded();

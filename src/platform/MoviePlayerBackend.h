@@ -51,6 +51,8 @@ public:
     virtual bool hasMovie() const = 0;
     // Where the movie stands, in milliseconds from its start.
     virtual qint64 position() const = 0;
+    // Moves the movie to `ms` milliseconds from its start.
+    virtual void setPosition(qint64 ms) = 0;
     // The full-screen control shows whether pressing it enters or leaves full screen.
     virtual void setFullscreenLook(bool fullscreen) = 0;
     // Whether the position control moves the movie (not while it downloads).

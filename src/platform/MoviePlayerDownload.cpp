@@ -99,8 +99,10 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
         if (!told) {
             if (startAt < 0) {
                 bool pictures = false;
-                startAt = moviePlayableFrom(probe, written, expected, &pictures);
+                bool fragmented = false;
+                startAt = moviePlayableFrom(probe, written, expected, &pictures, &fragmented);
                 arrival->setHasPictures(pictures);
+                arrival->setFragmented(fragmented);
             }
             if (startAt >= 0 && written >= startAt && written < expected) {
                 told = true;

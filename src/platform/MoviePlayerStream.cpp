@@ -1,7 +1,11 @@
 #include "platform/MoviePlayerStream.h"
 
+#include "platform/MoviePipe.h"
+
 #include <QByteArrayView>
 #include <QCoreApplication>
+#include <QHash>
+#include <QList>
 #include <QThread>
 #include <QtEndian>
 
@@ -34,6 +38,13 @@ constexpr qint64 kHeaderSteps = 1 << 19;
 constexpr qint64 kMostKindBoxes = 64 * 1024 * 1024 / 8;
 // The bytes of a header read at once while its boxes are walked for their kinds.
 constexpr qint64 kHeadBlock = 64 * 1024;
+// The samples of each track of a fragmented movie that must be in before it opens: read in
+// order, the player takes a track's first 21 pictures while it opens the movie (to learn their
+// rate), and the sound that plays meanwhile.
+constexpr quint64 kFragmentOpeningSamples = 24;
+// The top-level boxes looked at for a fragmented movie's opening: a fragment for every picture
+// and every sound sample of more than ten seconds of movie.
+constexpr int kMostFragmentBoxes = 4096;
 
 bool onGuiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -87,6 +98,16 @@ bool MovieArrival::hasPictures() const {
     return pictures;
 }
 
+void MovieArrival::setFragmented(bool fragmented) {
+    std::lock_guard<std::mutex> locker(lock);
+    fragments = fragmented;
+}
+
+bool MovieArrival::isFragmented() const {
+    std::lock_guard<std::mutex> locker(lock);
+    return fragments;
+}
+
 qint64 MovieArrival::waitFor(qint64 end, bool mayWait, const std::atomic<bool>& abandoned) {
     std::unique_lock<std::mutex> locker(lock);
     if (mayWait) {
@@ -114,7 +135,18 @@ bool MovieStreamDevice::open(OpenMode mode) {
     if ((mode & WriteOnly) || !file.open(QIODevice::ReadOnly)) {
         return false;
     }
+    if (arrival->isFragmented()) {
+        auto inOrder = std::make_unique<MoviePipe>(arrival);
+        if (!inOrder->open()) {
+            return false;
+        }
+        pipe = std::move(inOrder);
+    }
     return QIODevice::open(mode | Unbuffered);
+}
+
+QUrl MovieStreamDevice::inOrderAddress() const {
+    return pipe ? pipe->address() : QUrl();
 }
 
 qint64 MovieStreamDevice::size() const {
@@ -123,6 +155,9 @@ qint64 MovieStreamDevice::size() const {
 
 void MovieStreamDevice::abandon() {
     abandoned = true;
+    if (pipe) {
+        pipe->abandon();
+    }
     arrival->wake();
 }
 
@@ -547,11 +582,96 @@ Kind kindOf(QIODevice& file, qint64 body, qint64 end) {
     return kind;
 }
 
+// Where a fragmented movie read in order may open: the boxes after its header (from `from`)
+// are walked up to the fragment ("moof" and the data after it) by which each track that the
+// fragments hold has its first kFragmentOpeningSamples samples, counted from the fragments'
+// runs ("trun" in each track's "traf"). Answers the end of that fragment with the margin after
+// it; `total` when that lies near the movie's end or cannot be told (a fragment too large to
+// read, a broken box, too many boxes); -1 when the bytes present do not reach it yet.
+qint64 fragmentedOpeningEnd(QIODevice& file, qint64 from, qint64 present, qint64 total) {
+    QHash<quint32, quint64> samples; // by track
+    const auto opened = [&] {
+        return !samples.isEmpty() && std::all_of(samples.cbegin(), samples.cend(), [](quint64 count) {
+            return count >= kFragmentOpeningSamples;
+        });
+    };
+    const auto withMargin = [total](qint64 reach) {
+        return reach >= total - kStartMargin ? total : reach + kStartMargin;
+    };
+    qint64 at = from;
+    for (int boxes = 0; boxes < kMostFragmentBoxes; ++boxes) {
+        if (at >= total) {
+            return total;
+        }
+        if (present - at < 8) {
+            return present < total ? -1 : total;
+        }
+        if (!file.seek(at)) {
+            return total;
+        }
+        const QByteArray head = file.read(std::min<qint64>(16, present - at));
+        if (head.size() < 8) {
+            return -1; // not readable yet: asked again with more
+        }
+        qint64 size = qFromBigEndian<quint32>(head.constData());
+        const QByteArray type = head.mid(4, 4);
+        if (size == 1) {
+            if (head.size() < 16) {
+                return -1;
+            }
+            size = qFromBigEndian<qint64>(head.constData() + 8);
+        } else if (size == 0) {
+            size = total - at; // the box runs to the end
+        }
+        if (size < 8) {
+            return total; // broken: the player judges the whole file
+        }
+        size = std::min(size, total - at);
+        const qint64 end = at + size;
+        if (type == "moof") {
+            if (end > present) {
+                return -1;
+            }
+            if (size > kLargestHeader || !file.seek(at)) {
+                return total;
+            }
+            const QByteArray moof = file.read(size);
+            if (moof.size() < size) {
+                return total;
+            }
+            for (const Box& traf : boxesIn(boxBody(moof, "moof"))) {
+                if (traf.type != QByteArrayView("traf")) {
+                    continue;
+                }
+                Table tfhd(boxBody(traf.body, "tfhd"));
+                const quint32 track = tfhd.u32(0);
+                if (!tfhd.whole()) {
+                    continue;
+                }
+                quint64& count = samples[track];
+                for (const Box& run : boxesIn(traf.body)) {
+                    if (run.type == QByteArrayView("trun")) {
+                        count += Table(run.body).u32(0);
+                    }
+                }
+            }
+        } else if (type == "mdat" && opened()) {
+            // The fragment's data: the player reads it once it has read its runs.
+            return end > present ? -1 : withMargin(end);
+        }
+        at = end;
+    }
+    return total;
+}
+
 } // namespace
 
-qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pictures) {
+qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pictures, bool* fragmented) {
     if (pictures) {
         *pictures = false;
+    }
+    if (fragmented) {
+        *fragmented = false;
     }
     if (total <= 0) {
         return total; // unknown size: only the whole movie
@@ -598,11 +718,17 @@ qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pi
             if (pictures) {
                 *pictures = kind.pictures;
             }
-            // A fragmented movie is opened whole: the player learns of its fragments
-            // only while it opens, so opened on a part of them it would play that part
-            // and end there.
-            if (picturesFirst || headerEnd >= total - kStartMargin || kind.fragmented) {
+            if (fragmented) {
+                *fragmented = kind.fragmented;
+            }
+            if (picturesFirst || headerEnd >= total - kStartMargin) {
                 return total;
+            }
+            // A fragmented movie is read in order, so its opening is its first fragments
+            // (opened where the player can seek, it would look for every fragment while it
+            // opens, and take the end of those present for the movie's end).
+            if (kind.fragmented) {
+                return fragmentedOpeningEnd(file, headerEnd, present, total);
             }
             if (!whole) {
                 return -1; // the sample tables are not all in yet

@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+#include <QUrl>
 
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+
+class MoviePipe;
 
 // A movie being downloaded into a file, read by the player while it grows.
 //
@@ -33,6 +36,10 @@ public:
     // Whether the movie's header lists pictures (set by the writer once it is read).
     void setHasPictures(bool listed);
     bool hasPictures() const;
+    // Whether the movie is fragmented (set by the writer once its header is read): the
+    // player then reads it in order (MoviePipe).
+    void setFragmented(bool fragmented);
+    bool isFragmented() const;
     // Waits, when `mayWait`, until `end` bytes are in the file, the download
     // ended or `abandoned` is set; answers how many bytes are in the file.
     qint64 waitFor(qint64 end, bool mayWait, const std::atomic<bool>& abandoned);
@@ -48,12 +55,15 @@ private:
     bool ended = false;
     bool completed = false;
     bool pictures = false;
+    bool fragments = false;
 };
 
 // The player's view of a MovieArrival: a random-access device over the growing
 // file whose size is the whole movie's. abandon() ends every read at once,
 // waiting ones included, so that nothing the player does on the GUI thread (a
 // stop, a new movie) waits behind a read for bytes that are still on their way.
+// A fragmented movie is read in order instead, from a pipe that the device
+// opens beside it (MoviePipe): the player then reads it by inOrderAddress().
 class MovieStreamDevice : public QIODevice {
 public:
     explicit MovieStreamDevice(std::shared_ptr<MovieArrival> arrival);
@@ -63,6 +73,9 @@ public:
     bool isSequential() const override { return false; }
     qint64 size() const override;
     void abandon();
+    // The address the player reads a fragmented movie by, in order; empty when it
+    // reads this device.
+    QUrl inOrderAddress() const;
     // Reads on the GUI thread that found their bytes missing.
     int shortReadsOnGuiThread() const { return guiShortReads.load(); }
 
@@ -76,6 +89,7 @@ private:
     std::mutex readLock; // the file is read by one thread at a time
     std::atomic<bool> abandoned{false};
     std::atomic<int> guiShortReads{0};
+    std::unique_ptr<MoviePipe> pipe;
 };
 
 // How much of an MP4 movie must be in before the player may open it: its
@@ -87,17 +101,24 @@ private:
 // samples. Reads the top-level boxes of the `present` bytes of `file`, and the
 // header's sample tables once it is whole.
 //
+// A fragmented movie (its samples in fragments after the header) is read in
+// order: it may be opened once its header and its first fragments are in, as
+// many as hold the first samples of each track that the player decodes while
+// it opens the movie, with the margin after them.
+//
 // Answers the byte count; `total` when the movie can only be opened whole (the
-// header at the end, a fragmented movie whose samples lie in fragments after the
-// header, or not MP4); -1 when the bytes present do not tell yet. Nothing past
-// `present` is read.
+// header at the end, or not MP4); -1 when the bytes present do not tell yet.
+// Nothing past `present` is read.
 //
 // `pictures`, when given, is set whenever the header is whole within `present`,
 // wherever it lies (first, after the pictures, fragmented), and so also when
 // `present == total` and the header is readable: true when one of its tracks is
 // of pictures by its handler ("vide"), whatever the samples the header lists.
 // It is false while the header is not whole yet, and for a movie of sound alone.
-qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pictures = nullptr);
+// `fragmented`, when given, is set likewise: true when the whole header announces
+// fragments ("mvex").
+qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pictures = nullptr,
+                         bool* fragmented = nullptr);
 
 // Whether the header of the whole movie in `file` lists a track of pictures, by the
 // tracks' handlers alone ("vide"), wherever the header lies: false for a movie of sound

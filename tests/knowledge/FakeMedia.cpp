@@ -107,6 +107,7 @@ public:
     bool hasPicture() const override { return loaded && control.hasPicture; }
     bool hasMovie() const override { return opened; }
     qint64 position() const override { return 0; }
+    void setPosition(qint64) override {}
     void setFullscreenLook(bool) override {}
     void setSeekable(bool) override {}
     void setTimeKept(bool) override {}

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -318,11 +319,18 @@ QByteArray trimmedMovie(qint64 gap) {
 // its "mdat") for every `seconds` of the movie. The first picture of the movie is `first`
 // bytes larger and the first picture of each later fragment `each` bytes larger (a filler
 // unit that the decoder skips), so that the fragments have the size of a sharper movie's.
-QByteArray fragmentedMovie(double seconds, quint32 first, quint32 each) {
+// The sample's 4 s are played `times` over (each time from its key picture).
+QByteArray fragmentedMovie(double seconds, quint32 first, quint32 each, int times = 1) {
     const QByteArray source = sampleVideo("product-1.mp4");
     QList<Track> tracks = tracksOf(source);
     if (tracks.size() != 2 || !tracks.first().pictures()) {
         return {};
+    }
+    for (Track& track : tracks) {
+        const QList<Sample> once = track.samples;
+        for (int time = 1; time < times; ++time) {
+            track.samples += once;
+        }
     }
     const QByteArray moovBody = partOf(source, "moov").body;
     QByteArray header = partOf(moovBody, "mvhd").whole;
@@ -726,12 +734,37 @@ private slots:
             QTest::newRow("a box that says it runs past its header")
                 << head << big << ftyp.size() + 48 + margin << false;
         }
-        QTest::newRow("a fragmented movie")
-            << ftyp + plainBox("moov", trackBox("vide", empty) + trex) + box("moof", 100) << big << big
-            << true;
-        QTest::newRow("a fragmented movie of sound alone")
-            << ftyp + plainBox("moov", trackBox("soun", empty) + trex) + box("moof", 100) << big << big
-            << false;
+        // A fragmented movie opens once the fragments in hold the first 24 samples of each track
+        // that they hold, counted by track from their runs, with the margin after them.
+        {
+            const auto fragment = [](const QList<QPair<quint32, quint32>>& runs, qint64 data) {
+                QByteArray trafs;
+                for (const auto& [id, samples] : runs) {
+                    trafs += plainBox("traf", fullBox("tfhd", 0, 0x020000, be32(id)) +
+                                                  fullBox("trun", 0, 0, be32(samples)));
+                }
+                return plainBox("moof", fullBox("mfhd", 0, 0, be32(1)) + trafs) + box("mdat", data);
+            };
+            const QByteArray head =
+                ftyp + plainBox("moov", trackBox("vide", empty) + trackBox("soun", empty) + trex);
+            const QByteArray first = head + fragment({{1, 30}, {2, 43}}, 50000);
+            QTest::newRow("a fragmented movie, its first fragment holds the opening")
+                << first + fragment({{1, 30}, {2, 43}}, 50000) << big << first.size() + margin << true;
+            const QByteArray third = head + fragment({{1, 10}, {2, 10}}, 5000) +
+                                     fragment({{1, 10}, {2, 20}}, 5000) + fragment({{1, 4}}, 5000);
+            QTest::newRow("a fragmented movie, each track's samples counted across fragments")
+                << third + fragment({{1, 10}, {2, 10}}, 5000) << big << third.size() + margin << true;
+            QTest::newRow("a fragmented movie, its first fragments not yet in")
+                << head + fragment({{1, 30}, {2, 43}}, 50000).left(100) << big << qint64(-1) << true;
+            QTest::newRow("a fragmented movie, its opening near its end")
+                << first << qint64(first.size() + 1000) << qint64(first.size() + 1000) << true;
+            QTest::newRow("a fragmented movie of sound alone")
+                << ftyp + plainBox("moov", trackBox("soun", empty) + trex) + fragment({{1, 24}}, 100) << big
+                << head.size() - trackBox("vide", empty).size() + fragment({{1, 24}}, 100).size() + margin
+                << false;
+            QTest::newRow("a fragmented movie whose fragments hold no runs")
+                << head + box("moof", 100) + box("mdat", 100) << big << qint64(-1) << true;
+        }
         {
             const QByteArray head = ftyp + plainBox("moov", trackBox("vide", empty));
             QTest::newRow("a track of pictures that lists no samples")
@@ -1038,29 +1071,35 @@ private slots:
                  1);
     }
 
-    // A fragmented movie (its samples in fragments after a header that lists none) is opened
-    // once it is whole: opened on a part of its fragments, the player would know only those, play
-    // them and end there, and with its first fragment cut short it would find no picture at all.
-    // Held inside a fragment past its header and the margin after it, it shows nothing and tells
-    // no end; let go, it plays every picture, and one end is told after the last.
-    void fragmentedMovie_playsToItsLastPicture_data() {
+    // A fragmented movie (its samples in fragments after a header that lists none) is read in
+    // order while it downloads: held short of its first fragments, it shows nothing and tells no
+    // end; held where the reckoning says it may open (its first fragments and the margin), its
+    // first picture shows while the rest waits at the server; let go at less than it plays, it
+    // shows every picture (10 a second; the picture's sink drops a few on a busy machine, so
+    // four in five count) and one end is told after the last. Once whole it plays again, and
+    // its position moves, from its kept file, with no second download.
+    void fragmentedMovie_playsWhileItDownloads_data() {
         QTest::addColumn<QByteArray>("movie");
-        QTest::newRow("a first fragment larger than the margin") << fragmentedMovie(1.0, 1050 * 1000, 0);
-        QTest::newRow("fragments of half a second") << fragmentedMovie(0.5, 0, 100 * 1000);
+        QTest::addColumn<int>("length"); // ms
+        QTest::newRow("a first fragment larger than the margin")
+            << fragmentedMovie(1.0, 1050 * 1000, 300 * 1000) << 4000;
+        QTest::newRow("fragments of half a second, 12 s") << fragmentedMovie(0.5, 0, 100 * 1000, 3) << 12000;
     }
 
-    void fragmentedMovie_playsToItsLastPicture() {
+    void fragmentedMovie_playsWhileItDownloads() {
         QFETCH(QByteArray, movie);
+        QFETCH(int, length);
+        const int pictures = length / 100;
         QVERIFY(!movie.isEmpty());
-        const auto stallLimit = TestEnvironment::serverStallLimit(); // the hold is no stall
-        bool pictures = false;
-        QCOMPARE(playableFromWhole(movie, &pictures), qint64(movie.size()));
-        QVERIFY(pictures);
-        const qint64 hold = movie.indexOf("moof") - 4 + 256 * 1024 + 50 * 1000;
-        QVERIFY2(hold < movie.size() - 100 * 1000, qPrintable(QString::number(movie.size())));
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the holds are no stall
+        bool listed = false;
+        const qint64 start = playableFromWhole(movie, &listed);
+        QVERIFY(listed);
+        const qint64 lastFragment = movie.lastIndexOf("moof") - 4;
+        QVERIFY2(start > movie.indexOf("moof") && start < lastFragment, qPrintable(QString::number(start)));
         ServedMovie served(movie);
         QVERIFY(served.started);
-        served.server.holdStaticAt(hold);
+        served.server.holdStaticAt(start - 1);
 
         const auto player = playerWithEngine();
         QVERIFY(player->hasEngine());
@@ -1077,20 +1116,86 @@ private slots:
         player->setContentUrl(served.url());
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(served.server.holdsStatic(), 10000);
-        QVERIFY(downloadedTo(served.url(), hold));
+        QVERIFY(downloadedTo(served.url(), start - 1));
         QVERIFY(!player->isStreaming());
         QVERIFY(player->isLoading());
         QVERIFY(finished.isEmpty());
         QCOMPARE(frames, 0);
 
+        served.server.holdStaticAt(start);
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 30000);
+        QVERIFY(served.server.holdsStatic()); // its last fragment is still at the server
+        QVERIFY(player->isStreaming());
+        QVERIFY(finished.isEmpty());
+
+        served.server.setStaticRate(150 * 1000); // less than the 200 KB a second it plays
         served.server.release();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
                  MoviePlayer::FinishReason::PlaybackEnded);
         QCOMPARE(endsBeforeLastFrame, 0);
-        // 40 pictures (4 s at 10 a second); a busy machine may drop a few.
-        QVERIFY2(frames >= 32, qPrintable(QString("%1 of 40 pictures shown").arg(frames)));
+        QVERIFY2(frames >= pictures * 4 / 5,
+                 qPrintable(QString("%1 of %2 pictures shown").arg(frames).arg(pictures)));
         QTRY_COMPARE(readFile(keptCopy(served.url())), movie);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!player->isLoading());
+
+        // Played again, it starts from its kept file; moved, it plays on from there to its end.
+        frames = 0;
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 0 && player->currentPlaybackTime() > 0, 20000);
+        auto* position = player->findChild<QSlider*>("moviePosition");
+        QVERIFY(position);
+        QVERIFY(position->isEnabled());
+        // Played on from where it stood, it could not stand half a second before its end so soon.
+        const qint64 before = player->currentPlaybackTime();
+        QElapsedTimer moving;
+        moving.start();
+        position->setSliderDown(true);
+        position->setSliderPosition(length - 500);
+        position->setSliderDown(false);
+        QTRY_VERIFY_WITH_TIMEOUT(player->currentPlaybackTime() >= length - 500, 10000);
+        QVERIFY2(moving.elapsed() < length - 500 - before,
+                 qPrintable(QString("at %1 ms after %2 ms").arg(before).arg(moving.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackEnded);
+        const QList<FakeServer::Request> sent = served.server.requests();
+        QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
+                               [](const FakeServer::Request& r) { return r.path == "/v.mp4"; }),
+                 1);
+    }
+
+    // A fragmented movie whose download breaks off after some fragments shows what was in, then
+    // tells the failure, never an end.
+    void fragmentedMovie_cutShort_showsThenFails() {
+        const QByteArray movie = fragmentedMovie(0.5, 0, 200 * 1000);
+        QVERIFY(!movie.isEmpty());
+        const auto stallLimit = TestEnvironment::serverStallLimit(); // the hold is no stall
+        const qint64 start = playableFromWhole(movie);
+        QVERIFY2(start < movie.size() - 150 * 1000, qPrintable(QString::number(start)));
+        MovieHost host;
+        host.setMovie(movie);
+        host.setHoldAt(start);
+
+        const auto player = playerWithEngine();
+        QVERIFY(player->hasEngine());
+        QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
+        int frames = 0;
+        connect(sinkOf(pictureOf(player.get())), &QVideoSink::videoFrameChanged, player.get(),
+                [&](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
+        player->setContentUrl(host.url());
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 30000);
+        QVERIFY(host.holding());
+        QVERIFY(finished.isEmpty());
+
+        host.setCutAt(start + 100 * 1000);
+        host.setHoldAt(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
+                 MoviePlayer::FinishReason::PlaybackError);
+        QTest::qWait(500); // an end told after the failure would come by now
         QCOMPARE(finished.size(), 1);
         QVERIFY(!player->isLoading());
     }

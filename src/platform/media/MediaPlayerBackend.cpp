@@ -101,6 +101,7 @@ public:
     void stop() override { player.stop(); }
     bool isPlaying() const override { return player.playbackState() == QMediaPlayer::PlayingState; }
     qint64 position() const override { return player.position(); }
+    void setPosition(qint64 ms) override { player.setPosition(ms); }
     bool hasPicture() const override { return player.hasVideo(); }
     // Qt's player keeps the status of the movie before once it is unloaded.
     bool hasMovie() const override {
