@@ -598,6 +598,8 @@ qint64 fragmentedOpeningEnd(QIODevice& file, qint64 from, qint64 present, qint64
     const auto withMargin = [total](qint64 reach) {
         return reach >= total - kStartMargin ? total : reach + kStartMargin;
     };
+    // The fragments' own boxes share the budget of a header's reading.
+    Budget budget(kHeaderSteps);
     qint64 at = from;
     for (int boxes = 0; boxes < kMostFragmentBoxes; ++boxes) {
         if (at >= total) {
@@ -639,21 +641,26 @@ qint64 fragmentedOpeningEnd(QIODevice& file, qint64 from, qint64 present, qint64
             if (moof.size() < size) {
                 return total;
             }
-            for (const Box& traf : boxesIn(boxBody(moof, "moof"))) {
+            BoxesIn trafs(boxBody(moof, "moof", budget), budget);
+            for (Box traf; trafs.next(traf);) {
                 if (traf.type != QByteArrayView("traf")) {
                     continue;
                 }
-                Table tfhd(boxBody(traf.body, "tfhd"));
+                Table tfhd(boxBody(traf.body, "tfhd", budget));
                 const quint32 track = tfhd.u32(0);
                 if (!tfhd.whole()) {
                     continue;
                 }
                 quint64& count = samples[track];
-                for (const Box& run : boxesIn(traf.body)) {
+                BoxesIn runs(traf.body, budget);
+                for (Box run; runs.next(run);) {
                     if (run.type == QByteArrayView("trun")) {
                         count += Table(run.body).u32(0);
                     }
                 }
+            }
+            if (budget.exceeded()) {
+                return total; // more boxes than a real movie's opening holds: the player judges it whole
             }
         } else if (type == "mdat" && opened()) {
             // The fragment's data: the player reads it once it has read its runs.
