@@ -653,7 +653,7 @@ void MoviePlayer::fetched(const MovieFetched& result) {
         // It plays on from the download's file, now whole.
         fetch = Fetch::None;
         player->setSeekable(true);
-        if (!stream->inOrderAddress().isEmpty() && !ended) {
+        if (readInOrder() && !ended) {
             // A movie read in order cannot be moved, nor played again from its start: it plays on
             // from its whole file, where it stands.
             openWholeAt(player->position(), player->isPlaying());
@@ -662,7 +662,7 @@ void MoviePlayer::fetched(const MovieFetched& result) {
         if (ended) {
             finishPlayback();
         }
-        if (stream && !stream->inOrderAddress().isEmpty()) {
+        if (readInOrder()) {
             openWholeAt(0, wanted); // it ended: a play starts it again from its whole file
             if (wanted) {
                 engineStarted();
@@ -698,6 +698,11 @@ void MoviePlayer::fetched(const MovieFetched& result) {
         player->play();
         engineStarted();
     }
+}
+
+// Whether the movie plays from its download read in order (a fragmented movie, through a pipe).
+bool MoviePlayer::readInOrder() const {
+    return stream && !stream->inOrderAddress().isEmpty();
 }
 
 // The movie read in order from its download, now whole, is opened from its kept file at `ms`.
@@ -803,7 +808,7 @@ void MoviePlayer::play() {
     if (!content.isEmpty() && !framed && !pictureless()) {
         setLoading(true); // until the first frame, or until a movie of sound alone is open
     }
-    if (fetch == Fetch::Waiting || (endPending && stream && !stream->inOrderAddress().isEmpty())) {
+    if (fetch == Fetch::Waiting || (endPending && readInOrder())) {
         playWanted = true; // once the movie's start is here, or its whole file after an end in order
         return;
     }
@@ -870,8 +875,7 @@ void MoviePlayer::backendEnded() {
     }
     // A movie read in order ends once its download has ended; the outcome, on its way, then
     // opens the kept file, from which alone it plays again.
-    const bool inOrder = stream && !stream->inOrderAddress().isEmpty();
-    if (fetch == Fetch::Streaming && arrival && (!arrival->isComplete() || inOrder)) {
+    if (fetch == Fetch::Streaming && arrival && (!arrival->isComplete() || readInOrder())) {
         endPending = true;
         return;
     }

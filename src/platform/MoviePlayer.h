@@ -140,6 +140,7 @@ private:
     void engineFramed();
     void engineOpened();
     bool pictureless() const;
+    bool readInOrder() const;
     void engineStarted();
     void firstFrameLate();
     void showPicture();
