@@ -1,8 +1,8 @@
 // What a movie header costs to judge whatever it claims: the sample video's header with
 // N more tracks of sound, each empty but claiming 2^32 samples of one size and of no length
-// in time under an edit whose start they never reach. Per N, in ms: where the movie may open
-// (`moviePlayableFrom`, the download's reckoning, with the header in and the movie said to be
-// a megabyte longer, so that its tables are read) and whether the
+// in time under an edit whose start they never reach. Per N, in ms: how the download's engine
+// reads the movie (`MovieLayout::read`, with the header in and the movie said to be a megabyte
+// longer: the header's kinds and length are read, no sample table) and whether the
 // movie of sound alone with those tracks lists pictures (`movieFileListsPictures`, read from
 // a file, as the player asks on the GUI thread). Each figure is the median of a few runs; a
 // run over 2 s is not repeated.
@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
         counts = {1, 16, 64, 256, 990, 3300};
     }
     QTemporaryDir folder;
-    std::printf("%8s %10s %14s %14s\n", "tracks", "header KB", "playable ms", "pictures ms");
+    std::printf("%8s %10s %14s %14s\n", "tracks", "header KB", "layout ms", "pictures ms");
     for (const int count : counts) {
         QByteArray whole = withTracks(movie, count, false);
         const QString soundFile = folder.filePath(QStringLiteral("sound-%1.mp4").arg(count));
@@ -125,7 +125,8 @@ int main(int argc, char* argv[]) {
         const double playable = medianMs([&] {
             QBuffer reader(&whole);
             reader.open(QIODevice::ReadOnly);
-            static_cast<void>(moviePlayableFrom(reader, whole.size(), whole.size() + kMoreBytes));
+            MovieLayout layout;
+            static_cast<void>(layout.read(reader, whole.size(), whole.size() + kMoreBytes));
         });
         bool listed = true;
         const double pictures = medianMs([&] { listed = movieFileListsPictures(soundFile); });

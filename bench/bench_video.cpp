@@ -61,7 +61,8 @@ double residentMiB() {
 // Waits until the player's picture has shown a frame; the time in ms, or -1.
 qint64 untilFirstFrame(MoviePlayer& player, const QElapsedTimer& since, int limitMs) {
     auto* picture = player.findChild<QWidget*>(QStringLiteral("moviePicture"));
-    QVideoSink* sink = picture ? picture->findChild<QVideoSink*>() : nullptr;
+    QVideoSink* sink =
+        picture ? qobject_cast<QVideoSink*>(picture->property("videoSink").value<QObject*>()) : nullptr;
     if (!sink) {
         return -1;
     }

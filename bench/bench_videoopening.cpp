@@ -116,7 +116,8 @@ std::vector<double> openOnce(QWidget& window, std::unique_ptr<KnowledgeVideoView
         auto* picture = screen->player()
                             ? screen->player()->findChild<QWidget*>(QStringLiteral("moviePicture"))
                             : nullptr;
-        QVideoSink* sink = picture ? picture->findChild<QVideoSink*>() : nullptr;
+        QVideoSink* sink =
+            picture ? qobject_cast<QVideoSink*>(picture->property("videoSink").value<QObject*>()) : nullptr;
         if (sink && engineAt < 0) {
             engineAt = now;
             frames = QObject::connect(sink, &QVideoSink::videoFrameChanged, screen.get(),

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
@@ -13,20 +14,22 @@ namespace {
 // a movie's first fragments in one go, without waiting for the filler between them.
 constexpr qint64 kSlice = 64 * 1024;    // bytes
 constexpr int kPipeBytes = 1024 * 1024; // bytes
-constexpr int kAbandonCheckMs = 100;    // a filler waiting for room looks at abandon() this often
 
 } // namespace
 
 MoviePipe::MoviePipe(std::shared_ptr<MovieArrival> source)
-    : arrival(std::move(source)), file(arrival->file()) {}
+    : arrival(std::move(source)), file(arrival->file()), wakeUp(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 MoviePipe::~MoviePipe() {
     abandon();
     if (filler.joinable()) {
-        filler.join();
+        filler.join(); // at once: the filler is woken wherever it waits
     }
     if (readEnd >= 0) {
         ::close(readEnd);
+    }
+    if (wakeUp >= 0) {
+        ::close(wakeUp);
     }
 }
 
@@ -34,7 +37,7 @@ MoviePipe::~MoviePipe() {
 // and the filler goes on reading it under its new name.
 bool MoviePipe::open() {
     int ends[2];
-    if (!file.open(QIODevice::ReadOnly) || ::pipe2(ends, O_CLOEXEC) != 0) {
+    if (wakeUp < 0 || !file.open(QIODevice::ReadOnly) || ::pipe2(ends, O_CLOEXEC) != 0) {
         return false;
     }
     readEnd = ends[0];
@@ -52,13 +55,17 @@ QUrl MoviePipe::address() const {
 void MoviePipe::abandon() {
     abandoned = true;
     arrival->wake();
+    if (wakeUp >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t told = ::write(wakeUp, &one, sizeof(one));
+    }
 }
 
 void MoviePipe::fill() {
     char buffer[kSlice];
     qint64 at = 0;
     while (!abandoned.load()) {
-        const qint64 present = arrival->waitFor(at + 1, true, abandoned);
+        const qint64 present = arrival->waitFor(at + 1, abandoned);
         if (abandoned.load() || present <= at) {
             break; // abandoned, or the download ended: the pipe ends with it
         }
@@ -74,8 +81,9 @@ void MoviePipe::fill() {
     ::close(writeEnd);
 }
 
-// Writes while the player reads; a full pipe is waited on in slices, so that abandon() is
-// noticed however long the player leaves it unread (paused).
+// Writes while the engine reads; a full pipe is waited on together with the wake-up of
+// abandon(), so that an abandoned pipe lets its filler go at once however long the engine
+// leaves it unread (paused).
 bool MoviePipe::writeAll(const char* data, qint64 size) {
     while (size > 0 && !abandoned.load()) {
         const ssize_t put = ::write(writeEnd, data, size_t(size));
@@ -87,8 +95,8 @@ bool MoviePipe::writeAll(const char* data, qint64 size) {
         if (put < 0 && errno != EAGAIN && errno != EINTR) {
             return false;
         }
-        pollfd room{writeEnd, POLLOUT, 0};
-        ::poll(&room, 1, kAbandonCheckMs);
+        pollfd waits[2] = {{writeEnd, POLLOUT, 0}, {wakeUp, POLLIN, 0}};
+        ::poll(waits, 2, -1);
     }
     return size == 0;
 }

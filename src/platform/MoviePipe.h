@@ -17,9 +17,10 @@ class MovieArrival;
 // one opened before the last fragment is in would end where the bytes then
 // present end.
 //
-// The pipe ends (the player reads the movie's end) once the download has ended,
+// The pipe ends (the engine reads the movie's end) once the download has ended,
 // whole or broken off (the download's outcome tells which), or once abandon()
-// was called; the player must be done with the address before the pipe goes.
+// was called, at once, whatever the filler was waiting for; the engine must be
+// done with the address before the pipe goes.
 class MoviePipe {
 public:
     explicit MoviePipe(std::shared_ptr<MovieArrival> arrival);
@@ -41,6 +42,7 @@ private:
     QFile file;
     int readEnd = -1;
     int writeEnd = -1;
+    int wakeUp = -1; // abandon() writes here, which ends a filler's wait for room in the pipe
     std::atomic<bool> abandoned{false};
     std::thread filler;
 };

@@ -185,6 +185,11 @@ struct MoviePlayerEngine {
                 player->playPressed();
             }
         };
+        callbacks.positionMoved = [](qint64 ms) {
+            if (MoviePlayer* player = holder()) {
+                player->positionMoved(ms);
+            }
+        };
         callbacks.firstFrame = [] {
             if (MoviePlayer* player = holder()) {
                 player->engineFramed();
@@ -518,6 +523,7 @@ void MoviePlayer::setContentUrl(const QUrl& url) {
     reopened = false;
     picturesListed = false;
     wholeTried = false;
+    atEnd = false;
     setLoading(false);
     dropStream();
     showNotice(QString());
@@ -596,21 +602,25 @@ void MoviePlayer::streamReady(const std::shared_ptr<MovieArrival>& from) {
 
 // A download that is quicker than the GUI thread may be whole and renamed to
 // its kept name before the stream opens it: then nothing opens here, and the
-// whole movie is opened by name once the download's outcome is in.
+// whole movie is opened by name once the download's outcome is in. The engine
+// opens the movie on its own thread, its reads waiting for the bytes it asks for.
 bool MoviePlayer::openStream() {
-    auto device = std::make_unique<MovieStreamDevice>(arrival);
+    auto device = std::make_shared<MovieStreamDevice>(arrival);
     if (!device->open(QIODevice::ReadOnly)) {
         return false;
     }
-    stream = std::move(device);
+    stream = device;
     reopen = false;
     const QUrl inOrder = stream->inOrderAddress();
     if (inOrder.isEmpty()) {
-        engine()->setSourceDevice(stream.get(), content);
+        engine()->setSourceDevice(stream, content);
     } else {
-        engine()->setSource(inOrder);
+        engine()->setSource(inOrder, stream);
+        // Read in order, the engine knows only the fragments it has read: the clock shows the
+        // header's length, or none until the movie has played to its end.
+        engine()->setShownLength(arrival->headerLength());
     }
-    // A move to a part not yet in would hold the GUI thread until it came.
+    // A move to a part not yet in would wait for it, and one in a movie read in order cannot be made.
     engine()->setSeekable(arrival->isComplete());
     return true;
 }
@@ -631,7 +641,7 @@ void MoviePlayer::closeStream() {
     if (stream) {
         stream->abandon();
         if (MoviePlayerBackend* player = engine()) {
-            player->setSource(QUrl());
+            player->setSource(QUrl()); // the engine lets the stream go once it has unloaded it
         }
         stream.reset();
     }
@@ -650,22 +660,16 @@ void MoviePlayer::fetched(const MovieFetched& result) {
         picturesListed = arrival->hasPictures();
     }
     if (result.outcome == Outcome::Downloaded && fetch == Fetch::Streaming && !reopen && stream) {
-        // It plays on from the download's file, now whole.
+        // It plays on from where it is read (the device goes on reading the file under its kept
+        // name, the pipe to the movie's end): nothing is opened again, so no picture shows twice
+        // and the position stays. A move or a play after its end opens the kept file (positionMoved,
+        // playFromStart).
         fetch = Fetch::None;
         player->setSeekable(true);
-        if (readInOrder() && !ended) {
-            // A movie read in order cannot be moved, nor played again from its start: it plays on
-            // from its whole file, where it stands.
-            openWholeAt(player->position(), player->isPlaying());
-            return;
-        }
         if (ended) {
             finishPlayback();
-        }
-        if (readInOrder()) {
-            openWholeAt(0, wanted); // it ended: a play starts it again from its whole file
-            if (wanted) {
-                engineStarted();
+            if (wanted && !failureTold) {
+                playFromStart();
             }
         }
         return;
@@ -705,7 +709,8 @@ bool MoviePlayer::readInOrder() const {
     return stream && !stream->inOrderAddress().isEmpty();
 }
 
-// The movie read in order from its download, now whole, is opened from its kept file at `ms`.
+// The movie read in order from its download, now whole, is opened from its kept file at `ms`
+// (the engine does it on its own thread).
 void MoviePlayer::openWholeAt(qint64 ms, bool playing) {
     MoviePlayerBackend* player = engine();
     closeStream();
@@ -718,6 +723,34 @@ void MoviePlayer::openWholeAt(qint64 ms, bool playing) {
     if (playing) {
         player->play();
     }
+}
+
+// ▶ after the movie's end plays it from its start, whatever it was read from: a movie read in
+// order from its download, which cannot go back, from its kept file.
+void MoviePlayer::playFromStart() {
+    atEnd = false;
+    if (readInOrder()) {
+        openWholeAt(0, true);
+    } else {
+        engine()->setPosition(0);
+        engine()->play();
+    }
+    engineStarted();
+}
+
+// The position control was moved: a movie read in order (its download whole by now, or the
+// control would not move) goes on from its kept file, where the control stands.
+void MoviePlayer::positionMoved(qint64 ms) {
+    MoviePlayerBackend* player = engine();
+    if (!player) {
+        return;
+    }
+    atEnd = false;
+    if (readInOrder() && fetch == Fetch::None) {
+        openWholeAt(ms, player->isPlaying());
+        return;
+    }
+    player->setPosition(ms);
 }
 
 void MoviePlayer::failLater(const QString& why) {
@@ -808,12 +841,22 @@ void MoviePlayer::play() {
     if (!content.isEmpty() && !framed && !pictureless()) {
         setLoading(true); // until the first frame, or until a movie of sound alone is open
     }
-    if (fetch == Fetch::Waiting || (endPending && readInOrder())) {
-        playWanted = true; // once the movie's start is here, or its whole file after an end in order
+    if (fetch == Fetch::Waiting || endPending) {
+        playWanted = true; // once the movie's start is here, or its end is told
         return;
     }
-    if (reopen && !openStream()) {
-        playWanted = true; // the whole movie, once the download's outcome is in
+    if (reopen) {
+        // Stopped while it downloaded: opened again from its start.
+        atEnd = false;
+        if (!openStream()) {
+            playWanted = true; // the whole movie, once the download's outcome is in
+            return;
+        }
+    }
+    // A movie that ended, or stands at or past its length, plays from its start.
+    const qint64 length = player->duration();
+    if (atEnd || (length > 0 && player->position() >= length)) {
+        playFromStart();
         return;
     }
     player->play();
@@ -829,11 +872,16 @@ void MoviePlayer::stop() {
         return;
     }
     if (fetch == Fetch::Streaming && stream) {
-        // A read may be waiting for the download, and the player's own stop
+        // A read may be waiting for the download, and the engine's own stop
         // would wait for it: the movie is unloaded instead and opened again,
         // from its start, by the next play.
         closeStream();
         reopen = true;
+        return;
+    }
+    atEnd = false; // it stands at its start
+    if (readInOrder()) {
+        openWholeAt(0, false); // a movie read in order cannot go back: its kept file stands ready
         return;
     }
     player->stop();
@@ -866,16 +914,14 @@ void MoviePlayer::backendFailed(const QString& error) {
     fail(QStringLiteral("cannot play %1: %2").arg(content.toString(), error));
 }
 
-// An end while the movie still downloads is either its real end (the rest of
-// the file holds no pictures) or where a broken-off download left the player's
-// reading: the download's outcome tells which, so the end waits for it.
+// An end while the movie still downloads is either its real end or where a
+// broken-off download left the engine's reading: the download's outcome tells
+// which, so the end waits for it.
 void MoviePlayer::backendEnded() {
     if (failureTold) {
         return;
     }
-    // A movie read in order ends once its download has ended; the outcome, on its way, then
-    // opens the kept file, from which alone it plays again.
-    if (fetch == Fetch::Streaming && arrival && (!arrival->isComplete() || readInOrder())) {
+    if (fetch == Fetch::Streaming) {
         endPending = true;
         return;
     }
@@ -924,6 +970,9 @@ void MoviePlayer::finishPlayback() {
 
 void MoviePlayer::endPlayback() {
     setLoading(false);
+    if (std::exchange(atEnd, true)) {
+        return; // told once
+    }
     emit playbackFinished(FinishReason::PlaybackEnded);
 }
 

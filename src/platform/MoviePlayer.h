@@ -157,6 +157,8 @@ private:
     void dropStream();
     void closeStream();
     void openWholeAt(qint64 ms, bool playing);
+    void playFromStart();
+    void positionMoved(qint64 ms);
     void failLater(const QString& why);
     void fail(const QString& why);
     void backendEnded();
@@ -171,8 +173,8 @@ private:
     bool failureTold = false; // the movie set last has reported its failure
     bool playWanted = false;  // play() came while the movie was not there yet
     Fetch fetch = Fetch::None;
-    std::shared_ptr<MovieArrival> arrival; // the download the player reads, while streaming
-    std::unique_ptr<MovieStreamDevice> stream;
+    std::shared_ptr<MovieArrival> arrival;     // the download the player reads, while streaming
+    std::shared_ptr<MovieStreamDevice> stream; // the engine holds it too, until it lets it go
     bool reopen = false;        // the stream was closed by a stop and is opened again by play()
     bool endPending = false;    // the player ended while the download was still under way
     bool sourcePending = false; // a movie was set before the engine was there
@@ -184,4 +186,5 @@ private:
     bool fetchLater = false;      // the movie's download waits for play(): it was stopped or not begun hidden
     bool picturesListed = false;  // the header of the movie downloaded last lists pictures
     bool wholeTried = false;      // the movie set last was opened from its whole file
+    bool atEnd = false;           // the movie set last was told ended, and not played since
 };

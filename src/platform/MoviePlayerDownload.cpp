@@ -85,7 +85,7 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
         return result;
     }
     qint64 written = 0;
-    qint64 startAt = -1;
+    MovieLayout layout; // read on as the bytes arrive, each box once
     bool told = false;
     how.received = [&](const char* data, qint64 size, qint64 expected) {
         if (written == 0) {
@@ -95,20 +95,22 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
             return false;
         }
         written += size;
-        arrival->arrived(written);
         if (!told) {
-            if (startAt < 0) {
-                bool pictures = false;
-                bool fragmented = false;
-                startAt = moviePlayableFrom(probe, written, expected, &pictures, &fragmented);
-                arrival->setHasPictures(pictures);
-                arrival->setFragmented(fragmented);
+            const MovieLayout::Reading reading = layout.read(probe, written, expected);
+            if (reading == MovieLayout::Reading::InPlace || reading == MovieLayout::Reading::InOrder) {
+                arrival->setHeader(layout.listsPictures(), reading == MovieLayout::Reading::InOrder,
+                                   layout.lengthMs());
+                told = written < expected;
+            } else if (reading == MovieLayout::Reading::Whole) {
+                told = true; // nothing opens before the whole movie is in
             }
-            if (startAt >= 0 && written >= startAt && written < expected) {
-                told = true;
+            arrival->arrived(written);
+            if (told && reading != MovieLayout::Reading::Whole) {
                 ready();
             }
+            return true;
         }
+        arrival->arrived(written);
         return true;
     };
     const HttpResponse response = HttpClient::download(url.toEncoded(), how);

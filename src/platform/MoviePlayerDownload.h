@@ -27,8 +27,9 @@ QString cachedMovieFile(const QUrl& url);
 // Downloads the movie into its cache file (on a worker), asking the server
 // whether a kept copy is still current. The movie arrives in `arrival`'s file,
 // which takes the cache file's place once it is whole; `ready` is called once
-// the movie's start is in and the player may open it. At most `maxBytes` are
-// taken.
+// the player may open it (its reads waiting for the rest): as soon as its first
+// boxes tell how it is read (MovieLayout), a movie of unknown size never. At most
+// `maxBytes` are taken.
 MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_ptr<MovieArrival>& arrival,
                         qint64 maxBytes, const std::function<void()>& ready);
 

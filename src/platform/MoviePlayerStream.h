@@ -15,9 +15,9 @@ class MoviePipe;
 // A movie being downloaded into a file, read by the player while it grows.
 //
 // The download (on a worker) appends to the file and says how far it got; the
-// player reads the file through a MovieStreamDevice. A read on a player thread
-// that asks for bytes not yet there waits for them; on the GUI thread it never
-// waits (the player is opened there only once the movie's start is in).
+// player's engine reads the file through a MovieStreamDevice, on threads of its
+// own: a read that asks for bytes not yet there waits for them, until they come,
+// the download ends or the device is abandoned. The GUI thread never reads it.
 class MovieArrival {
 public:
     explicit MovieArrival(QString file) : path(std::move(file)) {}
@@ -33,16 +33,16 @@ public:
     // what has arrived.
     qint64 size() const;
     bool isComplete() const;
-    // Whether the movie's header lists pictures (set by the writer once it is read).
-    void setHasPictures(bool listed);
+    // What the writer learnt of the movie from its header, once it is read: whether it lists
+    // pictures, whether it is fragmented (the player then reads it in order, MoviePipe), and
+    // its length as the header gives it (ms; 0 when it gives none).
+    void setHeader(bool listsPictures, bool fragmented, qint64 lengthMs);
     bool hasPictures() const;
-    // Whether the movie is fragmented (set by the writer once its header is read): the
-    // player then reads it in order (MoviePipe).
-    void setFragmented(bool fragmented);
     bool isFragmented() const;
-    // Waits, when `mayWait`, until `end` bytes are in the file, the download
-    // ended or `abandoned` is set; answers how many bytes are in the file.
-    qint64 waitFor(qint64 end, bool mayWait, const std::atomic<bool>& abandoned);
+    qint64 headerLength() const;
+    // Waits until `end` bytes are in the file, the download ended or `abandoned`
+    // is set; answers how many bytes are in the file.
+    qint64 waitFor(qint64 end, const std::atomic<bool>& abandoned);
     // Wakes the reads that wait (a device was abandoned).
     void wake();
 
@@ -56,14 +56,16 @@ private:
     bool completed = false;
     bool pictures = false;
     bool fragments = false;
+    qint64 length = 0;
 };
 
-// The player's view of a MovieArrival: a random-access device over the growing
-// file whose size is the whole movie's. abandon() ends every read at once,
-// waiting ones included, so that nothing the player does on the GUI thread (a
-// stop, a new movie) waits behind a read for bytes that are still on their way.
+// The engine's view of a MovieArrival: a random-access device over the growing
+// file whose size is the whole movie's. A read waits for its bytes, so the
+// engine never takes a movie for ended where its bytes are only late. abandon()
+// ends every read at once, waiting ones included (they fail), so that the engine
+// lets go of a movie that was stopped or replaced without waiting for its bytes.
 // A fragmented movie is read in order instead, from a pipe that the device
-// opens beside it (MoviePipe): the player then reads it by inOrderAddress().
+// opens beside it (MoviePipe): the engine then reads it by inOrderAddress().
 class MovieStreamDevice : public QIODevice {
 public:
     explicit MovieStreamDevice(std::shared_ptr<MovieArrival> arrival);
@@ -73,11 +75,9 @@ public:
     bool isSequential() const override { return false; }
     qint64 size() const override;
     void abandon();
-    // The address the player reads a fragmented movie by, in order; empty when it
+    // The address the engine reads a fragmented movie by, in order; empty when it
     // reads this device.
     QUrl inOrderAddress() const;
-    // Reads on the GUI thread that found their bytes missing.
-    int shortReadsOnGuiThread() const { return guiShortReads.load(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -88,37 +88,42 @@ private:
     QFile file;
     std::mutex readLock; // the file is read by one thread at a time
     std::atomic<bool> abandoned{false};
-    std::atomic<int> guiShortReads{0};
     std::unique_ptr<MoviePipe> pipe;
 };
 
-// How much of an MP4 movie must be in before the player may open it: its
-// header ("moov") and the opening samples of each of its tracks, wherever they
-// lie (the player decodes them while it opens the movie, on a thread where a read
-// cannot wait), with a margin after them. A track's opening samples are the first
-// few it shows: from the start of its first edit where an edit list trims the
-// movie (back to the key picture the decoder starts from), else its first
-// samples. Reads the top-level boxes of the `present` bytes of `file`, and the
-// header's sample tables once it is whole.
+// How the player's engine may read a movie that is still downloading, learnt from
+// the first boxes of an MP4 file as they arrive. An MP4 movie whose header comes
+// first and announces fragments ("mvex") is read in order, through a pipe: given
+// bytes it can seek, the engine would look for every fragment while it opens the
+// movie. Any other movie is read in place, where the engine asks, each read waiting
+// for its bytes (a header at the end is waited for). A movie of unknown size is
+// only opened whole.
 //
-// A fragmented movie (its samples in fragments after the header) is read in
-// order: it may be opened once its header and its first fragments are in, as
-// many as hold the first samples of each track that the player decodes while
-// it opens the movie, with the margin after them.
-//
-// Answers the byte count; `total` when the movie can only be opened whole (the
-// header at the end, or not MP4); -1 when the bytes present do not tell yet.
-// Nothing past `present` is read.
-//
-// `pictures`, when given, is set whenever the header is whole within `present`,
-// wherever it lies (first, after the pictures, fragmented), and so also when
-// `present == total` and the header is readable: true when one of its tracks is
-// of pictures by its handler ("vide"), whatever the samples the header lists.
-// It is false while the header is not whole yet, and for a movie of sound alone.
-// `fragmented`, when given, is set likewise: true when the whole header announces
-// fragments ("mvex").
-qint64 moviePlayableFrom(QIODevice& file, qint64 present, qint64 total, bool* pictures = nullptr,
-                         bool* fragmented = nullptr);
+// The reading goes on where it stood at each call: each top-level box's head is
+// read once, and the header's own boxes (each track's up to its handler) once it
+// is whole; no sample table is read.
+class MovieLayout {
+public:
+    enum class Reading { NotYet, InPlace, InOrder, Whole };
+
+    // What the `present` bytes of `file`, a movie of `total` bytes (<= 0: unknown), tell.
+    Reading read(QIODevice& file, qint64 present, qint64 total);
+    // Known once the header was read: whether it lists a track of pictures, and the movie's
+    // length as the header gives it (ms; 0 when it gives none).
+    bool listsPictures() const { return pictures; }
+    qint64 lengthMs() const { return length; }
+    bool headerRead() const { return header; }
+
+private:
+    qint64 at = 0;        // the next top-level box
+    qint64 moovEnd = -1;  // the header's end, once its head is read
+    qint64 moovBody = -1; // where its body starts
+    Reading decided = Reading::NotYet;
+    bool header = false;
+    bool pictures = false;
+    bool fragmented = false;
+    qint64 length = 0;
+};
 
 // Whether the header of the whole movie in `file` lists a track of pictures, by the
 // tracks' handlers alone ("vide"), wherever the header lies: false for a movie of sound

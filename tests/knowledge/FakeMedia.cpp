@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -59,10 +61,13 @@ public:
             }
         });
     }
-    ~FakeMoviePlayer() override { delete surface.data(); }
+    ~FakeMoviePlayer() override {
+        unload();
+        delete surface.data();
+    }
 
     QWidget* view() override { return surface; }
-    void setSource(const QUrl& url) override {
+    void setSource(const QUrl& url, std::shared_ptr<void>) override {
         unload();
         if (url.isEmpty()) {
             return;
@@ -72,17 +77,30 @@ public:
         control.openings.append({url, false, loaded ? file.read(kStartBytes) : QByteArray()});
         tellOpenedLater();
     }
-    void setSourceDevice(QIODevice* device, const QUrl& name) override {
+    // Read as the real engine reads a device when it opens it: on a thread of its own, waiting for
+    // the bytes; the movie is open once they are read.
+    void setSourceDevice(std::shared_ptr<QIODevice> device, const QUrl& name) override {
         unload();
         if (!device) {
             return;
         }
         loaded = true;
-        // Read as Qt's player reads a device when it opens it: on the thread that sets it.
-        device->seek(0);
-        control.openings.append({name, true, device->read(kStartBytes)});
-        device->seek(0);
-        tellOpenedLater();
+        control.openings.append({name, true, {}});
+        const qsizetype opening = control.openings.size();
+        QPointer<QWidget> to = surface;
+        reader = std::thread([this, device, opening, to] {
+            device->seek(0);
+            const QByteArray start = device->read(kStartBytes);
+            QMetaObject::invokeMethod(
+                to,
+                [this, opening, start] {
+                    if (loaded && opening == control.openings.size()) {
+                        control.openings.last().start = start;
+                        tellOpenedLater();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
     }
     void play() override {
         if (!loaded || playing) {
@@ -99,6 +117,10 @@ public:
             QTimer::singleShot(0, surface, [this] { tellFirstFrame(); });
         }
     }
+    void pause() override {
+        playing = false;
+        end.stop();
+    }
     void stop() override {
         playing = false;
         end.stop();
@@ -107,7 +129,9 @@ public:
     bool hasPicture() const override { return loaded && control.hasPicture; }
     bool hasMovie() const override { return opened; }
     qint64 position() const override { return 0; }
+    qint64 duration() const override { return 0; }
     void setPosition(qint64) override {}
+    void setShownLength(qint64) override {}
     void setFullscreenLook(bool) override {}
     void setSeekable(bool) override {}
     void setTimeKept(bool) override {}
@@ -136,7 +160,11 @@ private:
         });
     }
 
+    // The player abandons a device before it sets another movie, so a read that waits ends at once.
     void unload() {
+        if (reader.joinable()) {
+            reader.join();
+        }
         loaded = false;
         opened = false;
         playing = false;
@@ -145,6 +173,7 @@ private:
     }
 
     QPointer<QWidget> surface;
+    std::thread reader; // reads the start of a device
     MoviePlayerCallbacks answers;
     QTimer end;
     bool loaded = false;

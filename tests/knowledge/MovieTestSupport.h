@@ -78,6 +78,10 @@ inline QByteArray gappedVideo(qint64 gap) {
     return inserted(sampleVideo("product-1.mp4"), split, QByteArray(gap, '\0'), split);
 }
 
+// A byte count inside the gap of a gappedVideo() whose gap is at least 300 KB: its header and
+// first 1.8 s are in, and more than the engine reads ahead while it opens it.
+inline constexpr qint64 kInsideTheGap = 16384 + 280 * 1000;
+
 // The sample video with sound, without its pictures: its picture track's box is
 // renamed to one that a player skips, so that nothing else in the file moves.
 inline QByteArray soundAlone() {
@@ -340,5 +344,5 @@ inline QWidget* pictureOf(QWidget* player) {
 }
 
 inline QVideoSink* sinkOf(QWidget* picture) {
-    return picture ? picture->findChild<QVideoSink*>() : nullptr;
+    return picture ? qobject_cast<QVideoSink*>(picture->property("videoSink").value<QObject*>()) : nullptr;
 }

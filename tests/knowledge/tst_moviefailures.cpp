@@ -111,7 +111,7 @@ QWidget* pictureOf(QWidget* player) {
 }
 
 QVideoSink* sinkOf(QWidget* picture) {
-    return picture ? picture->findChild<QVideoSink*>() : nullptr;
+    return picture ? qobject_cast<QVideoSink*>(picture->property("videoSink").value<QObject*>()) : nullptr;
 }
 
 // How far apart two images of one size are: the mean difference of their channels, 0 to 255.

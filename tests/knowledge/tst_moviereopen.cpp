@@ -193,12 +193,8 @@ private slots:
         QFile sample(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-1.mp4");
         QVERIFY(sample.open(QIODevice::ReadOnly));
         const QByteArray movie = sample.readAll() + movieBytes(1024 * 1024).mid(24 + 64);
-        QByteArray bytes = movie;
-        QBuffer reader(&bytes);
-        QVERIFY(reader.open(QIODevice::ReadOnly));
-        bool pictures = false;
-        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size(), &pictures);
-        QVERIFY(pictures && start < movie.size());
+        const qint64 start = playableFrom(movie);
+        QVERIFY(start < movie.size());
         const QUrl url = serve(movie);
         FakeServer& own = *movieServer;
         own.holdStaticAt(start);
@@ -513,12 +509,9 @@ private:
         return movie.replace(picturesTrack, 4, "free");
     }
 
-    // Where the player may open `movie` while it downloads.
-    static qint64 playableFrom(QByteArray movie) {
-        QBuffer reader(&movie);
-        reader.open(QIODevice::ReadOnly);
-        return moviePlayableFrom(reader, movie.size(), movie.size());
-    }
+    // A byte count past the header of `movie` (the sample video, or made from it: its header
+    // first), from which the player opens it while it downloads.
+    static qint64 playableFrom(const QByteArray& movie) { return movie.indexOf("mdat") + 4; }
 
     // Serves `movie` at an address of its own from a sample server that the tests share (a server
     // of a test's own waits out the player's kept connection when it stops).

@@ -444,14 +444,6 @@ QByteArray manyTracks(const QByteArray& movie, int count) {
     return movie.left(at) + plainBox("moov", body + extra) + movie.mid(at + moov.whole.size());
 }
 
-// Where a movie may open, reckoned from the whole of it, and whether it lists pictures.
-qint64 playableFromWhole(const QByteArray& movie, bool* pictures = nullptr) {
-    QByteArray bytes = movie;
-    QBuffer reader(&bytes);
-    reader.open(QIODevice::ReadOnly);
-    return moviePlayableFrom(reader, movie.size(), movie.size(), pictures);
-}
-
 // A movie served as a static file by a sample server of the test's own, which can hold it at a
 // byte count.
 struct ServedMovie {
@@ -498,19 +490,15 @@ private slots:
         MoviePlayer::setFirstFrameWait(0);
     }
 
-    // A growing file is opened only once its header and the first pictures
-    // after it are in: held short of that, the player waits. Then it plays while
-    // the rest arrives, and ends once, with every picture shown.
+    // A growing file is opened as soon as its first boxes tell how it is read: held inside its
+    // header, the player waits and shows nothing. Then it plays while the rest arrives, and ends
+    // once, with every picture shown.
     void growingFile_opensOnceItsStartIsIn() {
         MovieHost host;
         QByteArray movie = paddedVideo(1000 * 1000);
-        QBuffer reader(&movie);
-        QVERIFY(reader.open(QIODevice::ReadOnly));
-        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
-        QVERIFY2(start > sampleVideo("product-1.mp4").size() && start < movie.size(),
-                 qPrintable(QString::number(start)));
+        const qint64 headerEnd = movie.indexOf("mdat") - 4;
         host.setMovie(movie);
-        host.setHoldAt(start - 1);
+        host.setHoldAt(headerEnd - 100);
         listVideo(host.url().toString());
         KnowledgeVideoViewController* screen = open();
         MoviePlayer* player = screen->player();
@@ -522,34 +510,33 @@ private slots:
                 [&frames](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
         QSignalSpy finished(player, &MoviePlayer::playbackFinished);
         QTRY_VERIFY(host.holding());
-        QTest::qWait(300);
+        QVERIFY(downloadedTo(host.url(), headerEnd - 100));
         QVERIFY(!player->isStreaming());
-        QVERIFY(!player->isPlaying());
+        QVERIFY(!player->isPlaying() || player->isLoading());
         QCOMPARE(frames, 0);
 
         host.setRate(200 * 1000);
         host.setHoldAt(-1);
         QTRY_VERIFY_WITH_TIMEOUT(player->isStreaming(), 10000);
-        QVERIFY(host.sent() >= start);
         QTest::ignoreMessage(QtInfoMsg, "playbackFinished. Reason: Playback Ended");
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
                  MoviePlayer::FinishReason::PlaybackEnded);
-        QVERIFY2(frames >= 20, qPrintable(QString("%1 frames shown").arg(frames)));
+        QVERIFY2(frames >= 20 && frames <= 40, qPrintable(QString("%1 frames shown").arg(frames)));
         QTRY_COMPARE(readFile(keptCopy(host.url())), movie);
         QCOMPARE(finished.size(), 1);
     }
 
-    // Reads of a movie still on its way: a player thread waits for its bytes;
-    // the GUI thread never waits and gets an error, never the end of the movie;
-    // the end of a whole movie reads as its end, a broken-off one as an error.
+    // Reads of a movie still on its way: a read waits for its bytes, wherever it comes from, and
+    // never comes back short (the engine would take that for the movie's end); an abandoned read
+    // ends at once with an error; the end of a whole movie reads as its end, a broken-off one as
+    // an error.
     void growingFile_reads_data() {
-        QTest::addColumn<QString>("state"); // "arriving", "gui", "whole", "broken"
+        QTest::addColumn<QString>("state"); // "arriving", "abandoned", "whole", "broken"
         QTest::addColumn<qint64>("at");
         QTest::addColumn<qint64>("read");
-        QTest::newRow("a player thread waits for bytes on their way")
-            << "arriving" << qint64(150) << qint64(100);
-        QTest::newRow("the GUI thread does not wait: an error") << "gui" << qint64(150) << qint64(-1);
+        QTest::newRow("a read waits for bytes on their way") << "arriving" << qint64(150) << qint64(100);
+        QTest::newRow("an abandoned read: an error") << "abandoned" << qint64(150) << qint64(-1);
         QTest::newRow("the end of a whole movie") << "whole" << qint64(300) << qint64(0);
         QTest::newRow("past a broken-off download: an error") << "broken" << qint64(150) << qint64(-1);
     }
@@ -573,288 +560,159 @@ private slots:
         QVERIFY(device.open(QIODevice::ReadOnly));
         QVERIFY(device.seek(at));
         char buffer[100];
-        qint64 got = -2;
-        if (state == "gui") {
-            got = device.read(buffer, sizeof(buffer));
-            QCOMPARE(device.shortReadsOnGuiThread(), 1);
-        } else {
-            std::thread player([&] { got = device.read(buffer, sizeof(buffer)); });
+        std::atomic<qint64> got{-2};
+        std::thread engine([&] { got = device.read(buffer, sizeof(buffer)); });
+        if (state == "arriving" || state == "abandoned") {
+            // The read waits: nothing comes back while the bytes are missing.
+            QTest::qWait(100);
+            QCOMPARE(got.load(), qint64(-2));
             if (state == "arriving") {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 arrival->arrived(300);
+            } else {
+                device.abandon();
             }
-            player.join();
         }
-        QCOMPARE(got, read);
+        engine.join();
+        QCOMPARE(got.load(), read);
     }
 
-    // Where a movie may be opened, from the boxes that have arrived, and whether its header lists
-    // pictures. Sizes read from the file may be as large as their 64-bit fields hold; the
-    // reckoning stays within range (the sanitizer build stops on an overflow).
-    void playableFrom_data() {
+    // How the engine reads a movie that is still downloading, from the boxes that have arrived:
+    // in place (its reads wait for their bytes), in order (a fragmented movie, through a pipe), or
+    // only once whole (an unknown size). Sizes read from the file may be as large as their 64-bit
+    // fields hold; the reading stays within range (the sanitizer build stops on an overflow), and
+    // takes a few milliseconds whatever the header claims.
+    void layout_data() {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<qint64>("total");
-        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<QString>("reading"); // "not yet", "in place", "in order", "whole"
         QTest::addColumn<bool>("pictures");
-        constexpr qint64 margin = 256 * 1024;
+        QTest::addColumn<qint64>("lengthMs");
         constexpr qint64 big = 10 * 1000 * 1000;
         constexpr qint64 top = std::numeric_limits<qint64>::max();
         const QByteArray ftyp = box("ftyp", 24);
-        QTest::newRow("header first")
-            << ftyp + box("moov", 1000) + box("mdat", 16) << big << 1024 + margin << false;
-        QTest::newRow("header near the end")
-            << ftyp + box("moov", 1000) << qint64(2000) << qint64(2000) << false;
-        QTest::newRow("pictures before the header") << ftyp + box("mdat", 1000) << big << big << false;
-        QTest::newRow("not MP4") << box("RIFF", 100) << big << big << false;
-        QTest::newRow("too little yet") << ftyp + QByteArray(4, '\0') << big << qint64(-1) << false;
-        QTest::newRow("a header said to run past the end")
-            << ftyp + largeBox("moov", quint64(top)) << big << big << false;
-        QTest::newRow("a box said to run past the end")
-            << ftyp + largeBox("free", quint64(top - 8)) << big << big << false;
-        QTest::newRow("a size past the signed range")
-            << ftyp + largeBox("free", ~quint64(0)) << big << big << false;
-        QTest::newRow("the largest movie, header first")
-            << ftyp + box("moov", 1000) + box("mdat", 16) << top << 1024 + margin << false;
-        QTest::newRow("the largest movie, a box to its end")
-            << ftyp + largeBox("free", quint64(top)) << top << top << false;
-        QTest::newRow("the largest movie, a header to its end")
-            << ftyp + largeBox("moov", quint64(top - 24)) << top << top << false;
-
-        // The sample video's header and sample tables: each track opens at its first edit, the
-        // pictures at their first sample (its composition offset is the edit's start), the sound
-        // at its second. Its fourth picture ends at byte 7184, its fifth sound sample at 7324: the
-        // opening needs those, not only the header (which ends at 2666).
-        const QByteArray sample = sampleVideo("product-1.mp4");
-        QTest::newRow("sample tables") << sample << big << 7324 + margin << true;
-        QTest::newRow("sample tables, a large first picture")
-            << largeFirstPicture(sample, 600 * 1000) << big << 7324 + 600 * 1000 + margin << true;
-        QTest::newRow("sample tables, sound alone") << soundAlone() << big << 7324 + margin << false;
-        QByteArray unread = sample;
-        unread.replace(unread.indexOf("stco"), 4, "stcx");
-        QTest::newRow("a sample table that cannot be read") << unread << big << 2666 + margin << true;
-        QTest::newRow("the header not yet whole") << sample.left(2000) << big << qint64(-1) << false;
-
-        const auto sizes = [](const QList<quint32>& each) {
-            QByteArray table;
-            for (const quint32 size : each) {
-                table += be32(size);
-            }
-            return fullBox("stsz", 0, 0, be32(0) + be32(each.size()) + table);
-        };
-        const auto oneChunk = [](quint32 samples) {
-            return fullBox("stsc", 0, 0, be32(1) + be32(1) + be32(samples) + be32(1));
-        };
-        const auto offsets = [](const QList<quint64>& each, bool wide) {
-            QByteArray table;
-            for (const quint64 at : each) {
-                table += wide ? be64(at) : be32(at);
-            }
-            return fullBox(wide ? "co64" : "stco", 0, 0, be32(each.size()) + table);
-        };
         const QByteArray empty = fullBox("stts", 0, 0, be32(0)) + fullBox("stsc", 0, 0, be32(0)) +
-                                 fullBox("stsz", 0, 0, be32(0) + be32(0)) + offsets({}, false);
-        const QByteArray trex =
-            plainBox("mvex", fullBox("trex", 0, 0, be32(1) + be32(1) + be32(0) + be32(0) + be32(0)));
-
-        // A movie of minutes: 5000 samples, each a chunk, in a header of 40 KB.
-        {
-            QList<quint32> each(5000, 1000);
-            QList<quint64> at(5000, 0);
-            const qint64 moovSize =
-                plainBox("moov", trackBox("vide", sizes(each) + oneChunk(1) + offsets(at, false))).size();
-            const qint64 data = ftyp.size() + moovSize + 8;
-            for (int i = 0; i < at.size(); ++i) {
-                at[i] = data + 1000 * i;
-            }
-            const QByteArray head =
-                ftyp + plainBox("moov", trackBox("vide", sizes(each) + oneChunk(1) + offsets(at, false)));
-            QTest::newRow("a header over 16 KB")
-                << head + box("mdat", 16) << big << data + 4000 + margin << true;
-        }
-        // A header over 16 MB is not read for its tables (its samples lie a megabyte after it).
-        {
-            constexpr quint32 count = 4400 * 1000;
-            const QByteArray table =
-                fullBox("stsz", 0, 0, be32(0) + be32(count) + QByteArray(4 * count, '\0'));
-            const qint64 headerEnd =
-                ftyp.size() +
-                plainBox("moov", trackBox("vide", table + oneChunk(count) + offsets({0}, false))).size();
-            const QByteArray head =
-                ftyp +
-                plainBox("moov", trackBox("vide", table + oneChunk(count) +
-                                                      offsets({quint64(headerEnd) + 1000 * 1000}, false)));
-            QTest::newRow("a header over 16 MB") << head << 100 * big << headerEnd + margin << true;
-        }
-        const quint64 far = 5ull * 1000 * 1000 * 1000; // past what 32 bits hold
-        QTest::newRow("chunk offsets in co64")
-            << ftyp + plainBox("moov", trackBox("vide", sizes({1000, 1000, 1000, 1000}) + oneChunk(4) +
-                                                            offsets({far}, true)))
-            << qint64(2 * far) << qint64(far) + 4000 + margin << true;
-        QTest::newRow("samples of one size")
-            << ftyp + plainBox("moov", trackBox("vide", fullBox("stsz", 0, 0, be32(1000) + be32(4)) +
-                                                            oneChunk(2) + offsets({5000, 9000}, false)))
-            << big << 11000 + margin << true;
-        // A table that claims more samples than a movie has, at one size and of no length in time,
-        // under an edit whose start they never reach: the search gives up within the header's
-        // budget, and the tables count as not understood: the header and the margin.
-        {
-            const QByteArray head = ftyp + plainBox("moov", endlessTrack("vide"));
-            QTest::newRow("an edit past samples without end") << head << big << head.size() + margin << true;
-        }
-        // The sample video's header with 990 such tracks of sound after its own: one budget serves
-        // the whole header, however many tracks share it.
-        {
-            const QByteArray movie = manyTracks(sample, 990);
-            const qint64 headerEnd = partOf(movie, "ftyp").whole.size() + partOf(movie, "moov").whole.size();
-            QTest::newRow("990 tracks, each an edit past samples without end")
-                << movie << big << headerEnd + margin << true;
-        }
-        // A track of pictures after more boxes than a walk of a few thousand looks at.
-        {
-            QByteArray boxes;
-            for (int i = 0; i < 5000; ++i) {
-                boxes += box("free", 8);
-            }
-            const QByteArray head =
-                ftyp + plainBox("moov", boxes + trackBox("soun", empty) + trackBox("vide", empty));
-            QTest::newRow("a track of pictures after 5000 boxes")
-                << head << big << head.size() + margin << true;
-        }
-        QTest::newRow("a track held in one chunk")
-            << ftyp + plainBox("moov", trackBox("vide", sizes({100, 200, 300, 400, 500}) + oneChunk(5) +
-                                                            offsets({20000}, false)))
-            << big << 21000 + margin << true;
-        // A track box that says it runs past the header's end: the header is cut there, and its
-        // tables, which lie past it, are not read (they would tell of samples at 900000).
-        {
-            const QByteArray cut =
-                trackBox("vide", sizes({1000, 1000, 1000, 1000}) + oneChunk(4) + offsets({900000}, false));
-            const QByteArray head =
-                ftyp + be32(8 + 40) + "moov" + cut.left(40) + cut.mid(40) + box("mdat", 16);
-            QTest::newRow("a box that says it runs past its header")
-                << head << big << ftyp.size() + 48 + margin << false;
-        }
-        // A fragmented movie opens once the fragments in hold the first 24 samples of each track
-        // that they hold, counted by track from their runs, with the margin after them.
-        {
-            const auto fragment = [](const QList<QPair<quint32, quint32>>& runs, qint64 data) {
-                QByteArray trafs;
-                for (const auto& [id, samples] : runs) {
-                    trafs += plainBox("traf", fullBox("tfhd", 0, 0x020000, be32(id)) +
-                                                  fullBox("trun", 0, 0, be32(samples)));
-                }
-                return plainBox("moof", fullBox("mfhd", 0, 0, be32(1)) + trafs) + box("mdat", data);
-            };
-            const QByteArray head =
-                ftyp + plainBox("moov", trackBox("vide", empty) + trackBox("soun", empty) + trex);
-            const QByteArray first = head + fragment({{1, 30}, {2, 43}}, 50000);
-            QTest::newRow("a fragmented movie, its first fragment holds the opening")
-                << first + fragment({{1, 30}, {2, 43}}, 50000) << big << first.size() + margin << true;
-            const QByteArray third = head + fragment({{1, 10}, {2, 10}}, 5000) +
-                                     fragment({{1, 10}, {2, 20}}, 5000) + fragment({{1, 4}}, 5000);
-            QTest::newRow("a fragmented movie, each track's samples counted across fragments")
-                << third + fragment({{1, 10}, {2, 10}}, 5000) << big << third.size() + margin << true;
-            QTest::newRow("a fragmented movie, its first fragments not yet in")
-                << head + fragment({{1, 30}, {2, 43}}, 50000).left(100) << big << qint64(-1) << true;
-            QTest::newRow("a fragmented movie, its opening near its end")
-                << first << qint64(first.size() + 1000) << qint64(first.size() + 1000) << true;
-            QTest::newRow("a fragmented movie of sound alone")
-                << ftyp + plainBox("moov", trackBox("soun", empty) + trex) + fragment({{1, 24}}, 100) << big
-                << head.size() - trackBox("vide", empty).size() + fragment({{1, 24}}, 100).size() + margin
-                << false;
-            QTest::newRow("a fragmented movie whose fragments hold no runs")
-                << head + box("moof", 100) + box("mdat", 100) << big << qint64(-1) << true;
-        }
-        {
-            const QByteArray head = ftyp + plainBox("moov", trackBox("vide", empty));
-            QTest::newRow("a track of pictures that lists no samples")
-                << head << big << head.size() + margin << true;
-        }
-        {
-            const QByteArray whole = ftyp + box("mdat", 1000) + plainBox("moov", trackBox("vide", empty));
-            QTest::newRow("the header after the pictures, all in")
-                << whole << qint64(whole.size()) << qint64(whole.size()) << true;
-        }
-
-        // A trimmed movie: 300 pictures of 1000 bytes, each a chunk, from byte 100000 on, each
-        // 1000 long in time, key pictures at 1 and 151. Its edit starts at the 151st picture: the
-        // opening reaches to the end of the 154th. Its composition offsets are `shift` (a negative
-        // one in a table of version 1). With `cutShort` its tables claim more than they hold: its
-        // table of sizes 2^32 - 1 samples, its table of durations 2^32 - 1 runs, of which it holds one.
-        const auto trimmed = [&](const QByteArray& elst, qint32 shift, QList<quint32> keys, quint64 keyAt,
-                                 bool cutShort = false) {
-            QList<quint64> at;
-            for (int i = 0; i < 300; ++i) {
-                at.append(100000 + 1000 * i);
-            }
-            at[keys.last() - 1] = keyAt;
-            QByteArray stss;
-            for (const quint32 key : keys) {
-                stss += be32(key);
-            }
-            const quint32 runs = cutShort ? 0xffffffff : 1;
-            const quint32 samples = cutShort ? 0xffffffff : 300;
-            QByteArray table = fullBox("stts", 0, 0, be32(runs) + be32(300) + be32(1000)) +
-                               fullBox("stss", 0, 0, be32(keys.size()) + stss) +
-                               fullBox("stsz", 0, 0, be32(1000) + be32(samples)) + oneChunk(1) +
-                               offsets(at, false);
-            if (shift != 0) {
-                table += fullBox("ctts", shift < 0 ? 1 : 0, 0, be32(1) + be32(300) + be32(quint32(shift)));
-            }
-            return ftyp + plainBox("moov", trackBox("vide", table, plainBox("edts", elst)));
+                                 fullBox("stsz", 0, 0, be32(0) + be32(0)) + fullBox("stco", 0, 0, be32(0));
+        // A movie header (version 0) of `length` units at `scale` a second.
+        const auto mvhd = [](quint32 scale, quint32 length) {
+            return fullBox("mvhd", 0, 0,
+                           be32(0) + be32(0) + be32(scale) + be32(length) + QByteArray(80, '\0'));
         };
-        const auto edits = [](quint8 version, const QList<qint64>& starts) {
-            QByteArray entries;
-            for (const qint64 start : starts) {
-                entries +=
-                    version == 1 ? be64(1000) + be64(quint64(start)) : be32(1000) + be32(quint32(start));
-                entries += be32(0x10000);
-            }
-            return fullBox("elst", version, 0, be32(starts.size()) + entries);
+        const auto mvex = [](const QByteArray& more) {
+            return plainBox("mvex",
+                            more + fullBox("trex", 0, 0, be32(1) + be32(1) + be32(0) + be32(0) + be32(0)));
         };
-        const qint64 opening = 100000 + 154 * 1000 + margin;
-        QTest::newRow("an edit list")
-            << trimmed(edits(0, {150000}), 0, {1, 151}, 250000) << big << opening << true;
-        QTest::newRow("an edit list after an empty edit")
-            << trimmed(edits(0, {-1, 150000}), 0, {1, 151}, 250000) << big << opening << true;
-        QTest::newRow("an edit list of 64-bit fields")
-            << trimmed(edits(1, {150000}), 0, {1, 151}, 250000) << big << opening << true;
-        QTest::newRow("an edit list over composition offsets")
-            << trimmed(edits(0, {152000}), 2000, {1, 151}, 250000) << big << opening << true;
-        QTest::newRow("an edit list, its key picture before the start and further in the file")
-            << trimmed(edits(0, {150000}), 0, {1, 121}, 900000) << big << 901000 + margin << true;
-        QTest::newRow("an edit list, its key picture before the start in its place")
-            << trimmed(edits(0, {150000}), 0, {1, 121}, 220000) << big << opening << true;
-        QTest::newRow("an edit list of two media edits: the first counts")
-            << trimmed(edits(0, {150000, 50000}), 0, {1, 151}, 250000) << big << opening << true;
-        QTest::newRow("an edit list over negative composition offsets")
-            << trimmed(edits(0, {148000}), -2000, {1, 151}, 250000) << big << opening << true;
-        QTest::newRow("an edit list that starts past the samples")
-            << trimmed(edits(0, {1000 * 1000 * 1000}), 0, {1, 151}, 250000) << big << 104000 + margin << true;
-        // A table of durations that claims more runs than it holds: the search ends with its last
-        // run, whatever number of samples the table of sizes claims.
-        QTest::newRow("an edit list that starts past a table of runs cut short")
-            << trimmed(edits(0, {1000 * 1000 * 1000}), 0, {1, 151}, 250000, true) << big << 104000 + margin
-            << true;
+        const QByteArray sample = sampleVideo("product-1.mp4");
+        QTest::newRow("the sample video, header first")
+            << sample << big << "in place" << true << qint64(4000);
+        QTest::newRow("its header not yet whole")
+            << sample.left(2000) << big << "not yet" << false << qint64(0);
+        QTest::newRow("sound alone") << soundAlone() << big << "in place" << false << qint64(4000);
+        QTest::newRow("unknown size") << sample << qint64(-1) << "whole" << false << qint64(0);
+        QTest::newRow("too little yet")
+            << ftyp + QByteArray(4, '\0') << big << "not yet" << false << qint64(0);
+        QTest::newRow("pictures before the header")
+            << ftyp + box("mdat", 1000) << big << "in place" << false << qint64(0);
+        QTest::newRow("not MP4") << box("RIFF", 100) << big << "in place" << false << qint64(0);
+        QTest::newRow("fragmented, its length in the fragments' header")
+            << ftyp +
+                   plainBox("moov", mvhd(1000, 0) + trackBox("vide", empty) +
+                                        mvex(fullBox("mehd", 0, 0, be32(12500)))) +
+                   box("moof", 100)
+            << big << "in order" << true << qint64(12500);
+        QTest::newRow("fragmented, its length in the movie's header")
+            << ftyp + plainBox("moov", mvhd(600, 6000) + trackBox("soun", empty) + mvex({})) << big
+            << "in order" << false << qint64(10000);
+        QTest::newRow("fragmented, no length given")
+            << ftyp + plainBox("moov", mvhd(1000, 0) + trackBox("vide", empty) + mvex({})) << big
+            << "in order" << true << qint64(0);
+        QTest::newRow("fragmented, an unknown length")
+            << ftyp + plainBox("moov", mvhd(1000, 0xffffffff) + trackBox("vide", empty) + mvex({})) << big
+            << "in order" << true << qint64(0);
+        QTest::newRow("a header said to run past the end")
+            << ftyp + largeBox("moov", quint64(top)) << big << "not yet" << false << qint64(0);
+        QTest::newRow("a box said to run past the end")
+            << ftyp + largeBox("free", quint64(top - 8)) << big << "in place" << false << qint64(0);
+        QTest::newRow("a size past the signed range")
+            << ftyp + largeBox("free", ~quint64(0)) << big << "in place" << false << qint64(0);
+        QTest::newRow("the largest movie, a box to its end")
+            << ftyp + largeBox("free", quint64(top)) << top << "in place" << false << qint64(0);
+        QTest::newRow("the largest movie, a header to its end")
+            << ftyp + largeBox("moov", quint64(top - 24)) << top << "not yet" << false << qint64(0);
+        QTest::newRow("the header near the end, all in")
+            << ftyp + plainBox("moov", trackBox("vide", empty))
+            << qint64(ftyp.size() + 8 + trackBox("vide", empty).size()) << "in place" << true << qint64(0);
+        // A header that claims more than it holds: its tracks' kinds are read, no sample table.
+        QTest::newRow("pictures, sound and 990 tracks of samples without end")
+            << manyTracks(sample, 990) << big << "in place" << true << qint64(4000);
+        QByteArray boxes;
+        for (int i = 0; i < 5000; ++i) {
+            boxes += box("free", 8);
+        }
+        QTest::newRow("a track of pictures after 5000 boxes")
+            << ftyp + plainBox("moov", boxes + trackBox("soun", empty) + trackBox("vide", empty)) << big
+            << "in place" << true << qint64(0);
     }
 
-    void playableFrom() {
+    void layout() {
         QFETCH(QByteArray, head);
         QFETCH(qint64, total);
-        QFETCH(qint64, expected);
+        QFETCH(QString, reading);
         QFETCH(bool, pictures);
+        QFETCH(qint64, lengthMs);
         QBuffer file(&head);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        bool listed = !pictures;
         QElapsedTimer clock;
         clock.start();
-        const qint64 from = moviePlayableFrom(file, head.size(), total, &listed);
+        MovieLayout layout;
+        const MovieLayout::Reading read = layout.read(file, head.size(), total);
         const qint64 took = clock.elapsed();
-        // Whatever the header claims, it is judged in a few milliseconds; the limit leaves room for
-        // the sanitizer build on a loaded machine.
         QVERIFY2(took < kJudgedWithin, qPrintable(QString("judged in %1 ms").arg(took)));
-        QCOMPARE(from, expected);
-        QCOMPARE(listed, pictures);
+        const QHash<MovieLayout::Reading, QString> names{{MovieLayout::Reading::NotYet, "not yet"},
+                                                         {MovieLayout::Reading::InPlace, "in place"},
+                                                         {MovieLayout::Reading::InOrder, "in order"},
+                                                         {MovieLayout::Reading::Whole, "whole"}};
+        QCOMPARE(names.value(read), reading);
+        QCOMPARE(layout.listsPictures(), pictures);
+        QCOMPARE(layout.lengthMs(), lengthMs);
+    }
+
+    // Read as the download reads it, a piece at a time: each box's head is read once, and the
+    // header once it is whole, whatever the number of pieces.
+    void layout_readsEachBoxOnce() {
+        const QByteArray ftyp = box("ftyp", 24);
+        QByteArray boxes;
+        for (int i = 0; i < 2000; ++i) {
+            boxes += box("free", 8);
+        }
+        const QByteArray empty = fullBox("stsz", 0, 0, be32(0) + be32(0));
+        QByteArray movie =
+            ftyp + boxes +
+            plainBox("moov", boxes + trackBox("vide", empty) + plainBox("mvex", QByteArray())) +
+            box("moof", 1000);
+        // Counts what is read of the file.
+        class Counting : public QBuffer {
+        public:
+            using QBuffer::QBuffer;
+            qint64 bytes = 0;
+
+        protected:
+            qint64 readData(char* data, qint64 size) override {
+                const qint64 got = QBuffer::readData(data, size);
+                bytes += std::max<qint64>(got, 0);
+                return got;
+            }
+        } file(&movie);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        MovieLayout layout;
+        MovieLayout::Reading read = MovieLayout::Reading::NotYet;
+        for (qint64 present = 16; present <= movie.size() && read == MovieLayout::Reading::NotYet;
+             present += 16) {
+            read = layout.read(file, present, movie.size() * 2);
+        }
+        QCOMPARE(read, MovieLayout::Reading::InOrder);
+        QVERIFY(layout.listsPictures());
+        // 4002 heads of 16 bytes at most, and the header's 2000 boxes read in blocks once.
+        QVERIFY2(file.bytes < 4002 * 16 + 2 * movie.size(), qPrintable(QString::number(file.bytes)));
     }
 
     // Whether a whole movie's header lists a track of pictures, as the player asks on the GUI thread
@@ -911,12 +769,8 @@ private slots:
         const auto stallLimit = TestEnvironment::serverStallLimit();
         MovieHost host;
         QByteArray movie = gappedVideo(600 * 1000);
-        QBuffer reader(&movie);
-        QVERIFY(reader.open(QIODevice::ReadOnly));
-        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
-        QVERIFY2(start > 0 && start < movie.size(), qPrintable(QString::number(start)));
         host.setMovie(movie);
-        host.setHoldAt(start);
+        host.setHoldAt(kInsideTheGap);
 
         auto* player = new MoviePlayer(stage.get());
         player->setGeometry(7, 31, 662, 368);
@@ -967,10 +821,10 @@ private slots:
         delete player;
     }
 
-    // A video whose first picture is larger than the margin after its header (the sharp key frame
-    // of a large video) opens once that picture is in, while the rest still downloads. Held at its
-    // header and a little, it shows nothing and tells no end; held where the reckoning says it may
-    // open (past its first picture), its first picture shows, one the whole file shows too (an
+    // A video whose first picture is large (the sharp key frame of a large video) opens once that
+    // picture is in, while the rest still downloads. Held at its header and a little, it shows
+    // nothing and tells no end; held past its first picture, its first picture shows, one the whole
+    // file shows too (an
     // opening that met that picture cut short shows a decoder's guess, or nothing); let go, it
     // plays to its end, told once, and ▶ then plays it again from its kept file, with no second
     // download.
@@ -978,12 +832,10 @@ private slots:
         const auto stallLimit = TestEnvironment::serverStallLimit(); // the holds are no stall
         const QByteArray movie = largeFirstPicture(gappedVideo(1000 * 1000), 600 * 1000);
         QVERIFY(!movie.isEmpty());
-        bool pictures = false;
-        const qint64 start = playableFromWhole(movie, &pictures);
         const qint64 headerEnd = movie.indexOf("mdat") - 4;
         const qint64 pictureEnd = headerEnd + 8 + 600 * 1000 + 2555; // the sample video's first picture
-        QVERIFY(pictures);
-        QVERIFY2(start > pictureEnd && start < movie.size(), qPrintable(QString::number(start)));
+        // Its first picture and the first seconds after it are in; the gap after them is held.
+        const qint64 start = pictureEnd + 280 * 1000;
 
         ServedMovie served(movie);
         QVERIFY(served.started);
@@ -1030,13 +882,12 @@ private slots:
         // sent is in by now, and no frame counted from here on is the file's.
         QCoreApplication::sendPostedEvents();
         frames = 0;
-        QVERIFY(!player->isStreaming());
         QVERIFY(player->isLoading());
-        // Then held half way through its first picture.
+        // Then held half way through its first picture: the engine has the movie, and waits.
         const qint64 half = (headerEnd + pictureEnd) / 2;
         own.holdStaticAt(half);
         QVERIFY(downloadedTo(url, half));
-        QVERIFY(!player->isStreaming());
+        QVERIFY(player->isLoading());
         QVERIFY(finished.isEmpty());
         QCOMPARE(frames, 0);
 
@@ -1072,34 +923,37 @@ private slots:
     }
 
     // A fragmented movie (its samples in fragments after a header that lists none) is read in
-    // order while it downloads: held short of its first fragments, it shows nothing and tells no
-    // end; held where the reckoning says it may open (its first fragments and the margin), its
-    // first picture shows while the rest waits at the server; let go at less than it plays, it
-    // shows every picture (10 a second; the picture's sink drops a few on a busy machine, so
-    // four in five count) and one end is told after the last. Once whole it plays again, and
-    // its position moves, from its kept file, with no second download.
+    // order while it downloads: held inside its first fragment, it shows nothing and tells no end;
+    // held before its last fragment, its first picture shows while the rest waits at the server;
+    // let go at less than it plays, it shows every picture once (10 a second; the picture's sink
+    // drops a few on a busy machine, so four in five count) and one end is told after the last.
+    // Paused while it downloads, it stays paused across the end of its download, and plays on from
+    // where it stood. Once whole it plays again from its start, and its position moves, from its
+    // kept file, with no second download.
     void fragmentedMovie_playsWhileItDownloads_data() {
         QTest::addColumn<QByteArray>("movie");
         QTest::addColumn<int>("length"); // ms
-        QTest::newRow("a first fragment larger than the margin")
-            << fragmentedMovie(1.0, 1050 * 1000, 300 * 1000) << 4000;
-        QTest::newRow("fragments of half a second, 12 s") << fragmentedMovie(0.5, 0, 100 * 1000, 3) << 12000;
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("a first fragment larger than 1 MB")
+            << fragmentedMovie(1.0, 1050 * 1000, 300 * 1000) << 4000 << false;
+        QTest::newRow("fragments of half a second, 12 s")
+            << fragmentedMovie(0.5, 0, 100 * 1000, 3) << 12000 << false;
+        QTest::newRow("paused across the end of its download")
+            << fragmentedMovie(0.5, 0, 100 * 1000, 3) << 12000 << true;
     }
 
     void fragmentedMovie_playsWhileItDownloads() {
         QFETCH(QByteArray, movie);
         QFETCH(int, length);
+        QFETCH(bool, paused);
         const int pictures = length / 100;
         QVERIFY(!movie.isEmpty());
         const auto stallLimit = TestEnvironment::serverStallLimit(); // the holds are no stall
-        bool listed = false;
-        const qint64 start = playableFromWhole(movie, &listed);
-        QVERIFY(listed);
+        const qint64 inFirstFragment = movie.indexOf("moof") + 200;
         const qint64 lastFragment = movie.lastIndexOf("moof") - 4;
-        QVERIFY2(start > movie.indexOf("moof") && start < lastFragment, qPrintable(QString::number(start)));
         ServedMovie served(movie);
         QVERIFY(served.started);
-        served.server.holdStaticAt(start - 1);
+        served.server.holdStaticAt(inFirstFragment);
 
         const auto player = playerWithEngine();
         QVERIFY(player->hasEngine());
@@ -1116,34 +970,64 @@ private slots:
         player->setContentUrl(served.url());
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(served.server.holdsStatic(), 10000);
-        QVERIFY(downloadedTo(served.url(), start - 1));
-        QVERIFY(!player->isStreaming());
+        QVERIFY(downloadedTo(served.url(), inFirstFragment));
         QVERIFY(player->isLoading());
         QVERIFY(finished.isEmpty());
         QCOMPARE(frames, 0);
 
-        served.server.holdStaticAt(start);
+        served.server.holdStaticAt(lastFragment);
         QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 30000);
         QVERIFY(served.server.holdsStatic()); // its last fragment is still at the server
         QVERIFY(player->isStreaming());
         QVERIFY(finished.isEmpty());
 
-        served.server.setStaticRate(150 * 1000); // less than the 200 KB a second it plays
-        served.server.release();
+        if (paused) {
+            QTRY_VERIFY_WITH_TIMEOUT(player->currentPlaybackTime() > 1000, 20000);
+            auto* play = player->findChild<QToolButton*>("moviePlayButton");
+            QVERIFY(play);
+            play->click(); // a pause
+            QTRY_VERIFY(!player->isPlaying());
+            const qint64 stood = player->currentPlaybackTime();
+            const int shown = frames;
+            served.server.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!player->isStreaming(), 30000); // the download's outcome is in
+            QTRY_COMPARE(readFile(keptCopy(served.url())), movie);
+            QCoreApplication::processEvents();
+            QVERIFY(!player->isPlaying());
+            QCOMPARE(player->currentPlaybackTime(), stood);
+            QVERIFY2(frames <= shown + 1,
+                     qPrintable(QString("%1 pictures after the pause").arg(frames - shown)));
+            play->click();
+            QTRY_VERIFY_WITH_TIMEOUT(player->currentPlaybackTime() > stood + 500, 20000);
+        } else {
+            served.server.setStaticRate(150 * 1000); // less than the 200 KB a second it plays
+            served.server.release();
+        }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         QCOMPARE(finished.first().first().value<MoviePlayer::FinishReason>(),
                  MoviePlayer::FinishReason::PlaybackEnded);
         QCOMPARE(endsBeforeLastFrame, 0);
-        QVERIFY2(frames >= pictures * 4 / 5,
+        // Every picture once: none shown twice, none skipped but a few the sink drops.
+        QVERIFY2(frames >= pictures * 4 / 5 && frames <= pictures,
                  qPrintable(QString("%1 of %2 pictures shown").arg(frames).arg(pictures)));
         QTRY_COMPARE(readFile(keptCopy(served.url())), movie);
         QCOMPARE(finished.size(), 1);
         QVERIFY(!player->isLoading());
 
-        // Played again, it starts from its kept file; moved, it plays on from there to its end.
+        // Played again, it starts from its kept file, from its start; moved, it plays on from there
+        // to its end.
         frames = 0;
+        qint64 replayedFrom = -1;
+        connect(sinkOf(pictureOf(player.get())), &QVideoSink::videoFrameChanged, player.get(),
+                [&](const QVideoFrame& frame) {
+                    if (frame.isValid() && replayedFrom < 0) {
+                        replayedFrom = frame.startTime() / 1000;
+                    }
+                });
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(frames > 0 && player->currentPlaybackTime() > 0, 20000);
+        QVERIFY2(replayedFrom >= 0 && replayedFrom < 1000,
+                 qPrintable(QString("from %1 ms").arg(replayedFrom)));
         auto* position = player->findChild<QSlider*>("moviePosition");
         QVERIFY(position);
         QVERIFY(position->isEnabled());
@@ -1172,8 +1056,9 @@ private slots:
         const QByteArray movie = fragmentedMovie(0.5, 0, 200 * 1000);
         QVERIFY(!movie.isEmpty());
         const auto stallLimit = TestEnvironment::serverStallLimit(); // the hold is no stall
-        const qint64 start = playableFromWhole(movie);
-        QVERIFY2(start < movie.size() - 150 * 1000, qPrintable(QString::number(start)));
+        // Its first seconds (each fragment 200 KB and half a second) are in; the rest is held.
+        const qint64 start = movie.indexOf("moof", 1000 * 1000) - 4;
+        QVERIFY2(start > 0 && start < movie.size() - 150 * 1000, qPrintable(QString::number(start)));
         MovieHost host;
         host.setMovie(movie);
         host.setHoldAt(start);
@@ -1208,17 +1093,14 @@ private slots:
         const auto stallLimit = TestEnvironment::serverStallLimit(); // the holds are no stall
         const QByteArray movie = trimmedMovie(600 * 1000);
         QVERIFY(!movie.isEmpty());
-        bool pictures = false;
-        const qint64 start = playableFromWhole(movie, &pictures);
-        QVERIFY(pictures);
         qint64 firstTime = 0; // the bytes of the pictures played the first time
         const QList<Track> tracks = tracksOf(sampleVideo("product-1.mp4"));
         for (const Sample& sample : tracks.first().samples) {
             firstTime += sample.bytes.size();
         }
         const qint64 trimmedFrom = movie.indexOf("mdat") + 4 + firstTime + 600 * 1000; // where it starts
-        QVERIFY2(start > trimmedFrom && start < movie.size() - 300 * 1000,
-                 qPrintable(QString::number(start)));
+        // Its first three seconds from where it starts are in, the gap after them held.
+        const qint64 start = trimmedFrom + 280 * 1000;
         ServedMovie served(movie);
         QVERIFY(served.started);
         served.server.holdStaticAt(trimmedFrom - 100 * 1000);
@@ -1238,7 +1120,7 @@ private slots:
         player->play();
         QTRY_VERIFY_WITH_TIMEOUT(served.server.holdsStatic(), 10000);
         QVERIFY(downloadedTo(served.url(), trimmedFrom - 100 * 1000));
-        QVERIFY(!player->isStreaming());
+        QCOMPARE(frames, 0);
         QVERIFY(player->isLoading());
 
         served.server.holdStaticAt(start);

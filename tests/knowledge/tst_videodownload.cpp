@@ -178,9 +178,7 @@ private slots:
         const auto stallLimit = TestEnvironment::serverStallLimit();
         MovieHost host;
         QByteArray movie = gappedVideo(600 * 1000);
-        QBuffer reader(&movie);
-        QVERIFY(reader.open(QIODevice::ReadOnly));
-        const qint64 start = moviePlayableFrom(reader, movie.size(), movie.size());
+        const qint64 start = kInsideTheGap;
         host.setMovie(movie);
         host.setHoldAt(start);
         listVideo(host.url().toString());
@@ -445,10 +443,8 @@ private slots:
         const auto stallLimit = TestEnvironment::serverStallLimit();
         MovieHost host;
         QByteArray movie = gappedVideo(600 * 1000);
-        QBuffer reader(&movie);
-        QVERIFY(reader.open(QIODevice::ReadOnly));
         host.setMovie(movie);
-        host.setHoldAt(playing ? moviePlayableFrom(reader, movie.size(), movie.size()) : 0);
+        host.setHoldAt(playing ? kInsideTheGap : 0);
         env.server().setReply("JSONSearch", "QTolvVideoInfo",
                               "[{\"videoName\":\"离线视频\",\"videoUrl\":\"" + host.url().toEncoded() +
                                   "\"},{\"videoName\":\"智慧家庭组网演示\",\"videoUrl\":\"" +

@@ -86,9 +86,10 @@ private:
     std::thread thread;
 };
 
-VideoPicture::VideoPicture(QWidget* parent)
-    : QWidget(parent), sink(new QVideoSink(this)), scaler(std::make_unique<FrameScaler>()) {
+VideoPicture::VideoPicture(QWidget* parent, QVideoSink* feed)
+    : QWidget(parent), sink(feed ? feed : new QVideoSink(this)), scaler(std::make_unique<FrameScaler>()) {
     setObjectName(QStringLiteral("videoPicture"));
+    setProperty("videoSink", QVariant::fromValue<QObject*>(sink));
     // Every pixel is painted (the picture and the black around it).
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The sink may be fed on a decoder's thread: the frame comes here through the event loop,
@@ -98,15 +99,17 @@ VideoPicture::VideoPicture(QWidget* parent)
     QObject::connect(
         sink, &QVideoSink::videoFrameChanged, this,
         [this](const QVideoFrame& next) {
+            const quint64 from = feeding.load();
             if (QThread::currentThread() == thread()) {
-                receive(next);
+                if (from == accepted) {
+                    receive(next);
+                }
                 return;
             }
-            const quint64 from = source.load();
             QMetaObject::invokeMethod(
                 this,
                 [this, next, from] {
-                    if (from == source.load()) {
+                    if (from == accepted) {
                         receive(next);
                     }
                 },
@@ -193,7 +196,12 @@ void VideoPicture::arrived(const QImage& image, quint64 number) {
 }
 
 void VideoPicture::clear() {
-    ++source;
+    expect(accepted + 1);
+    feeding.store(accepted);
+}
+
+void VideoPicture::expect(quint64 stamp) {
+    accepted = stamp;
     forget();
 }
 

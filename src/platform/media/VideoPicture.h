@@ -27,10 +27,13 @@ class QVideoSink;
 // again (on the GUI thread, once).
 //
 // Compiled into each media module that shows pictures; it has no meta-object of
-// its own. Its sink is its child, so a test finds it with findChild<QVideoSink*>().
+// its own. Its sink is its child, or one given to it that lives on another thread
+// (a player's engine); a test finds it by the picture's property "videoSink".
 class VideoPicture final : public QWidget {
 public:
-    explicit VideoPicture(QWidget* parent = nullptr);
+    // With `feed`, the picture shows the frames of that sink, which stays its owner's and
+    // must outlive the frames it sends here; without it, of a sink of its own.
+    explicit VideoPicture(QWidget* parent = nullptr, QVideoSink* feed = nullptr);
     ~VideoPicture() override;
 
     QVideoSink* videoSink() const { return sink; }
@@ -38,6 +41,11 @@ public:
     // decoder's thread hands frames over through the event loop, so a frame of the movie before
     // may come after its source was replaced): black until the next one comes.
     void clear();
+    // For a sink fed on another thread, where the source is replaced there: the frames the sink
+    // sends from now on are of source `stamp` (0: of none to show). Any thread.
+    void setFeeding(quint64 stamp) { feeding.store(stamp); }
+    // Forgets the frame shown and takes only the frames of source `stamp` from now on (GUI thread).
+    void expect(quint64 stamp);
     // Runs on the GUI thread for each frame of the present source that reaches the picture,
     // shown or not, after the picture has taken it.
     void setFrameArrived(std::function<void()> heard) { frameArrived = std::move(heard); }
@@ -74,7 +82,8 @@ private:
 
     QVideoSink* sink;
     std::function<void()> frameArrived;
-    std::atomic<quint64> source{0};      // counts the sources: clear() begins a new one
+    std::atomic<quint64> feeding{0};     // the source whose frames the sink sends now
+    quint64 accepted = 0;                // the source whose frames are shown
     std::unique_ptr<FrameScaler> scaler; // the GUI thread's, for a paint that finds no image ready
     std::unique_ptr<Worker> worker;
     QVideoFrame frame;       // the newest frame; kept so that a new size converts it again
