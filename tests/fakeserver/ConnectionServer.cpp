@@ -195,6 +195,11 @@ QList<int> ConnectionServer::requestsBeingRead() const {
     return ports;
 }
 
+int ConnectionServer::connectionsServed() const {
+    std::lock_guard<std::mutex> locker(lock);
+    return int(connections.size());
+}
+
 void ConnectionServer::requestLogged() {
     if (served) {
         served->logged();

@@ -27,6 +27,9 @@ public:
     // Called on the thread of the connection that read a request, once the request is in the log: its
     // mark goes unless more has been read from its socket than that request.
     static void requestLogged();
+    // The connections being served now: accepted and not yet ended. A connection is listed while its
+    // thread serves it, and no longer once it has ended (before its socket is closed).
+    int connectionsServed() const;
 
     // Grows whenever a connection starts, marks a request being read, unmarks it or ends.
     quint64 changes() const;

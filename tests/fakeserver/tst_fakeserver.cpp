@@ -1,3 +1,4 @@
+#include "ConnectionServer.h"
 #include "FakeServer.h"
 #include "RawClient.h"
 
@@ -14,12 +15,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +51,29 @@ void writeFixture(const QString& root, const QString& relative, const QByteArray
 // GET of a path such as "/app/JSONData?QType=qPage&pageNum=2".
 HttpResponse get(const FakeServer& server, const QString& path) {
     return HttpClient::get(QStringLiteral("http://%1%2").arg(server.hostAndPort(), path).toUtf8());
+}
+
+// A POST of `body` to `target` on a connection of its own, which the server closes after its answer.
+bool post(int port, const QByteArray& target, const QByteArray& body) {
+    RawClient client(port);
+    return client.sendBytes("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                            "Content-Type: application/octet-stream\r\nContent-Length: " +
+                            QByteArray::number(body.size()) + "\r\n\r\n" + body) &&
+           client.readAnswer(kAnswerWaitMs);
+}
+
+// A process's resident memory in KiB (VmRSS), -1 when it cannot be read.
+qint64 residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -331,6 +358,36 @@ private slots:
         QVERIFY(server->missingFixtures().isEmpty());
     }
 
+    // A server that keeps its log lists every request it answered and every fixture it missed; one that
+    // keeps none (the demo's, which runs for as long as someone tries the application) lists neither,
+    // and still tells each request as it is answered.
+    void keepsLog_data() {
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("keeps its log") << true;
+        QTest::newRow("keeps no log") << false;
+    }
+
+    void keepsLog() {
+        QFETCH(bool, keeps);
+        FakeServer one(fixtures.path());
+        one.setKeepsLog(keeps);
+        std::atomic<int> told{0};
+        one.setOnRequest([&told](const FakeServer::Request&) { ++told; });
+        QVERIFY(one.start());
+        QCOMPARE(get(one, "/app/JSONData?QType=qList").status, 200L);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no fixture for JSONData type qNone"));
+        QCOMPARE(get(one, "/app/JSONData?QType=qNone").status, 404L);
+        QVERIFY(post(one.port(), "/app/JSONData?QType=qList", "a body"));
+        // Told before each answer went out.
+        QCOMPARE(told.load(), 3);
+        const FakeServer::RequestLog logged = one.requests();
+        QCOMPARE(logged.size(), keeps ? 3 : 0);
+        if (keeps) {
+            QCOMPARE(logged.constLast().body, QByteArray("a body"));
+        }
+        QCOMPARE(one.missingFixtures(), keeps ? QStringList{"/app/JSONData?QType=qNone"} : QStringList());
+    }
+
     void instancesAreIndependent() {
         QTemporaryDir otherFixtures;
         writeFixture(otherFixtures.path(), "JSONData/qList.json", R"(["other"])");
@@ -395,6 +452,64 @@ private slots:
         kept.stop();
         QVERIFY2(clock.elapsed() < kKeptConnectionMs / 2, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(client.closedByServer(0));
+    }
+
+    // A connection that has ended is no longer among those the server reads, however it ended: its
+    // entry would point into the stack frame of the thread that served it, which has returned. Each
+    // connection is listed until before its socket is closed, so once its client sees the end, it is
+    // gone from the list.
+    void connectionServer_forgetsEndedConnections() {
+        ConnectionServer connections;
+        connections.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("[]", "application/json");
+        });
+        const int port = connections.bind_to_any_port("127.0.0.1");
+        QVERIFY(port > 0);
+        std::thread serving([&connections] { connections.listen_after_bind(); });
+        QTRY_VERIFY_WITH_TIMEOUT(connections.is_running(), kAnswerWaitMs); // a stop before would be lost
+        bool stopped = false;
+        const auto stop = qScopeGuard([&] {
+            if (!stopped) {
+                connections.stopServing();
+            }
+            serving.join();
+        });
+        constexpr int kConnections = 40;
+        for (int i = 0; i < kConnections; ++i) {
+            RawClient client(port);
+            switch (i % 4) {
+            case 0: // one request, and the connection closed after it
+                QVERIFY(client.send("/app/JSONData?QType=qList", false));
+                QVERIFY(client.readAnswer(kAnswerWaitMs));
+                break;
+            case 1: // kept for the most requests the server answers on one connection
+                for (int n = 0; n < CPPHTTPLIB_KEEPALIVE_MAX_COUNT; ++n) {
+                    QVERIFY(client.send("/app/JSONData?QType=qList", true));
+                    QVERIFY(client.readAnswer(kAnswerWaitMs));
+                }
+                break;
+            case 2: // ended by the client without a request
+                client.abandon();
+                break;
+            case 3: // ended by the client half way through a request
+                QVERIFY(client.sendBytes("GET /app/JSONData?QType=qList HTTP/1.1\r\nHo"));
+                client.abandon();
+                break;
+            }
+            QVERIFY2(client.closedByServer(kAnswerWaitMs), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(connections.connectionsServed(), 0);
+        QCOMPARE(connections.requestsBeingRead(), QList<int>());
+
+        // One that the client keeps open is listed until the stop ends it.
+        RawClient kept(port);
+        QVERIFY(kept.send("/app/JSONData?QType=qList", true));
+        QVERIFY(kept.readAnswer(kAnswerWaitMs));
+        QCOMPARE(connections.connectionsServed(), 1);
+        connections.stopServing();
+        stopped = true;
+        QVERIFY(kept.closedByServer(kAnswerWaitMs));
+        QCOMPARE(connections.connectionsServed(), 0);
     }
 
     // A port that a server listens on is refused to a second one, in the library and in the program,
@@ -551,6 +666,72 @@ private slots:
                                 "(the sample data ignores colour, size)\n"));
         program.kill();
         program.waitForFinished(30000);
+    }
+
+    // The demo program, started as scripts/run starts it, keeps no log of what it answered: it runs for
+    // as long as someone tries the application, and a log grows with every request (80 MB over 20,000
+    // logins). What a log keeps of a request that is largest is its body, so the program is sent
+    // requests with large bodies: one that kept them would hold their sum, one that keeps nothing holds
+    // what it held before. Its allocator is told to hand large blocks back at once rather than keep them
+    // for later, so that what the process holds is what it keeps: glibc's threshold for those is fixed
+    // (left to move, each handler thread's arena kept some 24 MiB of freed bodies, 570 MiB in all), and
+    // the sanitizer quarantines no freed memory. The measure is the program's own resident memory, against
+    // half of what it was sent, whatever else runs on the machine.
+    void program_keepsNoLog() {
+        FakeServer probe(fixtures.path());
+        QVERIFY(probe.start());
+        const int port = probe.port();
+        probe.stop();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // It is killed at the end, before a leak check could run.
+        environment.insert("ASAN_OPTIONS",
+                           environment.value("ASAN_OPTIONS") + ":detect_leaks=0:quarantine_size_mb=0");
+        const QString tunables = environment.value("GLIBC_TUNABLES");
+        environment.insert("GLIBC_TUNABLES", (tunables.isEmpty() ? QString() : tunables + ':') +
+                                                 "glibc.malloc.mmap_threshold=131072");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUENDRA_FAKESERVER_PROGRAM),
+                      {"--port", QString::number(port), "--fixtures", fixtures.path()});
+        QVERIFY(program.waitForStarted(30000));
+        const auto end = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(30000);
+        });
+        while (!program.canReadLine() && program.state() == QProcess::Running) {
+            program.waitForReadyRead(30000);
+        }
+        QCOMPARE(QString::fromUtf8(program.readLine()),
+                 QStringLiteral("quendra-fakeserver: serving http://127.0.0.1:%1/app/\n").arg(port));
+
+        constexpr int kBodyBytes = 8 << 20;
+        constexpr int kWarmUp = 4;
+        constexpr int kRequests = 24; // 192 MiB that a log would keep
+        const QByteArray body(kBodyBytes, 'x');
+        const QByteArray target = "/app/JSONData?QType=qList";
+        for (int i = 0; i < kWarmUp; ++i) {
+            QVERIFY(post(port, target, body));
+        }
+        const qint64 before = residentKiB(program.processId());
+        QVERIFY(before > 0);
+        for (int i = 0; i < kRequests; ++i) {
+            QVERIFY(post(port, target, body));
+        }
+        const qint64 after = residentKiB(program.processId());
+        QVERIFY(after > 0);
+        // Each request was answered, and told on the console.
+        const QByteArray told = ("POST " + target + '\n').repeated(kWarmUp + kRequests);
+        QTRY_VERIFY_WITH_TIMEOUT(program.bytesAvailable() >= told.size(), kAnswerWaitMs);
+        QCOMPARE(program.readAll(), told);
+        const qint64 grewKiB = after - before;
+        const qint64 sentKiB = qint64(kRequests) * kBodyBytes / 1024;
+        QVERIFY2(grewKiB < sentKiB / 2,
+                 qPrintable(QStringLiteral("the program grew by %1 KiB over %2 requests carrying %3 KiB: it "
+                                           "keeps what it was sent")
+                                .arg(grewKiB)
+                                .arg(kRequests)
+                                .arg(sentKiB)));
     }
 
     // Stopping one server does not end a silent route of another.
