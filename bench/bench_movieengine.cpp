@@ -112,7 +112,8 @@ public:
 
     static QVideoSink* sinkOf(MoviePlayer& player) {
         QWidget* picture = player.findChild<QWidget*>(QStringLiteral("moviePicture"));
-        return picture ? qobject_cast<QVideoSink*>(picture->property("videoSink").value<QObject*>()) : nullptr;
+        return picture ? qobject_cast<QVideoSink*>(picture->property("videoSink").value<QObject*>())
+                       : nullptr;
     }
 
     // The longest gap from play() of `url` until `done` holds (or 60 s).

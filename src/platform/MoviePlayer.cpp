@@ -94,9 +94,9 @@ bool slides(const QWidget* owner) {
 } // namespace
 
 // The one engine of the application and the movie player that shows it. The
-// engine is made once, on the GUI thread, after the module and Qt's media plugin
-// were loaded on a worker (prepare); made() is null before that and when the
-// module cannot be loaded.
+// engine's GUI side is made once, on the GUI thread, after the module and Qt's
+// media plugin were loaded on a worker (prepare); it starts the engine's own
+// thread. made() is null before that and when the module cannot be loaded.
 struct MoviePlayerEngine {
     enum class Stage { NotStarted, Preparing, Done };
 
@@ -401,7 +401,7 @@ void MoviePlayer::engineStarted() {
 // Qt's player has the movie open and says it plays, with pictures to show, but none came: it
 // is opened again from the same source and played, once for each play(). A movie whose
 // download is still under way is read again from that download (a new reader of the file,
-// which opens from the bytes in and waits for none on this thread), a whole one from its file.
+// whose reads wait for their bytes on the engine's threads), a whole one from its file.
 // A movie that has no pictures (sound alone), or that is not playing (paused, or waiting for
 // its download), is left as it is.
 void MoviePlayer::firstFrameLate() {
@@ -509,10 +509,8 @@ void MoviePlayer::resizeEvent(QResizeEvent* event) {
     }
 }
 
-// The player opens a movie on the thread that sets it and, for a movie on the
-// network, waits there until its host answers: the GUI thread. So it is only
-// ever given a local file, or the download's file once enough of it is in; any
-// other address is refused.
+// The engine is only ever given a local file, or the download's file through a
+// device or a pipe of the player's own; any other address is refused.
 void MoviePlayer::setContentUrl(const QUrl& url) {
     content = url;
     fetchLater = false;

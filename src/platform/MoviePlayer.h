@@ -41,13 +41,16 @@ class QTimer;
 //
 // Only movies on the network (http, https) and local files are opened; any
 // other address is refused at once, with a notice in the view and an error on
-// play. A movie on the network is downloaded on a worker into the cache folder
-// and starts playing once its start is in, while the rest arrives: for an MP4
-// movie whose header comes first, the header and the first samples of each
-// track, however large (the player decodes them while it opens the movie);
-// for a fragmented one, its header and its first fragments (it is read in
-// order, and plays on from its kept file once that is whole); others once they
-// are whole. A movie that lists pictures (its header says so,
+// play. The engine (Qt's player) lives on a thread of its own: it opens, probes,
+// stops and goes there, and nothing the player does on the GUI thread waits for
+// it. A movie on the network is downloaded on a worker into the cache folder
+// and handed to the engine as soon as its first boxes tell how it is read: the
+// engine then reads the growing file where it asks, each read waiting for its
+// bytes, so it opens as soon as the bytes it needs are in and never takes bytes
+// still on their way for the movie's end; a fragmented MP4 is read in order,
+// from a pipe, and plays to its end from it (the kept file is opened for a move
+// or a play after its end); a movie whose size the server does not give plays
+// once it is whole. A movie that lists pictures (its header says so,
 // or the engine found a track of pictures) but that ends without showing one
 // is never told as ended: one that played from its download plays once more
 // from its whole file, and when that shows nothing either, or it was played
@@ -58,7 +61,8 @@ class QTimer;
 // and when the server cannot be reached or answers with an error the copy
 // plays. A download that fails or stalls ends the play with an error, and so
 // does a local file that is not there. Each movie set reports its failure once,
-// however many parts of the player notice it. A movie that failed is unloaded
+// however many parts of the player notice it, and its end once; ▶ after its end
+// plays it from its start. A movie that failed is unloaded
 // (the controls show no length or position, but one that had played keeps its
 // length and where it stopped) and the view says that it could not be loaded
 // until the user acts: the play control or a tap on the view tries

@@ -321,7 +321,8 @@ private slots:
         if (action == "stop") {
             player->stop();
         } else if (action == "another") {
-            player->setContentUrl(QUrl::fromLocalFile(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-2.mp4"));
+            player->setContentUrl(
+                QUrl::fromLocalFile(QUENDRA_FIXTURES_DIR "/static/knowledge/videos/product-2.mp4"));
         } else {
             player->hide();
         }

@@ -8,7 +8,6 @@
 #include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QProcess>
@@ -16,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -53,7 +53,8 @@ public:
         // The server is there once its socket is.
         QElapsedTimer waiting;
         waiting.start();
-        while (!QFileInfo::exists(socket) && waiting.elapsed() < 10000 && server.state() == QProcess::Running) {
+        while (!QFileInfo::exists(socket) && waiting.elapsed() < 10000 &&
+               server.state() == QProcess::Running) {
             QThread::msleep(20);
         }
         if (!QFileInfo::exists(socket)) {
