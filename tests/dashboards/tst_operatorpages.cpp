@@ -228,7 +228,7 @@ private slots:
         QTest::newRow("同分局, 完成率")
             << 0 << 0 << QByteArray("incomeFinishRateRank&type=1") << QStringList{"0"} << 450;
         QTest::newRow("同分局, 同比增幅")
-            << 0 << 1 << QByteArray("incomeGrownRateRank&type=1") << QStringList{"0", "5"} << 648;
+            << 0 << 1 << QByteArray("incomeGrownRateRank&type=1") << QStringList{"0"} << 648;
         QTest::newRow("同档, 完成率")
             << 1 << 0 << QByteArray("incomeFinishRateRank&type=2") << QStringList{"0"} << 450;
         QTest::newRow("同档, 同比增幅")
@@ -540,8 +540,8 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QStringList>("highlighted");
-        QTest::newRow("同档") << 1 << QByteArray("2") << QStringList{"4"};
-        QTest::newRow("同分局") << 0 << QByteArray("1") << QStringList{"1", "8"};
+        QTest::newRow("同档") << 1 << QByteArray("2") << QStringList{"1"};
+        QTest::newRow("同分局") << 0 << QByteArray("1") << QStringList{"1"};
     }
     // The peer group reloads the total ranking alone.
     void rankPeerGroup() {

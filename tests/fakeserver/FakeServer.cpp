@@ -6,6 +6,7 @@
 #include "MapRoutes.h"
 #include "RowSelection.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -958,6 +959,21 @@ QByteArray FakeServer::staticFile(const QString& path, QByteArray* contentType, 
     return file.readAll();
 }
 
+bool FakeServer::conditionMet(const QString& value, const QString& wanted) {
+    if (value == wanted) {
+        return true;
+    }
+    // A period by its form: "yyyy" a year, "yyyyMM" a month, "yyyyMMdd" a day.
+    static const QStringList forms{QStringLiteral("yyyy"), QStringLiteral("yyyyMM"),
+                                   QStringLiteral("yyyyMMdd")};
+    if (!forms.contains(wanted) || value.size() != wanted.size() ||
+        !std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); })) {
+        return false;
+    }
+    const QString day = value + QStringLiteral("0101").right(8 - value.size());
+    return QDate::fromString(day, QStringLiteral("yyyyMMdd")).isValid();
+}
+
 std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString* notFound, bool wholeTable,
                                                  QSet<QString>* selecting) const {
     if (request.servlet.isEmpty()) {
@@ -989,7 +1005,7 @@ std::optional<QByteArray> FakeServer::fixtureFor(const Request& request, QString
                 fixture.conditions.cbegin(), fixture.conditions.cend(), [&](const auto& condition) {
                     const auto found = request.params.constFind(condition.first);
                     return !isLogParameter(condition.first) && found != request.params.cend() &&
-                           found.value() == condition.second;
+                           conditionMet(found.value(), condition.second);
                 });
             if (!matches) {
                 continue;

@@ -31,6 +31,8 @@ class ConnectionServer;
 // <servlet>/<type>.json, optionally narrowed by parameters and a variant:
 //     JSONLogin/_@staffCode=1001@pwd=123456.json
 //     JSONData/qSoftVersion~forced.json
+// A value of the form "yyyy", "yyyyMM" or "yyyyMMdd" in a file name matches any year, month or day
+// of that form (landingAdd@areaId=320105@statCycle=yyyyMM.json: the month's figures, whichever month).
 // The most specific file whose parameters all match wins; the log suffix
 // parameters play no part in matching. A variant is chosen per query type with
 // setVariant() (or --variant type=name on the command line). The folder is
@@ -275,6 +277,8 @@ private:
     std::optional<QByteArray> fixtureFor(const Request& request, QString* notFound, bool wholeTable = false,
                                          QSet<QString>* selecting = nullptr) const;
     QStringList ignoredParameters(const Request& request, const QSet<QString>& selecting) const;
+    // Whether a request's value meets a file name's: the same text, or a period of the named form.
+    static bool conditionMet(const QString& value, const QString& wanted);
     void noteIgnored(const Request& request, const QStringList& names);
     QByteArray staticFile(const QString& path, QByteArray* contentType, QFileInfo* info = nullptr) const;
     static void describeStaticFile(const Request& request, const QFileInfo& info, Answer* reply);

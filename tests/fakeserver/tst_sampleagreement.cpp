@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QUrl>
@@ -162,6 +163,145 @@ private slots:
             }
         }
         QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char('\n'))));
+    }
+
+    // A post is of one kind: the name of its role says what its types open (a customer manager's home,
+    // the manager home, the sales assistant's dashboards), in the sign-in record and in the post lists.
+    void aPostIsOfOneKind() {
+        const QMap<QString, QString> kinds{{QStringLiteral("客户经理"), QStringLiteral("1")},
+                                           {QStringLiteral("网格经理"), QStringLiteral("1")},
+                                           {QStringLiteral("政企客户经理"), QStringLiteral("1")},
+                                           {QStringLiteral("片区经理"), QStringLiteral("2")},
+                                           {QStringLiteral("营业厅销售助理"), QStringLiteral("3")}};
+        QMap<QString, QString> listed; // manager code -> the name the post lists show
+        for (const QJsonValue& post :
+             allPages(QStringLiteral("JSONData?queryType=QueryStationFromName&"
+                                     "sType=ios&staffName=&latnID=025&areaID=801"))) {
+            listed.insert(text(post.toObject().value("managerID")),
+                          text(post.toObject().value("managerName")));
+        }
+        QVERIFY(listed.size() > 10);
+        int records = 0;
+        everyFixtureRow([&](const QString& file, const QJsonObject& row) {
+            if (!file.startsWith(QLatin1String("JSONLogin/"))) {
+                return;
+            }
+            const QString role = text(row.value("managerTypeName"));
+            const QString code = text(row.value("managerID"));
+            QVERIFY2(kinds.contains(role), qPrintable(file + ": " + role));
+            QVERIFY2(text(row.value("managerTypeID")) == kinds.value(role) &&
+                         text(row.value("salesManagerType")) == kinds.value(role),
+                     qPrintable(QStringLiteral("%1: %2 %3 is typed %4/%5")
+                                    .arg(file, code, role, text(row.value("managerTypeID")),
+                                         text(row.value("salesManagerType")))));
+            QVERIFY2(
+                listed.value(code) == text(row.value("staffName")) + QStringLiteral("（%1）").arg(role),
+                qPrintable(QStringLiteral("%1: %2 is listed as %3").arg(file, code, listed.value(code))));
+            ++records;
+        });
+        QVERIFY(records > 10);
+    }
+
+    // 切换岗位: every unit of the tree lists the posts that the name search finds in it, and only those.
+    void aUnitListsThePostsFoundInIt() {
+        QStringList units{QStringLiteral("801")};
+        int posts = 0;
+        for (qsizetype at = 0; at < units.size(); ++at) {
+            const QString unit = units.at(at);
+            for (const QJsonValue& lower : rows("JSONData?queryType=QueryOtherStation&areaId=" + unit)) {
+                units.append(text(lower.toObject().value("AreaID")));
+            }
+            QStringList listed;
+            for (const QJsonValue& post :
+                 rows("JSONData?queryType=QueryStation&areaId=" + unit + "&latnID=025")) {
+                listed.append(text(post.toObject().value("managerID")));
+            }
+            QStringList found;
+            for (const QJsonValue& post :
+                 allPages("JSONData?queryType=QueryStationFromName&sType=ios&staffName=&latnID=025&areaID=" +
+                          unit)) {
+                found.append(text(post.toObject().value("managerID")));
+            }
+            listed.sort();
+            found.sort();
+            QVERIFY2(listed == found, qPrintable(QStringLiteral("%1 lists %2, the search finds %3")
+                                                     .arg(unit, listed.join(' '), found.join(' '))));
+            posts += int(listed.size());
+        }
+        QVERIFY(units.contains(QStringLiteral("32010203")));
+        QVERIFY(posts > 20);
+    }
+
+    // The sales assistant's rankings: a ranking names each branch once, and a branch ranked both among its
+    // peers of the same tier (同档) and among its neighbours (同分局) shows the same figures in both.
+    void aRankingListsEachBranchOnceWithItsOwnFigures_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("收入 完成率") << "incomeFinishRateRank";
+        QTest::newRow("收入 同比增幅") << "incomeGrownRateRank";
+        QTest::newRow("排名 总排名") << "totalRanking";
+    }
+    void aRankingListsEachBranchOnceWithItsOwnFigures() {
+        QFETCH(QString, type);
+        const QString asked =
+            QStringLiteral("JSONOperatorRresponsibilityServlet?sType=ios&QType=%1&latnId=025&"
+                           "areaId=320105&statCycle=202611&type=%2");
+        QMap<QString, QJsonObject> city;
+        for (const QJsonValue& row : rows(asked.arg(type, "1"))) {
+            const QString branch = text(row.toObject().value("areaId"));
+            QVERIFY2(!city.contains(branch), qPrintable(branch + " is ranked twice"));
+            city.insert(branch, row.toObject());
+        }
+        QVERIFY(city.size() > 3);
+        QSet<QString> tier;
+        for (const QJsonValue& row : rows(asked.arg(type, "2"))) {
+            const QString branch = text(row.toObject().value("areaId"));
+            QVERIFY2(!tier.contains(branch), qPrintable(branch + " is ranked twice"));
+            tier.insert(branch);
+            QVERIFY2(!city.contains(branch) || city.value(branch) == row.toObject(),
+                     qPrintable(branch + " shows other figures in its tier"));
+        }
+        QVERIFY(tier.size() > 2);
+    }
+
+    // The dashboards' tables number their items 1, 2, 3, ... and name real things: no placeholder such as
+    // "网格3" or "合同0" stands for a grid or a contract.
+    void aDashboardTableNumbersAndNamesItsRows() {
+        QStringList faults;
+        const QDir folder(QStringLiteral(QUENDRA_FIXTURES_DIR "/JSONOperatorRresponsibilityServlet"));
+        int tables = 0;
+        for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QJsonArray table = QJsonDocument::fromJson(file.readAll()).array();
+            for (const char* key : {"deptItem", "incomeItem", "item"}) {
+                QStringList numbers;
+                QStringList expected;
+                for (qsizetype at = 0; at < table.size(); ++at) {
+                    numbers.append(text(table.at(at).toObject().value(QLatin1String(key))));
+                    expected.append(QString::number(at + 1));
+                }
+                bool numbered = !table.isEmpty();
+                for (const QString& number : std::as_const(numbers)) {
+                    numbered = numbered && !number.isEmpty() && number.front().isDigit();
+                }
+                if (numbered) {
+                    ++tables;
+                    if (numbers != expected) {
+                        faults.append(name + ": " + key + " " + numbers.join(','));
+                    }
+                }
+            }
+            static const QRegularExpression placeholder(QStringLiteral("^(网格|合同)\\d+$"));
+            for (const QJsonValue& row : table) {
+                for (const char* key : {"gridName", "userName"}) {
+                    if (placeholder.match(text(row.toObject().value(QLatin1String(key)))).hasMatch()) {
+                        faults.append(name + ": " + text(row.toObject().value(QLatin1String(key))));
+                    }
+                }
+            }
+        }
+        QVERIFY(tables > 5);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // A manager finds the own area on the map, from the province down, and may open its figures.

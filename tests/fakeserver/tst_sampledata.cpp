@@ -725,12 +725,23 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array()
                                                   : QJsonArray();
         };
+        // A grid whose name names a district ("鼓楼湖南路商圈") lies in that district.
+        static const QRegularExpression named(
+            QStringLiteral("^(玄武|秦淮|建邺|鼓楼|浦口|栖霞|雨花台|江宁|六合|溧水|高淳)"));
+        QStringList misnamed;
         QMap<QString, QString> gridDistricts; // a grid's name -> the district of its address
         for (const QJsonValue& value : table(QStringLiteral("JSONGrid/QGridMsgById.json"))) {
             const QJsonObject grid = value.toObject();
-            gridDistricts.insert(grid.value(QLatin1String("gridName")).toString(),
-                                 districtOf(grid.value(QLatin1String("gridAddr")).toString()));
+            const QString name = grid.value(QLatin1String("gridName")).toString();
+            const QString lies = districtOf(grid.value(QLatin1String("gridAddr")).toString());
+            gridDistricts.insert(name, lies);
+            const QString namedDistrict = named.match(name).captured(1);
+            if (!namedDistrict.isEmpty() && namedDistrict != lies) {
+                misnamed.append(grid.value(QLatin1String("gridId")).toString() + QLatin1Char(' ') + name +
+                                QStringLiteral(" lies in ") + lies + QStringLiteral("区"));
+            }
         }
+        QVERIFY2(misnamed.isEmpty(), qPrintable(misnamed.join(QStringLiteral("; "))));
         QVERIFY(gridDistricts.size() > 20);
         QStringList elsewhere;
         int compared = 0;
@@ -782,7 +793,7 @@ private slots:
         const QString grids =
             "/app/"
             "JSONSearch?sType=ios&QType=QGridMsg&latnId=025&pageNum={page}&managerId=M2501&QGridName={term}";
-        add("grids: 建邺", grids, "建邺", {"gridName"});
+        add("grids: 鼓楼", grids, "鼓楼", {"gridName"});
         const QString numbers =
             "/app/"
             "JSONHomePage?sType=ios&QType=QServMsg&latnId=025&pageNum={page}&managerId=M2501&"
@@ -929,7 +940,7 @@ private slots:
         const QString userList =
             "/app/JSONServ?QType=QServListByArea&latnId=025&flag=%1&statCycleId=20261201&areaId=%2&"
             "pageNum={page}";
-        for (const char* area : {"320102", "320105"}) {
+        for (const char* area : {"320102", "320105", "32010203"}) {
             const char* fields[] = {"SERV_ADD_CNT", "SERV_DEL_CNT", "SERVICE_CNT"};
             for (int flag = 1; flag <= 3; ++flag) {
                 QTest::addRow("user changes %s %d", area, flag)
@@ -1162,16 +1173,28 @@ private slots:
     // The sales assistant's dashboards, asked as its screens ask (the dashboard's type and its own
     // choices, the caller's area and the statistics cycle): the sample's assistant post has figures of
     // its own, another area's are not these, and an area with no figures gets none.
-    void sampleData_salesAssistantDashboardsAnswerTheArea() {
-        const QJsonArray posts =
-            QJsonDocument::fromJson(get(sample, "/app/JSONLogin?staffCode=2002&pwd=123456").body).array();
-        QString area;
-        for (const QJsonValue& post : posts) {
-            if (post.toObject().value("managerTypeName").toString() == QStringLiteral("营业厅销售助理")) {
-                area = post.toObject().value("areaID").toString();
+    void sampleData_salesAssistantDashboardsAnswerTheArea_data() {
+        QTest::addColumn<QString>("area");
+        // Every sales assistant's post of the sample: a staff code's role or a post 切换岗位 offers.
+        const QDir logins(QStringLiteral(QUENDRA_FIXTURES_DIR "/JSONLogin"));
+        QSet<QString> areas;
+        for (const QString& name : logins.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            QFile file(logins.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            for (const QJsonValue& post : QJsonDocument::fromJson(file.readAll()).array()) {
+                const QString area = post.toObject().value("areaID").toString();
+                if (post.toObject().value("managerTypeName").toString() == QStringLiteral("营业厅销售助理") &&
+                    !areas.contains(area)) {
+                    areas.insert(area);
+                    QTest::newRow(qPrintable(area)) << area;
+                }
             }
         }
-        QVERIFY(!area.isEmpty());
+        QVERIFY(areas.size() >= 2);
+    }
+
+    void sampleData_salesAssistantDashboardsAnswerTheArea() {
+        QFETCH(QString, area);
         // Each dashboard with the choices its screen offers, as the fixture folder holds them.
         const QDir folder(QStringLiteral(QUENDRA_FIXTURES_DIR "/JSONOperatorRresponsibilityServlet"));
         QSet<QString> asked;
@@ -1187,10 +1210,18 @@ private slots:
             }
             QStringList parts = name.chopped(5).split(QLatin1Char('@'));
             QString query = QStringLiteral("QType=") + parts.takeFirst();
-            for (const QString& part : std::as_const(parts)) {
+            bool period = false; // a file of one period's form: asked for a period of that form
+            for (QString part : std::as_const(parts)) {
+                if (part.startsWith(QLatin1String("statCycle="))) {
+                    part = QStringLiteral("statCycle=") + QStringLiteral("20261201").left(part.size() - 10);
+                    period = true;
+                }
                 if (!part.startsWith(QLatin1String("areaId="))) {
                     query += QLatin1Char('&') + part;
                 }
+            }
+            if (!period) {
+                query += QStringLiteral("&statCycle=20261201");
             }
             // A table's own choices (a channel picked), as its first row holds them.
             QFile rule(folder.filePath(name.chopped(5) + QStringLiteral(".select.json")));
@@ -1210,7 +1241,7 @@ private slots:
         for (const QString& query : std::as_const(asked)) {
             for (const QString& where : {area, QStringLiteral("320102"), QStringLiteral("320199")}) {
                 paths.append(QStringLiteral("/app/JSONOperatorRresponsibilityServlet?sType=ios&%1&latnId=025&"
-                                            "areaId=%2&statCycle=20261201")
+                                            "areaId=%2")
                                  .arg(query, where));
             }
         }
@@ -1231,6 +1262,111 @@ private slots:
             }
         }
         QVERIFY(ownFigures > 40);
+    }
+
+    // The sales assistant's home, 年 / 月 / 日: a year, a month and a day each answer figures of their own,
+    // whichever year, month or day is asked; a period of no such form answers none.
+    void sampleData_operatorHomeAnswersEachPeriod_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("area");
+        for (const char* type : {"landingAdd", "landingTearDown"}) {
+            for (const char* area : {"320102", "320105", "32010203"}) {
+                QTest::addRow("%s %s", type, area) << type << area;
+            }
+        }
+    }
+
+    void sampleData_operatorHomeAnswersEachPeriod() {
+        QFETCH(QString, type);
+        QFETCH(QString, area);
+        const auto answer = [&](const QString& period) {
+            const HttpResponse reply =
+                get(sample,
+                    QStringLiteral("/app/JSONOperatorRresponsibilityServlet?sType=ios&QType=%1&latnId=025&"
+                                   "areaId=%2&statCycle=%3")
+                        .arg(type, area, period));
+            return reply.status == 200 ? QJsonDocument::fromJson(reply.body).array()
+                                       : QJsonArray{QJsonValue()};
+        };
+        const QJsonArray year = answer(QStringLiteral("2026"));
+        const QJsonArray month = answer(QStringLiteral("202612"));
+        const QJsonArray day = answer(QStringLiteral("20261215"));
+        QVERIFY(!year.isEmpty() && !month.isEmpty() && !day.isEmpty());
+        QVERIFY2(year != month && month != day && year != day, "a period answers another's figures");
+        QCOMPARE(answer(QStringLiteral("202611")), month);
+        QCOMPARE(answer(QStringLiteral("20261130")), day);
+        QCOMPARE(answer(QStringLiteral("2026123")), QJsonArray());
+        QCOMPARE(answer(QStringLiteral("20261341")), QJsonArray());
+    }
+
+    // The home's day figures are the rows the information page lists for that day: 当日新增 the new
+    // users, 当日拆机 the teardowns, product by product.
+    void sampleData_homeDayFiguresAreTheInformationLists_data() {
+        QTest::addColumn<QString>("area");
+        for (const char* area : {"320102", "320105", "32010203"}) {
+            QTest::newRow(area) << area;
+        }
+    }
+
+    void sampleData_homeDayFiguresAreTheInformationLists() {
+        QFETCH(QString, area);
+        const QString panel =
+            QStringLiteral("/app/JSONOperatorRresponsibilityServlet?sType=ios&QType=%1&latnId=025&"
+                           "areaId=%2&statCycle=20261201");
+        const QString list = QStringLiteral("/app/JSONServ?QType=QServListByArea&latnId=025&flag=%1&"
+                                            "statCycleId=20261201&areaId=%2&pageNum=%3");
+        const auto listed = [&](int flag) {
+            QMap<QString, int> byProduct;
+            for (int page = 1; page < 50; ++page) {
+                const QJsonArray rows =
+                    QJsonDocument::fromJson(get(sample, list.arg(flag).arg(area).arg(page)).body).array();
+                if (rows.isEmpty()) {
+                    break;
+                }
+                for (const QJsonValue& row : rows) {
+                    ++byProduct[row.toObject().value("typeNm").toString()];
+                }
+            }
+            return byProduct;
+        };
+        const auto shown = [&](const char* type, const char* key) {
+            QMap<QString, int> byProduct;
+            for (const QJsonValue& row :
+                 QJsonDocument::fromJson(get(sample, panel.arg(QLatin1String(type), area)).body).array()) {
+                byProduct[row.toObject().value("productType").toString()] +=
+                    StringUtil::toNotNilString(row.toObject().value(QLatin1String(key))).toInt();
+            }
+            return byProduct;
+        };
+        const QMap<QString, int> added = shown("landingAdd", "newUser");
+        const QMap<QString, int> tornDown = shown("landingTearDown", "activeTearDown");
+        QVERIFY(!added.isEmpty());
+        const QMap<QString, int> addedRows = listed(1);
+        const QMap<QString, int> tornDownRows = listed(2);
+        int sumAdded = 0;
+        int sumTornDown = 0;
+        for (auto it = added.cbegin(); it != added.cend(); ++it) {
+            QCOMPARE(addedRows.value(it.key()), it.value());
+            sumAdded += it.value();
+        }
+        for (auto it = tornDown.cbegin(); it != tornDown.cend(); ++it) {
+            int rows = 0; // a teardown lists as "<product>拆机" or "<product>销户"
+            for (auto row = tornDownRows.cbegin(); row != tornDownRows.cend(); ++row) {
+                rows += row.key().startsWith(it.key()) ? row.value() : 0;
+            }
+            QCOMPARE(rows, it.value());
+            sumTornDown += it.value();
+        }
+        int allAdded = 0;
+        for (const int rows : addedRows) {
+            allAdded += rows;
+        }
+        int allTornDown = 0;
+        for (const int rows : tornDownRows) {
+            allTornDown += rows;
+        }
+        QCOMPARE(allAdded, sumAdded);
+        QCOMPARE(allTornDown, sumTornDown);
     }
 
     // An id that no list shows opens no detail: the card says there is none, never another's.

@@ -313,7 +313,7 @@ private slots:
             QVERIFY(settled(picker, QStringLiteral("managers")));
             QCOMPARE(queriesOf(env, QStringLiteral("JSONData"), QStringLiteral("QueryStation")),
                      QList<QByteArray>{"queryType=QueryStation&areaId=320102&latnID=025" + kLongSuffix});
-            QCOMPARE(picker->areaManagers().size(), 3);
+            QCOMPARE(picker->areaManagers().size(), 7); // the posts of 玄武 and of its units
             QVERIFY(picker->infoTable());
             env.server().clearRequests();
         }
@@ -451,7 +451,7 @@ private slots:
         env.hold(QStringLiteral("JSONData"), QStringLiteral("QueryStation"));
         ChoiceShareManagerViewController* picker = openPicker();
         showTree(picker);
-        picker->pickArea(0); // 玄武: three managers, late
+        picker->pickArea(0); // 玄武: seven managers, late
         QTRY_COMPARE(queriesOf(env, QStringLiteral("JSONData"), QStringLiteral("QueryStation")).size(), 1);
         picker->searchtext->setText(QStringLiteral("钱"));
         picker->search();
@@ -469,6 +469,9 @@ private slots:
     // without managers says so.
     void picker_pickDropsSearch() {
         env.hold(QStringLiteral("JSONData"), QStringLiteral("QueryStationFromName"));
+        // 建邺 as a unit without posts.
+        env.server().setReply(QStringLiteral("JSONData"), QStringLiteral("QueryStation"), "[]",
+                              {{QStringLiteral("areaId"), QStringLiteral("320105")}});
         ChoiceShareManagerViewController* picker = openPicker();
         showTree(picker);
         picker->searchtext->setText(QStringLiteral("钱"));

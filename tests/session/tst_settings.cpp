@@ -478,7 +478,17 @@ private slots:
         QTRY_VERIFY(!LoadRoad::isLoading(list, "posts"));
         QCOMPARE(env.queryStartingWith("JSONData", "queryType=QueryStation&"),
                  QByteArray("queryType=QueryStation&areaId=32010203&latnID=025") + kSuffix1001);
-        // A unit without posts: the strip and no list.
+        QTRY_VERIFY(list->table);
+        QCOMPARE(list->nameArray, QStringList({"孙丽（营业厅销售助理）"}));
+    }
+
+    // A unit without posts: the strip and no list.
+    void unitList_withoutPosts_saysSo() {
+        auto* list = pushScreen<ChangePostlistsViewController>();
+        list->setIdstring("320102010101");
+        showPushed(list);
+        QTRY_VERIFY(!LoadRoad::isLoading(list, "posts"));
+        QTRY_VERIFY(MessageStrip::current(list));
         QCOMPARE(MessageStrip::current(list)->text(), QStringLiteral("没有相关数据！"));
         QVERIFY(!list->table);
     }

@@ -5,22 +5,32 @@
 #include "core/SessionRequests.h"
 #include "core/User.h"
 #include "dashboards/operator/DashboardSegment.h"
+#include "dashboards/operator/SecretaryDevelopingViewController.h"
 #include "platform/AppInfo.h"
 #include "platform/HttpClient.h"
 #include "platform/LoadRoad.h"
+#include "platform/Popover.h"
 #include "platform/SettingsStore.h"
 #include "platform/TableView.h"
+#include "session/ChangePostController.h"
+#include "session/ChangeViewController.h"
+#include "session/PostCell.h"
+#include "session/SetingsViewController.h"
 #include "shell/FunctionViewController.h"
+#include "shell/HomePageViewController.h"
 #include "shell/HomeViewController.h"
+#include "widgets/tables/CustomTableView.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -61,8 +71,20 @@ bool listsMoving() {
     });
 }
 
+// A popover's content belongs to the screen it was opened from (a product picker lies over the window).
 bool shownInside(const QWidget* widget, const QWidget* inside) {
-    return widget->isVisible() && (inside == nullptr || inside->isAncestorOf(widget));
+    return widget->isVisible() && (inside == nullptr || inside->isAncestorOf(widget) ||
+                                   Popover::holding(const_cast<QWidget*>(widget)));
+}
+
+// The row a tour opens of a list: the first, or of a statistics table whose rows can be picked the first
+// below its header.
+int firstRowOf(const TableView* table) {
+    const auto* grid = qobject_cast<const CustomTableView*>(table->parentWidget());
+    for (const QWidget* w = table->parentWidget(); w && !grid; w = w->parentWidget()) {
+        grid = qobject_cast<const CustomTableView*>(w);
+    }
+    return grid && grid->leftTableView() == table && table->numberOfRows(0) > 1 ? 1 : 0;
 }
 
 } // namespace
@@ -70,8 +92,11 @@ bool shownInside(const QWidget* widget, const QWidget* inside) {
 // A tour of the demo's sample users as the README names them: each signs in with the login form's
 // request (2002 then takes each of its roles), its home page opens and every row of its function menu
 // is opened in turn. On each screen the tour looks around as a user does: it opens the first row of every
-// list (a detail, and the lists and tabs of that detail), every item of every segmented choice and every
-// button that names what it opens, once each. The screens' own requests must ask nothing the sample data
+// list (a detail, and the lists and tabs of that detail; the first below a statistics table's header), every
+// item of every segmented choice, every button that names what it opens, once each, and every item of a
+// list such a button opens over the window (a product or channel picker, opened again for each). The
+// operator dashboards' pages, the 协销 figures of a customer manager's home and 切换岗位 (its search and
+// a unit's posts) are opened by name. The screens' own requests must ask nothing the sample data
 // ignores (the check after each tour); the requests and the taps are printed, for a look at what the demo
 // serves each user.
 class SampleTourTest : public QObject {
@@ -82,6 +107,9 @@ private slots:
         env.reset();
         AppInfo::setBundleVersion("1.0");
         walked.clear();
+        picks.clear();
+        openedBy.clear();
+        lastButton.clear();
     }
 
     void cleanup() {
@@ -155,7 +183,65 @@ private slots:
                 }
             }
             QVERIFY(home);
-            QVERIFY(goDeeper(home, nullptr, kTapsPerScreen) >= 0);
+            // The customer manager's home: the 协销 panel's figures of a day and of a month open their lists,
+            // before the walk leaves the home (a manager the sample holds no assisted sales for has none).
+            const auto* own = qobject_cast<const HomePageViewController*>(home);
+            if (TableView* assisted = own ? own->assistTable() : nullptr;
+                assisted && assisted->numberOfRows(0) > 1) {
+                for (const char* column : {"column1", "column2"}) {
+                    auto* figure =
+                        assisted->cellForRow({0, 1})->findChild<QPushButton*>(QLatin1String(column));
+                    QVERIFY(figure);
+                    figure->click();
+                    QVERIFY(settle());
+                }
+            }
+            // The operator dashboards: each page of the bar is a screen of its own.
+            if (!home->inherits("SecretaryViewController")) {
+                QVERIFY(goDeeper(home, nullptr, kTapsPerScreen) >= 0);
+            } else {
+                for (const QString& page :
+                     {QStringLiteral("首页"), QStringLiteral("收入"), QStringLiteral("发展"),
+                      QStringLiteral("欠费"), QStringLiteral("用户数"), QStringLiteral("排名"),
+                      QStringLiteral("信息")}) {
+                    QPushButton* opens = nullptr;
+                    for (QPushButton* button : home->findChildren<QPushButton*>()) {
+                        opens = button->parentWidget() == home && button->text() == page ? button : opens;
+                    }
+                    QVERIFY2(opens, qPrintable(page));
+                    opens->click();
+                    QVERIFY(settle());
+                    // Corvex's additions open its channels' table and chart with a tap on their chart.
+                    for (SecretaryDevelopingViewController* line :
+                         home->findChildren<SecretaryDevelopingViewController*>()) {
+                        if (line->isVisible() && line->leftDownView()) {
+                            QTRY_VERIFY(!LoadRoad::isLoading(line->leftDownView(), "panel"));
+                            QTest::mouseClick(line->leftDownView(), Qt::LeftButton);
+                            QVERIFY(settle());
+                        }
+                    }
+                    // A page of four product lines, each with four kinds of channel, takes more taps than a
+                    // screen.
+                    QVERIFY(goDeeper(home, nullptr, 4 * kTapsPerScreen) >= 0);
+                }
+            }
+            // 切换岗位: the posts of the first unit of the tree, and a search for the user's own name.
+            shell.SwitchUser();
+            ChangeViewController* change = shell.setingsScreen()->changeView();
+            QVERIFY(change);
+            change->changeView(1);
+            QVERIFY(settle());
+            ChangePostController* posts = change->postView;
+            QVERIFY(posts);
+            posts->textFiled->setText(
+                User::storedReply().at(0).toObject().value("staffName").toString().left(1));
+            posts->search();
+            QVERIFY(settle());
+            if (posts->tableViewC && posts->tableViewC->numberOfRows(0) > 0) {
+                auto* unit = static_cast<PostCell*>(posts->tableViewC->cellForRow({0, 0}));
+                unit->detailButton->click();
+                QVERIFY(settle());
+            }
         }
 
         // Every row of the function menu, each in a menu of its own.
@@ -278,9 +364,9 @@ private:
                     if (!walked.contains(placeOf(table, QStringLiteral("row")))) {
                         walked.insert(placeOf(table, QStringLiteral("row")));
                         walkedLast = placeOf(table, QStringLiteral("row"));
-                        const QPointer<TableView> alive(table);
-                        table->selectRow({0, 0});
-                        emit table->didSelectRow({0, 0});
+                        const IndexPath first{0, firstRowOf(table)};
+                        table->selectRow(first);
+                        emit table->didSelectRow(first);
                         tapped = true;
                         break;
                     }
@@ -292,7 +378,8 @@ private:
                     if (!shownInside(segment, inside)) {
                         continue;
                     }
-                    for (int i = 0; i < segment->count() && !tapped; ++i) {
+                    // A choice may make its control anew: the old one is not read after the tap.
+                    for (int i = 0; !tapped && i < segment->count(); ++i) {
                         const QString key = placeOf(segment, QString::number(i));
                         if (i != segment->selectedSegmentIndex() && !walked.contains(key)) {
                             walked.insert(key);
@@ -308,20 +395,48 @@ private:
                 if (tapped) {
                     break;
                 }
-                for (QPushButton* button : window->findChildren<QPushButton*>()) {
-                    const QString text = button->text().trimmed();
-                    if (!shownInside(button, inside) || !button->isEnabled() || text.isEmpty() ||
-                        kLeftAlone.contains(text) ||
-                        qobject_cast<DashboardSegment*>(button->parentWidget()) ||
-                        (skip && skip->isAncestorOf(button))) {
-                        continue;
-                    }
-                    const QString key = placeOf(button, text);
-                    if (!walked.contains(key)) {
+                // A list a button opened over the window (a picker) first: each of its items once, the
+                // picker opened again for the next.
+                QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+                std::stable_partition(buttons.begin(), buttons.end(), [](QPushButton* button) {
+                    return Popover::holding(button) != nullptr;
+                });
+                // A list that came with an answer after its button's tap is that button's.
+                QList<Popover*> known = presented(window);
+                known.removeIf([this](const Popover* shown) { return !openedBy.contains(shown); });
+                if (!lastButton.isEmpty()) {
+                    noteOpenedPicker(lastButton, window, known);
+                }
+                // What shows is walked before a picker is opened again for its next item.
+                for (const bool again : {false, true}) {
+                    for (QPushButton* button : std::as_const(buttons)) {
+                        const QString text = button->text().trimmed();
+                        if (!shownInside(button, inside) || !button->isEnabled() || text.isEmpty() ||
+                            kLeftAlone.contains(text) ||
+                            qobject_cast<DashboardSegment*>(button->parentWidget()) ||
+                            (skip && skip->isAncestorOf(button))) {
+                            continue;
+                        }
+                        const QString key = placeOf(button, text);
+                        // A picker by its place: it shows the item picked last.
+                        const QString picker = placeOf(button, QString());
+                        if (again ? picks.value(picker).isEmpty() || showsItsList(picker, window)
+                                  : walked.contains(key) || picks.contains(picker)) {
+                            continue;
+                        }
                         walked.insert(key);
                         walkedLast = key;
-                        button->click();
+                        if (const Popover* holder = Popover::holding(button)) {
+                            picks[openedBy.value(holder)].removeAll(text);
+                        }
+                        const QList<Popover*> before = presented(window);
+                        lastButton = picker;
+                        button->click(); // may take the button's screen away
+                        noteOpenedPicker(picker, window, before);
                         tapped = true;
+                        break;
+                    }
+                    if (tapped) {
                         break;
                     }
                 }
@@ -345,7 +460,44 @@ private:
         return taps;
     }
 
-    QSet<QString> walked; // the places tapped in this tour
+    // The lists shown over a window.
+    static QList<Popover*> presented(QWidget* window) {
+        QList<Popover*> shown = window->findChildren<Popover*>();
+        shown.removeIf([](const Popover* popover) { return !popover->isPresented(); });
+        return shown;
+    }
+
+    // A button that opened a list over the window (a picker): the texts of the list's items not picked yet.
+    void noteOpenedPicker(const QString& key, QWidget* window, const QList<Popover*>& before) {
+        for (Popover* opened : presented(window)) {
+            if (before.contains(opened)) {
+                continue;
+            }
+            QStringList left = picks.contains(key) ? picks.value(key) : QStringList();
+            if (!picks.contains(key)) {
+                for (const QPushButton* item : opened->findChildren<QPushButton*>()) {
+                    const QString text = item->text().trimmed();
+                    if (!text.isEmpty() && !kLeftAlone.contains(text)) {
+                        left.append(text);
+                    }
+                }
+            }
+            picks.insert(key, left);
+            openedBy.insert(opened, key);
+        }
+    }
+
+    // Whether the list the button at `key` opened is still shown.
+    bool showsItsList(const QString& key, QWidget* window) const {
+        const QList<Popover*> shown = presented(window);
+        return std::any_of(shown.cbegin(), shown.cend(),
+                           [this, &key](const Popover* popover) { return openedBy.value(popover) == key; });
+    }
+
+    QString lastButton;                      // the place of the button tapped last, without its text
+    QHash<QString, QStringList> picks;       // a picker's place -> the texts of its items not picked yet
+    QHash<const Popover*, QString> openedBy; // a list shown over the window -> the button that opened it
+    QSet<QString> walked;                    // the places tapped in this tour
     QString walkedLast;
     TestEnvironment env;
 };
