@@ -406,12 +406,19 @@ void MoviePlayer::engineStarted() {
 // its download), is left as it is.
 void MoviePlayer::firstFrameLate() {
     MoviePlayerBackend* player = engine();
-    if (!player || framed || !loading || reopened || failureTold || !player->isPlaying() ||
-        !player->hasPicture()) {
+    if (!player || framed || !loading || reopened || failureTold || !player->isPlaying()) {
         return;
     }
     if (fetch == Fetch::Waiting || (fetch == Fetch::Streaming && !stream)) {
         return; // nothing is open: the download's next step opens the movie
+    }
+    if (!player->hasMovie()) {
+        // The engine is still opening it (waiting for its bytes): the wait counts from its opening.
+        frameWatch->start(firstFrameWait());
+        return;
+    }
+    if (!player->hasPicture()) {
+        return; // sound alone
     }
     reopened = true;
     qCWarning(lcMoviePlayer) << "no picture of" << content << "within" << firstFrameWait()

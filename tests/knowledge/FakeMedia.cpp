@@ -94,8 +94,11 @@ public:
             QMetaObject::invokeMethod(
                 to,
                 [this, opening, start] {
+                    // What the device held is known of every opening, also one replaced since.
+                    if (opening <= control.openings.size()) {
+                        control.openings[opening - 1].start = start;
+                    }
                     if (loaded && opening == control.openings.size()) {
-                        control.openings.last().start = start;
                         tellOpenedLater();
                     }
                 },
@@ -111,11 +114,7 @@ public:
         if (control.lengthMs > 0) {
             end.start(control.lengthMs);
         }
-        if (!framed && control.pictureAtOpening == control.openings.size()) {
-            framed = true;
-            framePending = true;
-            QTimer::singleShot(0, surface, [this] { tellFirstFrame(); });
-        }
+        showFirstPicture();
     }
     void pause() override {
         playing = false;
@@ -126,7 +125,8 @@ public:
         end.stop();
     }
     bool isPlaying() const override { return playing; }
-    bool hasPicture() const override { return loaded && control.hasPicture; }
+    // As the real engine, it knows its tracks once the movie is open.
+    bool hasPicture() const override { return opened && control.hasPicture; }
     bool hasMovie() const override { return opened; }
     qint64 position() const override { return 0; }
     qint64 duration() const override { return 0; }
@@ -138,6 +138,15 @@ public:
     void setPictureShown(bool shown) override { control.pictureShown = shown; }
 
 private:
+    // The opening the test chose brings its first picture once it is open and plays.
+    void showFirstPicture() {
+        if (opened && playing && !framed && control.pictureAtOpening == control.openings.size()) {
+            framed = true;
+            framePending = true;
+            QTimer::singleShot(0, surface, [this] { tellFirstFrame(); });
+        }
+    }
+
     void tellFirstFrame() {
         if (std::exchange(framePending, false) && answers.firstFrame) {
             answers.firstFrame();
@@ -157,6 +166,7 @@ private:
             if (answers.opened) {
                 answers.opened();
             }
+            showFirstPicture();
         });
     }
 

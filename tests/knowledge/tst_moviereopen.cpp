@@ -133,6 +133,19 @@ private slots:
         player->setGeometry(7, 31, 662, 368);
         player->show();
         QTRY_VERIFY(player->hasEngine());
+        if (from == "kept") {
+            // Downloaded and played once before, so that it is kept whole and only checked with the
+            // server now (a download that plays while it arrives is the "downloading" row).
+            const FakeMediaControl asked = *media;
+            media->reset();
+            media->lengthMs = 1;
+            QSignalSpy before(player.get(), &MoviePlayer::playbackFinished);
+            player->setContentUrl(url);
+            player->play();
+            QTRY_COMPARE_WITH_TIMEOUT(before.size(), 1, 20000);
+            QTRY_COMPARE(readFile(keptCopy(url)), movie);
+            *media = asked;
+        }
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         player->setContentUrl(url);
         player->play();
@@ -170,7 +183,7 @@ private slots:
             const QList<FakeServer::Request> sent = own.requests();
             QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
                                    [](const FakeServer::Request& r) { return r.path == "/v.mp4"; }),
-                     1);
+                     from == "kept" ? 2 : 1); // the download, and for a kept copy its check
         }
     }
 
@@ -230,9 +243,10 @@ private slots:
     }
 
     // A movie that lists pictures and is played from its whole file (a small one that is whole
-    // before it opens, or one whose header is at its end) but shows none is told failed, and so is
-    // each try the user makes: the retry checks the kept copy with the server, which answers that
-    // it is unchanged, and the copy fails again. The loading state never outlives a failure.
+    // before it opens, or one whose header is at its end, which its download may have opened
+    // first) but shows none is told failed, and so is each try the user makes: the retry checks
+    // the kept copy with the server, which answers that it is unchanged, and the copy fails again.
+    // The loading state never outlives a failure.
     void wholeMovieWithoutPictures_failsOnEveryTry_data() {
         QTest::addColumn<QString>("layout");
         QTest::newRow("small: whole before it opens") << "small";
@@ -267,8 +281,13 @@ private slots:
             QCOMPARE(player->notice(), QString("视频加载失败，点击重试"));
             QVERIFY(!player->isLoading());
             QVERIFY(!player->isPlaying());
-            QCOMPARE(media->openings.size(), attempt);
-            QCOMPARE(media->openings.last().source, QUrl::fromLocalFile(keptCopy(url)));
+            // Each try ends on the kept copy; the first may have been read from its download
+            // before, while the rest of it arrived.
+            const QUrl kept = QUrl::fromLocalFile(keptCopy(url));
+            QCOMPARE(media->openings.last().source, kept);
+            QCOMPARE(std::count_if(media->openings.cbegin(), media->openings.cend(),
+                                   [&kept](const FakeMediaControl::Opening& o) { return o.source == kept; }),
+                     attempt);
             QCOMPARE(own.requests().size(), attempt);
             if (attempt == 1) {
                 QTest::mouseClick(player.get(), Qt::LeftButton); // the user tries again
@@ -411,7 +430,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), play, 20000);
             QCOMPARE(finished.last().first().value<MoviePlayer::FinishReason>(),
                      MoviePlayer::FinishReason::PlaybackEnded);
-            QCOMPARE(media->openings.first().source, QUrl::fromLocalFile(keptCopy(first)));
+            if (play == 2) { // the first may have been read from its download as it arrived
+                QCOMPARE(media->openings.first().source, QUrl::fromLocalFile(keptCopy(first)));
+            }
         }
         QVERIFY(movieServer->requests().last().headers.contains("if-modified-since"));
 
