@@ -17,16 +17,18 @@
 // the header first, the header last and a fragmented movie;
 //
 // and the processor time per picture shown: a 10-s 1280 x 720 movie played to its end from a local
-// file by the player (its engine on its thread) and by a bare QMediaPlayer made on the GUI thread
-// into a sink (as the engine lived before), in one run, with their ratio.
+// file by the player (its engine on its thread) and by a QMediaPlayer made on the GUI thread into the
+// same picture widget at the player's picture size (as the engine lived before), in one run, with
+// their ratio.
 //
-// bench_movieengine [--runs N]   (default 3; medians of the runs)
+// bench_movieengine [--runs N] [--cpu]   (default 3 runs, medians; --cpu: the processor time alone)
 #include "BenchSetup.h"
 #include "Heartbeat.h"
 #include "MovieMaker.h"
 #include "MovieTestSupport.h"
 
 #include "platform/MoviePlayer.h"
+#include "platform/media/VideoPicture.h"
 
 #include <QMediaPlayer>
 #include <QTemporaryDir>
@@ -139,6 +141,7 @@ int main(int argc, char* argv[]) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at > 0 && at + 1 < args.size()) {
         runs = std::max(1, args.at(at + 1).toInt());
     }
+    const bool cpuOnly = args.contains(QStringLiteral("--cpu"));
 
     QWidget window;
     window.resize(1024, 748);
@@ -206,121 +209,126 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
     };
 
-    // Stalls at several points of a fragmented movie whose sound starts late.
-    for (const int percent : {5, 20, 40, 60, 80, 95}) {
-        std::vector<double> gaps;
-        for (int run = 0; run < runs; ++run) {
-            MovieHost host;
-            host.setMovie(lateMovie);
-            host.setHoldAt(lateMovie.size() * percent / 100);
-            auto player = bench.player();
-            int finished = 0;
-            QObject::connect(player.get(), &MoviePlayer::playbackFinished, player.get(), [&] { ++finished; });
-            QElapsedTimer released;
-            bool let = false;
-            gaps.push_back(bench.gapUntil(*player, host.url(QStringLiteral("http")), [&] {
-                if (!let && host.holding()) {
-                    if (!released.isValid()) {
-                        released.start();
-                    } else if (released.elapsed() > 2000) {
-                        host.setHoldAt(-1);
-                        let = true;
+    if (!cpuOnly) {
+        // Stalls at several points of a fragmented movie whose sound starts late.
+        for (const int percent : {5, 20, 40, 60, 80, 95}) {
+            std::vector<double> gaps;
+            for (int run = 0; run < runs; ++run) {
+                MovieHost host;
+                host.setMovie(lateMovie);
+                host.setHoldAt(lateMovie.size() * percent / 100);
+                auto player = bench.player();
+                int finished = 0;
+                QObject::connect(player.get(), &MoviePlayer::playbackFinished, player.get(),
+                                 [&] { ++finished; });
+                QElapsedTimer released;
+                bool let = false;
+                gaps.push_back(bench.gapUntil(*player, host.url(QStringLiteral("http")), [&] {
+                    if (!let && host.holding()) {
+                        if (!released.isValid()) {
+                            released.start();
+                        } else if (released.elapsed() > 2000) {
+                            host.setHoldAt(-1);
+                            let = true;
+                        }
                     }
-                }
-                return finished > 0;
-            }));
+                    return finished > 0;
+                }));
+            }
+            const QByteArray what = QStringLiteral("stall at %1 %, 2 s").arg(percent).toUtf8();
+            report(what.constData(), gaps);
         }
-        const QByteArray what = QStringLiteral("stall at %1 %, 2 s").arg(percent).toUtf8();
-        report(what.constData(), gaps);
-    }
 
-    const auto untilFirstPicture = [&](const QUrl& url) {
-        std::vector<double> gaps;
-        for (int run = 0; run < runs; ++run) {
-            auto player = bench.player();
-            bool framed = false;
-            QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
-                             [&](const QVideoFrame& frame) { framed = framed || frame.isValid(); });
-            gaps.push_back(bench.gapUntil(*player, url, [&] { return framed; }));
-        }
-        return gaps;
-    };
-    report("4K open, to its first picture", untilFirstPicture(fourKFile));
-    report("56-MB header, to its first picture", untilFirstPicture(bigHeaderFile));
+        const auto untilFirstPicture = [&](const QUrl& url) {
+            std::vector<double> gaps;
+            for (int run = 0; run < runs; ++run) {
+                auto player = bench.player();
+                bool framed = false;
+                QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
+                                 [&](const QVideoFrame& frame) { framed = framed || frame.isValid(); });
+                gaps.push_back(bench.gapUntil(*player, url, [&] { return framed; }));
+            }
+            return gaps;
+        };
+        report("4K open, to its first picture", untilFirstPicture(fourKFile));
+        report("56-MB header, to its first picture", untilFirstPicture(bigHeaderFile));
 
-    {
-        std::vector<double> gaps;
-        for (int run = 0; run < runs; ++run) {
-            MovieHost host;
-            host.setMovie(fragmentedMovie);
-            host.setRate(fragmentedMovie.size() / 16); // it downloads in 16 s, plays in 12
-            auto player = bench.player();
-            int finished = 0;
-            QObject::connect(player.get(), &MoviePlayer::playbackFinished, player.get(), [&] { ++finished; });
-            gaps.push_back(bench.gapUntil(*player, host.url(), [&] { return finished > 0; }));
+        {
+            std::vector<double> gaps;
+            for (int run = 0; run < runs; ++run) {
+                MovieHost host;
+                host.setMovie(fragmentedMovie);
+                host.setRate(fragmentedMovie.size() / 16); // it downloads in 16 s, plays in 12
+                auto player = bench.player();
+                int finished = 0;
+                QObject::connect(player.get(), &MoviePlayer::playbackFinished, player.get(),
+                                 [&] { ++finished; });
+                gaps.push_back(bench.gapUntil(*player, host.url(), [&] { return finished > 0; }));
+            }
+            report("fragmented download's end, to end", gaps);
         }
-        report("fragmented download's end, to end", gaps);
-    }
-    {
-        std::vector<double> gaps;
-        std::vector<double> calls;
-        for (int run = 0; run < runs; ++run) {
-            MovieHost host;
-            host.setMovie(fragmentedMovie);
-            auto player = bench.player();
-            bool framed = false;
-            QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
-                             [&](const QVideoFrame& frame) { framed = framed || frame.isValid(); });
-            bench.gapUntil(*player, host.url(), [&] { return framed; });
-            player->findChild<QToolButton*>(QStringLiteral("moviePlayButton"))->click();
-            Heartbeat::run([&] { return host.sent() == fragmentedMovie.size() && !player->isStreaming(); });
-            QElapsedTimer call;
-            bool stopped = false;
-            gaps.push_back(Heartbeat::run([&] {
-                               if (!stopped) {
-                                   call.start();
-                                   player->stop();
-                                   calls.push_back(double(call.nsecsElapsed()) / 1e6);
-                                   stopped = true;
-                                   call.restart();
-                               }
-                               return call.elapsed() > 500;
-                           }).longestMs);
+        {
+            std::vector<double> gaps;
+            std::vector<double> calls;
+            for (int run = 0; run < runs; ++run) {
+                MovieHost host;
+                host.setMovie(fragmentedMovie);
+                auto player = bench.player();
+                bool framed = false;
+                QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
+                                 [&](const QVideoFrame& frame) { framed = framed || frame.isValid(); });
+                bench.gapUntil(*player, host.url(), [&] { return framed; });
+                player->findChild<QToolButton*>(QStringLiteral("moviePlayButton"))->click();
+                Heartbeat::run(
+                    [&] { return host.sent() == fragmentedMovie.size() && !player->isStreaming(); });
+                QElapsedTimer call;
+                bool stopped = false;
+                gaps.push_back(Heartbeat::run([&] {
+                                   if (!stopped) {
+                                       call.start();
+                                       player->stop();
+                                       calls.push_back(double(call.nsecsElapsed()) / 1e6);
+                                       stopped = true;
+                                       call.restart();
+                                   }
+                                   return call.elapsed() > 500;
+                               }).longestMs);
+            }
+            report("stop with a full pipe: the call", calls);
+            report("stop with a full pipe: the gap", gaps);
         }
-        report("stop with a full pipe: the call", calls);
-        report("stop with a full pipe: the gap", gaps);
-    }
 
-    std::printf("first picture after the bytes the engine needs arrived, ms\n");
-    const auto afterRelease = [&](const QByteArray& movie) {
-        std::vector<double> after;
-        for (int run = 0; run < runs; ++run) {
-            MovieHost host;
-            host.setMovie(movie);
-            const qint64 moov = topBoxes(movie, "moov").value(0, 0);
-            host.setHoldAt(moov + 16); // inside the header: nothing opens
-            auto player = bench.player();
-            bool framed = false;
-            QElapsedTimer released;
-            QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
-                             [&](const QVideoFrame& frame) {
-                                 if (frame.isValid() && !framed && released.isValid()) {
-                                     framed = true;
-                                     after.push_back(double(released.nsecsElapsed()) / 1e6);
-                                 }
-                             });
-            player->setContentUrl(host.url());
-            player->play();
-            Heartbeat::run([&] { return host.holding(); });
-            released.start();
-            host.setHoldAt(-1);
-            Heartbeat::run([&] { return framed; });
-        }
-        return after;
-    };
-    report("header first", afterRelease(plainMovie));
-    report("header last (the whole file)", afterRelease(lastMovie));
-    report("fragmented", afterRelease(fragmentedMovie));
+        std::printf("first picture after the bytes the engine needs arrived, ms\n");
+        const auto afterRelease = [&](const QByteArray& movie) {
+            std::vector<double> after;
+            for (int run = 0; run < runs; ++run) {
+                MovieHost host;
+                host.setMovie(movie);
+                const qint64 moov = topBoxes(movie, "moov").value(0, 0);
+                host.setHoldAt(moov + 16); // inside the header: nothing opens
+                auto player = bench.player();
+                bool framed = false;
+                QElapsedTimer released;
+                QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
+                                 [&](const QVideoFrame& frame) {
+                                     if (frame.isValid() && !framed && released.isValid()) {
+                                         framed = true;
+                                         after.push_back(double(released.nsecsElapsed()) / 1e6);
+                                     }
+                                 });
+                player->setContentUrl(host.url());
+                player->play();
+                Heartbeat::run([&] { return host.holding(); });
+                released.start();
+                host.setHoldAt(-1);
+                Heartbeat::run([&] { return framed; });
+            }
+            return after;
+        };
+        report("header first", afterRelease(plainMovie));
+        report("header last (the whole file)", afterRelease(lastMovie));
+        report("fragmented", afterRelease(fragmentedMovie));
+    }
 
     std::printf("processor time per picture shown, ms (10-s 1280 x 720 movie at 25 pictures a second)\n");
     std::vector<double> ours;
@@ -342,10 +350,12 @@ int main(int argc, char* argv[]) {
         }
         {
             QMediaPlayer player;
-            QVideoSink sink;
-            player.setVideoOutput(&sink);
+            VideoPicture picture(&window);
+            picture.setGeometry(7, 31, 662, 336); // the player's picture above its control bar
+            picture.show();
+            player.setVideoOutput(picture.videoSink());
             int frames = 0;
-            QObject::connect(&sink, &QVideoSink::videoFrameChanged, &sink,
+            QObject::connect(picture.videoSink(), &QVideoSink::videoFrameChanged, &picture,
                              [&](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
             const double before = processCpuMs();
             player.setSource(hdFile);
@@ -357,7 +367,7 @@ int main(int argc, char* argv[]) {
         }
     }
     report("the player, engine on its thread", ours);
-    report("a bare player on the GUI thread", bare);
+    report("a player on the GUI thread", bare);
     report("ratio", ratios);
     return 0;
 }
