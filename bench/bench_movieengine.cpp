@@ -60,21 +60,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-QList<qint64> topBoxes(const QByteArray& movie, const char* type) {
-    QList<qint64> found;
-    for (qint64 at = 0; movie.size() - at >= 8;) {
-        const qint64 size = qFromBigEndian<quint32>(movie.constData() + at);
-        if (size < 8) {
-            break;
-        }
-        if (movie.mid(at + 4, 4) == type) {
-            found.append(at);
-        }
-        at += size;
-    }
-    return found;
-}
-
 // `movie` (header first) with a box of `bytes` at the start of its header's body: the header grows
 // by that much and the chunk offsets move with the data after it.
 QByteArray largeHeader(QByteArray movie, qint64 bytes) {

@@ -94,6 +94,22 @@ inline QByteArray soundAlone() {
     return movie;
 }
 
+// Where the top-level boxes of `type` start in `movie`.
+inline QList<qint64> topBoxes(const QByteArray& movie, const char* type) {
+    QList<qint64> found;
+    for (qint64 at = 0; movie.size() - at >= 8;) {
+        const qint64 size = qFromBigEndian<quint32>(movie.constData() + at);
+        if (size < 8) {
+            break;
+        }
+        if (movie.mid(at + 4, 4) == type) {
+            found.append(at);
+        }
+        at += size;
+    }
+    return found;
+}
+
 inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);

@@ -79,22 +79,6 @@ void watchPictures(MoviePlayer* player, QSignalSpy& finished, Shown& shown) {
                      });
 }
 
-// Offsets of the boxes of `type` at the top level of `movie`.
-QList<qint64> topBoxes(const QByteArray& movie, const char* type) {
-    QList<qint64> found;
-    for (qint64 at = 0; movie.size() - at >= 8;) {
-        const qint64 size = qFromBigEndian<quint32>(movie.constData() + at);
-        if (size < 8) {
-            break;
-        }
-        if (movie.mid(at + 4, 4) == type) {
-            found.append(at);
-        }
-        at += size;
-    }
-    return found;
-}
-
 // `movie` (header first) with the sample tables of its sound track emptied in place: the header
 // lists the track, which holds no sample (its sound stays in the file, unlisted).
 QByteArray withEmptySound(QByteArray movie) {
