@@ -84,34 +84,12 @@ QByteArray largeHeader(QByteArray movie, qint64 bytes) {
     return movie;
 }
 
-class Bench {
-public:
-    explicit Bench(QWidget* stage) : window(stage) {}
-
-    // A player with the engine, on the stage.
-    std::unique_ptr<MoviePlayer> player() {
-        auto made = std::make_unique<MoviePlayer>(window);
-        made->setGeometry(7, 31, 662, 368);
-        made->show();
-        Heartbeat::run([&] { return made->hasEngine(); });
-        return made;
-    }
-
-    static QVideoSink* sinkOf(MoviePlayer& player) {
-        QWidget* picture = player.findChild<QWidget*>(QStringLiteral("moviePicture"));
-        return picture ? qobject_cast<QVideoSink*>(picture->property("videoSink").value<QObject*>())
-                       : nullptr;
-    }
-
-    // The longest gap from play() of `url` until `done` holds (or 60 s).
-    double gapUntil(MoviePlayer& player, const QUrl& url, const std::function<bool()>& done) {
-        player.setContentUrl(url);
-        player.play();
-        return Heartbeat::run(done).longestMs;
-    }
-
-    QWidget* window;
-};
+// The longest gap from play() of `url` until `done` holds (or 30 s).
+double gapUntil(MoviePlayer& player, const QUrl& url, const std::function<bool()>& done) {
+    player.setContentUrl(url);
+    player.play();
+    return Heartbeat::run(done).longestMs;
+}
 
 } // namespace
 
@@ -131,7 +109,6 @@ int main(int argc, char* argv[]) {
     QWidget window;
     window.resize(1024, 748);
     window.show();
-    Bench bench(&window);
 
     MovieRecipe lateSound;
     lateSound.seconds = 12;
@@ -202,13 +179,13 @@ int main(int argc, char* argv[]) {
                 MovieHost host;
                 host.setMovie(lateMovie);
                 host.setHoldAt(lateMovie.size() * percent / 100);
-                auto player = bench.player();
+                auto player = playerWithEngine(&window);
                 int finished = 0;
                 QObject::connect(player.get(), &MoviePlayer::playbackFinished, player.get(),
                                  [&] { ++finished; });
                 QElapsedTimer released;
                 bool let = false;
-                gaps.push_back(bench.gapUntil(*player, host.url(QStringLiteral("http")), [&] {
+                gaps.push_back(gapUntil(*player, host.url(QStringLiteral("http")), [&] {
                     if (!let && host.holding()) {
                         if (!released.isValid()) {
                             released.start();
@@ -227,11 +204,12 @@ int main(int argc, char* argv[]) {
         const auto untilFirstPicture = [&](const QUrl& url) {
             std::vector<double> gaps;
             for (int run = 0; run < runs; ++run) {
-                auto player = bench.player();
+                auto player = playerWithEngine(&window);
                 bool framed = false;
-                QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
+                QObject::connect(sinkOf(pictureOf(player.get())), &QVideoSink::videoFrameChanged,
+                                 player.get(),
                                  [&](const QVideoFrame& frame) { framed = framed || frame.isValid(); });
-                gaps.push_back(bench.gapUntil(*player, url, [&] { return framed; }));
+                gaps.push_back(gapUntil(*player, url, [&] { return framed; }));
             }
             return gaps;
         };
@@ -244,11 +222,11 @@ int main(int argc, char* argv[]) {
                 MovieHost host;
                 host.setMovie(fragmentedMovie);
                 host.setRate(fragmentedMovie.size() / 16); // it downloads in 16 s, plays in 12
-                auto player = bench.player();
+                auto player = playerWithEngine(&window);
                 int finished = 0;
                 QObject::connect(player.get(), &MoviePlayer::playbackFinished, player.get(),
                                  [&] { ++finished; });
-                gaps.push_back(bench.gapUntil(*player, host.url(), [&] { return finished > 0; }));
+                gaps.push_back(gapUntil(*player, host.url(), [&] { return finished > 0; }));
             }
             report("fragmented download's end, to end", gaps);
         }
@@ -258,11 +236,12 @@ int main(int argc, char* argv[]) {
             for (int run = 0; run < runs; ++run) {
                 MovieHost host;
                 host.setMovie(fragmentedMovie);
-                auto player = bench.player();
+                auto player = playerWithEngine(&window);
                 bool framed = false;
-                QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
+                QObject::connect(sinkOf(pictureOf(player.get())), &QVideoSink::videoFrameChanged,
+                                 player.get(),
                                  [&](const QVideoFrame& frame) { framed = framed || frame.isValid(); });
-                bench.gapUntil(*player, host.url(), [&] { return framed; });
+                gapUntil(*player, host.url(), [&] { return framed; });
                 player->findChild<QToolButton*>(QStringLiteral("moviePlayButton"))->click();
                 Heartbeat::run(
                     [&] { return host.sent() == fragmentedMovie.size() && !player->isStreaming(); });
@@ -291,11 +270,11 @@ int main(int argc, char* argv[]) {
                 host.setMovie(movie);
                 const qint64 moov = topBoxes(movie, "moov").value(0, 0);
                 host.setHoldAt(moov + 16); // inside the header: nothing opens
-                auto player = bench.player();
+                auto player = playerWithEngine(&window);
                 bool framed = false;
                 QElapsedTimer released;
-                QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
-                                 [&](const QVideoFrame& frame) {
+                QObject::connect(sinkOf(pictureOf(player.get())), &QVideoSink::videoFrameChanged,
+                                 player.get(), [&](const QVideoFrame& frame) {
                                      if (frame.isValid() && !framed && released.isValid()) {
                                          framed = true;
                                          after.push_back(double(released.nsecsElapsed()) / 1e6);
@@ -322,14 +301,14 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < runs; ++run) {
         double perPicture = 0;
         {
-            auto player = bench.player();
+            auto player = playerWithEngine(&window);
             int finished = 0;
             QObject::connect(player.get(), &MoviePlayer::playbackFinished, player.get(), [&] { ++finished; });
             int frames = 0;
-            QObject::connect(Bench::sinkOf(*player), &QVideoSink::videoFrameChanged, player.get(),
+            QObject::connect(sinkOf(pictureOf(player.get())), &QVideoSink::videoFrameChanged, player.get(),
                              [&](const QVideoFrame& frame) { frames += frame.isValid() ? 1 : 0; });
             const double before = processCpuMs();
-            bench.gapUntil(*player, hdFile, [&] { return finished > 0; });
+            gapUntil(*player, hdFile, [&] { return finished > 0; });
             perPicture = (processCpuMs() - before) / std::max(frames, 1);
             ours.push_back(perPicture);
         }

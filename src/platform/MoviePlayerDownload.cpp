@@ -86,7 +86,7 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
     }
     qint64 written = 0;
     MovieLayout layout; // read on as the bytes arrive, each box once
-    bool told = false;
+    bool told = false;  // the player was told it may open the movie, or that it waits for all of it
     how.received = [&](const char* data, qint64 size, qint64 expected) {
         if (written == 0) {
             arrival->setExpected(expected);
@@ -95,22 +95,21 @@ MovieFetched fetchMovie(const QUrl& url, const QString& file, const std::shared_
             return false;
         }
         written += size;
-        if (!told) {
-            const MovieLayout::Reading reading = layout.read(probe, written, expected);
-            if (reading == MovieLayout::Reading::InPlace || reading == MovieLayout::Reading::InOrder) {
-                arrival->setHeader(layout.listsPictures(), reading == MovieLayout::Reading::InOrder,
-                                   layout.lengthMs());
-                told = written < expected;
-            } else if (reading == MovieLayout::Reading::Whole) {
-                told = true; // nothing opens before the whole movie is in
-            }
-            arrival->arrived(written);
-            if (told && reading != MovieLayout::Reading::Whole) {
-                ready();
-            }
-            return true;
+        const MovieLayout::Reading reading =
+            told ? MovieLayout::Reading::Whole : layout.read(probe, written, expected);
+        const bool opens =
+            reading == MovieLayout::Reading::InPlace || reading == MovieLayout::Reading::InOrder;
+        if (opens) {
+            arrival->setHeader(layout.listsPictures(), reading == MovieLayout::Reading::InOrder,
+                               layout.lengthMs());
         }
         arrival->arrived(written);
+        if (!told && opens && written < expected) {
+            told = true;
+            ready();
+        } else if (reading == MovieLayout::Reading::Whole) {
+            told = true; // nothing opens before the whole movie is in
+        }
         return true;
     };
     const HttpResponse response = HttpClient::download(url.toEncoded(), how);

@@ -3,16 +3,10 @@
 #include "platform/MoviePipe.h"
 
 #include <QByteArrayView>
-#include <QCoreApplication>
-#include <QHash>
-#include <QList>
-#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -360,11 +354,9 @@ MovieLayout::Reading MovieLayout::read(QIODevice& file, qint64 present, qint64 t
             return Reading::NotYet; // the header is not all in yet
         }
         const Kind kind = kindOf(file, moovBody, moovEnd);
-        header = true;
         pictures = kind.pictures;
-        fragmented = kind.fragmented;
         length = kind.lengthMs;
-        return decided = fragmented ? Reading::InOrder : Reading::InPlace;
+        return decided = kind.fragmented ? Reading::InOrder : Reading::InPlace;
     }
     while (present - at >= 8) {
         if (!file.seek(at)) {

@@ -112,16 +112,13 @@ public:
     // length as the header gives it (ms; 0 when it gives none).
     bool listsPictures() const { return pictures; }
     qint64 lengthMs() const { return length; }
-    bool headerRead() const { return header; }
 
 private:
     qint64 at = 0;        // the next top-level box
     qint64 moovEnd = -1;  // the header's end, once its head is read
     qint64 moovBody = -1; // where its body starts
     Reading decided = Reading::NotYet;
-    bool header = false;
     bool pictures = false;
-    bool fragmented = false;
     qint64 length = 0;
 };
 

@@ -3,6 +3,8 @@
 // What the product video tests share: the sample video and the movies made from it, the
 // player's kept copy, a movie host of the tests' own, and the player's picture.
 
+#include "platform/MoviePlayer.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +22,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QtCore/qtestsupport_core.h>
 
 #include <algorithm>
 #include <chrono>
@@ -352,6 +356,16 @@ private:
     qint64 sentBytes = 0;
     bool left = false;
 };
+
+// A player on `stage` at the video screen's place, shown; it has the engine once the media module
+// is in (within 30 s), unless the module is missing: the caller checks hasEngine().
+inline std::unique_ptr<MoviePlayer> playerWithEngine(QWidget* stage) {
+    auto player = std::make_unique<MoviePlayer>(stage);
+    player->setGeometry(7, 31, 662, 368);
+    player->show();
+    static_cast<void>(QTest::qWaitFor([&] { return player->hasEngine(); }, 30000));
+    return player;
+}
 
 // The picture that shows the frames in the player (or, in full screen, in the window
 // above it), and the sink that feeds it; null when the player has no engine.

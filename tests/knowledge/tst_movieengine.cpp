@@ -140,7 +140,7 @@ private slots:
         MovieHost host;
         host.setMovie(movie);
         host.setHoldAt(fragments.at(2)); // two fragments in: one second of pictures, no sound
-        const auto player = playerWithEngine();
+        const auto player = playerWithEngine(stage.get());
         QVERIFY(player->hasEngine());
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         Shown shown;
@@ -186,7 +186,7 @@ private slots:
         MovieHost host;
         host.setMovie(movie);
         host.setRate(1000 * 1000); // its 2 MB in 2 s, while it plays for 10
-        const auto player = playerWithEngine();
+        const auto player = playerWithEngine(stage.get());
         QVERIFY(player->hasEngine());
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         Shown shown;
@@ -244,7 +244,7 @@ private slots:
         MovieHost host;
         host.setMovie(movie);
         host.setHoldAt(fragments.last());
-        const auto player = playerWithEngine();
+        const auto player = playerWithEngine(stage.get());
         QVERIFY(player->hasEngine());
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         Shown shown;
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(!movie.isEmpty());
         MovieHost host;
         host.setMovie(movie);
-        const auto player = playerWithEngine();
+        const auto player = playerWithEngine(stage.get());
         QVERIFY(player->hasEngine());
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         Shown shown;
@@ -315,14 +315,6 @@ private slots:
     }
 
 private:
-    std::unique_ptr<MoviePlayer> playerWithEngine() {
-        auto player = std::make_unique<MoviePlayer>(stage.get());
-        player->setGeometry(7, 31, 662, 368);
-        player->show();
-        static_cast<void>(QTest::qWaitFor([&] { return player->hasEngine(); }, 30000)); // checked by the test
-        return player;
-    }
-
     TestEnvironment env;
     std::unique_ptr<QWidget> stage;
 };

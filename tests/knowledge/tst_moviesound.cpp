@@ -124,10 +124,8 @@ private slots:
         const QUrl url = downloaded ? host.url() : QUrl::fromLocalFile(folder.filePath("sound.mp4"));
         const auto stallLimit = TestEnvironment::serverStallLimit();
 
-        auto player = std::make_unique<MoviePlayer>(stage.get());
-        player->setGeometry(7, 31, 662, 368);
-        player->show();
-        QTRY_VERIFY_WITH_TIMEOUT(player->hasEngine(), 30000);
+        const auto player = playerWithEngine(stage.get());
+        QVERIFY(player->hasEngine());
         auto* time = player->findChild<QLabel*>("movieTime");
         QVERIFY(time);
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);

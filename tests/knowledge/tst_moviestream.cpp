@@ -843,7 +843,7 @@ private slots:
         own.holdStaticAt(headerEnd + 64 * 1024);
         const QUrl url = served.url();
 
-        const auto player = playerWithEngine();
+        const auto player = playerWithEngine(stage.get());
         QVERIFY(player->hasEngine());
         auto* picture = pictureOf(player.get());
         int frames = 0;
@@ -955,7 +955,7 @@ private slots:
         QVERIFY(served.started);
         served.server.holdStaticAt(inFirstFragment);
 
-        const auto player = playerWithEngine();
+        const auto player = playerWithEngine(stage.get());
         QVERIFY(player->hasEngine());
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         int frames = 0;
@@ -1063,7 +1063,7 @@ private slots:
         host.setMovie(movie);
         host.setHoldAt(start);
 
-        const auto player = playerWithEngine();
+        const auto player = playerWithEngine(stage.get());
         QVERIFY(player->hasEngine());
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         int frames = 0;
@@ -1105,7 +1105,7 @@ private slots:
         QVERIFY(served.started);
         served.server.holdStaticAt(trimmedFrom - 100 * 1000);
 
-        const auto player = playerWithEngine();
+        const auto player = playerWithEngine(stage.get());
         QVERIFY(player->hasEngine());
         QSignalSpy finished(player.get(), &MoviePlayer::playbackFinished);
         int frames = 0;
@@ -1140,15 +1140,6 @@ private slots:
     }
 
 private:
-    // A player on the stage; it has the engine unless the media module is missing.
-    std::unique_ptr<MoviePlayer> playerWithEngine() {
-        auto player = std::make_unique<MoviePlayer>(stage.get());
-        player->setGeometry(7, 31, 662, 368);
-        player->show();
-        static_cast<void>(QTest::qWaitFor([&] { return player->hasEngine(); }, 30000)); // checked by the test
-        return player;
-    }
-
     KnowledgeVideoViewController* open() {
         auto* screen = new KnowledgeVideoViewController(stage.get());
         screen->move(285, 0);

@@ -8,7 +8,6 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIODevice>
 #include <QLabel>
@@ -341,14 +340,15 @@ public:
             state.state = now.state;
             state.position = now.position;
         }
+        if (now.status == QMediaPlayer::EndOfMedia) {
+            state.state = QMediaPlayer::StoppedState; // at its end it stands, whatever was asked since
+        }
         showTime();
         showPlaying();
         if (now.status == before) {
             return;
         }
         if (now.status == QMediaPlayer::EndOfMedia) {
-            state.state = QMediaPlayer::StoppedState;
-            showPlaying();
             if (answers.ended) {
                 answers.ended();
             }
@@ -442,23 +442,21 @@ private:
         const bool loaded = sourceSet && status != QMediaPlayer::NoMedia &&
                             status != QMediaPlayer::LoadingMedia && status != QMediaPlayer::InvalidMedia;
         const bool ended = status == QMediaPlayer::EndOfMedia;
-        const bool lengthKnown = shownLength != 0 || ended;
+        // Read in order without a length in its header: none is shown until it has played to its end,
+        // and then it is as long as it played.
+        const bool unknown = loaded && shownLength == 0 && !ended;
         qint64 length = !loaded ? 0 : shownLength > 0 ? shownLength : state.duration;
         if (loaded && ended && shownLength == 0) {
-            length = std::max(state.duration, state.position); // it ended: as long as it played
+            length = std::max(state.duration, state.position);
         }
         // At its end a movie stands at its length: the player's position stays at the last
         // picture's time, short of it by that picture's own duration.
-        const qint64 at = !loaded ? 0
-                          : ended ? length
-                                  : std::min(state.position, std::max(length, qint64(0)));
-        const qint64 shownAt = lengthKnown ? at : (loaded ? state.position : 0);
-        seekBar->setRange(0, int(lengthKnown ? length : 0));
+        const qint64 at = !loaded ? 0 : ended ? length : state.position;
+        seekBar->setRange(0, int(unknown ? 0 : length));
         if (!seekBar->isSliderDown()) {
-            seekBar->setValue(int(shownAt));
+            seekBar->setValue(int(at));
         }
-        time->setText(clock(shownAt) + QStringLiteral(" / ") +
-                      (loaded && !lengthKnown ? kNoLength : clock(length)));
+        time->setText(clock(at) + QStringLiteral(" / ") + (unknown ? kNoLength : clock(length)));
     }
 
     MoviePlayerCallbacks answers;
